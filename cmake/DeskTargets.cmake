@@ -1,0 +1,44 @@
+# desk_library(NAME SOURCES ... [DEPS ...]): a library of one folder, our warnings on.
+# desk_executable(NAME SOURCES ... [DEPS ...])
+# desk_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
+
+set(DESK_WARNINGS -Wall -Wextra -Werror)
+
+if(DESK_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(desk_apply_options target)
+    target_compile_options(${target} PRIVATE ${DESK_WARNINGS})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+function(desk_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    desk_apply_options(${name})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+endfunction()
+
+function(desk_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    desk_apply_options(${name})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    endif()
+endfunction()
+
+function(desk_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    desk_apply_options(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # Tests read their fixtures relative to the source tree.
+    target_compile_definitions(${name} PRIVATE DESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "DESK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

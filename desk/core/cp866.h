@@ -1,0 +1,147 @@
+// Code page 866 and its one translation to Unicode.
+//
+// Every text the desks hold, in memory and in files, is cp866 bytes. Unicode appears only at the
+// edges: UTF-8 literals in the source (turned into cp866 while compiling, see `_cp`), the
+// terminal, file names from the file system and the UTF-8 exports of paytool.
+//
+// Two views of the same 256-entry table:
+//  - `cp866Glyph` gives the picture the screen font of a text-mode display shows for every byte,
+//    the control range 01h-1Fh and 7Fh included (☺ ☻ ♥ … ▲ ▼, ⌂); the screen uses it.
+//  - `cp866ToUtf8` converts text: there the control bytes (tab, line ends, 03h centring marks)
+//    stay control characters, since they are not pictures in a text.
+// From Unicode both the glyphs and the control characters map back, so a literal may spell the
+// small arrows and triangles the desks draw either way.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cp866 {
+
+// Unicode code point of the screen glyph of every cp866 byte. 00h shows as a blank.
+inline constexpr std::array<char32_t, 256> kGlyph = {
+    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'\u2302',
+    // 80h-9Fh: А-Я
+    U'\u0410', U'\u0411', U'\u0412', U'\u0413', U'\u0414', U'\u0415', U'\u0416', U'\u0417',
+    U'\u0418', U'\u0419', U'\u041A', U'\u041B', U'\u041C', U'\u041D', U'\u041E', U'\u041F',
+    U'\u0420', U'\u0421', U'\u0422', U'\u0423', U'\u0424', U'\u0425', U'\u0426', U'\u0427',
+    U'\u0428', U'\u0429', U'\u042A', U'\u042B', U'\u042C', U'\u042D', U'\u042E', U'\u042F',
+    // A0h-AFh: а-п
+    U'\u0430', U'\u0431', U'\u0432', U'\u0433', U'\u0434', U'\u0435', U'\u0436', U'\u0437',
+    U'\u0438', U'\u0439', U'\u043A', U'\u043B', U'\u043C', U'\u043D', U'\u043E', U'\u043F',
+    // B0h-DFh: shades, box drawing, blocks
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // E0h-EFh: р-я
+    U'\u0440', U'\u0441', U'\u0442', U'\u0443', U'\u0444', U'\u0445', U'\u0446', U'\u0447',
+    U'\u0448', U'\u0449', U'\u044A', U'\u044B', U'\u044C', U'\u044D', U'\u044E', U'\u044F',
+    // F0h-FFh
+    U'\u0401', U'\u0451', U'\u0404', U'\u0454', U'\u0407', U'\u0457', U'\u040E', U'\u045E',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0',
+};
+
+// The Unicode character a cp866 byte stands for in a text: controls stay controls.
+constexpr char32_t textChar(uint8_t b) {
+    if (b < 0x20 || b == 0x7F) return b;
+    return kGlyph[b];
+}
+
+// The cp866 byte of a Unicode character, glyphs and controls alike; -1 when cp866 has none.
+constexpr int fromUnicode(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    for (int b = 0; b < 256; ++b)
+        if (kGlyph[b] == c && b != 0 && b != 0x20) return b;
+    return -1;
+}
+
+inline constexpr char kNoChar = '?';
+
+// Screen glyph of a byte.
+inline char32_t glyph(uint8_t b) { return kGlyph[b]; }
+
+// Whole texts. A character with no cp866 form becomes "?"; a malformed UTF-8 sequence too.
+std::string toUtf8(std::string_view cp866Text);        // controls stay controls
+std::string glyphsToUtf8(std::string_view cp866Text);  // every byte as its screen glyph
+std::string fromUtf8(std::string_view utf8Text);
+
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t c);
+
+// Decodes one UTF-8 sequence at the start of `s`; returns the bytes used (0 for an incomplete
+// sequence at the end of s) and sets `c` (U+FFFD for a malformed one, which uses one byte).
+std::size_t decodeUtf8(std::string_view s, char32_t& c);
+
+namespace detail {
+
+template <std::size_t N>
+struct Utf8Literal {
+    char text[N]{};
+    consteval Utf8Literal(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+};
+
+template <std::size_t N>
+struct Converted {
+    char bytes[N]{};
+    std::size_t size = 0;
+};
+
+consteval char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
+    auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = u(i);
+    if (b < 0x80) { ++i; return b; }
+    int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > n) throw "malformed UTF-8 in a cp866 literal";
+    char32_t c = b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        if ((u(i + k) & 0xC0) != 0x80) throw "malformed UTF-8 in a cp866 literal";
+        c = (c << 6) | (u(i + k) & 0x3F);
+    }
+    i += len;
+    return c;
+}
+
+template <Utf8Literal L>
+consteval auto convert() {
+    constexpr std::size_t n = sizeof(L.text) - 1;  // without the terminating NUL
+    Converted<sizeof(L.text)> out{};
+    std::size_t i = 0;
+    while (i < n) {
+        char32_t c = decodeAt(L.text, n, i);
+        int b = fromUnicode(c);
+        if (b < 0) throw "a character of this literal has no cp866 form";
+        out.bytes[out.size++] = static_cast<char>(b);
+    }
+    return out;
+}
+
+template <Utf8Literal L>
+inline constexpr auto kConverted = convert<L>();
+
+}  // namespace detail
+}  // namespace cp866
+
+// "Январь"_cp: the cp866 bytes of a UTF-8 literal, made while compiling. A literal with a
+// character that cp866 lacks does not compile. The bytes live in static storage and are
+// NUL-terminated, so `.data()` may be handed to C interfaces.
+template <cp866::detail::Utf8Literal L>
+consteval std::string_view operator""_cp() {
+    return {cp866::detail::kConverted<L>.bytes, cp866::detail::kConverted<L>.size};
+}

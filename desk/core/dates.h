@@ -1,0 +1,44 @@
+// Dates: the 4-byte packed date and its calendar arithmetic.
+//
+// Stored layout (4 bytes): day - 1, month - 1, year as a little-endian 16-bit word. The day is
+// taken as a signed byte by the arithmetic, so 255 is the day before the 1st. Every year
+// divisible by 4 is a leap year, and no other.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct PackedDate {
+    uint8_t day = 0;    // day of the month - 1
+    uint8_t month = 0;  // 0 January … 11 December
+    uint16_t year = 0;  // the full year
+
+    friend bool operator==(const PackedDate&, const PackedDate&) = default;
+
+    // The file image, 4 bytes.
+    void store(uint8_t* p) const {
+        p[0] = day;
+        p[1] = month;
+        p[2] = static_cast<uint8_t>(year & 0xFF);
+        p[3] = static_cast<uint8_t>(year >> 8);
+    }
+    static PackedDate load(const uint8_t* p) {
+        return {p[0], p[1], static_cast<uint16_t>(p[2] | (p[3] << 8))};
+    }
+};
+
+// Makes a date from a calendar day, month 1-12, year.
+constexpr PackedDate MakeDate(int day, int month, int year) {
+    return {static_cast<uint8_t>(day - 1), static_cast<uint8_t>(month - 1), static_cast<uint16_t>(year)};
+}
+
+// Nominative month names, cp866, each at most 8 characters (stored as 9-byte strings).
+extern const std::array<std::string_view, 12> MonthNames;
+
+PackedDate Today();
+int DaysInMonth(int month, int year);  // month 0-11
+int32_t DayNumber(const PackedDate& date);
+PackedDate FromDayNumber(int32_t n);
+void NormalizeDate(PackedDate& date);
+int DayOfWeek(const PackedDate& date);  // 0 Monday … 6 Sunday
