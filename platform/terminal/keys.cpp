@@ -1,0 +1,181 @@
+#include "platform/terminal/keys.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "desk/core/cyrillic.h"
+#include "platform/terminal/backend.h"
+
+namespace term {
+namespace {
+
+// Scan codes of the printable ASCII characters, 20h-7Eh, US layout.
+constexpr std::array<uint8_t, 95> kAsciiScan = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P.._
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
+};
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+struct PadName {
+    std::string_view name;
+    uint16_t code;
+};
+constexpr std::array<PadName, 13> kPadNames = {{
+    {"Up", kb::Up}, {"Down", kb::Down}, {"Left", kb::Left}, {"Right", kb::Right},
+    {"Home", kb::Home}, {"End", kb::End}, {"PgUp", kb::PgUp}, {"PgDn", kb::PgDn},
+    {"Ins", kb::Ins}, {"Del", kb::Del}, {"Insert", kb::Ins}, {"Delete", kb::Del},
+    {"Center", kb::Center},
+}};
+
+}  // namespace
+
+uint8_t scanCodeOfChar(uint8_t c) {
+    if (c >= 0x20 && c < 0x7F) return kAsciiScan[c - 0x20];
+    switch (c) {
+        case 0x08: return 0x0E;
+        case 0x09: return 0x0F;
+        case 0x0D: case 0x0A: return 0x1C;
+        case 0x1B: return 0x01;
+        case 0x7F: return 0x0E;
+        case 0xF0: case 0xF1: return 0x29;  // Ё, ё
+        default: break;
+    }
+    if (c >= 0x01 && c <= 0x1A) return kAsciiScan['a' + c - 1 - 0x20];
+    int index = -1;
+    if (c >= 0x80 && c <= 0x9F) index = c - 0x80;
+    else if (c >= 0xA0 && c <= 0xAF) index = c - 0xA0;
+    else if (c >= 0xE0 && c <= 0xEF) index = c - 0xE0 + 16;
+    if (index >= 0 && static_cast<std::size_t>(index) < kStandardLayout.size())
+        return scanCodeOfChar(static_cast<uint8_t>(kStandardLayout[index]));
+    return 0;
+}
+
+uint16_t functionKey(int n, uint8_t shift) {
+    if (n < 1 || n > 12) return 0;
+    int scan;
+    if (n <= 10) {
+        int base = (shift & kAltShift) ? 0x68 : (shift & kCtrlShift) ? 0x5E
+                 : (shift & (kLeftShift | kRightShift)) ? 0x54 : 0x3B;
+        scan = base + n - 1;
+    } else {
+        int base = (shift & kAltShift) ? 0x8B : (shift & kCtrlShift) ? 0x89
+                 : (shift & (kLeftShift | kRightShift)) ? 0x87 : 0x85;
+        scan = base + n - 11;
+    }
+    return static_cast<uint16_t>(scan << 8);
+}
+
+std::optional<uint16_t> altKey(uint8_t c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    static constexpr std::string_view kDigits = "1234567890-=";
+    if (auto p = kDigits.find(static_cast<char>(c)); p != std::string_view::npos)
+        return static_cast<uint16_t>((0x78 + p) << 8);
+    if (c == ' ') return kb::AltSpace;
+    if ((c >= 'A' && c <= 'Z') || std::string_view("[];'`\\,./").find(static_cast<char>(c)) != std::string_view::npos)
+        return static_cast<uint16_t>(scanCodeOfChar(c) << 8);
+    return std::nullopt;
+}
+
+std::optional<uint16_t> ctrlKey(uint8_t c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(scanCodeOfChar(c) << 8 | (c & 0x1F));
+    switch (c) {
+        case '[': return 0x1A1B;
+        case '\\': return 0x2B1C;
+        case ']': return 0x1B1D;
+        case '2': case '@': return 0x0300;
+        case '6': case '^': return 0x071E;
+        case '-': case '_': return 0x0C1F;
+        default: return std::nullopt;
+    }
+}
+
+uint16_t padKey(uint16_t plain, uint8_t shift) {
+    const bool ctrl = shift & kCtrlShift, alt = shift & kAltShift;
+    const bool sh = shift & (kLeftShift | kRightShift);
+    switch (plain) {
+        case kb::Ins: return ctrl ? kb::CtrlIns : sh ? kb::ShiftIns : alt ? kb::AltIns : plain;
+        case kb::Del: return ctrl ? kb::CtrlDel : sh ? kb::ShiftDel : alt ? kb::AltDel : plain;
+        default: break;
+    }
+    if (!ctrl) return plain;
+    switch (plain) {
+        case kb::Up: return kb::CtrlUp;
+        case kb::Down: return kb::CtrlDown;
+        case kb::Left: return kb::CtrlLeft;
+        case kb::Right: return kb::CtrlRight;
+        case kb::Home: return kb::CtrlHome;
+        case kb::End: return kb::CtrlEnd;
+        case kb::PgUp: return kb::CtrlPgUp;
+        case kb::PgDn: return kb::CtrlPgDn;
+        case kb::Center: return kb::CtrlCenter;
+        default: return plain;
+    }
+}
+
+std::optional<KeyStroke> keyByName(std::string_view name) {
+    uint8_t shift = 0;
+    // Modifier prefixes; a lone "+" key stays a key.
+    for (;;) {
+        auto plus = name.find('+');
+        if (plus == std::string_view::npos || plus == 0 || plus + 1 >= name.size()) break;
+        std::string_view mod = name.substr(0, plus);
+        if (equalsNoCase(mod, "Shift")) shift |= kLeftShift;
+        else if (equalsNoCase(mod, "Ctrl")) shift |= kCtrlShift;
+        else if (equalsNoCase(mod, "Alt")) shift |= kAltShift;
+        else return std::nullopt;
+        name.remove_prefix(plus + 1);
+    }
+    const bool ctrl = shift & kCtrlShift, alt = shift & kAltShift, sh = shift & kLeftShift;
+    if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+        int n = 0;
+        bool digits = true;
+        for (char ch : name.substr(1)) {
+            if (ch < '0' || ch > '9') { digits = false; break; }
+            n = n * 10 + (ch - '0');
+        }
+        if (digits && n >= 1 && n <= 12) return KeyStroke{functionKey(n, shift), shift};
+    }
+    for (const auto& p : kPadNames)
+        if (equalsNoCase(name, p.name)) return KeyStroke{padKey(p.code, shift), shift};
+    if (equalsNoCase(name, "Enter"))
+        return KeyStroke{alt ? kb::AltEnter : ctrl ? kb::CtrlEnter : kb::Enter, shift};
+    if (equalsNoCase(name, "Esc")) return KeyStroke{kb::Esc, shift};
+    if (equalsNoCase(name, "Tab")) return KeyStroke{sh && !ctrl && !alt ? kb::ShiftTab : kb::Tab, shift};
+    if (equalsNoCase(name, "Backspace"))
+        return KeyStroke{alt ? kb::AltBackspace : ctrl ? kb::CtrlBackspace : kb::Backspace, shift};
+    if (equalsNoCase(name, "Space")) return KeyStroke{alt ? kb::AltSpace : kb::Space, shift};
+    if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7F) {
+        uint8_t c = static_cast<uint8_t>(name[0]);
+        if (alt) {
+            if (auto k = altKey(c)) return KeyStroke{*k, shift};
+            return std::nullopt;
+        }
+        if (ctrl) {
+            if (auto k = ctrlKey(c)) return KeyStroke{*k, shift};
+            return std::nullopt;
+        }
+        if (sh && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+        return KeyStroke{charKey(c), shift};
+    }
+    return std::nullopt;
+}
+
+std::optional<uint16_t> keyCodeByName(std::string_view name) {
+    if (auto k = keyByName(name)) return k->code;
+    return std::nullopt;
+}
+
+}  // namespace term
