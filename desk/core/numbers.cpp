@@ -146,8 +146,9 @@ Decimal exactDecimal(long double magnitude) {
     std::frexp(magnitude, &e);
     int fractionDigits = std::max(0, 64 - e);
     int n = std::snprintf(nullptr, 0, "%.*Lf", fractionDigits, magnitude);
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*Lf", fractionDigits, magnitude);
+    if (n <= 0) return {};
+    std::string buf(static_cast<size_t>(n), '\0');  // holds n characters and the NUL
+    std::snprintf(buf.data(), buf.size() + 1, "%.*Lf", fractionDigits, magnitude);
     // Digits only: the decimal point printf writes follows the process locale.
     Decimal d;
     bool inFraction = false;
