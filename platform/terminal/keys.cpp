@@ -41,6 +41,16 @@ constexpr std::array<PadName, 13> kPadNames = {{
 
 }  // namespace
 
+uint8_t latinOfKey(uint8_t c) {
+    int index = -1;
+    if (c >= 0x80 && c <= 0x9F) index = c - 0x80;
+    else if (c >= 0xA0 && c <= 0xAF) index = c - 0xA0;
+    else if (c >= 0xE0 && c <= 0xEF) index = c - 0xE0 + 16;
+    if (index >= 0 && static_cast<std::size_t>(index) < kStandardLayout.size())
+        return static_cast<uint8_t>(kStandardLayout[index]);
+    return c;
+}
+
 uint8_t scanCodeOfChar(uint8_t c) {
     if (c >= 0x20 && c < 0x7F) return kAsciiScan[c - 0x20];
     switch (c) {
@@ -53,13 +63,8 @@ uint8_t scanCodeOfChar(uint8_t c) {
         default: break;
     }
     if (c >= 0x01 && c <= 0x1A) return kAsciiScan['a' + c - 1 - 0x20];
-    int index = -1;
-    if (c >= 0x80 && c <= 0x9F) index = c - 0x80;
-    else if (c >= 0xA0 && c <= 0xAF) index = c - 0xA0;
-    else if (c >= 0xE0 && c <= 0xEF) index = c - 0xE0 + 16;
-    if (index >= 0 && static_cast<std::size_t>(index) < kStandardLayout.size())
-        return scanCodeOfChar(static_cast<uint8_t>(kStandardLayout[index]));
-    return 0;
+    uint8_t latin = latinOfKey(c);
+    return latin != c ? scanCodeOfChar(latin) : 0;
 }
 
 uint16_t functionKey(int n, uint8_t shift) {
@@ -78,14 +83,12 @@ uint16_t functionKey(int n, uint8_t shift) {
 }
 
 std::optional<uint16_t> altKey(uint8_t c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-    static constexpr std::string_view kDigits = "1234567890-=";
-    if (auto p = kDigits.find(static_cast<char>(c)); p != std::string_view::npos)
-        return static_cast<uint16_t>((0x78 + p) << 8);
-    if (c == ' ') return kb::AltSpace;
-    if ((c >= 'A' && c <= 'Z') || std::string_view("[];'`\\,./").find(static_cast<char>(c)) != std::string_view::npos)
-        return static_cast<uint16_t>(scanCodeOfChar(c) << 8);
-    return std::nullopt;
+    if (c < 0x20 || c == 0x7F) return std::nullopt;
+    uint8_t scan = scanCodeOfChar(c);
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((0x76 + scan) << 8);  // Alt+1 … Alt+=
+    if (scan == 0x39) return kb::AltSpace;
+    if (scan == 0) return std::nullopt;
+    return static_cast<uint16_t>(scan << 8);
 }
 
 std::optional<uint16_t> ctrlKey(uint8_t c) {

@@ -49,11 +49,15 @@ inline uint16_t charKey(uint8_t cp866Char) {
 // F11 8500h …; Alt wins over Ctrl, Ctrl over Shift, as the BIOS decides.
 uint16_t functionKey(int n, uint8_t shift);
 
-// The key word of a letter or a digit-row/punctuation key pressed with Ctrl or Alt (Latin
-// character, either case). Alt+letter gives scan × 100h, Ctrl+letter the control character;
+// The key word of the key carrying a cp866 character pressed with Alt: scan × 100h, the digit
+// row as 7800h-8300h, Alt+Space 0200h; nullopt for a character no key carries.
+std::optional<uint16_t> altKey(uint8_t cp866Char);
+// The same with Ctrl: the control character of a Latin letter (either case) and of [ \ ] 2 6 -;
 // nullopt where the BIOS delivers nothing.
-std::optional<uint16_t> altKey(uint8_t latinChar);
 std::optional<uint16_t> ctrlKey(uint8_t latinChar);
+// The Latin letter on the key of a Russian letter in the standard layout; the character itself
+// for any other.
+uint8_t latinOfKey(uint8_t cp866Char);
 
 // A cursor-pad key (one of kb::Up … kb::Del, kb::Center) with modifiers: the Ctrl forms of the
 // BIOS and of the conversion table, Alt+Ins/Del of the table; otherwise the plain word (the
