@@ -1,0 +1,47 @@
+// Where the bytes of the desks' printer port go.
+//
+// The first printer port is the destination named by the environment variable PRINTER:
+//   a path (starting with "/" or "."): a device or a file. Anything under /dev/ is a device, as
+//     is any character device, FIFO or socket; anything else is a file that jobs are appended to;
+//   any other value: a CUPS queue ("queue" or "queue/instance");
+//   unset or empty: the CUPS default destination.
+// Other port numbers have no destination.
+//
+// The desks send bytes one at a time and read the status after each; a copy of a document has
+// a beginning and an end, which a CUPS queue needs as the bounds of one job.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class PrintDestination {
+public:
+    virtual ~PrintDestination() = default;
+
+    // The bounds of one copy. `title` (cp866) names the job where the destination keeps jobs.
+    // A byte sent outside the bounds opens a copy of its own, closed by the next EndCopy or by
+    // the destruction of the destination.
+    virtual void BeginCopy(std::string_view title) { (void)title; }
+    // False when the copy could not be completed (the bytes sent may be lost).
+    virtual bool EndCopy() { return true; }
+
+    // Sends one byte; false when it did not go out, in which case the status has the I/O error
+    // bit set until a byte goes out again.
+    virtual bool Put(uint8_t byte) = 0;
+
+    // The status byte in the BIOS form (printerstate.h).
+    virtual uint8_t Status() = 0;
+};
+
+// No printer at all: switched off, and nothing goes out.
+class NoDestination final : public PrintDestination {
+public:
+    bool Put(uint8_t) override { return false; }
+    uint8_t Status() override;
+};
+
+// The destination named by a value of PRINTER; null for unset.
+std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer);
+// The destination of a printer port: port 0 is PRINTER, the others have none.
+std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port);
