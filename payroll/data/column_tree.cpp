@@ -1,0 +1,337 @@
+#include "payroll/data/column_tree.h"
+
+#include <algorithm>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "desk/core/real6.h"
+#include "payroll/data/le_bytes.h"
+
+namespace payroll {
+
+std::string CentreText(std::string_view text, int width) {
+    if (width <= 0) return {};
+    int left = (width + 1 - static_cast<int>(text.size())) / 2;
+    std::string s(static_cast<std::size_t>(std::max(left, 0)), ' ');
+    s.append(text);
+    s.resize(static_cast<std::size_t>(width), ' ');
+    return s;
+}
+
+std::string FitText(std::string_view text, int width) {
+    std::string s(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
+    s.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+    return s;
+}
+
+ColumnNode::ColumnNode(bool leaf, Alignment a, std::string_view title, int titleLines, int width, int dataSize,
+                       std::unique_ptr<ColumnNode> next)
+    : leaf_(leaf), alignment_(a), title_(title), titleLines_(titleLines), width_(width), dataSize_(dataSize),
+      next_(std::move(next)) {}
+
+std::string ColumnNode::format(const uint8_t*) const { return {}; }
+int ColumnNode::parse(std::string_view, uint8_t*) const { return 0; }
+void ColumnNode::space(uint8_t*, bool) const {}
+
+namespace {
+
+// Number texts: blanks removed, upper case with look-alikes Latin, the letter O read as 0, an
+// empty text read as 0; a money text also takes the comma for the point.
+ShortString normaliseNumber(std::string_view text, bool money) {
+    ShortString s(text);
+    DelBlanks(s);
+    UpLatinStr(s);
+    ReplaceChar(s, 'O', '0');
+    if (s.empty()) s = "0";
+    if (money) ReplaceChar(s, ',', '.');
+    return s;
+}
+
+// Bool and choice texts: outer blanks trimmed, upper case with look-alikes Latin, an empty text
+// read as one blank.
+ShortString normaliseWord(std::string_view text) {
+    ShortString s(text);
+    TrimBlanks(s);
+    UpLatinStr(s);
+    if (s.empty()) s = " ";
+    return s;
+}
+
+class GroupColumn : public ColumnNode {
+public:
+    GroupColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> first, std::unique_ptr<ColumnNode> next)
+        : ColumnNode(false, Alignment::Centred, title, titleLines, 0, 0, std::move(next)) {
+        children_ = std::move(first);
+        for (const ColumnNode* c = children_.get(); c; c = c->next()) {
+            width_ += c->width();
+            dataSize_ += c->dataSize();
+        }
+    }
+};
+
+class MoneyColumn : public ColumnNode {
+public:
+    MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next)
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next)), decimals_(decimals) {}
+    std::string format(const uint8_t* row) const override {
+        std::string s = FormatFixed(LoadReal(row + dataOffset_), contentWidth(), decimals_);
+        std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    }
+    int parse(std::string_view text, uint8_t* row) const override {
+        ShortString s = normaliseNumber(text, true);
+        RealConversion c = ValReal(s.view());
+        if (c.code != 0) return c.code;
+        auto v = Real6::from(c.value);
+        if (!v) return 1;  // beyond the range of the 6-byte real
+        v->toBytes(row + dataOffset_);
+        return 0;
+    }
+
+private:
+    int decimals_;
+};
+
+// The integer kinds differ only in their size and how the value is taken from the row.
+class IntegerColumn : public ColumnNode {
+public:
+    IntegerColumn(std::string_view title, int width, int size, int titleLines, std::unique_ptr<ColumnNode> next)
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, size, std::move(next)) {}
+    std::string format(const uint8_t* row) const override {
+        const uint8_t* p = row + dataOffset_;
+        long long v = dataSize_ == 1 ? LoadByte(p) : dataSize_ == 2 ? LoadI16(p) : LoadI32(p);
+        return FormatInt(v, contentWidth());
+    }
+    int parse(std::string_view text, uint8_t* row) const override {
+        ShortString s = normaliseNumber(text, false);
+        IntConversion c = ValInt(s.view());
+        if (c.code != 0) return c.code;
+        uint8_t* p = row + dataOffset_;
+        // The narrow kinds keep the low bits: 300 typed into a byte column stores 44.
+        if (dataSize_ == 1)
+            StoreByte(p, static_cast<uint8_t>(c.value));
+        else if (dataSize_ == 2)
+            StoreI16(p, static_cast<int16_t>(static_cast<uint16_t>(c.value)));
+        else
+            StoreI32(p, c.value);
+        return 0;
+    }
+};
+
+class BoolColumn : public ColumnNode {
+public:
+    BoolColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next)
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, 1, std::move(next)) {}
+    std::string format(const uint8_t* row) const override {
+        return CentreText(row[dataOffset_] != 0 ? "Да"_cp : "Нет"_cp, contentWidth());
+    }
+    int parse(std::string_view text, uint8_t* row) const override {
+        ShortString s = normaliseWord(text);
+        switch (s[0]) {
+            case ' ': case '0': case 'F': case 'H': case 'N':
+                row[dataOffset_] = 0;
+                return 0;
+            case '1': case 'T': case 'Y':
+                row[dataOffset_] = 1;
+                return 0;
+            default:
+                if (s[0] == static_cast<uint8_t>("Д"_cp[0])) {
+                    row[dataOffset_] = 1;
+                    return 0;
+                }
+                return 1;
+        }
+    }
+    void space(uint8_t* row, bool) const override { row[dataOffset_] = row[dataOffset_] != 0 ? 0 : 1; }
+};
+
+class ChoiceColumn : public ColumnNode {
+public:
+    ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next)
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, 1, std::move(next)), list_(std::move(labels)) {
+        std::size_t longest = 0;
+        for (const ChoiceLabel* l = list_.get(); l; l = l->next.get()) {
+            labels_.push_back(l->text);
+            longest = std::max(longest, l->text.size());
+        }
+        width_ = static_cast<int>(longest) + 1;
+    }
+    std::string format(const uint8_t* row) const override {
+        uint8_t i = row[dataOffset_];
+        return CentreText(i < labels_.size() ? std::string_view(labels_[i]) : std::string_view("???"), contentWidth());
+    }
+    int parse(std::string_view text, uint8_t* row) const override {
+        ShortString s = normaliseWord(text);
+        for (int n = 1; n <= contentWidth(); ++n) {
+            std::string_view typed = s.view().substr(0, static_cast<std::size_t>(n));
+            int matches = 0;
+            std::size_t found = 0;
+            for (std::size_t i = 0; i < labels_.size(); ++i) {
+                ShortString label(std::string_view(labels_[i]).substr(0, static_cast<std::size_t>(n)));
+                UpLatinStr(label);
+                if (label.view() == typed) {
+                    ++matches;
+                    found = i;
+                }
+            }
+            if (matches == 0) return 1;
+            if (matches == 1) {
+                row[dataOffset_] = static_cast<uint8_t>(found);
+                return 0;
+            }
+        }
+        return 1;
+    }
+    void space(uint8_t* row, bool backwards) const override {
+        if (labels_.empty()) return;
+        auto count = static_cast<int>(labels_.size());
+        int i = row[dataOffset_];
+        if (i >= count) i = backwards ? 0 : -1;  // an index past the labels wraps to an end
+        i = backwards ? (i + count - 1) % count : (i + 1) % count;
+        row[dataOffset_] = static_cast<uint8_t>(i);
+    }
+
+private:
+    std::unique_ptr<ChoiceLabel> list_;
+    std::vector<std::string> labels_;
+};
+
+// Depth in header rows of a chain of siblings: the greatest depth among them.
+int chainDepth(const ColumnNode* n) {
+    int deepest = 0;
+    for (; n; n = n->next()) {
+        int d = n->titleLines();
+        if (!n->isLeaf()) d += 1 + chainDepth(n->children());
+        deepest = std::max(deepest, d);
+    }
+    return deepest;
+}
+
+}  // namespace
+
+// ---- the root ----
+
+HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first) : ColumnNode(false, Alignment::Centred, {}, 1, 0, 0, nullptr) {
+    children_ = std::move(first);
+    // Offsets in tree order, a node's children before its next sibling; the leaves in the same
+    // order are the columns from left to right.
+    int offset = 0;
+    ColumnNode* lastLeaf = nullptr;
+    auto walk = [&](auto&& self, ColumnNode* n) -> void {
+        for (; n; n = n->next_.get()) {
+            if (n->isLeaf()) {
+                n->dataOffset_ = offset;
+                offset += n->dataSize_;
+                if (lastLeaf)
+                    lastLeaf->nextLeaf_ = n;
+                else
+                    firstLeaf_ = n;
+                lastLeaf = n;
+            } else {
+                self(self, n->children_.get());
+            }
+        }
+    };
+    walk(walk, children_.get());
+    dataSize_ = offset;
+    for (const ColumnNode* c = children_.get(); c; c = c->next()) width_ += c->width();
+    headerRows_ = 1 + chainDepth(children_.get());
+}
+
+const ColumnNode* HeaderRoot::leafAt(int x, int* start) const {
+    int pos = 0;
+    for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
+        if (x >= pos && x < pos + l->width()) {
+            if (start) *start = pos;
+            return l;
+        }
+        pos += l->width();
+    }
+    return nullptr;
+}
+
+std::vector<const ColumnNode*> HeaderRoot::leaves() const {
+    std::vector<const ColumnNode*> out;
+    for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) out.push_back(l);
+    return out;
+}
+
+void ColumnNode::drawOwn(LineBuffer& line, int row, int x, int cursorX) const {
+    const int content = width_ - 1;
+    if (row == 0) {
+        line.repeat(box::kHorizontal, static_cast<std::size_t>(content));
+        line.put(box::kDownLeft);
+        return;
+    }
+    if (row == -1 || (!leaf_ && row > titleLines_)) {
+        if (leaf_) {
+            line.repeat(box::kHorizontal, static_cast<std::size_t>(content));
+            line.put(box::kUpLeft);
+            return;
+        }
+        int childRow = row == -1 ? -1 : row - titleLines_ - 1;
+        int cx = x;
+        for (const ColumnNode* c = children_.get(); c; cx += c->width(), c = c->next())
+            c->drawOwn(line, childRow, cx, cursorX);
+        return;
+    }
+    std::size_t from = static_cast<std::size_t>(content) * static_cast<std::size_t>(row - 1);
+    std::string_view part = from < title_.size() ? std::string_view(title_).substr(from, static_cast<std::size_t>(content))
+                                                 : std::string_view();
+    bool highlight = cursorX >= x && cursorX < x + width_;
+    if (highlight) line.put('~');
+    line.write(CentreText(part, content));
+    if (highlight) line.put('~');
+    line.put(box::kVertical);
+}
+
+void HeaderRoot::drawHeaderRow(LineBuffer& line, int row, int cursorX) const {
+    int x = 0;
+    for (const ColumnNode* c = children_.get(); c; x += c->width(), c = c->next()) c->drawOwn(line, row, x, cursorX);
+}
+
+void HeaderRoot::drawDataRow(LineBuffer& line, const uint8_t* rowData) const {
+    for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
+        line.write(FitText(l->format(rowData), l->contentWidth()));
+        line.put(box::kVertical);
+    }
+}
+
+// ---- constructors ----
+
+std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
+                                      std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<GroupColumn>(title, titleLines, std::move(firstChild), std::move(next));
+}
+std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next) {
+    auto l = std::make_unique<ChoiceLabel>();
+    l->text = text;
+    l->next = std::move(next);
+    return l;
+}
+std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
+                                       std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<ChoiceColumn>(title, titleLines, std::move(labels), std::move(next));
+}
+std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
+                                      std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<MoneyColumn>(title, width, decimals, titleLines, std::move(next));
+}
+std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
+    return makeMoney(title, 8, 2, titleLines, std::move(next));
+}
+std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<BoolColumn>(title, titleLines, std::move(next));
+}
+std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<IntegerColumn>(title, width, 1, titleLines, std::move(next));
+}
+std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<IntegerColumn>(title, 6, 2, titleLines, std::move(next));
+}
+std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
+    return std::make_unique<IntegerColumn>(title, 11, 4, titleLines, std::move(next));
+}
+std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
+
+}  // namespace payroll

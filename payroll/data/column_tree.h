@@ -1,0 +1,123 @@
+// Column trees: the description of a table's columns that the grid draws and edits through and
+// the table printing prints with. A tree is at the same time the layout of a row's bytes: its
+// leaves lie over the row one after another in tree order, each taking the size of its kind.
+//
+// Leaf kinds, with the bytes they take in the row:
+//   MoneyColumn  6, a 6-byte real, shown with its decimals and a decimal comma, right-aligned
+//   IntColumn    2, Int16;   ByteColumn 1, unsigned;   LongColumn 4, Int32 (all right-aligned)
+//   BoolColumn   1, "Да" for any non-zero byte, "Нет" for 0 (centred)
+//   ChoiceColumn 1, an index into its labels, "???" past them (centred)
+// Each leaf also takes one separator column on the screen: its `width` is the content width + 1.
+//
+// Trees are written from their last node backwards: every constructor takes the next sibling.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/data/line_buffer.h"
+
+namespace payroll {
+
+enum class Alignment { Centred, Right };
+
+class ColumnNode {
+public:
+    virtual ~ColumnNode() = default;
+
+    bool isLeaf() const { return leaf_; }
+    Alignment alignment() const { return alignment_; }
+    const std::string& title() const { return title_; }
+    int titleLines() const { return titleLines_; }
+    int width() const { return width_; }
+    int contentWidth() const { return width_ - 1; }
+    int dataSize() const { return dataSize_; }
+    int dataOffset() const { return dataOffset_; }
+    const ColumnNode* next() const { return next_.get(); }
+    const ColumnNode* children() const { return children_.get(); }
+    const ColumnNode* nextLeaf() const { return nextLeaf_; }
+
+    // The value of this leaf in the row, as its cell shows it (content width, or longer for a
+    // number that does not fit). A group shows nothing.
+    virtual std::string format(const uint8_t* row) const;
+    // Parses a typed text into the row. 0 when accepted; otherwise the 1-based position of the
+    // first bad character of the normalised text, and the row is left as it was.
+    virtual int parse(std::string_view text, uint8_t* row) const;
+    // The Space key on the cell (Shift held: `backwards`).
+    virtual void space(uint8_t* row, bool backwards) const;
+
+protected:
+    ColumnNode(bool leaf, Alignment a, std::string_view title, int titleLines, int width, int dataSize,
+               std::unique_ptr<ColumnNode> next);
+
+    friend class HeaderRoot;
+    friend std::unique_ptr<ColumnNode> makeGroup(std::string_view, int, std::unique_ptr<ColumnNode>,
+                                                 std::unique_ptr<ColumnNode>);
+    void drawOwn(LineBuffer& line, int row, int x, int cursorX) const;
+
+    bool leaf_;
+    Alignment alignment_;
+    std::string title_;
+    int titleLines_;
+    int width_;
+    int dataSize_;
+    int dataOffset_ = 0;
+    std::unique_ptr<ColumnNode> next_;
+    std::unique_ptr<ColumnNode> children_;
+    const ColumnNode* nextLeaf_ = nullptr;
+};
+
+// One label of a choice column's list.
+struct ChoiceLabel {
+    std::string text;
+    std::unique_ptr<ChoiceLabel> next;
+};
+
+// The root of a tree: a group without a title that also knows the header height and the leaves.
+class HeaderRoot : public ColumnNode {
+public:
+    explicit HeaderRoot(std::unique_ptr<ColumnNode> first);
+
+    int headerRows() const { return headerRows_; }
+    const ColumnNode* firstLeaf() const { return firstLeaf_; }
+    // The leaf covering table column x (its separator included), and where it starts.
+    const ColumnNode* leafAt(int x, int* start = nullptr) const;
+    std::vector<const ColumnNode*> leaves() const;
+
+    // Header row j (0 … headerRows − 1), or the closing line under the last row for j = −1,
+    // written into the line (the caller starts and finishes it). The titles over table column
+    // `cursorX` are set off by highlight marks; −1 highlights nothing.
+    void drawHeaderRow(LineBuffer& line, int row, int cursorX = -1) const;
+    // A data row: every leaf's value padded or cut to its content width, then "│".
+    void drawDataRow(LineBuffer& line, const uint8_t* rowData) const;
+
+private:
+    int headerRows_ = 1;
+    const ColumnNode* firstLeaf_ = nullptr;
+};
+
+// ---- constructors ----
+std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
+                                      std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next);
+std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
+                                       std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
+                                      std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
+std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
+std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first);
+
+// A text centred in `width` columns as the cells centre it: left padding
+// (width + 1 − length) div 2, the rest blanks, then cut to `width`.
+std::string CentreText(std::string_view text, int width);
+// A text cut or padded with blanks on the right to `width`.
+std::string FitText(std::string_view text, int width);
+
+}  // namespace payroll

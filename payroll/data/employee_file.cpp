@@ -1,0 +1,401 @@
+#include "payroll/data/employee_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "payroll/data/computation.h"
+
+namespace payroll {
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kMagic = {0xFB, 0x98, 0xC7, 0xA0};
+constexpr std::array<uint8_t, 3> kTextEnd = {0x0D, 0x0A, 0x1A};
+constexpr std::array<uint8_t, 11> kFiller = {0xB9, 0xBA, 0xBB, 0xBC, 0xC8, 0xC9, 0xC9, 0xCB, 0xCC, 0xCD, 0xCE};
+constexpr std::size_t kSignatureSize = 27;
+// lastPersonnelNo, N, reserved A, reserved B, the period table: what a save writes at 128.
+constexpr std::size_t kDataHeadSize = 4 + 2 + kReservedASize + kReservedBSize + kPeriodTableSize;
+static_assert(kHeadAreaSize + kDataHeadSize == kDataStart);
+
+long systemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int systemFsync(int fd) { return ::fsync(fd); }
+int systemRename(const char* from, const char* to) { return ::rename(from, to); }
+
+// Reads exactly `size` bytes; false at the end of the file or on an error (errno set, or 0 for a
+// short file).
+bool readFull(int fd, void* data, std::size_t size) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = 0;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Fills the buffers in order; returns the bytes read (less than the total at the end of the file
+// or on an error).
+std::size_t readVector(int fd, iovec* iov, int count) {
+    std::size_t total = 0;
+    while (count > 0) {
+        ssize_t n = ::readv(fd, iov, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = 0;
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+        auto left = static_cast<std::size_t>(n);
+        while (count > 0 && left >= iov->iov_len) {
+            left -= iov->iov_len;
+            ++iov;
+            --count;
+        }
+        if (count > 0) {
+            iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + left;
+            iov->iov_len -= left;
+        }
+    }
+    return total;
+}
+
+// The buffered writer of a save; every byte goes through SaveIo().write. After the first failure
+// it writes nothing more and keeps the error number.
+class ImageWriter {
+public:
+    explicit ImageWriter(int fd) : fd_(fd) { buf_.reserve(kBufferSize); }
+    void put(const void* data, std::size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        while (size > 0 && ok()) {
+            std::size_t room = kBufferSize - buf_.size();
+            std::size_t n = size < room ? size : room;
+            buf_.insert(buf_.end(), p, p + n);
+            p += n;
+            size -= n;
+            if (buf_.size() == kBufferSize) flush();
+        }
+    }
+    void putByte(uint8_t b) { put(&b, 1); }
+    bool flush() {
+        const uint8_t* p = buf_.data();
+        std::size_t left = buf_.size();
+        while (left > 0 && ok()) {
+            long n = SaveIo().write(fd_, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                err_ = n < 0 && errno != 0 ? errno : EIO;
+                break;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        buf_.clear();
+        return ok();
+    }
+    bool ok() const { return err_ == 0; }
+    int error() const { return err_; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+    int fd_;
+    int err_ = 0;
+    std::vector<uint8_t> buf_;
+};
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t defaultFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+FileIo& SaveIo() {
+    static FileIo io{systemWrite, systemFsync, systemRename};
+    return io;
+}
+
+std::string_view EmployeeFileSignature() { return "KVT 1.O Данные сотрудников "_cp; }
+
+EmployeeFile::EmployeeFile(std::string_view name) : fileName_(name), diskPath_(name) {}
+
+EmployeeFile::~EmployeeFile() { close(); }
+
+void EmployeeFile::fail(int16_t status, int err) {
+    status_ = status;
+    errno_ = err;
+}
+
+std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name) {
+    std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
+    f->items_.reserve(10);
+    // Whatever stood under the name is replaced only once the new file is whole.
+    if (char* real = ::realpath(f->fileName_.c_str(), nullptr)) {
+        f->diskPath_ = real;
+        std::free(real);
+    }
+    f->loaded_ = f->writeImage(true);
+    return f;
+}
+
+std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access access) {
+    std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
+    f->access_ = access;
+    f->readAll();
+    return f;
+}
+
+void EmployeeFile::readAll() {
+    int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return fail(stError, errno);
+    fd_ = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(stError, errno);
+    if (!S_ISREG(st.st_mode)) return fail(stError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (char* real = ::realpath(fileName_.c_str(), nullptr)) {
+        diskPath_ = real;
+        std::free(real);
+    }
+
+    uint8_t sig[kSignatureSize + 3 + 4];
+    if (!readFull(fd, sig, sizeof sig)) return fail(stReadError, errno);
+    if (std::memcmp(sig, EmployeeFileSignature().data(), kSignatureSize) != 0 ||
+        std::memcmp(sig + kSignatureSize + 3, kMagic.data(), kMagic.size()) != 0)
+        return fail(stBadSignature, 0);
+
+    if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(stReadError, errno);
+    uint8_t head[6];
+    if (!readFull(fd, head, sizeof head) || !readFull(fd, reservedA_.data(), reservedA_.size()) ||
+        !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
+        return fail(stReadError, errno);
+    lastPersonnelNo = LoadI32(head);
+    int16_t n = LoadI16(head + 4);
+    // A negative count is no database this program wrote; reading it as empty would let the next
+    // save throw the employees away.
+    if (n < 0) return fail(stReadError, 0);
+
+    try {
+        items_.reserve(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return fail(stNoMemory, ENOMEM);
+    }
+
+    // Employees are read straight into their records, a batch at a time.
+    constexpr int kBatch = 512;
+    std::unique_ptr<EmployeeRecord> batch[kBatch];
+    iovec iov[kBatch];
+    int left = n;
+    while (left > 0) {
+        int k = left < kBatch ? left : kBatch;
+        for (int i = 0; i < k; ++i) {
+            batch[i].reset(new (std::nothrow) EmployeeRecord);
+            if (!batch[i]) return fail(stNoMemory, ENOMEM);
+            iov[i] = {batch[i]->storedBytes(), kStoredSize};
+        }
+        std::size_t got = readVector(fd, iov, k);
+        int err = errno;
+        int whole = static_cast<int>(got / kStoredSize);
+        for (int i = 0; i < whole; ++i) {
+            computeEmployee(*batch[i]);
+            items_.push_back(std::move(batch[i]));
+        }
+        if (whole < k) {
+            for (int i = whole; i < k; ++i) batch[i].reset();
+            return fail(stReadError, err);
+        }
+        left -= k;
+    }
+    loaded_ = true;
+}
+
+bool EmployeeFile::writeImage(bool newFile) {
+    const std::string dir = directoryOf(diskPath_);
+    std::string tmp = dir + "/." + baseNameOf(diskPath_) + ".XXXXXX";
+    int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        fail(stWriteError, errno);
+        return false;
+    }
+    ::fcntl(out, F_SETFD, FD_CLOEXEC);
+    auto abandon = [&](int err) {
+        ::close(out);
+        ::unlink(tmp.c_str());
+        fail(stWriteError, err != 0 ? err : EIO);
+        return false;
+    };
+
+    ImageWriter w(out);
+    off_t oldSize = 0;
+    mode_t mode = defaultFileMode();
+    if (newFile) {
+        w.put(EmployeeFileSignature().data(), kSignatureSize);
+        w.put(kTextEnd.data(), kTextEnd.size());
+        w.put(kMagic.data(), kMagic.size());
+        std::random_device seed;
+        std::mt19937 gen(seed());
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(kFiller.size()) - 1);
+        for (std::size_t pos = 34; pos <= 126; ++pos) w.putByte(kFiller[static_cast<std::size_t>(pick(gen))]);
+        // Byte 127 is never written: in a new file it reads as 0.
+        w.putByte(0);
+        reservedA_.fill(0);
+        reservedB_.fill(0);
+        periods_->bytes.fill(0);
+    } else {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return abandon(errno);
+        oldSize = st.st_size;
+        mode = st.st_mode & 07777;
+        // The head area, byte 127 included, is the old file's: a save rewrites from 128.
+        uint8_t head[kHeadAreaSize]{};
+        ssize_t got = ::pread(fd_, head, sizeof head, 0);
+        if (got != static_cast<ssize_t>(sizeof head)) return abandon(got < 0 ? errno : EIO);
+        w.put(head, sizeof head);
+    }
+
+    uint8_t fixed[6];
+    StoreI32(fixed, lastPersonnelNo);
+    StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
+    w.put(fixed, sizeof fixed);
+    w.put(reservedA_.data(), reservedA_.size());
+    w.put(reservedB_.data(), reservedB_.size());
+    w.put(periods_->bytes.data(), kPeriodTableSize);
+    for (const auto& e : items_) w.put(e->storedBytes(), kStoredSize);
+
+    // Past the new end the old file's bytes stay, as a rewrite that never shortens leaves them.
+    const off_t newEnd = static_cast<off_t>(kDataStart + kStoredSize * items_.size());
+    if (oldSize > newEnd) {
+        std::vector<uint8_t> chunk(1 << 16);
+        for (off_t pos = newEnd; pos < oldSize && w.ok();) {
+            std::size_t want = static_cast<std::size_t>(std::min<off_t>(oldSize - pos, static_cast<off_t>(chunk.size())));
+            ssize_t got = ::pread(fd_, chunk.data(), want, pos);
+            if (got <= 0) return abandon(got < 0 ? errno : EIO);
+            w.put(chunk.data(), static_cast<std::size_t>(got));
+            pos += got;
+        }
+    }
+    if (!w.flush()) return abandon(w.error());
+    if (::fchmod(out, mode) != 0) return abandon(errno);
+    if (SaveIo().fsync(out) != 0) return abandon(errno);
+    if (SaveIo().rename(tmp.c_str(), diskPath_.c_str()) != 0) return abandon(errno);
+
+    // The new file is in place; the descriptor kept open now stands for it.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = out;
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        // Makes the rename itself durable. Should this fail, the new content is already the
+        // file; the status still tells the caller, who keeps the changes marked and saves again.
+        int rc = SaveIo().fsync(dirFd);
+        int err = errno;
+        ::close(dirFd);
+        if (rc != 0 && err != EINVAL) {
+            fail(stWriteError, err);
+            return false;
+        }
+    }
+    return true;
+}
+
+void EmployeeFile::save() {
+    if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
+    writeImage(false);
+}
+
+bool EmployeeFile::streamOk() {
+    if (status_ == stOk) return true;
+    status_ = stOk;
+    errno_ = 0;
+    return false;
+}
+
+EmployeeRecord* EmployeeFile::at(int index) {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+const EmployeeRecord* EmployeeFile::at(int index) const {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+bool EmployeeFile::insert(std::unique_ptr<EmployeeRecord> record) {
+    if (!record || count() >= kMaxEmployees) return false;
+    lastPersonnelNo = static_cast<int32_t>(static_cast<uint32_t>(lastPersonnelNo) + 1u);
+    record->setPersonnelNo(lastPersonnelNo);
+    items_.push_back(std::move(record));
+    return true;
+}
+
+int EmployeeFile::indexOfName(std::string_view name) const {
+    for (int i = count() - 1; i >= 0; --i)
+        if (items_[static_cast<std::size_t>(i)]->fullName().view() == name) return i;
+    return -1;
+}
+
+void EmployeeFile::removeAndDestroy(int index) {
+    if (index >= 0 && index < count()) items_.erase(items_.begin() + index);
+}
+
+void EmployeeFile::fileNameForDesktop(std::string& stream) const {
+    std::size_t n = fileName_.size() < 255 ? fileName_.size() : 255;
+    stream.push_back(static_cast<char>(n));
+    stream.append(fileName_, 0, n);
+}
+
+void EmployeeFile::close() {
+    fileName_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    items_.clear();
+    loaded_ = false;
+}
+
+HireResult hireByName(EmployeeFile& file, std::string_view typedText) {
+    HireResult r;
+    ShortString name(typedText);
+    PackBlanks(name);
+    LatinLookStr(name);
+    r.name = name;
+    if (name.empty()) return r;
+    if (file.indexOfName(ShortString(name.view(), kFullNameMax).view()) >= 0) {
+        r.outcome = HireResult::Duplicate;
+        return r;
+    }
+    auto e = std::make_unique<EmployeeRecord>();
+    e->setFullName(name.view());
+    if (!file.insert(std::move(e))) {
+        r.outcome = HireResult::Full;
+        return r;
+    }
+    file.modified = true;
+    r.outcome = HireResult::Hired;
+    r.index = file.count() - 1;
+    return r;
+}
+
+}  // namespace payroll

@@ -1,0 +1,158 @@
+// The employee data file: one department's database, and the object that owns it while it is
+// open (its employees, the personnel-number counter, the period table and the reserved blocks).
+//
+// File layout (little-endian, offsets from the start of the file):
+//       0     27  signature "KVT 1.O Данные сотрудников " in cp866, no length byte
+//                 (the sixth and seventh characters are a full stop and the Latin letter O)
+//      27      3  0D 0A 1A, so that a text viewer stops here; readers do not compare them
+//      30      4  magic FB 98 C7 A0
+//      34     93  filler, each byte drawn from B9 BA BB BC C8 C9 C9 CB CC CD CE
+//     127      1  never written by a save; readers ignore it
+//     128      4  Int32 lastPersonnelNo, the last personnel number handed out
+//     132      2  Int16 N, the employee count
+//     134    150  reserved block A, carried unchanged
+//     284     66  reserved block B, carried unchanged
+//     350  12833  the period table (period_table.h)
+//   13183  813·N  the stored parts of the N employees (employee_record.h), in register order
+// Bytes after the last employee may exist (a save never shortens the file); readers ignore them.
+//
+// A save produces exactly the image an in-place rewrite from offset 128 would leave (the first
+// 128 bytes and any bytes past the new end are the old file's), but never in place: the image is
+// written to a new file beside the old one, synced, and renamed over it. A save that stops half
+// way (a full disk, an I/O error, a crash) leaves the old file whole; the new file is removed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/data/employee_record.h"
+#include "payroll/data/period_table.h"
+
+namespace payroll {
+
+// Stream status words. 0, 1 and 2 are the database's own; the negative values are the stream's.
+enum StreamStatus : int16_t {
+    stOk = 0,
+    stNoMemory = 1,       // memory ran short while reading
+    stBadSignature = 2,   // the signature text or the magic does not match
+    stError = -1,         // the file could not be opened (missing, a directory, no permission)
+    stReadError = -3,     // a read failed or found the file shorter than its content (or damaged)
+    stWriteError = -4,    // a save could not be completed; the old file is unchanged
+};
+
+inline constexpr std::size_t kHeadAreaSize = 128;
+inline constexpr std::size_t kReservedASize = 150;
+inline constexpr std::size_t kReservedBSize = 66;
+inline constexpr std::size_t kDataStart = 13183;  // where the first employee begins
+// The count is an Int16 in the file: a database holds at most this many employees.
+inline constexpr int kMaxEmployees = 32767;
+
+std::string_view EmployeeFileSignature();  // the 27 cp866 bytes
+
+class EmployeeFile {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Makes a new, empty database file, replacing a file of that name (a read-only one too).
+    // The object always comes back; its status tells whether the file was made.
+    static std::unique_ptr<EmployeeFile> create(std::string_view name);
+    // Opens and reads an existing file; the status tells success. With ReadOnly the file is
+    // only read (paytool) and every save is refused.
+    static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite);
+
+    ~EmployeeFile();
+    EmployeeFile(const EmployeeFile&) = delete;
+    EmployeeFile& operator=(const EmployeeFile&) = delete;
+
+    // Writes the whole database (see the head of this file). A database whose file could not be
+    // opened or read is never written: the save is refused with stWriteError.
+    void save();
+
+    int16_t status() const { return status_; }
+    // The system's error number behind a negative status (0 when there is none).
+    int errorInfo() const { return errno_; }
+    // True when the status is no error; otherwise resets it (so that a later save may try
+    // again) and returns false.
+    bool streamOk();
+    // True when the file was read (or made) whole; only such a database is ever saved.
+    bool loaded() const { return loaded_; }
+
+    // ---- the register ----
+    int count() const { return static_cast<int>(items_.size()); }
+    // Null for an index outside 0 … count − 1.
+    EmployeeRecord* at(int index);
+    const EmployeeRecord* at(int index) const;
+    // Hands out the next personnel number and appends the employee. False (nothing changed)
+    // when the database already holds kMaxEmployees.
+    bool insert(std::unique_ptr<EmployeeRecord> record);
+    // The index of the last employee whose full name equals `name` byte for byte, or -1.
+    int indexOfName(std::string_view name) const;
+    void removeAndDestroy(int index);
+
+    const std::string& fileName() const { return fileName_; }
+    // Appends the file name as a length-prefixed string (cut at 255 bytes) for the desktop file.
+    void fileNameForDesktop(std::string& stream) const;
+    // Releases the name, closes the file and destroys all employees. Writes nothing.
+    void close();
+
+    bool modified = false;
+    int32_t lastPersonnelNo = 0;
+    PeriodTable& periodTable() { return *periods_; }
+    const PeriodTable& periodTable() const { return *periods_; }
+    // The reserved blocks of this file, carried unchanged through its saves.
+    const std::array<uint8_t, kReservedASize>& reservedA() const { return reservedA_; }
+    const std::array<uint8_t, kReservedBSize>& reservedB() const { return reservedB_; }
+
+private:
+    explicit EmployeeFile(std::string_view name);
+    void readAll();
+    bool writeImage(bool newFile);
+    void fail(int16_t status, int err);
+
+    std::vector<std::unique_ptr<EmployeeRecord>> items_;
+    std::string fileName_;
+    std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
+    int fd_ = -1;
+    Access access_ = Access::ReadWrite;
+    int16_t status_ = stOk;
+    int errno_ = 0;
+    bool loaded_ = false;
+    std::unique_ptr<PeriodTable> periods_ = std::make_unique<PeriodTable>();
+    std::array<uint8_t, kReservedASize> reservedA_{};
+    std::array<uint8_t, kReservedBSize> reservedB_{};
+};
+
+// Steps of hiring after the name dialog: the typed text is normalised (blanks packed, Cyrillic
+// look-alikes turned Latin), an empty result adds nothing, a name already in the department is
+// refused, and otherwise a new all-zero employee with the name cut to 50 characters is appended.
+struct HireResult {
+    enum Outcome { Hired, EmptyName, Duplicate, Full } outcome = EmptyName;
+    ShortString name;  // the normalised name (for the duplicate message)
+    int index = -1;    // the new employee's index when hired
+};
+HireResult hireByName(EmployeeFile& file, std::string_view typedText);
+
+// ---- the seam the tests use to make a save fail at a chosen step ----
+struct FileIo {
+    long (*write)(int fd, const void* data, std::size_t size);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+FileIo& SaveIo();  // the functions every save and create goes through (the system's by default)
+
+class ScopedFileIo {
+public:
+    explicit ScopedFileIo(FileIo io) : saved_(SaveIo()) { SaveIo() = io; }
+    ~ScopedFileIo() { SaveIo() = saved_; }
+    ScopedFileIo(const ScopedFileIo&) = delete;
+    ScopedFileIo& operator=(const ScopedFileIo&) = delete;
+
+private:
+    FileIo saved_;
+};
+
+}  // namespace payroll

@@ -1,0 +1,555 @@
+#include "payroll/data/employee_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "desk/core/cp866.h"
+#include "payroll/data/computation.h"
+#include "payroll/data/test_support.h"
+
+namespace payroll {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::ScratchDir;
+using test::WriteAll;
+
+// A database file put together byte by byte from the layout, independently of the writer.
+struct Fixture {
+    int32_t lastNo = 0;
+    int16_t count = 0;
+    std::vector<std::vector<uint8_t>> employees;  // 813 bytes each
+    std::vector<uint8_t> tail;                    // bytes after the last employee
+    uint8_t byte127 = 0x5A;
+    uint8_t seed = 1;
+
+    std::vector<uint8_t> bytes() const {
+        std::vector<uint8_t> f;
+        std::string_view sig = "KVT 1.O Данные сотрудников "_cp;
+        f.insert(f.end(), sig.begin(), sig.end());
+        for (uint8_t b : {0x0D, 0x0A, 0x1A, 0xFB, 0x98, 0xC7, 0xA0}) f.push_back(b);
+        while (f.size() < 127) f.push_back(0xCD);
+        f.push_back(byte127);
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(static_cast<uint32_t>(lastNo) >> (8 * i)));
+        f.push_back(static_cast<uint8_t>(count));
+        f.push_back(static_cast<uint8_t>(static_cast<uint16_t>(count) >> 8));
+        // Reserved A, reserved B and the period table: a pattern unique to this fixture.
+        for (int i = 0; i < 150 + 66 + 12833; ++i) f.push_back(static_cast<uint8_t>(i * 7 + seed));
+        for (const auto& e : employees) f.insert(f.end(), e.begin(), e.end());
+        f.insert(f.end(), tail.begin(), tail.end());
+        return f;
+    }
+};
+
+// An employee's stored bytes: name, a rate, the rest patterned (reserved bytes included).
+std::vector<uint8_t> Employee(std::string_view name, int32_t no, uint8_t pattern) {
+    std::vector<uint8_t> e(kStoredSize);
+    for (std::size_t i = 0; i < e.size(); ++i) e[i] = static_cast<uint8_t>(i * 13 + pattern);
+    e[0] = static_cast<uint8_t>(name.size());
+    std::memcpy(e.data() + 1, name.data(), name.size());
+    for (int i = 0; i < 4; ++i) e[51 + i] = static_cast<uint8_t>(static_cast<uint32_t>(no) >> (8 * i));
+    const uint8_t rate100[6] = {0x87, 0, 0, 0, 0, 0x48};  // 100.0
+    std::memcpy(e.data() + 57, rate100, 6);
+    std::memcpy(e.data() + 63, rate100, 6);
+    e[56] = 0;   // tariffKind
+    e[69] = 10;  // rateChangeDay
+    for (std::size_t off = 95; off < 133; ++off) e[off] = 0;  // no allowances
+    return e;
+}
+
+Fixture Three() {
+    Fixture f;
+    f.lastNo = 3;
+    f.count = 3;
+    f.employees = {Employee("Ivanov"_cp, 1, 3), Employee("Петров Пётр"_cp, 2, 5), Employee("Сидоров"_cp, 3, 9)};
+    return f;
+}
+
+struct FileDb {
+    ScratchDir dir;
+    fs::path path = dir.path("STAFF.MIB");
+};
+
+TEST(EmployeeFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
+    FileDb db;
+    Fixture fx = Three();
+    fx.tail = {1, 2, 3, 4, 5};  // left after a shorter save long ago
+    auto original = fx.bytes();
+    WriteAll(db.path, original);
+
+    auto f = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->count(), 3);
+    EXPECT_EQ(f->lastPersonnelNo, 3);
+    EXPECT_EQ(f->at(1)->fullName().view(), "Петров Пётр"_cp);
+    EXPECT_EQ(f->at(2)->personnelNo(), 3);
+    EXPECT_EQ(f->at(3), nullptr);
+    EXPECT_EQ(f->at(-1), nullptr);
+    EXPECT_TRUE(std::equal(f->reservedA().begin(), f->reservedA().end(), original.begin() + 134));
+    EXPECT_TRUE(std::equal(f->reservedB().begin(), f->reservedB().end(), original.begin() + 284));
+    EXPECT_TRUE(std::equal(f->periodTable().bytes.begin(), f->periodTable().bytes.end(), original.begin() + 350));
+    // Results are computed on reading: 100 × 10 units.
+    EXPECT_EQ(f->at(0)->resultReal(results::salary), 1000);
+    EXPECT_EQ(f->at(0)->resultI32(results::resPersonnelNo), 1);
+
+    f->save();
+    EXPECT_TRUE(f->streamOk());
+    EXPECT_EQ(ReadAll(db.path), original);
+    EXPECT_EQ(db.dir.entries(), 1u);  // no file of the save left beside it
+}
+
+TEST(EmployeeFileOpen, LineEndBytesAreNotCompared) {
+    FileDb db;
+    auto bytes = Three().bytes();
+    bytes[27] = 'x';
+    bytes[28] = 'y';
+    bytes[29] = 'z';
+    WriteAll(db.path, bytes);
+    auto f = EmployeeFile::open(db.path.string());
+    EXPECT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->count(), 3);
+}
+
+TEST(EmployeeFileOpen, EmptyDatabase) {
+    FileDb db;
+    Fixture fx;
+    fx.lastNo = 41;
+    WriteAll(db.path, fx.bytes());
+    auto f = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->count(), 0);
+    EXPECT_EQ(f->lastPersonnelNo, 41);
+    f->save();
+    EXPECT_TRUE(f->streamOk());
+    EXPECT_EQ(ReadAll(db.path), fx.bytes());
+}
+
+TEST(EmployeeFileCreate, NewFileLayout) {
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->count(), 0);
+    auto b = ReadAll(db.path);
+    ASSERT_EQ(b.size(), 13183u);
+    std::string_view sig = "KVT 1.O Данные сотрудников "_cp;
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(b.data()), 27), sig);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 27, b.begin() + 34),
+              (std::vector<uint8_t>{0x0D, 0x0A, 0x1A, 0xFB, 0x98, 0xC7, 0xA0}));
+    const std::vector<uint8_t> table = {0xB9, 0xBA, 0xBB, 0xBC, 0xC8, 0xC9, 0xCB, 0xCC, 0xCD, 0xCE};
+    std::vector<int> seen(256);
+    for (std::size_t i = 34; i <= 126; ++i) {
+        EXPECT_NE(std::find(table.begin(), table.end(), b[i]), table.end()) << i;
+        ++seen[b[i]];
+    }
+    // 93 draws from 10 distinct values: a filler of one repeated byte is no random draw.
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int n) { return n > 0; }), 3);
+    EXPECT_EQ(b[127], 0);  // never written
+    EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
+
+    auto again = EmployeeFile::open(db.path.string());
+    EXPECT_EQ(again->status(), stOk);
+    EXPECT_EQ(again->count(), 0);
+}
+
+TEST(EmployeeFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
+    FileDb db;
+    WriteAll(db.path, Three().bytes());
+    fs::permissions(db.path, fs::perms::owner_read);
+    auto f = EmployeeFile::create(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    auto b = ReadAll(db.path);
+    EXPECT_EQ(b.size(), 13183u);
+    EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
+    EXPECT_TRUE(std::all_of(f->reservedA().begin(), f->reservedA().end(), [](uint8_t x) { return x == 0; }));
+}
+
+TEST(EmployeeFileCreate, InAMissingDirectoryFails) {
+    ScratchDir dir;
+    auto f = EmployeeFile::create(dir.path("no/such/STAFF.MIB").string());
+    EXPECT_NE(f->status(), stOk);
+    EXPECT_FALSE(f->loaded());
+}
+
+TEST(EmployeeFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
+    FileDb db;
+    Fixture fx = Three();
+    auto original = fx.bytes();
+    WriteAll(db.path, original);
+    auto f = EmployeeFile::open(db.path.string());
+    f->removeAndDestroy(2);
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    auto b = ReadAll(db.path);
+    ASSERT_EQ(b.size(), original.size());
+    EXPECT_EQ(b[132], 2);
+    EXPECT_EQ(b[133], 0);
+    // Everything but the count is the old image, the third employee included.
+    auto expected = original;
+    expected[132] = 2;
+    EXPECT_EQ(b, expected);
+
+    auto again = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(again->status(), stOk);
+    EXPECT_EQ(again->count(), 2);
+    EXPECT_EQ(again->at(1)->fullName().view(), "Петров Пётр"_cp);
+}
+
+TEST(EmployeeFileSave, GrowingWritesEveryEmployee) {
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    for (auto name : {"Один"_cp, "Два"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+    f->at(1)->setStoredByte(stored::calendarDays, 22);
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    auto b = ReadAll(db.path);
+    ASSERT_EQ(b.size(), 13183u + 2 * 813u);
+    EXPECT_EQ(b[128], 2);  // lastPersonnelNo
+    EXPECT_EQ(b[132], 2);  // N
+    EXPECT_EQ(b[13183 + 813 + 173], 22);
+    EXPECT_EQ(b[13183 + 51], 1);  // personnel numbers as handed out
+    EXPECT_EQ(b[13183 + 813 + 51], 2);
+}
+
+TEST(EmployeeFileSave, ReservedBlocksStayWithTheirOwnFile) {
+    // Two databases open at once (two names on the command line): each save writes the blocks
+    // its own file holds.
+    ScratchDir dir;
+    Fixture a = Three();
+    a.seed = 11;
+    Fixture b = Three();
+    b.seed = 200;
+    WriteAll(dir.path("A.MIB"), a.bytes());
+    WriteAll(dir.path("B.MIB"), b.bytes());
+    auto fa = EmployeeFile::open(dir.path("A.MIB").string());
+    auto fb = EmployeeFile::open(dir.path("B.MIB").string());
+    fa->save();
+    fb->save();
+    EXPECT_TRUE(fa->streamOk());
+    EXPECT_TRUE(fb->streamOk());
+    EXPECT_EQ(ReadAll(dir.path("A.MIB")), a.bytes());
+    EXPECT_EQ(ReadAll(dir.path("B.MIB")), b.bytes());
+}
+
+TEST(EmployeeFileSave, KeepsPermissionsAndSymbolicLinks) {
+    ScratchDir dir;
+    WriteAll(dir.path("real.mib"), Three().bytes());
+    fs::permissions(dir.path("real.mib"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.mib", dir.path("LINK.MIB"));
+    auto f = EmployeeFile::open(dir.path("LINK.MIB").string());
+    f->removeAndDestroy(0);
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    EXPECT_TRUE(fs::is_symlink(dir.path("LINK.MIB")));
+    EXPECT_EQ(ReadAll(dir.path("real.mib"))[132], 2);
+    EXPECT_EQ(fs::status(dir.path("real.mib")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// ---- a save that fails half way ----
+
+struct Failing {
+    static inline long budget = 0;  // bytes the next writes may still take
+    static long write(int fd, const void* data, std::size_t size) {
+        if (budget <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(budget));
+        long done = ::write(fd, data, n);
+        budget -= done;
+        return done;
+    }
+    static int failFsync(int) {
+        errno = EIO;
+        return -1;
+    }
+    static int failRename(const char*, const char*) {
+        errno = EXDEV;
+        return -1;
+    }
+};
+
+TEST(EmployeeFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
+    FileDb db;
+    Fixture fx = Three();
+    fx.tail = {9, 8, 7};
+    const auto original = fx.bytes();
+    WriteAll(db.path, original);
+    auto f = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    f->removeAndDestroy(0);  // the new image differs from the old
+    hireByName(*f, "Бык"_cp);  // no look-alike letters
+
+    {
+        ScopedFileIo io({Failing::write, SaveIo().fsync, SaveIo().rename});
+        for (long k = 0; k < static_cast<long>(original.size()); ++k) {
+            Failing::budget = k;
+            f->save();
+            ASSERT_EQ(f->status(), stWriteError) << k;
+            ASSERT_EQ(f->errorInfo(), ENOSPC) << k;
+            ASSERT_FALSE(f->streamOk());
+            ASSERT_TRUE(f->streamOk());  // reset for the next attempt
+            ASSERT_EQ(db.dir.entries(), 1u) << k;
+            if (k % 997 == 0 || k == static_cast<long>(original.size()) - 1) {
+                ASSERT_EQ(ReadAll(db.path), original) << k;
+                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), stOk);
+            }
+        }
+    }
+    EXPECT_EQ(ReadAll(db.path), original);
+    {
+        ScopedFileIo io({SaveIo().write, Failing::failFsync, SaveIo().rename});
+        f->save();
+        EXPECT_FALSE(f->streamOk());
+        EXPECT_EQ(ReadAll(db.path), original);
+    }
+    {
+        ScopedFileIo io({SaveIo().write, SaveIo().fsync, Failing::failRename});
+        f->save();
+        EXPECT_FALSE(f->streamOk());
+        EXPECT_EQ(ReadAll(db.path), original);
+    }
+    EXPECT_EQ(db.dir.entries(), 1u);
+    // Once the disk has room again the same object saves.
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    auto again = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(again->status(), stOk);
+    ASSERT_EQ(again->count(), 3);
+    EXPECT_EQ(again->at(2)->fullName().view(), "Бык"_cp);
+    EXPECT_EQ(again->at(2)->personnelNo(), 4);
+}
+
+// ---- damaged input ----
+
+TEST(EmployeeFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
+    const auto good = Three().bytes();
+    auto cut = [&](std::size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+    auto with = [&](std::size_t off, uint8_t v) {
+        auto b = good;
+        b[off] = v;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int16_t status;
+    } cases[] = {
+        {"empty file", {}, stReadError},
+        {"shorter than the signature", cut(20), stReadError},
+        {"cut in the period table", cut(5000), stReadError},
+        {"cut in the second employee", cut(13183 + 813 + 400), stReadError},
+        {"count larger than the file", with(132, 9), stReadError},
+        {"negative count", with(133, 0xFF), stReadError},
+        {"signature differs", with(3, 'X'), stBadSignature},
+        {"signature with a zero for the O", with(6, '0'), stBadSignature},
+        {"magic differs", with(33, 0xA1), stBadSignature},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDb db;
+        WriteAll(db.path, c.bytes);
+        auto f = EmployeeFile::open(db.path.string());
+        EXPECT_EQ(f->status(), c.status);
+        EXPECT_FALSE(f->loaded());
+        EXPECT_FALSE(f->streamOk());
+        f->save();  // as a caller that ignored the failure would
+        EXPECT_EQ(f->status(), stWriteError);
+        EXPECT_EQ(ReadAll(db.path), c.bytes);
+        EXPECT_EQ(db.dir.entries(), 1u);
+    }
+}
+
+TEST(EmployeeFileOpen, WhatCannotBeOpened) {
+    ScratchDir dir;
+    fs::create_directory(dir.path("DIR.MIB"));
+    for (auto name : {"MISSING.MIB", "DIR.MIB"}) {
+        SCOPED_TRACE(name);
+        auto f = EmployeeFile::open(dir.path(name).string());
+        EXPECT_EQ(f->status(), stError);
+        EXPECT_NE(f->errorInfo(), 0);
+        f->save();
+        EXPECT_EQ(f->status(), stWriteError);
+    }
+    EXPECT_FALSE(fs::exists(dir.path("MISSING.MIB")));
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST(EmployeeFileOpen, FileWithoutReadPermission) {
+    FileDb db;
+    WriteAll(db.path, Three().bytes());
+    fs::permissions(db.path, fs::perms::none);
+    auto check = [&] {
+        auto f = EmployeeFile::open(db.path.string());
+        return f->status() == stError && f->errorInfo() == EACCES;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    // Root reads every file: the check runs in a child that gives up root.
+    fs::permissions(db.dir.dir(), fs::perms::owner_all | fs::perms::others_exec);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(EmployeeFileOpen, ReadOnlyAccessNeverWrites) {
+    FileDb db;
+    const auto original = Three().bytes();
+    WriteAll(db.path, original);
+    auto f = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(f->status(), stOk);
+    f->removeAndDestroy(0);
+    f->save();
+    EXPECT_EQ(f->status(), stWriteError);
+    EXPECT_EQ(ReadAll(db.path), original);
+}
+
+// Random files and random damage to a good one: a status, no crash, nothing written. A longer
+// run by hand: PAYROLL_FUZZ_ITERATIONS=200000.
+TEST(EmployeeFileOpen, Fuzz) {
+    long iterations = 300;
+    if (const char* env = std::getenv("PAYROLL_FUZZ_ITERATIONS")) iterations = std::atol(env);
+    std::mt19937 gen(12345);
+    const auto good = Three().bytes();
+    FileDb db;
+    for (long i = 0; i < iterations; ++i) {
+        std::vector<uint8_t> b;
+        switch (i % 3) {
+            case 0: {  // random bytes behind a good signature, or none
+                b.resize(gen() % 20000);
+                for (auto& x : b) x = static_cast<uint8_t>(gen());
+                if (i % 2 && b.size() > 34) std::copy(good.begin(), good.begin() + 34, b.begin());
+                break;
+            }
+            case 1: {  // a good file with bytes flipped in the head and the count
+                b = good;
+                for (int k = 0; k < 4; ++k) b[gen() % 140] ^= static_cast<uint8_t>(1 + gen() % 255);
+                break;
+            }
+            default:  // a good file cut anywhere
+                b.assign(good.begin(), good.begin() + static_cast<long>(gen() % good.size()));
+        }
+        WriteAll(db.path, b);
+        auto f = EmployeeFile::open(db.path.string());
+        if (f->status() == stOk) {
+            EXPECT_LE(f->count() * 813 + 13183, static_cast<int>(b.size()));
+            for (int k = 0; k < f->count(); ++k) computeEmployee(*f->at(k));
+        } else {
+            f->save();
+            ASSERT_EQ(ReadAll(db.path), b) << i;
+        }
+    }
+    EXPECT_EQ(db.dir.entries(), 1u);
+}
+
+// ---- the register ----
+
+TEST(EmployeeRegister, PersonnelNumbersAreNeverReused) {
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    for (int i = 1; i <= 5; ++i) hireByName(*f, std::string(1, static_cast<char>('A' + i)));
+    ASSERT_EQ(f->at(4)->personnelNo(), 5);
+    f->removeAndDestroy(4);
+    f->save();
+    auto g = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(g->status(), stOk);
+    auto r = hireByName(*g, "Z");
+    ASSERT_EQ(r.outcome, HireResult::Hired);
+    EXPECT_EQ(g->at(r.index)->personnelNo(), 6);
+    EXPECT_TRUE(g->modified);
+}
+
+TEST(EmployeeRegister, HiringNormalisesTheName) {
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    struct Case {
+        std::string typed;
+        HireResult::Outcome outcome;
+        std::string stored;
+    } cases[] = {
+        {"", HireResult::EmptyName, ""},
+        // Each run of blanks becomes one; the look-alikes а, о turn into the Latin a, o.
+        {"  Иванов   Иван ", HireResult::Hired, " Ивaнoв Ивaн "},
+        {" Ивaнoв Ивaн ", HireResult::Duplicate, ""},
+        {"Иванов Иван", HireResult::Hired, "Ивaнoв Ивaн"},  // differs in its outer blanks
+        {"   ", HireResult::Hired, " "},                   // one blank is a name
+        {"\t ", HireResult::Duplicate, ""},
+        {"КОРОТКОВ", HireResult::Hired, "KOPOTKOB"},  // look-alikes turned Latin
+        {"KOPOTKOB", HireResult::Duplicate, ""},
+        {"иванов иван", HireResult::Hired, "ивaнoв ивaн"},  // case is not folded
+        {std::string(60, 'W'), HireResult::Hired, std::string(50, 'W')},
+        {std::string(55, 'W'), HireResult::Duplicate, ""},  // the same 50 stored characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string typed = cp866::fromUtf8(c.typed);
+        int before = f->count();
+        f->modified = false;
+        auto r = hireByName(*f, typed);
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.outcome == HireResult::Hired) {
+            ASSERT_EQ(f->count(), before + 1);
+            EXPECT_EQ(f->at(r.index)->fullName().view(), cp866::fromUtf8(c.stored));
+            EXPECT_TRUE(f->modified);
+            // Zero but for the name and the personnel number; no computation at hiring.
+            const auto& img = f->at(r.index)->storedImage();
+            EXPECT_TRUE(std::all_of(img.begin() + 55, img.end(), [](uint8_t x) { return x == 0; }));
+            const auto& res = f->at(r.index)->resultsImage();
+            EXPECT_TRUE(std::all_of(res.begin(), res.end(), [](uint8_t x) { return x == 0; }));
+        } else {
+            EXPECT_EQ(f->count(), before);
+            EXPECT_FALSE(f->modified);
+        }
+    }
+}
+
+TEST(EmployeeRegister, IndexOfNameFindsTheLastExactMatch) {
+    FileDb db;
+    Fixture fx = Three();
+    fx.count = 4;
+    fx.employees.push_back(Employee("Ivanov"_cp, 4, 1));
+    WriteAll(db.path, fx.bytes());
+    auto f = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->indexOfName("Ivanov"_cp), 3);
+    EXPECT_EQ(f->indexOfName("Ivano"_cp), -1);
+    EXPECT_EQ(f->indexOfName("ivanov"_cp), -1);
+    EXPECT_EQ(f->indexOfName("Сидоров"_cp), 2);
+}
+
+TEST(EmployeeRegister, DesktopNameAndClose) {
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    std::string stream = "x";
+    f->fileNameForDesktop(stream);
+    EXPECT_EQ(static_cast<std::size_t>(static_cast<uint8_t>(stream[1])), db.path.string().size());
+    EXPECT_EQ(stream.substr(2), db.path.string());
+    hireByName(*f, "A");
+    f->close();
+    EXPECT_EQ(f->count(), 0);
+    EXPECT_TRUE(f->fileName().empty());
+    f->save();
+    EXPECT_EQ(f->status(), stWriteError);
+    EXPECT_EQ(ReadAll(db.path).size(), 13183u);
+}
+
+}  // namespace
+}  // namespace payroll
