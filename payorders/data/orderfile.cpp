@@ -1,0 +1,461 @@
+#include "payorders/data/orderfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "desk/core/cp866.h"
+
+const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {0x72, 0xEC, 0xDA, 0x35};
+constexpr uint8_t kTextStop[3] = {0x0D, 0x0A, 0x1A};
+constexpr std::size_t kShortTextMax = 255;
+constexpr std::size_t kPurposeMax = 65535;
+constexpr std::size_t kSourceChunk = 64 * 1024;
+
+void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void putU16(std::string& out, uint16_t v) {
+    putU8(out, static_cast<uint8_t>(v & 0xFF));
+    putU8(out, static_cast<uint8_t>(v >> 8));
+}
+void putI32(std::string& out, int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) putU8(out, static_cast<uint8_t>(u >> (8 * i)));
+}
+// The format holds at most 255 characters; the editor never gives more.
+void putText(std::string& out, std::string_view s) {
+    std::size_t n = std::min(s.size(), kShortTextMax);
+    putU8(out, static_cast<uint8_t>(n));
+    out.append(s.substr(0, n));
+}
+
+void writeParty(std::string& out, const PartyRequisites& p) {
+    putI32(out, p.code);
+    putI32(out, p.secondNo);
+    putI32(out, p.bankCode);
+    putI32(out, p.accountNo);
+    // Name, city, bank: the file's order, not the fields'.
+    putText(out, p.name);
+    putText(out, p.city);
+    putText(out, p.bank);
+}
+
+void readParty(OrderReader& in, PartyRequisites& p) {
+    p.code = in.i32();
+    p.secondNo = in.i32();
+    p.bankCode = in.i32();
+    p.accountNo = in.i32();
+    p.name = in.text();
+    p.city = in.text();
+    p.bank = in.text();
+}
+
+int16_t clampCount(long v) {
+    return static_cast<int16_t>(std::clamp<long>(v, 0, static_cast<long>(OrderList::kMaxStored)));
+}
+
+std::string withName(std::string_view before, std::string_view name, std::string_view after) {
+    std::string s(before);
+    s += name;
+    s += after;
+    return s;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Makes a rename or a creation in the directory durable. A file system that cannot sync a
+// directory has nothing more to offer; the rename itself has happened.
+void syncDirectory(const std::string& path) {
+    int d = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    ::fsync(d);
+    ::close(d);
+}
+
+}  // namespace
+
+// ---- reader ----
+
+OrderReader::OrderReader(std::string_view bytes) : buffer_(bytes) {}
+OrderReader::OrderReader(Source source) : source_(std::move(source)) {}
+
+bool OrderReader::fill() {
+    if (!source_) return false;
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    std::size_t have = buffer_.size();
+    buffer_.resize(have + kSourceChunk);
+    std::size_t got = source_(buffer_.data() + have, kSourceChunk);
+    buffer_.resize(have + got);
+    return got > 0;
+}
+
+bool OrderReader::read(void* dst, std::size_t n) {
+    auto* out = static_cast<char*>(dst);
+    if (status_ != stOk) {
+        std::memset(out, 0, n);
+        return false;
+    }
+    while (n > 0) {
+        if (pos_ == buffer_.size() && !fill()) {
+            std::memset(out, 0, n);
+            status_ = stReadError;
+            return false;
+        }
+        std::size_t k = std::min(n, buffer_.size() - pos_);
+        std::memcpy(out, buffer_.data() + pos_, k);
+        pos_ += k;
+        out += k;
+        n -= k;
+    }
+    return true;
+}
+
+uint8_t OrderReader::u8() {
+    uint8_t b = 0;
+    read(&b, 1);
+    return b;
+}
+uint16_t OrderReader::u16() {
+    uint8_t b[2];
+    read(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+int16_t OrderReader::i16() { return static_cast<int16_t>(u16()); }
+int32_t OrderReader::i32() {
+    uint8_t b[4];
+    read(b, 4);
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+std::string OrderReader::text() {
+    std::size_t n = u8();
+    std::string s(n, '\0');
+    if (!read(s.data(), n)) s.clear();
+    return s;
+}
+
+// ---- the format ----
+
+void writeSignature(std::string& out) {
+    out.append(kOrderFileSignature);
+    out.append(reinterpret_cast<const char*>(kTextStop), 3);
+    out.append(reinterpret_cast<const char*>(kMagic), 4);
+}
+
+bool checkSignature(OrderReader& in) {
+    if (in.status() != stOk) return false;
+    char text[27];
+    uint8_t between[3];
+    uint8_t magic[4];
+    in.read(text, sizeof text);
+    in.read(between, sizeof between);  // not compared: only the text and the magic count
+    in.read(magic, sizeof magic);
+    if (in.status() != stOk) return false;
+    if (std::string_view(text, sizeof text) != kOrderFileSignature ||
+        std::memcmp(magic, kMagic, sizeof magic) != 0) {
+        in.setStatus(stBadSignature);
+        return false;
+    }
+    return true;
+}
+
+void writeOrder(std::string& out, const PaymentOrder& o) {
+    putU8(out, o.marked ? 1 : 0);
+    putI32(out, o.number);
+    out.append(reinterpret_cast<const char*>(o.amount.bytes().data()), 6);
+    uint8_t date[4];
+    o.date.store(date);
+    out.append(reinterpret_cast<const char*>(date), 4);
+    writeParty(out, o.payer);
+    writeParty(out, o.recipient);
+    std::size_t n = std::min(o.purpose.size(), kPurposeMax);
+    putU16(out, static_cast<uint16_t>(n));
+    out.append(o.purpose, 0, n);
+}
+
+std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
+    if (in.status() != stOk) return nullptr;
+    // A failed allocation is the platform's low memory: status 1, nothing returned.
+    try {
+        auto o = std::make_unique<PaymentOrder>();
+        // Any byte but 0 is a mark; the desk only ever writes 0 or 1.
+        o->marked = in.u8() != 0;
+        o->number = in.i32();
+        uint8_t real[6];
+        in.read(real, 6);
+        o->amount = Real6::fromBytes(real);
+        uint8_t date[4];
+        in.read(date, 4);
+        o->date = PackedDate::load(date);
+        readParty(in, o->payer);
+        readParty(in, o->recipient);
+        std::size_t n = in.u16();
+        o->purpose.assign(n, '\0');
+        in.read(o->purpose.data(), n);
+        if (in.status() != stOk) return nullptr;
+        return o;
+    } catch (const std::bad_alloc&) {
+        in.setStatus(stNoMemory);
+        return nullptr;
+    }
+}
+
+void writeOrderList(std::string& out, const OrderList& list) {
+    putU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    putU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    putU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
+    for (std::size_t i = 0; i < list.size(); ++i) writeOrder(out, list[i]);
+    putU8(out, list.duplicates());
+    putU8(out, list.sortKey());
+    putI32(out, list.nextNumber());
+}
+
+std::unique_ptr<OrderList> readOrderList(OrderReader& in) {
+    if (in.status() != stOk) return nullptr;
+    int count = in.i16();
+    int capacity = in.i16();
+    int growth = in.i16();
+    if (in.status() != stOk) return nullptr;
+    if (count < 0) {
+        in.setStatus(stBadData);
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<PaymentOrder>> orders;
+    try {
+        orders.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        in.setStatus(stNoMemory);
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        auto o = readOrder(in);
+        if (!o) return nullptr;
+        orders.push_back(std::move(o));
+    }
+    uint8_t duplicates = in.u8();
+    uint8_t sortKey = in.u8();
+    int32_t nextNumber = in.i32();
+    // A list that ends before its next number is not half shown: the window reports the load
+    // error and the file stays as it is.
+    if (in.status() != stOk) return nullptr;
+    auto list = std::make_unique<OrderList>();
+    list->restore(std::move(orders), capacity, growth, duplicates, sortKey, nextNumber);
+    return list;
+}
+
+std::string orderFileImage(const OrderList& list) {
+    std::string out;
+    writeSignature(out);
+    writeOrderList(out, list);
+    return out;
+}
+
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status) {
+    OrderReader in(bytes);
+    std::unique_ptr<OrderList> list;
+    if (checkSignature(in)) list = readOrderList(in);
+    if (status) *status = in.status();
+    return list;
+}
+
+// ---- messages ----
+
+std::string notFoundQuestionText(std::string_view name) {
+    return withName("\x03Заданный Вами файл ~"_cp, name, "~ не найден,\r\r\x03Создать новый ?"_cp);
+}
+std::string cannotCreateText(std::string_view name) {
+    return withName("\x03Не могу создать файл ~"_cp, name, "~."_cp);
+}
+std::string loadErrorText(std::string_view name) {
+    return withName("\x03Ошибка загрузки файла ~"_cp, name, "~."_cp);
+}
+std::string writeErrorText(std::string_view name) {
+    return withName("\x03Ошибка при записи файла ~"_cp, name, "~."_cp);
+}
+std::string saveChangesQuestionText(std::string_view name) {
+    return withName("\x03Вы изменяли файл ~"_cp, name, "~\r\r\x03Сохранить изменения ?"_cp);
+}
+
+// ---- the open list file ----
+
+OrderFile::~OrderFile() { close(); }
+
+std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
+
+bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
+    close();
+    path_ = path;
+    status_ = stOk;
+    errno_ = 0;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        errno_ = errno;
+        status_ = stInitError;
+        if (errno_ != ENOENT) return false;
+        Answer a = ui.confirm ? ui.confirm(notFoundQuestionText(displayName())) : Answer::No;
+        if (a != Answer::Yes) return false;
+        return create(ui);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno_ = EINVAL;
+        status_ = stInitError;
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return readList();
+}
+
+bool OrderFile::readList() {
+    OrderReader in([fd = fd_](char* buf, std::size_t n) -> std::size_t {
+        for (;;) {
+            ssize_t got = ::read(fd, buf, n);
+            if (got < 0 && errno == EINTR) continue;
+            return got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    });
+    if (checkSignature(in)) list_ = readOrderList(in);
+    status_ = in.status();
+    return list_ != nullptr;
+}
+
+bool OrderFile::create(const OrderFileUi& ui) {
+    // O_EXCL: only a file that is not there is created; one that appeared meanwhile stays.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        errno_ = errno;
+        status_ = stInitError;
+        if (ui.error) ui.error(cannotCreateText(displayName()));
+        return false;
+    }
+    auto list = std::make_unique<OrderList>();
+    // Stopping half way leaves a new file shorter than its 46 bytes, which opens as damaged;
+    // nothing that existed before is touched. A failure we see removes it again.
+    if (!writeAll(fd, orderFileImage(*list)) || ::fsync(fd) != 0) {
+        errno_ = errno;
+        status_ = stWriteError;
+        ::close(fd);
+        ::unlink(path_.c_str());
+        if (ui.error) ui.error(cannotCreateText(displayName()));
+        return false;
+    }
+    syncDirectory(path_);
+    fd_ = fd;
+    list_ = std::move(list);
+    return true;
+}
+
+bool OrderFile::save(const OrderFileUi& ui) {
+    if (!list_ || fd_ < 0) return false;  // nothing was read: the file is left alone
+    status_ = stOk;
+    errno_ = 0;
+    auto fail = [&](int err) {
+        errno_ = err;
+        status_ = stWriteError;
+        list_->setModified(true);
+        if (ui.error) ui.error(writeErrorText(displayName()));
+        return false;
+    };
+    if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
+    std::string image = orderFileImage(*list_);
+    // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return fail(errno);
+    if (st.st_size > static_cast<off_t>(image.size())) {
+        std::size_t from = image.size();
+        image.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = from;
+        while (done < image.size()) {
+            ssize_t n = ::pread(fd_, image.data() + done, image.size() - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return fail(n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (!writeImage(image)) return fail(errno_ ? errno_ : EIO);
+    list_->setModified(false);
+    return true;
+}
+
+bool OrderFile::writeImage(const std::string& image) {
+    // The file the name leads to: a link stays a link, its target gets the new image.
+    std::string target = path_;
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    std::string temp = target + ".XXXXXX";
+    int tfd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (tfd < 0) {
+        errno_ = errno;
+        return false;
+    }
+    auto abandon = [&](int err) {
+        errno_ = err;
+        ::close(tfd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    if (!stage(SaveStage::TempCreated)) return abandon(EIO);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) {
+        ::fchmod(tfd, st.st_mode & 07777);
+        if (::fchown(tfd, st.st_uid, st.st_gid) != 0) {
+            // Only the owner's own files can be given away; the mode above still holds.
+        }
+    }
+    if (!writeAll(tfd, image)) return abandon(errno ? errno : EIO);
+    if (!stage(SaveStage::TempWritten)) return abandon(EIO);
+    if (::fsync(tfd) != 0) return abandon(errno);
+    if (!stage(SaveStage::TempSynced)) return abandon(EIO);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+    syncDirectory(target);
+    // The file stays open for the window's life: from now on it is the new one.
+    ::close(fd_);
+    fd_ = tfd;
+    return true;
+}
+
+bool OrderFile::mayClose(const OrderFileUi& ui) {
+    if (!list_ || !list_->modified()) return true;
+    Answer a = ui.confirm ? ui.confirm(saveChangesQuestionText(displayName())) : Answer::Cancel;
+    switch (a) {
+        case Answer::No: return true;
+        case Answer::Yes: return save(ui);
+        case Answer::Cancel: return false;
+    }
+    return false;
+}
+
+void OrderFile::close() {
+    list_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}

@@ -1,0 +1,160 @@
+// The list file of payment orders (.PLA) and the open list file of a list window.
+//
+// Layout, all numbers little-endian:
+//   0    27  signature "DOR список полатежных поруч", cp866, no length byte
+//   27    3  0D 0A 1A (not compared when reading)
+//   30    4  magic 72 EC DA 35
+//   34    2  count N of orders, Int16
+//   36    2  capacity of the list when written, Int16 (N or more)
+//   38    2  growth step, Int16 (20)
+//   40    …  N order records, in list order
+//   …     1  duplicates (1)
+//   …     1  sort key 0-4
+//   …     4  next number, Int32
+// Bytes after the next number are left from an earlier, longer content and ignored.
+//
+// Order record:
+//   0  1  marked        1  4  number       5  6  amount (6-byte real)
+//   11 4  date: day-1, month-1, year as Uint16
+//   15 16 payer code, second number, bank code, account number (four Int32)
+//   31 …  payer name, city, bank: each a length byte and the characters (note the order)
+//   …  16 recipient's four numbers      …  recipient name, city, bank
+//   …  2+n purpose: Uint16 length n, then n bytes
+//
+// A new list file is the 34-byte head and 00 00 00 00 14 00 01 00 01 00 00 00: 46 bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "payorders/data/paymentorder.h"
+
+// The status word of an open list file: 0 no error, 1 memory ran short while an order was read,
+// 2 the signature does not match; the negative values are the stream's own errors.
+enum OrderFileStatus : int {
+    stOk = 0,
+    stNoMemory = 1,
+    stBadSignature = 2,
+    stInitError = -2,   // the file could not be opened or created
+    stReadError = -3,   // a read failed or the file ended before the data did
+    stWriteError = -4,  // a write, sync or rename failed
+    stBadData = -7,     // a count the file contradicts (negative)
+};
+
+// ---- the format, on bytes ----
+// The reader of one list file image, sequential like the stream it stands for. A read past the
+// end gives zeros and sets stReadError; once the status is not 0 nothing more is read.
+class OrderReader {
+public:
+    // The source fills a buffer and returns how many bytes it gave (0 at the end or on error).
+    using Source = std::function<std::size_t(char* buf, std::size_t n)>;
+    explicit OrderReader(std::string_view bytes);
+    explicit OrderReader(Source source);
+
+    int status() const { return status_; }
+    void setStatus(int s) { status_ = s; }
+    bool read(void* dst, std::size_t n);
+    uint8_t u8();
+    int16_t i16();
+    uint16_t u16();
+    int32_t i32();
+    std::string text();  // length byte and characters
+
+private:
+    bool fill();
+    Source source_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    int status_ = stOk;
+};
+
+extern const std::string_view kOrderFileSignature;  // the 27 characters
+
+void writeSignature(std::string& out);
+bool checkSignature(OrderReader& in);
+void writeOrder(std::string& out, const PaymentOrder& order);
+// Nothing when the status is not 0 afterwards (a short file, or no memory for the order).
+std::unique_ptr<PaymentOrder> readOrder(OrderReader& in);
+void writeOrderList(std::string& out, const OrderList& list);
+// The list as read; its status in `in`. A list that could not be read whole is not returned.
+std::unique_ptr<OrderList> readOrderList(OrderReader& in);
+
+// The whole file image of a list: the signature and the list.
+std::string orderFileImage(const OrderList& list);
+// Reads a whole image; the status says why when nothing is returned.
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status = nullptr);
+
+// ---- the open list file ----
+enum class Answer { Yes, No, Cancel };
+
+// How an open list file asks its questions and reports its errors: the desk shows them in
+// message boxes, paytool and tests answer them. The texts are the desk's own, cp866, with the
+// box marks (03h centres a line, 0Dh ends one, "~" highlights).
+struct OrderFileUi {
+    std::function<Answer(std::string_view text)> confirm;  // Yes, No, Cancel
+    std::function<void(std::string_view text)> error;      // one button, Cancel
+};
+
+// The message texts, with the file name in place of %s.
+std::string notFoundQuestionText(std::string_view name);
+std::string cannotCreateText(std::string_view name);
+std::string loadErrorText(std::string_view name);
+std::string writeErrorText(std::string_view name);
+std::string saveChangesQuestionText(std::string_view name);
+
+class OrderFile {
+public:
+    OrderFile() = default;
+    ~OrderFile();
+    OrderFile(const OrderFile&) = delete;
+    OrderFile& operator=(const OrderFile&) = delete;
+
+    // Opens the file for reading and writing and keeps it open; reads its list. Only a file that
+    // does not exist gets the question whether to create it: any other failure (no permission,
+    // a directory, a read-only medium) leaves the file as it is and ends without a list, as a
+    // damaged file does. Returns whether a list is present; the window shows the load error
+    // otherwise.
+    bool open(const std::string& path, const OrderFileUi& ui);
+
+    // Writes the whole list. The new image (the signature, the list, and whatever the old file
+    // held past the new end, as a rewrite in place would leave it) goes into a file beside the
+    // old one, is synced, and takes the old one's place in one rename, so a save that stops half
+    // way leaves the old file whole. Failure shows the write error and leaves the list changed.
+    bool save(const OrderFileUi& ui);
+
+    // Whether the window may close: asks to save a changed list.
+    bool mayClose(const OrderFileUi& ui);
+
+    // Releases the list and closes the file.
+    void close();
+
+    const std::string& path() const { return path_; }
+    // The name as the desk shows it, cp866.
+    std::string displayName() const;
+    int status() const { return status_; }
+    int lastErrno() const { return errno_; }
+    bool hasList() const { return list_ != nullptr; }
+    OrderList* list() { return list_.get(); }
+    const OrderList* list() const { return list_.get(); }
+
+    // Points at which a save can be made to stop, for the tests that prove what is left.
+    enum class SaveStage { TempCreated, TempWritten, TempSynced, Renamed };
+    // Called at each stage; returning false stops the save there as a failure would.
+    void setSaveInterrupt(std::function<bool(SaveStage)> hook) { interrupt_ = std::move(hook); }
+
+private:
+    bool create(const OrderFileUi& ui);
+    bool readList();
+    bool writeImage(const std::string& image);
+    bool stage(SaveStage s) const { return !interrupt_ || interrupt_(s); }
+
+    std::string path_;
+    int fd_ = -1;
+    int status_ = stOk;
+    int errno_ = 0;
+    std::unique_ptr<OrderList> list_;
+    std::function<bool(SaveStage)> interrupt_;
+};

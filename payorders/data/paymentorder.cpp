@@ -1,0 +1,138 @@
+#include "payorders/data/paymentorder.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "desk/core/cyrillic.h"
+
+namespace {
+
+template <class T>
+int signOf(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A 64-bit integer that orders as the Real6 value does, taken from the bytes alone: the
+// exponent above the 39 fraction bits, negated for a negative value. Every zero (exponent 0,
+// whatever the other bytes) maps to 0.
+int64_t amountKey(const Real6& r) {
+    const auto& b = r.bytes();
+    if (b[0] == 0) return 0;
+    int64_t fraction = 0;
+    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b[i];
+    bool negative = fraction & (int64_t{1} << 39);
+    fraction &= (int64_t{1} << 39) - 1;
+    int64_t magnitude = (static_cast<int64_t>(b[0]) << 39) | fraction;
+    return negative ? -magnitude : magnitude;
+}
+
+using OrderPtrs = std::vector<std::unique_ptr<PaymentOrder>>;
+
+// Stable sort by a key taken out of every order once, then the orders moved into that
+// sequence: far fewer cache misses than following two pointers in every comparison.
+template <class Key, class Extract>
+void stableSortBy(OrderPtrs& orders, Extract extract) {
+    struct Item {
+        Key key;
+        uint32_t index;
+    };
+    std::vector<Item> items;
+    items.reserve(orders.size());
+    for (std::size_t i = 0; i < orders.size(); ++i)
+        items.push_back({extract(*orders[i]), static_cast<uint32_t>(i)});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.key < b.key; });
+    OrderPtrs sorted(orders.size());
+    for (std::size_t k = 0; k < items.size(); ++k) sorted[k] = std::move(orders[items[k].index]);
+    orders.swap(sorted);
+}
+
+}  // namespace
+
+int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b) {
+    switch (sortKey) {
+        case kSortByNumber: return signOf(a.number, b.number);
+        case kSortByDate: return signOf(DayNumber(a.date), DayNumber(b.date));
+        case kSortByAmount: return signOf(amountKey(a.amount), amountKey(b.amount));
+        case kSortByPayer: return CompareStr(a.payer.name, b.payer.name);
+        case kSortByRecipient: return CompareStr(a.recipient.name, b.recipient.name);
+        default: return -1;
+    }
+}
+
+std::size_t OrderList::sortedPlace(const PaymentOrder& order) const {
+    // The first order that does not go before the new one: equal keys put it in front.
+    auto it = std::partition_point(orders_.begin(), orders_.end(), [&](const auto& p) {
+        return compareOrders(sortKey_, *p, order) < 0;
+    });
+    return static_cast<std::size_t>(it - orders_.begin());
+}
+
+std::size_t OrderList::insert(PaymentOrder order) {
+    std::size_t at = sortedPlace(order);
+    if (orders_.size() >= static_cast<std::size_t>(capacity_))
+        capacity_ += growth_ > 0 ? growth_ : kDefaultGrowth;
+    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
+                   std::make_unique<PaymentOrder>(std::move(order)));
+    modified_ = true;
+    return at;
+}
+
+std::size_t OrderList::acceptNew(PaymentOrder order) {
+    std::size_t at = insert(std::move(order));
+    if (nextNumber_ < std::numeric_limits<int32_t>::max()) ++nextNumber_;
+    return at;
+}
+
+std::size_t OrderList::replace(std::size_t index, PaymentOrder order) {
+    orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::size_t at = sortedPlace(order);
+    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
+                   std::make_unique<PaymentOrder>(std::move(order)));
+    modified_ = true;
+    return at;
+}
+
+void OrderList::remove(std::size_t index) {
+    orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
+    modified_ = true;
+}
+
+void OrderList::resortOrders(uint8_t key) {
+    if (key == sortKey_) return;
+    sortKey_ = key;
+    modified_ = true;
+    switch (key) {
+        case kSortByNumber:
+            stableSortBy<int32_t>(orders_, [](const PaymentOrder& o) { return o.number; });
+            break;
+        case kSortByDate:
+            stableSortBy<int32_t>(orders_, [](const PaymentOrder& o) { return DayNumber(o.date); });
+            break;
+        case kSortByAmount:
+            stableSortBy<int64_t>(orders_, [](const PaymentOrder& o) { return amountKey(o.amount); });
+            break;
+        // string_view orders its bytes as unsigned characters, then by length: CompareStr.
+        case kSortByPayer:
+            stableSortBy<std::string_view>(
+                orders_, [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
+            break;
+        case kSortByRecipient:
+            stableSortBy<std::string_view>(
+                orders_, [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            break;
+        default: break;
+    }
+}
+
+void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity,
+                        int growth, uint8_t duplicates, uint8_t sortKey, int32_t nextNumber) {
+    orders_ = std::move(orders);
+    capacity_ = std::max<int>(capacity, static_cast<int>(orders_.size()));
+    growth_ = growth;
+    duplicates_ = duplicates;
+    sortKey_ = sortKey;
+    nextNumber_ = nextNumber;
+    modified_ = false;
+}

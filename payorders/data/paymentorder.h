@@ -1,0 +1,113 @@
+// A bank payment order, the two parties on it, and the sorted list of orders of one list file.
+//
+// Texts are cp866 bytes. In the file a party's name, city and bank are short strings (at most
+// 255 characters; the editor allows 128, 64 and 64) and the purpose a counted text of at most
+// 65535 bytes (the editor allows 1024), its lines ended by 0Dh 0Ah. An empty and an absent text
+// are the same.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desk/core/dates.h"
+#include "desk/core/real6.h"
+
+struct PartyRequisites {
+    int32_t code = 0;
+    int32_t secondNo = 0;  // edited for the recipient only; never printed
+    int32_t bankCode = 0;
+    int32_t accountNo = 0;
+    std::string name;
+    std::string bank;
+    std::string city;
+
+    friend bool operator==(const PartyRequisites&, const PartyRequisites&) = default;
+};
+
+struct PaymentOrder {
+    bool marked = false;  // the user's check mark; toggling it is not a change of the list
+    int32_t number = 0;
+    Real6 amount;
+    PackedDate date;
+    PartyRequisites payer;
+    PartyRequisites recipient;
+    std::string purpose;
+
+    friend bool operator==(const PaymentOrder& a, const PaymentOrder& b) {
+        return a.marked == b.marked && a.number == b.number && a.amount.bytes() == b.amount.bytes() &&
+               a.date == b.date && a.payer == b.payer && a.recipient == b.recipient &&
+               a.purpose == b.purpose;
+    }
+};
+
+// The keys a list can be ordered by.
+enum SortKey : uint8_t {
+    kSortByNumber = 0,
+    kSortByDate = 1,
+    kSortByAmount = 2,
+    kSortByPayer = 3,
+    kSortByRecipient = 4,
+};
+inline constexpr uint8_t kSortKeyCount = 5;
+
+// Negative when a goes before b under the key, 0 when equal, positive after. Numbers compare by
+// value (not by a wrapped 32-bit difference, which would put 2000000000 before -2000000000 and
+// give no consistent order); names by CompareStr; any key beyond the five gives -1.
+int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b);
+
+class OrderList {
+public:
+    static constexpr int16_t kDefaultGrowth = 20;
+    // The count in the file is a signed 16-bit number.
+    static constexpr std::size_t kMaxStored = 32767;
+
+    OrderList() = default;
+
+    std::size_t size() const { return orders_.size(); }
+    bool empty() const { return orders_.empty(); }
+    const PaymentOrder& operator[](std::size_t i) const { return *orders_[i]; }
+
+    uint8_t sortKey() const { return sortKey_; }
+    int32_t nextNumber() const { return nextNumber_; }
+    bool modified() const { return modified_; }
+    uint8_t duplicates() const { return duplicates_; }
+    // The collection's capacity and growth step, as written to the file.
+    int capacity() const { return capacity_; }
+    int growth() const { return growth_; }
+
+    // Puts the order at its sorted place, before any that compare equal to it; marks the list
+    // changed. Returns the index it took.
+    std::size_t insert(PaymentOrder order);
+    // A new or duplicated order the user accepted: inserted, and the list's next number
+    // raised by one (it only grows, and stops at the largest Int32 rather than wrapping).
+    std::size_t acceptNew(PaymentOrder order);
+    // An edited order: taken out and put back at its sorted place. Returns its new index.
+    std::size_t replace(std::size_t index, PaymentOrder order);
+    void remove(std::size_t index);
+    // The check mark is stored with the next save but does not count as a change.
+    void setMarked(std::size_t index, bool marked) { orders_[index]->marked = marked; }
+
+    // Sorts again, stably, by a new key and marks the list changed; the key it already has does
+    // nothing. A key beyond the five has no order: the list keeps its sequence.
+    void resortOrders(uint8_t key);
+
+    void setModified(bool m) { modified_ = m; }
+
+    // ---- what the file reader and writer need ----
+    // Restores the list as read; `modified` becomes 0.
+    void restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity, int growth,
+                 uint8_t duplicates, uint8_t sortKey, int32_t nextNumber);
+
+private:
+    std::size_t sortedPlace(const PaymentOrder& order) const;
+
+    std::vector<std::unique_ptr<PaymentOrder>> orders_;
+    int capacity_ = 0;
+    int growth_ = kDefaultGrowth;
+    uint8_t duplicates_ = 1;
+    uint8_t sortKey_ = kSortByNumber;
+    int32_t nextNumber_ = 1;
+    bool modified_ = false;
+};

@@ -1,0 +1,377 @@
+#include "payorders/data/printform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "desk/core/cp866.h"
+#include "payorders/data/printjob.h"
+
+namespace {
+
+std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+
+// The bank's form as it must reach the printer, one line per text line; {E} and {F} stand for
+// the emphasis codes ESC "E" and ESC "F", and every line is followed by 0Dh when sent.
+constexpr std::string_view kExpectedForm = R"(
+Поступ в банк плат│                                ┌─────────┐             ┌─────────┐
+──────────────────┘          {E}ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №{F} │         │             │ 0401002 │
+                                                   └─────────┘             └─────────┘
+
+Плательщик:
+┌─────────────────────┐                                            Дебет       Сумма
+│ Код                 │                                       ┌────────────┬──────────┐
+└─────────────────────┴───────────────────────────┬───────────┤            │          │
+                                                  │           │    сч №    │          │
+Банк плательщика в г.                             │   Код     ├────────────┤          │
+──────────────────────────────────────────────────┴───────────┘    Кpедит  │          │
+Получатель:                                                   ┌────────────┼──────────┤
+┌─────────────────────┐                                       │            │          │
+│ Код                 │                                       │     сч №   │          │
+└─────────────────────┴───────────────────────────┬───────────┼────────────┼──────────┤
+                                                  │           │            │          │
+Банк получателя в г.                              │   Код     │     сч №   │          │
+──────────────────────────────────────────────────┴───────────┴────────────┼──────────┤
+               почтой-телегpафом (нужное подчеpкнуть)                      │пеня за дн│
+Сумма пpописью:                                                            │из      %P│
+                                                                           │          │
+───────────────────────────────────────────────────────────────────────────┼────┬─────┤
+Дата получения товаpа, оказание услуг                                      │Опер│     │
+───────────────────────────────────────────────────────────────────────────┼────┼─────┤
+Назначение платежа, наименование товаpа,выполненных pабот, оказанpых услуг,│Плат│     │
+№№  и суммы товаpных документов                                            ├────┼─────┤
+                                                                           │Срок│     │
+                                                                           ├────┼─────┤
+                                                                           │Очер│     │
+                                                                           ├────┼─────┤
+                                                                           │№ гр│     │
+┌─────────────────┐                                                        └────┴─────┘
+│                 │                                           Пpоведено банком
+│                 │   Подписи клиента    Подписи Банка        "___"__________1993
+│       М.П.      │
+└─────────────────┘
+)";
+
+std::vector<std::string> expectedFormLines() {
+    std::vector<std::string> lines;
+    std::string_view all = kExpectedForm.substr(1, kExpectedForm.size() - 2);  // R"( and )" lines
+    for (;;) {
+        auto nl = all.find('\n');
+        std::string line = cp(all.substr(0, nl));
+        for (std::size_t p; (p = line.find("{E}")) != std::string::npos;) line.replace(p, 3, "\x1B" "E");
+        for (std::size_t p; (p = line.find("{F}")) != std::string::npos;) line.replace(p, 3, "\x1B" "F");
+        lines.push_back(line + "\r");
+        if (nl == std::string_view::npos) break;
+        all.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+// An overlay line put together by columns, 1-based, as the form's boxes lie.
+class Columns {
+public:
+    Columns& at(int column, std::string_view utf8) {
+        std::string text = cp(utf8);
+        EXPECT_LE(static_cast<int>(line_.size()), column - 1) << "text overlaps at column " << column;
+        line_.resize(static_cast<std::size_t>(column - 1), ' ');
+        line_ += text;
+        return *this;
+    }
+    // Blanks up to and including the last column.
+    Columns& to(int lastColumn) {
+        EXPECT_LE(static_cast<int>(line_.size()), lastColumn);
+        line_.resize(static_cast<std::size_t>(lastColumn), ' ');
+        return *this;
+    }
+    std::string str() const { return line_; }
+
+private:
+    std::string line_;
+};
+
+TEST(FormTemplate, LinesAsTheBankPrintsThem) {
+    const int bytes[kFormLines] = {87, 91, 87, 1,  12, 85, 88, 88, 88, 88, 88, 88,
+                                   88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88,
+                                   88, 88, 88, 88, 88, 88, 88, 88, 79, 82, 20, 20};
+    auto expected = expectedFormLines();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFormLines));
+    int latinP = 0;
+    for (int j = 1; j <= kFormLines; ++j) {
+        std::string_view line = FormTemplate(j);
+        EXPECT_EQ(line, expected[static_cast<std::size_t>(j - 1)]) << "line " << j;
+        EXPECT_EQ(static_cast<int>(line.size()), bytes[j - 1]) << "line " << j;
+        EXPECT_EQ(line.back(), '\r');
+        for (char c : line) latinP += c == 'p';
+    }
+    EXPECT_EQ(latinP, 10);  // the words the form spells with the Latin p
+    EXPECT_EQ(FormTemplate(0), "");
+    EXPECT_EQ(FormTemplate(37), "");
+}
+
+TEST(FormText, ZeroPaddedMoneyPadOrCut) {
+    EXPECT_EQ(ZeroPadded(5, 7), "0000005");
+    EXPECT_EQ(ZeroPadded(0, 7), "       ");
+    EXPECT_EQ(ZeroPadded(-3, 5), "     ");
+    EXPECT_EQ(ZeroPadded(1234567890, 9), "1234567890");
+    EXPECT_EQ(ZeroPadded(123456789, 9), "123456789");
+
+    EXPECT_EQ(MoneyText(Real6::saturate(1234.5L), 10), "   1234,50");
+    EXPECT_EQ(MoneyText(Real6::saturate(0.0L), 10), "      0,00");
+    EXPECT_EQ(MoneyText(Real6::saturate(2.675L), 6), "  2,68");
+    EXPECT_EQ(MoneyText(Real6::saturate(2147483646.99L), 10), "2147483646,99");
+    EXPECT_EQ(MoneyText(Real6::saturate(-12.5L), 10), "    -12,50");
+
+    EXPECT_EQ(PadOrCut("abc", 5), "abc  ");
+    EXPECT_EQ(PadOrCut("abcdef", 3), "abc");
+    EXPECT_EQ(PadOrCut("", 4), "    ");
+    EXPECT_EQ(PadOrCut("abc", 3), "abc");
+}
+
+TEST(FormText, WrapLine) {
+    const int names[] = {50, 39, 39};
+    const int narrow[] = {10, 8};
+    struct Case {
+        const char* text;
+        int k, w;
+        std::span<const int> widths;
+        const char* line;
+    } cases[] = {
+        // A break at 0Dh 0Ah: one blank; line 1 holds up to 48 characters, later lines start with
+        // the blank they were broken at.
+        {"Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры", 1, 50, names,
+         "Акционерное общество открытого типа Торговый дом  "},
+        {"Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры", 2, 39, names,
+         " Ала-Тоо и партнеры                    "},
+        {"Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры", 3, 39, names,
+         "                                       "},
+        {"aaa bbb ccc dd", 1, 10, narrow, "aaa bbb   "},
+        {"aaa bbb ccc dd", 2, 8, narrow, " ccc dd "},
+        {"aaaaaaaa b", 1, 10, narrow, "aaaaaaaa  "},  // 8 = width - 2 fits
+        {"aaaaaaaaa b", 1, 10, narrow, "          "},  // a word longer than line 1 leaves it empty
+        {"aaaaaaaaa b", 2, 8, narrow, "        "},   // the word fits no line either
+        {"  x   y  ", 1, 10, narrow, " x y      "},   // runs of blanks become one
+        {"", 1, 10, narrow, "          "},
+        {"abc", 3, 5, narrow, "     "},  // beyond the widths
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp866::toUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
+            << c.text << " line " << c.k;
+}
+
+TEST(FormText, PurposeLine) {
+    std::string p = "first\r\nsecond line\r\n\r\nfourth";
+    EXPECT_EQ(PurposeLine(p, 1, 8), "first   ");
+    EXPECT_EQ(PurposeLine(p, 2, 8), "second l");  // cut
+    EXPECT_EQ(PurposeLine(p, 3, 8), "        ");  // an empty line
+    EXPECT_EQ(PurposeLine(p, 4, 8), "fourth  ");
+    EXPECT_EQ(PurposeLine(p, 5, 8), "        ");  // fewer lines
+    EXPECT_EQ(PurposeLine("", 1, 3), "   ");
+    // Any control below 0Eh breaks the line and takes the next character with it.
+    EXPECT_EQ(PurposeLine("ab\x01xcd", 2, 4), "cd  ");
+    EXPECT_EQ(PurposeLine("ab\r", 2, 4), "    ");
+}
+
+// ---- the print job ----
+
+PaymentOrder orderA() {
+    PaymentOrder o;
+    o.number = 5;
+    o.amount = Real6::saturate(1234.5L);
+    o.date = MakeDate(5, 3, 1993);
+    o.payer.code = 0;
+    o.payer.secondNo = 77;
+    o.payer.bankCode = 0;
+    o.payer.accountNo = 123456;
+    o.payer.name = cp("Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры");
+    o.payer.bank = cp("АКБ Кыргызстан, Бишкекский филиал");
+    o.payer.city = cp("Бишкек");
+    o.recipient.code = 1234;
+    o.recipient.secondNo = 999;
+    o.recipient.bankCode = 310101;
+    o.recipient.accountNo = 987654321;
+    o.recipient.name = cp("ТОО Ысык-Кол Сервис");
+    o.recipient.bank = cp("Нацбанк");
+    o.recipient.city = cp("Каракол");
+    o.purpose = cp("Оплата по договору N 17 от 1 марта 1993\r\n"
+                   "за поставку товаров\r\n"
+                   "123456789012345678901234567890123456789012345678901234567890\r\n"
+                   "НДС не облагается\r\n"
+                   "строка 5\r\n"
+                   "строка 6\r\n"
+                   "строка 7 не печатается\r\n"
+                   "строка 8 не печатается");
+    return o;
+}
+
+PaymentOrder orderB() {
+    PaymentOrder o;
+    o.number = 0;
+    o.amount = Real6::saturate(2147483646.99L);
+    o.date = MakeDate(25, 9, 1993);
+    o.payer.code = 54321;
+    o.payer.bankCode = 123456789;
+    o.payer.accountNo = 0;
+    o.payer.name = cp("Государственное акционерное общество Кыргызтелеком Чуйский областной "
+                      "филиал по эксплуатации линий связи и сооружений");
+    o.payer.bank = cp("Акционерный коммерческий банк Кыргызстан, Чуйский филиал номер два");
+    o.payer.city = cp("Кара-Балта Чуйской области");
+    o.recipient.code = 7;
+    o.recipient.bankCode = 1;
+    o.recipient.accountNo = 42;
+    o.recipient.name = cp("ТОО Международнаякорпорацияпоставщиковоборудования Бишкек");
+    return o;
+}
+
+struct Overlay {
+    int line;
+    std::string text;
+};
+
+std::vector<Overlay> overlaysA() {
+    return {
+        {2, Columns().at(54, "0000005").str()},
+        {3, Columns().at(33, " 5 Марта 1993").str()},
+        {5, Columns().at(13, "Акционерное общество открытого типа Торговый дом").to(62).str()},
+        {6, Columns().at(24, " Ала-Тоо и партнеры").to(62).str()},
+        {7, Columns().to(63).str()},  // code 0 and no third name line: blanks only
+        {8, Columns().at(66, "000123456").str()},
+        {9, Columns().at(1, "АКБ Кыргызстан, Бишкекский филиал").at(77, "   1234,50").str()},
+        {10, Columns().at(23, "Бишкек").to(44).str()},
+        {12, Columns().at(13, "ТОО Ысык-Кол Сервис").to(62).str()},
+        {13, Columns().at(66, "987654321").str()},
+        {14, Columns().at(17, "01234").to(63).str()},
+        {16, Columns().at(1, "Нацбанк").at(53, "000310101").str()},
+        {17, Columns().at(23, "Каракол").to(44).str()},
+        {20, Columns().at(17, "Одна тысяча двести тридцать четыре сома 50 тыйын").to(74).str()},
+        {21, Columns().to(74).str()},
+        {27, Columns().at(21, "Оплата по договору N 17 от 1 марта 1993").to(74).str()},
+        {28, Columns().at(21, "за поставку товаров").to(74).str()},
+        {29, Columns().at(21, "123456789012345678901234567890123456789012345678901234").str()},
+        {30, Columns().at(21, "НДС не облагается").to(74).str()},
+        {31, Columns().at(21, "строка 5").to(74).str()},
+        {32, Columns().at(21, "строка 6").to(74).str()},
+    };
+}
+
+std::vector<Overlay> overlaysB() {
+    return {
+        {2, Columns().to(60).str()},  // number 0: a blank box
+        {3, Columns().at(33, "25 Сентября 1993").str()},
+        {5, Columns().at(13, "Государственное акционерное общество").to(62).str()},
+        {6, Columns().at(24, " Кыргызтелеком Чуйский областной филиал").str()},
+        {7, Columns().at(17, "54321").at(25, " по эксплуатации линий связи и").to(63).str()},
+        {8, Columns().to(74).str()},
+        {9, Columns()
+                .at(1, "Акционерный коммерческий банк Кыргызстан, Чуйский фи")
+                .at(53, "123456789")
+                .at(77, "2147483646,99")
+                .str()},
+        {10, Columns().at(23, "Кара-Балта Чуйской обл").to(44).str()},
+        // A word longer than a line leaves the lines it does not fit empty.
+        {12, Columns().at(13, "ТОО").to(62).str()},
+        {13, Columns().to(65).at(66, "000000042").str()},
+        {14, Columns().at(17, "00007").to(63).str()},
+        {16, Columns().to(52).at(53, "000000001").str()},
+        {17, Columns().to(44).str()},
+        {20, Columns().at(17, "Два миллиарда сто сорок семь миллионов четыреста").to(74).str()},
+        {21, Columns().at(17, " восемьдесят три тысячи шестьсот сорок шесть сом 99 тыйын").to(74).str()},
+        {27, Columns().to(74).str()},
+        {28, Columns().to(74).str()},
+        {29, Columns().to(74).str()},
+        {30, Columns().to(74).str()},
+        {31, Columns().to(74).str()},
+        {32, Columns().to(74).str()},
+    };
+}
+
+std::string expectedCopy(const std::string& setUp, const std::vector<Overlay>& overlays) {
+    auto form = expectedFormLines();
+    std::string out = setUp;
+    for (int j = 1; j <= kFormLines; ++j) {
+        out += form[static_cast<std::size_t>(j - 1)];
+        out += "\x1B" "E";
+        for (const auto& o : overlays)
+            if (o.line == j) out += o.text;
+        out += "\x1B" "F";
+        out += "\r\n";
+    }
+    out += "\x0C";
+    return out;
+}
+
+TEST(OrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
+    for (auto [order, overlays] : {std::pair{orderA(), overlaysA()}, std::pair{orderB(), overlaysB()}}) {
+        for (int j = 1; j <= kFormLines; ++j) {
+            std::string want;
+            for (const auto& o : overlays)
+                if (o.line == j) want = o.text;
+            EXPECT_EQ(cp866::toUtf8(FormOverlayLine(order, j)), cp866::toUtf8(want)) << "line " << j;
+        }
+    }
+}
+
+TEST(OrderPrintJob, BytesOfOneCopyWithTheDefaults) {
+    // ESC @, ESC c 2, ESC M, ESC l 6; working quality sends no NLQ.
+    const std::string setUp("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
+    EXPECT_EQ(OrderPrintBytes(orderA(), PrintSettings{}), expectedCopy(setUp, overlaysA()));
+}
+
+TEST(OrderPrintJob, TwoCopiesInReportQuality) {
+    PrintSettings s;
+    s.copies = 2;
+    s.quality = kQualityReport;
+    s.indent = 0;
+    s.topMargin = 7;
+    s.modes = kModeFrames | kModeCapitals;  // the form's bytes pass through no table
+    const std::string setUp("\x1B\x40\x1B\x63\x07\x1B\x4D\x1B\x6C\x00\x1B\x78\x31", 13);
+    std::string once = expectedCopy(setUp, overlaysB());
+    EXPECT_EQ(OrderPrintBytes(orderB(), s), once + once);
+
+    // Progress after each form line, and nowhere else; 50 after the first copy.
+    std::vector<int> progress;
+    for (const auto& step : OrderPrintSteps(orderB(), s)) {
+        if (step.progress < 0) continue;
+        EXPECT_EQ(step.bytes, "\r\n");
+        progress.push_back(step.progress);
+    }
+    ASSERT_EQ(progress.size(), 72u);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(progress[static_cast<std::size_t>(i)], (i + 1) * 100 / 72);
+    EXPECT_EQ(progress[35], 50);
+    EXPECT_EQ(progress[71], 100);
+}
+
+TEST(OrderPrintJob, EveryStringIsAStepOfItsOwn) {
+    auto steps = OrderPrintSteps(orderA(), PrintSettings{});
+    ASSERT_GE(steps.size(), 4u);
+    // The set-up commands are sent one by one: a refused one does not take the next with it.
+    EXPECT_EQ(steps[0].bytes, std::string("\x1B\x40"));
+    EXPECT_EQ(steps[1].bytes, std::string("\x1B\x63\x02", 3));
+    EXPECT_EQ(steps[2].bytes, std::string("\x1B\x4D"));
+    EXPECT_EQ(steps[3].bytes, std::string("\x1B\x6C\x06", 3));
+    EXPECT_EQ(steps[4].bytes, std::string(FormTemplate(1)));
+    EXPECT_EQ(steps.back().bytes, "\x0C");
+    for (const auto& s : steps) EXPECT_FALSE(s.bytes.empty());
+}
+
+TEST(OrderPrintJob, NoCopiesPrintNothing) {
+    PrintSettings s;
+    s.copies = 0;
+    EXPECT_TRUE(OrderPrintSteps(orderA(), s).empty());
+    EXPECT_EQ(OrderPrintBytes(orderA(), s), "");
+}
+
+TEST(OrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses) {
+    PrintXlatTable table{};
+    PrintSettings s;
+    s.quality = kQualityFast;
+    OrderPrintJob job(orderA(), s, &table);
+    PrintStep step;
+    ASSERT_TRUE(job.next(step));
+    EXPECT_EQ(PrintXlatChar(table, 0xC5), '+');  // ASCII frames for the fast quality
+
+    int accepted = 0;
+    EXPECT_FALSE(WriteOrderPrintJob(orderA(), s, [&](std::string_view) { return ++accepted < 3; }));
+    EXPECT_EQ(accepted, 3);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The print job of one payment order, as the strings the printer receives.
+//
+// Per copy: reset, top margin, elite, left margin, (the character table is rebuilt), NLQ on for
+// the report quality; then for each of the 36 form lines the template line, ESC "E", the
+// overlay line, ESC "F" and 0Dh 0Ah; then the form feed. Nothing at all for 0 copies.
+//
+// Every string is a step of its own, as the desk sends each with its own call: a string the
+// printer refuses does not stop the ones after it. The step that ends a form line carries the
+// progress after it, (copy × 36 + line) × 100 div (copies × 36); the others carry -1.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desk/print/printcommands.h"
+#include "payorders/data/paymentorder.h"
+
+struct PrintStep {
+    std::string bytes;
+    int progress = -1;  // -1: unchanged; otherwise 0-100 after this step
+};
+
+class OrderPrintJob {
+public:
+    // The order is copied: the list may change while the job runs. When `xlat` is given it is
+    // rebuilt from the settings at the start of every copy, as the desk keeps its table; no
+    // byte of the form passes through it.
+    OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
+
+    // The next step; false when the job is over.
+    bool next(PrintStep& step);
+
+private:
+    void queueCopy();
+
+    PaymentOrder order_;
+    PrintSettings settings_;
+    PrintXlatTable* xlat_;
+    int copy_ = 0;
+    std::deque<PrintStep> pending_;
+};
+
+std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings);
+
+// The whole job into a sink; false as soon as the sink refuses a string.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings, const ByteSink& sink);
+std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings);
