@@ -1,0 +1,360 @@
+#include "platform/terminal/output.h"
+
+#include <array>
+#include <map>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+
+namespace term {
+namespace {
+
+// Text-mode colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
+constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const std::array<std::string, 256>& glyphs() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        for (int b = 0; b < 256; ++b) cp866::appendUtf8(t[b], cp866::glyph(static_cast<uint8_t>(b)));
+        return t;
+    }();
+    return table;
+}
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+std::string csi(int n, char final, bool omitOne = true) {
+    std::string s = "\x1b[";
+    if (!(omitOne && n == 1)) appendNumber(s, n);
+    s += final;
+    return s;
+}
+
+}  // namespace
+
+void ScreenWriter::setCaps(const TerminalCaps& caps) {
+    caps_ = caps;
+    invalidate();
+}
+
+void ScreenWriter::invalidate() {
+    for (auto& c : shown_) c.valid = false;
+    state_ = State{};
+    cursorVisible_ = -1;
+    shapeKnown_ = false;
+}
+
+ScreenWriter::Rendition ScreenWriter::rendition(uint8_t attr) const {
+    Rendition r;
+    const int fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
+    if (caps_.colors >= 16) {
+        r.fg = kAnsiOf[fg & 7] + (fg & 8);
+        r.bg = kAnsiOf[bg & 7] + (bg & 8);
+    } else if (caps_.colors >= 8) {
+        r.fg = kAnsiOf[fg & 7];
+        r.bg = kAnsiOf[bg & 7];
+        r.bold = fg & 8;
+        r.blink = (bg & 8) && caps_.blinkIsBrightBg;
+    } else {
+        // Monochrome: a light background is reverse video, a bright foreground bold, blue on
+        // black the underline of the monochrome adapter.
+        const int f = fg & 7, b = bg & 7;
+        r.reverse = b != 0 && b >= f;
+        r.bold = fg & 8;
+        r.underline = !r.reverse && f == 1;
+    }
+    return r;
+}
+
+std::string ScreenWriter::renditionOf(uint8_t attr) const {
+    Rendition r = rendition(attr);
+    std::string s;
+    auto add = [&](int n) {
+        if (!s.empty()) s += ';';
+        appendNumber(s, n);
+    };
+    if (caps_.colors >= 8) {
+        add(r.fg < 8 ? 30 + r.fg : 90 + r.fg - 8);
+        add(r.bg < 8 ? 40 + r.bg : 100 + r.bg - 8);
+    }
+    if (r.bold) add(1);
+    if (r.blink) add(5);
+    if (r.reverse) add(7);
+    if (r.underline) add(4);
+    return s;
+}
+
+bool ScreenWriter::eraseKeepsColours(uint8_t attr) const {
+    if (!caps_.backColorErase) return false;
+    Rendition r = rendition(attr);
+    // Erased cells take the background colour only, not reverse video or underline.
+    return !r.reverse && !r.underline && !r.blink;
+}
+
+void ScreenWriter::setAttr(State& st, uint8_t attr, std::string& out) const {
+    if (st.attr == attr) return;
+    Rendition want = rendition(attr);
+    if (st.attr >= 0 && rendition(static_cast<uint8_t>(st.attr)) == want) {
+        st.attr = attr;
+        return;
+    }
+    // From scratch: reset, then everything.
+    std::string full = "\x1b[0";
+    {
+        std::string p = renditionOf(attr);
+        if (!p.empty()) full += ";" + p;
+        full += 'm';
+    }
+    if (st.attr >= 0) {
+        // Relative: only what differs, with the single resets (22, 25, 27, 24).
+        Rendition have = rendition(static_cast<uint8_t>(st.attr));
+        std::string s;
+        auto add = [&](int n) {
+            if (!s.empty()) s += ';';
+            appendNumber(s, n);
+        };
+        if (caps_.colors >= 8) {
+            if (have.fg != want.fg) add(want.fg < 8 ? 30 + want.fg : 90 + want.fg - 8);
+            if (have.bg != want.bg) add(want.bg < 8 ? 40 + want.bg : 100 + want.bg - 8);
+        }
+        if (have.bold != want.bold) add(want.bold ? 1 : 22);
+        if (have.blink != want.blink) add(want.blink ? 5 : 25);
+        if (have.reverse != want.reverse) add(want.reverse ? 7 : 27);
+        if (have.underline != want.underline) add(want.underline ? 4 : 24);
+        std::string rel = "\x1b[" + s + "m";
+        if (rel.size() < full.size()) full = rel;
+    }
+    out += full;
+    st.attr = attr;
+}
+
+std::string ScreenWriter::cheapestMove(const State& st, int x, int y) const {
+    std::string best = "\x1b[";
+    if (y > 0 || x > 0) appendNumber(best, y + 1);
+    if (x > 0) {
+        best += ';';
+        appendNumber(best, x + 1);
+    }
+    best += 'H';
+    if (st.y < 0) return best;
+    auto consider = [&](std::string s) {
+        if (s.size() < best.size()) best = std::move(s);
+    };
+    // Horizontal part from column `from` (-1: not known) on the target row.
+    auto horizontal = [&](int from) {
+        std::string h;
+        if (from == x) return h;
+        std::string cand = "\r";
+        if (x > 0) cand += csi(x, 'C');
+        if (from >= 0) {
+            int d = x - from;
+            std::string rel = d > 0 ? csi(d, 'C') : (d >= -3 ? std::string(static_cast<std::size_t>(-d), '\b') : csi(-d, 'D'));
+            if (rel.size() < cand.size()) cand = rel;
+        }
+        if (caps_.columnAddress) {
+            std::string hpa = csi(x + 1, 'G', true);
+            if (hpa.size() < cand.size()) cand = hpa;
+        }
+        return cand;
+    };
+    int dy = y - st.y;
+    std::string vertical;
+    if (dy > 0) {
+        vertical = dy <= 4 ? std::string(static_cast<std::size_t>(dy), '\n') : csi(dy, 'B');
+        if (caps_.columnAddress && csi(y + 1, 'd').size() < vertical.size()) vertical = csi(y + 1, 'd');
+    } else if (dy < 0) {
+        vertical = csi(-dy, 'A');
+        if (caps_.columnAddress && csi(y + 1, 'd').size() < vertical.size()) vertical = csi(y + 1, 'd');
+    }
+    consider(vertical + horizontal(st.x));
+    return best;
+}
+
+void ScreenWriter::moveTo(State& st, int x, int y, std::string& out) const {
+    if (st.x == x && st.y == y) return;
+    out += cheapestMove(st, x, y);
+    st.x = x;
+    st.y = y;
+}
+
+void ScreenWriter::putCell(State& st, const Shown& cell, std::string& out) const {
+    setAttr(st, cell.attr, out);
+    out += glyphs()[cell.ch];
+    // Auto-wrap is off: at the right margin the cursor stays on the last column, but terminals
+    // differ in what they do next, so its column counts as not known.
+    st.x = st.x + 1 >= width_ ? -1 : st.x + 1;
+}
+
+void ScreenWriter::emitRange(int y, int from, int to, const std::vector<Shown>& want, std::vector<Shown>& shown,
+                             State& st, std::string& out) const {
+    const int base = y * width_;
+    int x = from;
+    while (x < to) {
+        const Shown& w = want[base + x];
+        if (shown[base + x] == w) {
+            ++x;
+            continue;
+        }
+        // Reach x: by a cursor move, or by writing the unchanged cells between, whichever is
+        // shorter.
+        if (!(st.y == y && st.x == x)) {
+            if (st.y == y && st.x >= 0 && st.x < x) {
+                std::string gap;
+                State g = st;
+                for (int k = st.x; k < x; ++k) putCell(g, want[base + k], gap);
+                if (g.x == x && gap.size() <= cheapestMove(st, x, y).size()) {
+                    out += gap;
+                    st = g;
+                }
+            }
+            moveTo(st, x, y, out);
+        }
+        // A run of one character: REP where it is shorter.
+        int run = 1;
+        while (x + run < to && want[base + x + run] == w) ++run;
+        const std::string& g = glyphs()[w.ch];
+        if (caps_.repeat && run > 1 && g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
+            putCell(st, w, out);
+            out += csi(run - 1, 'b', false);
+            st.x = x + run >= width_ ? -1 : x + run;
+            for (int k = 0; k < run; ++k) shown[base + x + k] = w;
+            x += run;
+            continue;
+        }
+        putCell(st, w, out);
+        shown[base + x] = w;
+        ++x;
+    }
+}
+
+bool ScreenWriter::emitRow(Variant v, int y, const std::vector<Shown>& want, std::vector<Shown>& shown,
+                           State& st, std::string& out) const {
+    const int base = y * width_;
+    int first = -1, last = -1;
+    for (int x = 0; x < width_; ++x)
+        if (!(shown[base + x] == want[base + x])) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    if (first < 0) return v == Variant::Plain;
+    switch (v) {
+        case Variant::Plain:
+            emitRange(y, 0, width_, want, shown, st, out);
+            return true;
+        case Variant::EraseTail: {
+            // The blank end of the wanted row, in one attribute that an erase reproduces.
+            int t = width_;
+            const Shown& lastCell = want[base + width_ - 1];
+            if (lastCell.ch != ' ' || !eraseKeepsColours(lastCell.attr)) return false;
+            while (t > 0 && want[base + t - 1] == lastCell) --t;
+            int e = std::max(t, first);
+            if (e > last) return false;
+            emitRange(y, 0, e, want, shown, st, out);
+            moveTo(st, e, y, out);
+            setAttr(st, lastCell.attr, out);
+            out += "\x1b[K";
+            for (int x = e; x < width_; ++x) shown[base + x] = lastCell;
+            return true;
+        }
+        case Variant::Insert:
+        case Variant::Delete: {
+            if (!caps_.insertDelete || last == first) return false;
+            moveTo(st, first, y, out);
+            if (v == Variant::Insert) {
+                out += "\x1b[@";
+                for (int x = width_ - 1; x > first; --x) shown[base + x] = shown[base + x - 1];
+                shown[base + first].valid = false;
+            } else {
+                out += "\x1b[P";
+                for (int x = first; x < width_ - 1; ++x) shown[base + x] = shown[base + x + 1];
+                shown[base + width_ - 1].valid = false;
+            }
+            emitRange(y, 0, width_, want, shown, st, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, CursorShape cursor, std::string& out) {
+    std::string body;
+    if (screen.width() != width_ || screen.height() != height_) {
+        width_ = screen.width();
+        height_ = screen.height();
+        shown_.assign(static_cast<std::size_t>(width_) * height_, Shown{});
+        invalidate();
+    }
+    std::vector<Shown> want(shown_.size());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const Cell& c = screen.at(x, y);
+            want[static_cast<std::size_t>(y) * width_ + x] = {ScreenXlat[c.ch], c.attr, true};
+        }
+
+    bool anyInvalid = false;
+    for (const auto& s : shown_) anyInvalid |= !s.valid;
+    if (anyInvalid && width_ > 0 && height_ > 0) {
+        // A full repaint: clear to the commonest blank attribute, then only the rest is drawn.
+        std::map<uint8_t, int> blanks;
+        for (const auto& w : want)
+            if (w.ch == ' ') ++blanks[w.attr];
+        int bestCount = 0;
+        uint8_t clearAttr = 0x07;
+        for (auto [a, n] : blanks)
+            if (n > bestCount && eraseKeepsColours(a)) bestCount = n, clearAttr = a;
+        if (eraseKeepsColours(clearAttr)) {
+            state_.attr = -1;
+            setAttr(state_, clearAttr, body);
+            body += "\x1b[H\x1b[2J";
+            state_.x = state_.y = 0;
+            for (auto& s : shown_) s = {' ', clearAttr, true};
+        }
+    }
+
+    for (int y = 0; y < height_; ++y) {
+        std::string best;
+        std::vector<Shown> bestShown;
+        State bestState;
+        bool have = false;
+        for (Variant v : {Variant::Plain, Variant::EraseTail, Variant::Insert, Variant::Delete}) {
+            std::string trial;
+            std::vector<Shown> rowShown(shown_);
+            State st = state_;
+            if (!emitRow(v, y, want, rowShown, st, trial)) continue;
+            if (!have || trial.size() < best.size()) {
+                best = std::move(trial);
+                bestShown = std::move(rowShown);
+                bestState = st;
+                have = true;
+            }
+        }
+        if (have && !best.empty()) {
+            body += best;
+            shown_ = std::move(bestShown);
+            state_ = bestState;
+        }
+    }
+
+    // The cursor: shown where the views put it, in their shape, or hidden.
+    const bool visible = cursor != CursorShape::Hidden && cursorX >= 0 && cursorY >= 0 &&
+                         cursorX < width_ && cursorY < height_;
+    if (visible) {
+        moveTo(state_, cursorX, cursorY, body);
+        if (caps_.cursorShape && (!shapeKnown_ || shape_ != cursor)) {
+            body += cursor == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+            shape_ = cursor;
+            shapeKnown_ = true;
+        }
+        if (cursorVisible_ != 1) body += "\x1b[?25h";
+    } else if (cursorVisible_ != 0) {
+        body += "\x1b[?25l";
+    }
+    cursorVisible_ = visible ? 1 : 0;
+
+    if (body.empty()) return;
+    if (caps_.synchronized) out += "\x1b[?2026h";
+    out += body;
+    if (caps_.synchronized) out += "\x1b[?2026l";
+}
+
+}  // namespace term
