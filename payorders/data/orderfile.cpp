@@ -368,6 +368,8 @@ bool OrderFile::create(const OrderFileUi& ui) {
     }
     syncDirectory(path_);
     fd_ = fd;
+    status_ = stOk;
+    errno_ = 0;
     list_ = std::move(list);
     return true;
 }

@@ -1,0 +1,451 @@
+#include "payorders/data/orderfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "desk/core/cp866.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+
+// ---- a list file put together byte by byte, from the layout ----
+
+struct Bytes {
+    std::string b;
+    Bytes& raw(std::initializer_list<int> v) {
+        for (int c : v) b.push_back(static_cast<char>(c));
+        return *this;
+    }
+    Bytes& i16(int v) { return raw({v & 0xFF, (v >> 8) & 0xFF}); }
+    Bytes& i32(int64_t v) {
+        auto u = static_cast<uint32_t>(v);
+        return raw({int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF), int(u >> 24)});
+    }
+    Bytes& text(std::string_view utf8) {
+        std::string t = cp(utf8);
+        b.push_back(static_cast<char>(t.size()));
+        b += t;
+        return *this;
+    }
+    Bytes& counted(std::string_view utf8) {
+        std::string t = cp(utf8);
+        i16(static_cast<int>(t.size()));
+        b += t;
+        return *this;
+    }
+    Bytes& head() {
+        b += cp("DOR список полатежных поруч");
+        return raw({0x0D, 0x0A, 0x1A, 0x72, 0xEC, 0xDA, 0x35});
+    }
+};
+
+// 1234.5 = 1.00110100101b × 2^10; 100 = 1.1001b × 2^6; 0.5; −2.
+const std::initializer_list<int> kReal1234_5 = {0x8B, 0x00, 0x00, 0x00, 0x50, 0x1A};
+const std::initializer_list<int> kReal100 = {0x87, 0x00, 0x00, 0x00, 0x00, 0x48};
+const std::initializer_list<int> kRealHalf = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
+const std::initializer_list<int> kRealMinus2 = {0x82, 0x00, 0x00, 0x00, 0x00, 0x80};
+
+void orderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day,
+                 int month, int year, const char* payerName, const char* recipientName,
+                 const char* purpose) {
+    f.raw({marked}).i32(number).raw(amount).raw({day - 1, month - 1}).i16(year);
+    f.i32(101).i32(0).i32(310101).i32(1234567);  // payer: code, second number, bank code, account
+    f.text(payerName).text("Бишкек").text("АКБ Кыргызстан");
+    f.i32(202).i32(9).i32(0).i32(7654321);
+    f.text(recipientName).text("").text("");  // empty city and bank: one zero byte each
+    f.counted(purpose);
+}
+
+// Three orders sorted by number, then the list's tail and bytes left from an older content.
+std::string threeOrderFile(int count = 3) {
+    Bytes f;
+    f.head().i16(count).i16(20).i16(20);
+    orderRecord(f, 0, 3, kReal1234_5, 5, 3, 1993, "Альфа", "Гамма", "за товар\r\nпо счету 12");
+    if (count >= 2) orderRecord(f, 1, 7, kReal100, 31, 12, 1993, "", "Бета", "");
+    if (count >= 3) orderRecord(f, 0, 12, kRealHalf, 1, 1, 1994, "Вега", "", "аванс");
+    f.raw({1, 0}).i32(13);
+    return f.b;
+}
+
+class OrderFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("orderfile_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ui_.confirm = [this](std::string_view text) {
+            questions_.push_back(std::string(text));
+            return answer_;
+        };
+        ui_.error = [this](std::string_view text) { errors_.push_back(std::string(text)); };
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    static void put(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t filesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+
+    fs::path dir_;
+    OrderFileUi ui_;
+    Answer answer_ = Answer::Yes;
+    std::vector<std::string> questions_, errors_;
+};
+
+TEST_F(OrderFileTest, NewListFileIsThe46BytesOfTheLayout) {
+    std::string p = path("NEW.PLA");
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], "\x03" + cp("Заданный Вами файл ~") + cp(p) + cp("~ не найден,") + "\r\r\x03" +
+                                 cp("Создать новый ?"));
+    Bytes want;
+    want.head().raw({0, 0, 0, 0, 0x14, 0, 1, 0, 1, 0, 0, 0});
+    EXPECT_EQ(get(p), want.b);
+    EXPECT_EQ(get(p).size(), 46u);
+    ASSERT_TRUE(f.hasList());
+    EXPECT_EQ(f.list()->size(), 0u);
+    EXPECT_EQ(f.list()->nextNumber(), 1);
+    EXPECT_FALSE(f.list()->modified());
+    EXPECT_EQ(f.status(), stOk);
+}
+
+TEST_F(OrderFileTest, DecliningToCreateLeavesNothing) {
+    for (Answer a : {Answer::No, Answer::Cancel}) {
+        answer_ = a;
+        OrderFile f;
+        EXPECT_FALSE(f.open(path("NONE.PLA"), ui_));
+        EXPECT_FALSE(f.hasList());
+        EXPECT_FALSE(fs::exists(path("NONE.PLA")));
+    }
+    EXPECT_EQ(questions_.size(), 2u);
+    // A folder that is not there: asked, then it cannot be created.
+    answer_ = Answer::Yes;
+    OrderFile f;
+    EXPECT_FALSE(f.open(path("no/such/dir.PLA"), ui_));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "\x03" + cp("Не могу создать файл ~") + cp(path("no/such/dir.PLA")) + cp("~."));
+}
+
+TEST_F(OrderFileTest, OnlyAMissingFileIsOfferedForCreation) {
+    // A directory and a device exist but are no list files: no question, nothing replaced.
+    fs::create_directory(path("DIR.PLA"));
+    put(path("DIR.PLA") + "/keep", "x");
+    for (const std::string& p : {path("DIR.PLA"), std::string("/dev/null")}) {
+        OrderFile f;
+        EXPECT_FALSE(f.open(p, ui_)) << p;
+        EXPECT_EQ(f.status(), stInitError) << p;
+    }
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(fs::is_directory(path("DIR.PLA")));
+    EXPECT_EQ(get(path("DIR.PLA") + "/keep"), "x");
+}
+
+TEST_F(OrderFileTest, FixtureReadsAndSavesBackUnchanged) {
+    std::string p = path("A.PLA");
+    std::string image = threeOrderFile() + "old tail bytes";
+    put(p, image);
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_)) << f.status();
+    const OrderList& list = *f.list();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.capacity(), 20);
+    EXPECT_EQ(list.growth(), 20);
+    EXPECT_EQ(list.sortKey(), 0);
+    EXPECT_EQ(list.nextNumber(), 13);
+    EXPECT_FALSE(list.modified());
+
+    const PaymentOrder& a = list[0];
+    EXPECT_FALSE(a.marked);
+    EXPECT_EQ(a.number, 3);
+    EXPECT_EQ(a.amount.value(), 1234.5L);
+    EXPECT_EQ(a.date, MakeDate(5, 3, 1993));
+    EXPECT_EQ(a.payer.code, 101);
+    EXPECT_EQ(a.payer.secondNo, 0);
+    EXPECT_EQ(a.payer.bankCode, 310101);
+    EXPECT_EQ(a.payer.accountNo, 1234567);
+    EXPECT_EQ(a.payer.name, cp("Альфа"));
+    EXPECT_EQ(a.payer.city, cp("Бишкек"));
+    EXPECT_EQ(a.payer.bank, cp("АКБ Кыргызстан"));
+    EXPECT_EQ(a.recipient.code, 202);
+    EXPECT_EQ(a.recipient.secondNo, 9);
+    EXPECT_EQ(a.recipient.accountNo, 7654321);
+    EXPECT_EQ(a.recipient.name, cp("Гамма"));
+    EXPECT_EQ(a.recipient.city, "");
+    EXPECT_EQ(a.purpose, cp("за товар\r\nпо счету 12"));
+    EXPECT_TRUE(list[1].marked);
+    EXPECT_EQ(list[1].amount.value(), 100.0L);
+    EXPECT_EQ(list[1].payer.name, "");
+    EXPECT_EQ(list[2].amount.value(), 0.5L);
+
+    f.list()->setModified(true);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(get(p), image);
+    EXPECT_FALSE(f.list()->modified());
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(OrderFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
+    std::string p = path("A.PLA");
+    std::string old = threeOrderFile();
+    put(p, old);
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        f.list()->remove(2);
+        EXPECT_TRUE(f.list()->modified());
+        ASSERT_TRUE(f.save(ui_));
+    }
+    std::string shorter = threeOrderFile(2);
+    std::string now = get(p);
+    ASSERT_EQ(now.size(), old.size());
+    EXPECT_EQ(now.substr(0, shorter.size()), shorter);
+    EXPECT_EQ(now.substr(shorter.size()), old.substr(shorter.size()));
+
+    OrderFile again;
+    ASSERT_TRUE(again.open(p, ui_));
+    EXPECT_EQ(again.list()->size(), 2u);
+    EXPECT_EQ(again.list()->nextNumber(), 13);  // deleting never lowers it
+}
+
+TEST_F(OrderFileTest, SignatureChecks) {
+    std::string good = threeOrderFile();
+    std::string loose = good;
+    loose[27] = 'x';
+    loose[28] = 0;
+    loose[29] = '\xFF';  // the three bytes between text and magic are not compared
+    int status = -99;
+    EXPECT_NE(parseOrderFile(loose, &status), nullptr);
+    EXPECT_EQ(status, stOk);
+
+    for (std::size_t at : {std::size_t{0}, std::size_t{26}, std::size_t{30}, std::size_t{33}}) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 1);
+        EXPECT_EQ(parseOrderFile(bad, &status), nullptr) << at;
+        EXPECT_EQ(status, stBadSignature) << at;
+    }
+
+    std::string p = path("BAD.PLA");
+    std::string bad = good;
+    bad[31] = 0;
+    put(p, bad);
+    OrderFile f;
+    EXPECT_FALSE(f.open(p, ui_));
+    EXPECT_EQ(f.status(), stBadSignature);
+    EXPECT_FALSE(f.save(ui_));  // nothing was read, nothing is written
+    EXPECT_TRUE(f.mayClose(ui_));  // a window without a list has nothing to save
+    EXPECT_EQ(get(p), bad);
+    EXPECT_EQ(loadErrorText("X"), "\x03" + cp("Ошибка загрузки файла ~X~."));
+}
+
+TEST_F(OrderFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
+    const std::string good = threeOrderFile();
+    // Cut anywhere: a clear status, no list.
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        int status = stOk;
+        EXPECT_EQ(parseOrderFile(good.substr(0, n), &status), nullptr) << n;
+        EXPECT_EQ(status, stReadError) << n;
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    std::vector<Case> cases;
+    {
+        std::string s = good;
+        s[34] = 100;  // a count beyond what the file holds
+        cases.push_back({"count beyond the file", s, stReadError});
+    }
+    {
+        std::string s = good;
+        s[34] = 0;
+        s[35] = '\x80';  // negative
+        cases.push_back({"negative count", s, stBadData});
+    }
+    {
+        Bytes f;
+        f.head().i16(1).i16(1).i16(20);
+        f.raw({0}).i32(1).raw(kReal100).raw({0, 0}).i16(1993).i32(0).i32(0).i32(0).i32(0);
+        f.raw({200}).b += "short";  // a name longer than the rest of the file
+        cases.push_back({"text longer than the file", f.b, stReadError});
+    }
+    {
+        Bytes f;
+        f.head().i16(0).i16(0).i16(20).raw({1, 0, 1});  // ends inside the next number
+        cases.push_back({"tail cut", f.b, stReadError});
+    }
+    for (const auto& c : cases) {
+        int status = stOk;
+        EXPECT_EQ(parseOrderFile(c.bytes, &status), nullptr) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+
+        std::string p = path("D.PLA");
+        put(p, c.bytes);
+        OrderFile f;
+        EXPECT_FALSE(f.open(p, ui_)) << c.what;
+        EXPECT_EQ(f.status(), c.status) << c.what;
+        EXPECT_FALSE(f.save(ui_)) << c.what;
+        f.close();
+        EXPECT_EQ(get(p), c.bytes) << c.what;
+    }
+    EXPECT_TRUE(questions_.empty());
+}
+
+TEST(OrderFileFuzz, RandomBytesNeverCrash) {
+    std::mt19937 rng(4242);
+    const std::string good = threeOrderFile();
+    for (int k = 0; k < 3000; ++k) {
+        std::string s;
+        switch (k % 3) {
+            case 0: {  // the head, then noise
+                s = good.substr(0, 34);
+                std::size_t n = rng() % 400;
+                for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(rng()));
+                break;
+            }
+            case 1: {  // a good file with bytes changed
+                s = good;
+                for (int i = 0, n = 1 + static_cast<int>(rng() % 6); i < n; ++i)
+                    s[34 + rng() % (s.size() - 34)] = static_cast<char>(rng());
+                break;
+            }
+            default: {
+                std::size_t n = rng() % 100;
+                for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(rng()));
+            }
+        }
+        int status = -99;
+        auto list = parseOrderFile(s, &status);
+        ASSERT_EQ(list != nullptr, status == stOk);
+        if (list) {
+            // What was read writes back as an image that reads the same.
+            std::string image = orderFileImage(*list);
+            auto again = parseOrderFile(image, &status);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(orderFileImage(*again), image);
+        }
+    }
+}
+
+TEST_F(OrderFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
+    std::string p = path("A.PLA");
+    const std::string old = threeOrderFile();
+    put(p, old);
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    f.list()->remove(0);
+    for (auto stop : {OrderFile::SaveStage::TempCreated, OrderFile::SaveStage::TempWritten,
+                      OrderFile::SaveStage::TempSynced}) {
+        errors_.clear();
+        f.setSaveInterrupt([stop](OrderFile::SaveStage s) { return s != stop; });
+        EXPECT_FALSE(f.save(ui_));
+        EXPECT_EQ(f.status(), stWriteError);
+        EXPECT_TRUE(f.list()->modified());
+        EXPECT_EQ(f.list()->size(), 2u);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], "\x03" + cp("Ошибка при записи файла ~") + cp(p) + cp("~."));
+        EXPECT_EQ(get(p), old);
+        EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
+    }
+    f.setSaveInterrupt(nullptr);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(f.status(), stOk);
+    EXPECT_FALSE(f.list()->modified());
+    // The file stays open: the next save works on the new one.
+    f.list()->remove(0);
+    ASSERT_TRUE(f.save(ui_));
+    OrderFile again;
+    ASSERT_TRUE(again.open(p, ui_));
+    EXPECT_EQ(again.list()->size(), 1u);
+    EXPECT_EQ(get(p).size(), old.size());
+}
+
+TEST_F(OrderFileTest, SaveKeepsModeAndLinks) {
+    std::string target = path("REAL.PLA");
+    put(target, threeOrderFile());
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink(target, path("LINK.PLA"));
+    OrderFile f;
+    ASSERT_TRUE(f.open(path("LINK.PLA"), ui_));
+    f.list()->remove(1);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_TRUE(fs::is_symlink(path("LINK.PLA")));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto list = parseOrderFile(get(target));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 2u);
+}
+
+TEST_F(OrderFileTest, MayCloseAsksOnlyForAChangedList) {
+    std::string p = path("A.PLA");
+    const std::string old = threeOrderFile();
+    put(p, old);
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    f.list()->setMarked(0, true);  // a mark is no change
+    EXPECT_FALSE(f.list()->modified());
+    EXPECT_TRUE(f.mayClose(ui_));
+    EXPECT_TRUE(questions_.empty());
+
+    f.list()->remove(2);
+    answer_ = Answer::Cancel;
+    EXPECT_FALSE(f.mayClose(ui_));
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], "\x03" + cp("Вы изменяли файл ~") + cp(p) + cp("~") + "\r\r\x03" +
+                                 cp("Сохранить изменения ?"));
+    answer_ = Answer::No;
+    EXPECT_TRUE(f.mayClose(ui_));
+    EXPECT_EQ(get(p), old);
+
+    answer_ = Answer::Yes;
+    f.setSaveInterrupt([](OrderFile::SaveStage) { return false; });
+    EXPECT_FALSE(f.mayClose(ui_));  // the save failed: stays open
+    f.setSaveInterrupt(nullptr);
+    EXPECT_TRUE(f.mayClose(ui_));
+    auto list = parseOrderFile(get(p));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 2u);
+    EXPECT_TRUE((*list)[0].marked);  // stored with the save
+}
+
+TEST_F(OrderFileTest, TooManyOrdersForTheFileAreRefused) {
+    std::string p = path("BIG.PLA");
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    PaymentOrder o;
+    for (std::size_t i = 0; i <= OrderList::kMaxStored; ++i) {
+        o.number = static_cast<int32_t>(i);  // each goes at the end
+        f.list()->insert(o);
+    }
+    EXPECT_FALSE(f.save(ui_));
+    EXPECT_EQ(f.status(), stWriteError);
+    EXPECT_EQ(get(p).size(), 46u);
+    f.list()->remove(0);
+    EXPECT_TRUE(f.save(ui_));
+    auto list = parseOrderFile(get(p));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), OrderList::kMaxStored);
+    EXPECT_EQ(list->capacity(), static_cast<int>(OrderList::kMaxStored));
+}
+
+}  // namespace
