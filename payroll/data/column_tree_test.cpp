@@ -1,1 +1,282 @@
+#include "payroll/data/column_tree.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+
+#include "desk/core/cp866.h"
+#include "payroll/data/le_bytes.h"
+#include "payroll/data/table_kinds.h"
+
+namespace payroll {
+namespace {
+
+std::unique_ptr<HeaderRoot> Small() {
+    // group "AB" [byte "x" 2, byte "y" 2], byte "z" 3
+    return makeRoot(makeGroup("AB", 1, makeByte("x", 2, 1, makeByte("y", 2, 1, nullptr)), makeByte("z", 3, 1, nullptr)));
+}
+
+std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
+    std::vector<std::string> rows;
+    ScreenLine line(80);
+    line.startDrawing();
+    for (int j = 0; j < t.headerRows(); ++j) {
+        line.start();
+        t.drawHeaderRow(line, j, cursorX);
+        line.finish();
+        rows.push_back(cp866::toUtf8(line.text()));
+    }
+    line.start();
+    t.drawHeaderRow(line, -1, cursorX);
+    line.finish();
+    rows.push_back(cp866::toUtf8(line.text()));
+    return rows;
+}
+
+TEST(ColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
+    auto t = Small();
+    EXPECT_EQ(t->headerRows(), 4);
+    EXPECT_EQ(t->width(), 10);
+    EXPECT_EQ(t->dataSize(), 3);
+    auto leaves = t->leaves();
+    ASSERT_EQ(leaves.size(), 3u);
+    EXPECT_EQ(leaves[0]->title(), "x");
+    EXPECT_EQ(leaves[2]->title(), "z");
+    EXPECT_EQ(leaves[2]->dataOffset(), 2);
+    int start = -1;
+    EXPECT_EQ(t->leafAt(5, &start), leaves[1]);  // the separator column belongs to its leaf
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(t->leafAt(10), nullptr);
+}
+
+TEST(ColumnTree, HeaderJoinsItsBoxCharacters) {
+    auto t = Small();
+    EXPECT_EQ(Header(*t), (std::vector<std::string>{
+                              "─────┬───┐",
+                              "  AB │ z │",
+                              "──┬──┤   │",
+                              " x│ y│   │",
+                              "──┴──┴───┘",
+                          }));
+}
+
+TEST(ColumnTree, CursorHighlightsTheLeafAndItsGroups) {
+    auto t = Small();
+    ScreenLine line(80);
+    line.setColors(1, 2);
+    line.start();
+    t->drawHeaderRow(line, 1, 4);  // under "y": the group's title is lit, "z" is not
+    EXPECT_EQ(line.cells()[2].attr, 2);
+    EXPECT_EQ(line.cells()[7].attr, 1);
+    line.start();
+    t->drawHeaderRow(line, 3, 4);
+    EXPECT_EQ(line.cells()[0].attr, 1);
+    EXPECT_EQ(line.cells()[4].attr, 2);
+}
+
+TEST(ColumnTree, LongTitlesRunOnInTheRowsBelow) {
+    // " Табельный номер" in 11 columns: 11 characters a row, each part centred.
+    auto t = makeRoot(makeLong(" Табельный номер"_cp, 1, nullptr));
+    ScreenLine line(40);
+    line.start();
+    t->drawHeaderRow(line, 1);
+    EXPECT_EQ(cp866::toUtf8(line.text()), " Табельный │");
+    line.start();
+    t->drawHeaderRow(line, 2);
+    EXPECT_EQ(cp866::toUtf8(line.text()), "   номер   │");
+}
+
+TEST(ColumnTree, TimesheetHeaderHasSixRows) {
+    auto t = columnTree(TableKind::Timesheet);
+    ASSERT_EQ(t->headerRows(), 6);
+    auto rows = Header(*t);
+    // The first 43 columns: personnel number, calendar days, the two levels under "Отработано"
+    // and the field allowance.
+    std::vector<std::string> left;
+    for (const auto& r : rows) {
+        std::string out;
+        std::size_t i = 0;
+        for (int n = 0; n < 43 && i < r.size(); ++n) {
+            char32_t c;
+            std::size_t k = cp866::decodeUtf8(std::string_view(r).substr(i), c);
+            out.append(r, i, k);
+            i += k;
+        }
+        left.push_back(out);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{
+                        "───────────┬──────┬──────────────────┬────┬",
+                        " Табельный │По кал│    Отработано    │Поле│",
+                        "   номер   │ендарю├──────────┬───────┤вое ├",
+                        "           │      │Повременно│Сдельно│дово│",
+                        "           │      ├───┬──────┤   Дни │льст│",
+                        "           │      │Дни│ Часы │       │ вие│",
+                        "───────────┴──────┴───┴──────┴───────┴────┴",
+                    }));
+}
+
+
+// ---- cell kinds ----
+
+struct Row {
+    std::array<uint8_t, 16> bytes{};
+    uint8_t* data() { return bytes.data(); }
+};
+
+// A tree of one leaf of each kind: money 8/2 at 0, byte 3 at 6, int at 7, long at 9, bool at 13,
+// choice at 14.
+std::unique_ptr<HeaderRoot> Kinds() {
+    return makeRoot(makeMoney8("m", 1,
+        makeByte("b", 3, 1,
+        makeInt("i", 1,
+        makeLong("l", 1,
+        makeBool("f", 1,
+        makeChoice("c", 1,
+                   makeLabel("Есть"_cp, makeLabel("Нет"_cp, makeLabel("Перев"_cp, makeLabel("Уволен"_cp, nullptr)))),
+                   nullptr)))))));
+}
+
+const ColumnNode& Leaf(const HeaderRoot& t, std::size_t i) { return *t.leaves().at(i); }
+
+TEST(CellKinds, SizesWidthsAndAlignment) {
+    auto t = Kinds();
+    EXPECT_EQ(t->dataSize(), 15);
+    const int offsets[] = {0, 6, 7, 9, 13, 14};
+    const int widths[] = {9, 4, 7, 12, 5, 7};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(Leaf(*t, i).dataOffset(), offsets[i]) << i;
+        EXPECT_EQ(Leaf(*t, i).width(), widths[i]) << i;
+    }
+    EXPECT_EQ(Leaf(*t, 0).alignment(), Alignment::Right);
+    EXPECT_EQ(Leaf(*t, 4).alignment(), Alignment::Centred);
+}
+
+TEST(CellKinds, NumbersParseAfterNormalising) {
+    auto t = Kinds();
+    struct Case {
+        std::size_t leaf;
+        std::string typed;  // UTF-8
+        int code;
+        std::string shown;  // the cell afterwards, UTF-8
+    } cases[] = {
+        {0, "1 234,5", 0, " 1234,50"},
+        {0, "12,5", 0, "   12,50"},
+        {0, "-0,004", 0, "    0,00"},
+        {0, "о,5", 0, "    0,50"},     // a Cyrillic о read as the digit 0
+        {0, "", 0, "    0,00"},        // empty is 0
+        {0, "2.675", 0, "    2,68"},
+        {1, "300", 0, " 44"},
+        {1, "-1", 0, "255"},
+        {1, " 1 2 ", 0, " 12"},
+        {1, "O7", 0, "  7"},
+        {1, "$1F", 0, " 31"},
+        {2, "70000", 0, "  4464"},
+        {2, "-5", 0, "    -5"},
+        {3, "2147483647", 0, " 2147483647"},
+        {3, "-2147483648", 0, "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Row row;
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(cp866::toUtf8(Leaf(*t, c.leaf).format(row.data())), c.shown);
+    }
+}
+
+TEST(CellKinds, ARejectedTextLeavesTheRowAlone) {
+    auto t = Kinds();
+    struct Case {
+        std::size_t leaf;
+        std::string typed;
+        int code;
+    } cases[] = {
+        {0, "abc", 1}, {0, "1,2,3", 4}, {0, "12a", 3}, {0, "1e39", 1}, {0, "+", 2},
+        {1, "1.5", 2}, {1, "x", 1},     {2, "--1", 2}, {3, "2147483648", 10},
+        {4, "+", 1},   {4, "x", 1},     {4, "2", 1},
+        {5, "x", 1},   {5, "", 1},      {5, "Q", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Row row;
+        for (std::size_t i = 0; i < row.bytes.size(); ++i) row.bytes[i] = static_cast<uint8_t>(0x40 + i);
+        Row before = row;
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(row.bytes, before.bytes);
+    }
+}
+
+TEST(CellKinds, BoolAndChoiceWords) {
+    auto t = Kinds();
+    struct Case {
+        std::size_t leaf;
+        std::string typed;
+        uint8_t stored;
+    } cases[] = {
+        {4, "да", 1},  {4, "ДА", 1}, {4, "Да", 1}, {4, "1", 1}, {4, "y", 1}, {4, "Y", 1}, {4, " t ", 1},
+        {4, "Нет", 0}, {4, "нет", 0}, {4, "n", 0}, {4, "F", 0}, {4, "0", 0}, {4, "", 0}, {4, "   ", 0},
+        {5, "у", 3}, {5, "п", 2}, {5, "е", 0}, {5, "Е", 0}, {5, "н", 1}, {5, " уволен ", 3}, {5, "ПЕРЕВ", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Row row;
+        row.bytes[13] = 7;
+        row.bytes[14] = 9;
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), 0);
+        EXPECT_EQ(row.bytes[Leaf(*t, c.leaf).dataOffset()], c.stored);
+    }
+}
+
+TEST(CellKinds, ChoiceNeedsAnUnambiguousPrefix) {
+    auto t = makeRoot(makeChoice("c", 1, makeLabel("ABCD", makeLabel("ABCE", makeLabel("X", nullptr))), nullptr));
+    const ColumnNode& c = *t->firstLeaf();
+    Row row;
+    EXPECT_EQ(c.parse("ABCE", row.data()), 0);
+    EXPECT_EQ(row.bytes[0], 1);
+    EXPECT_EQ(c.parse("AB", row.data()), 1);  // both labels match as far as the text goes
+    EXPECT_EQ(c.parse("ABZ", row.data()), 1);
+    EXPECT_EQ(c.parse("x", row.data()), 0);
+    EXPECT_EQ(row.bytes[0], 2);
+}
+
+TEST(CellKinds, CentredTextsAndSpace) {
+    auto t = Kinds();
+    Row row;
+    const ColumnNode& flag = Leaf(*t, 4);
+    const ColumnNode& choice = Leaf(*t, 5);
+    EXPECT_EQ(cp866::toUtf8(flag.format(row.data())), " Нет");
+    EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), " Есть ");
+    row.bytes[13] = 5;  // any non-zero byte is yes
+    EXPECT_EQ(cp866::toUtf8(flag.format(row.data())), " Да ");
+    flag.space(row.data(), false);
+    EXPECT_EQ(row.bytes[13], 0);
+    flag.space(row.data(), false);
+    EXPECT_EQ(row.bytes[13], 1);
+
+    const char* forward[] = {"  Нет ", " Перев", "Уволен", " Есть "};
+    for (const char* label : forward) {
+        choice.space(row.data(), false);
+        EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), label);
+    }
+    choice.space(row.data(), true);
+    EXPECT_EQ(row.bytes[14], 3);
+    row.bytes[14] = 9;
+    EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), "  ??? ");
+    choice.space(row.data(), false);
+    EXPECT_EQ(row.bytes[14], 0);
+}
+
+TEST(CellKinds, MoneyDecimalsAndLongNumbers) {
+    auto t = makeRoot(makeMoney("h", 4, 1, 1, makeMoney("s", 7, 2, 1, nullptr)));
+    Row row;
+    StoreReal(row.data(), *Real6::from(2.0L));
+    StoreReal(row.data() + 6, *Real6::from(-123456.789L));
+    EXPECT_EQ(t->leaves()[0]->format(row.data()), " 2,0");
+    EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123456,79");  // not cut by the formatter
+    ScreenLine line(40);
+    line.start();
+    t->drawDataRow(line, row.data());
+    EXPECT_EQ(cp866::toUtf8(line.text()), " 2,0│-123456│");  // the cell cuts it
+}
+
+}  // namespace
+}  // namespace payroll

@@ -1,1 +1,157 @@
+#include "payroll/data/table_kinds.h"
+
 #include <gtest/gtest.h>
+
+#include "desk/core/cp866.h"
+#include "payroll/data/test_support.h"
+
+namespace payroll {
+namespace {
+
+using test::ScratchDir;
+
+TEST(TableKinds, TreesCoverTheirSlices) {
+    struct Case {
+        TableKind kind;
+        int dataSize, leaves, headerRows;
+    } cases[] = {
+        {TableKind::StaffInfo, 82, 19, 4},   {TableKind::Timesheet, 28, 24, 6},
+        {TableKind::Results, 148, 30, 6},    {TableKind::PayrollFund, 48, 8, 4},
+        {TableKind::Deductions, 114, 19, 4}, {TableKind::AccrualSummary, 48, 8, 4},
+        {TableKind::Headcount, 48, 8, 4},    {TableKind::SickLeave, 21, 6, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(cp866::toUtf8(tableTitle(c.kind)));
+        auto t = columnTree(c.kind);
+        EXPECT_EQ(t->dataSize(), c.dataSize);
+        EXPECT_EQ(static_cast<int>(t->leaves().size()), c.leaves);
+        EXPECT_EQ(t->headerRows(), c.headerRows);
+    }
+}
+
+TEST(TableKinds, LeavesLieOverTheRecordFields) {
+    // Slice offsets of the record's fields, found through the titles the windows show.
+    struct Case {
+        TableKind kind;
+        std::string path;
+        int offset;
+        int contentWidth;
+    } cases[] = {
+        {TableKind::StaffInfo, "Тариф / Тип", 5, 6},
+        {TableKind::StaffInfo, "Премия", 19, 6},
+        {TableKind::StaffInfo, "Исполнительные листы / Послед", 38, 8},
+        {TableKind::StaffInfo, "Надбавки / Поле", 74, 4},
+        {TableKind::StaffInfo, "Надбавки / Персональная", 76, 8},
+        {TableKind::Timesheet, "Отработано / Повременно / Часы", 6, 6},
+        {TableKind::Timesheet, "Дни неявок / УД", 19, 2},
+        {TableKind::Timesheet, "Высокогорные % / IV", 26, 3},
+        {TableKind::Timesheet, "Работа c РВ", 27, 6},
+        {TableKind::Results, "Числ", 11, 4},
+        {TableKind::Results, "Начисления / СоцСтрах / Дни", 74, 3},
+        {TableKind::Results, "Начисления / Всего  начисленно", 94, 10},
+        {TableKind::Results, "Удержания / Всего  удержано", 136, 10},
+        {TableKind::Deductions, "Остаток на конец / За раб", 102, 8},
+        {TableKind::SickLeave, "По берем. и родам / Сумма", 15, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto t = columnTree(c.kind);
+        auto paths = leafPathTitles(*t);
+        auto leaves = t->leaves();
+        auto it = std::find(paths.begin(), paths.end(), cp866::fromUtf8(c.path));
+        ASSERT_NE(it, paths.end());
+        const ColumnNode* leaf = leaves[static_cast<std::size_t>(it - paths.begin())];
+        EXPECT_EQ(leaf->dataOffset(), c.offset);
+        EXPECT_EQ(leaf->contentWidth(), c.contentWidth);
+    }
+}
+
+TEST(TableKinds, AccrualRowLabels) {
+    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
+    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
+    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(22, 22).view()), " ├П/Довольствие");
+    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(11, 22).view()), "Январь.........Итого");
+    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(47, 22).view()), "<<<<<<1 КВАРТАЛ>>>>>>Итого");
+    for (auto name : accrualKindNames) EXPECT_LE(name.size(), 20u);
+}
+
+struct Db {
+    ScratchDir dir;
+    std::unique_ptr<EmployeeFile> file = EmployeeFile::create(dir.path("T.MIB").string());
+};
+
+TEST(TableView, DeductionsAndAccrualsShareTwelveBytes) {
+    Db db;
+    uint8_t* march = db.file->periodTable().block(2);
+    Real6::from(5.0L)->toBytes(march + 150);
+    TableView deductions(TableKind::Deductions, *db.file, 4);
+    TableView accruals(TableKind::AccrualSummary, *db.file, 4);
+    ASSERT_EQ(accruals.rowCount(), 48);
+    auto d = deductions.tree().leaves();
+    auto a = accruals.tree().leaves();
+    EXPECT_EQ(d[17]->format(deductions.rowAddress(2)), "    5,00");
+    EXPECT_EQ(a[0]->format(accruals.rowAddress(24)), "    5,00");
+    EXPECT_EQ(a[0]->format(accruals.rowAddress(12)), "    0,00");  // February
+    EXPECT_EQ(TableView(TableKind::Headcount, *db.file, 4).rowAddress(0), db.file->periodTable().block(0) + 726);
+    EXPECT_EQ(deductions.rowAddress(4), nullptr);
+}
+
+TEST(TableView, PrintedTimesheetOfThreeEmployees) {
+    Db db;
+    for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) hireByName(*db.file, n);
+    db.file->at(1)->setStoredByte(stored::calendarDays, 21);
+    TableView t(TableKind::Timesheet, *db.file, 0);
+    auto lines = t.printedLines();
+    ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
+    EXPECT_EQ(lines[0], "Табель"_cp);
+    std::vector<std::string> list;
+    for (const auto& l : lines) list.push_back(cp866::toUtf8(l.substr(0, 22)));
+    EXPECT_EQ(list, (std::vector<std::string>{
+                        "Табель",
+                        "┌────────────────────╥",
+                        "│                    ║",
+                        "│Фамилия Имя Отчество║",
+                        "│                    ║",
+                        "│                    ║",
+                        "├────────────────────╢",
+                        "│Ivanov              ║",
+                        "│Пeтpoв              ║",
+                        "│Cидopoв             ║",  // the С is a look-alike too
+                        "└────────────────────╨",
+                    }));
+    // The timesheet's own personnel number stays 0 at hiring.
+    EXPECT_EQ(cp866::toUtf8(lines[8].substr(22, 19)), "          0│    21│");
+    EXPECT_EQ(cp866::toUtf8(lines[10].substr(22, 19)), "───────────┴──────┴");
+    for (const auto& l : lines) EXPECT_LE(static_cast<int>(l.size()), t.tableWidth());
+}
+
+TEST(TableView, EmptyTableClosesUnderItsHeader) {
+    Db db;
+    TableView t(TableKind::PayrollFund, *db.file, 0);
+    auto lines = t.printedLines();
+    ASSERT_EQ(lines.size(), 1u + 4 + 1);
+    auto line = [](std::string_view a, int n, std::string_view b, int m, std::string_view c) {
+        std::string s(a);
+        s.append(std::string(static_cast<std::size_t>(n), '\xC4')).append(b);
+        s.append(std::string(static_cast<std::size_t>(m), '\xC4')).append(c);
+        return s;
+    };
+    // Seven columns under "По категориям" (9 each, the last separator joining "Итого").
+    EXPECT_EQ(lines[1], line("┌"_cp, 20, "╥"_cp, 62, "┬"_cp) + std::string(8, '\xC4') + std::string("┐"_cp));
+    std::string closing = line("└"_cp, 20, "╨"_cp, 0, "");
+    for (int leaf = 0; leaf < 8; ++leaf) closing += std::string(8, '\xC4') + std::string(leaf < 7 ? "┴"_cp : "┘"_cp);
+    EXPECT_EQ(lines[5], closing);
+    EXPECT_TRUE(lines[2].starts_with("│     По месяцам     ║"_cp));
+}
+
+TEST(TableView, WideTablesAreCutAt255) {
+    Db db;
+    TableView t(TableKind::Results, *db.file, 0);
+    EXPECT_GT(22 + t.tree().width(), 255);
+    EXPECT_EQ(t.tableWidth(), 255);
+    for (const auto& l : t.printedLines()) EXPECT_LE(l.size(), 255u);
+    EXPECT_EQ(t.printedLines()[1].size(), 255u);
+}
+
+}  // namespace
+}  // namespace payroll
