@@ -3,6 +3,11 @@
 # desk_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
 
 set(DESK_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 at -O2 reports buffer overflows inside inlined libstdc++ code that cannot happen
+# (vector and string inserts into empty containers): shown, but not fatal.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND DESK_WARNINGS -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=restrict)
+endif()
 
 if(DESK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
