@@ -37,6 +37,8 @@ public:
     explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) {}
 
     void setCaps(const TerminalCaps& caps);
+    // The terminal turned out to have synchronized output: no repaint needed for that.
+    void setSynchronized(bool on) { caps_.synchronized = on; }
     const TerminalCaps& caps() const { return caps_; }
 
     // Appends to `out` what turns the display into `screen` with the cursor as given. A new

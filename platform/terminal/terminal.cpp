@@ -1,0 +1,525 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/decoder.h"
+#include "platform/terminal/mouse.h"
+#include "platform/terminal/terminfo.h"
+
+namespace term {
+namespace {
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool hasCap(const char* name) { return terminfo::string(name) != nullptr; }
+
+// ---- what the signal handlers need: plain data, written only outside handlers ----
+struct SignalShared {
+    int fd = -1;
+    int wakeWrite = -1;
+    struct termios saved {};
+    struct termios raw {};
+    char enter[512] = {};
+    std::size_t enterLen = 0;
+    char leave[512] = {};
+    std::size_t leaveLen = 0;
+    volatile sig_atomic_t active = 0;  // raw mode and our screen in force
+    volatile sig_atomic_t open = 0;    // a Terminal exists
+};
+SignalShared g;
+
+void writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                struct pollfd pfd = {fd, POLLOUT, 0};
+                ::poll(&pfd, 1, 100);
+                continue;
+            }
+            return;
+        }
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+}
+
+// Both run inside signal handlers: write(2), tcsetattr(3) and nothing else.
+void leaveTerminal() {
+    if (!g.active) return;
+    g.active = 0;
+    writeAll(g.fd, g.leave, g.leaveLen);
+    tcsetattr(g.fd, TCSAFLUSH, &g.saved);
+}
+
+void enterTerminal() {
+    if (g.active || !g.open) return;
+    tcsetattr(g.fd, TCSAFLUSH, &g.raw);
+    writeAll(g.fd, g.enter, g.enterLen);
+    g.active = 1;
+}
+
+void wake(char c) {
+    if (g.wakeWrite >= 0) {
+        int saved = errno;
+        [[maybe_unused]] ssize_t r = ::write(g.wakeWrite, &c, 1);
+        errno = saved;
+    }
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kOtherSignals);
+struct sigaction g_previous[kSignalCount];
+
+template <typename F>
+void forEachSignal(F f) {
+    std::size_t i = 0;
+    for (int sig : kEndSignals) f(sig, g_previous[i++]);
+    for (int sig : kOtherSignals) f(sig, g_previous[i++]);
+}
+
+void onEndSignal(int sig) {
+    leaveTerminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void onStop(int) {
+    int saved = errno;
+    leaveTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued (SIGCONT has run), or not stopped at all (an orphaned process group).
+    struct sigaction sa {};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    if (!g.active) {
+        enterTerminal();
+        wake('C');
+    }
+    errno = saved;
+}
+
+void onContinue(int) {
+    int saved = errno;
+    if (g.open && !g.active) {
+        enterTerminal();
+        wake('C');
+    }
+    errno = saved;
+}
+
+void onWinch(int) { wake('W'); }
+
+void atExitRestore() { leaveTerminal(); }
+
+class Terminal final : public Backend {
+public:
+    Terminal(int fd, TerminalOptions options) : fd_(fd), options_(options) {}
+    ~Terminal() override { close(); }
+
+    bool start(std::string* error);
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool monochrome() const override { return writer_.caps().colors < 8; }
+    void present(const CellGrid& screen, int cursorX, int cursorY, CursorShape cursor) override;
+    bool poll(Input& out, int timeoutMs) override;
+    uint8_t shiftState() const override;
+    void suspend() override;
+    void resume() override;
+
+private:
+    void close();
+    void buildSequences();
+    void readSize();
+    void pump(int waitMs);
+    void handleDecoded(const DecodedEvent& e);
+    void pushMouse(const std::vector<MouseInput>& ms);
+    void send(std::string_view s) { writeAll(fd_, s.data(), s.size()); }
+    void awaitReplies(int ms);
+
+    int fd_;
+    TerminalOptions options_;
+    int wakeRead_ = -1;
+    int width_ = 80, height_ = 25;
+    bool linuxConsole_ = false;
+    bool queried_ = false;
+    bool repliesSeen_ = false;   // DA1 answered: no reply to our queries is still on its way
+    bool kittyPushed_ = false;
+    bool suspended_ = false;
+    ScreenWriter writer_;
+    InputDecoder decoder_;
+    MouseTracker mouse_;
+    std::deque<Input> inputs_;
+    std::string frame_;
+};
+
+bool Terminal::start(std::string* error) {
+    const char* termName = std::getenv("TERM");
+    if (!termName || !*termName) termName = "xterm";
+    linuxConsole_ = std::string_view(termName) == "linux" || std::string_view(termName).starts_with("linux-");
+    writer_.setCaps(capabilitiesOf(termName, fd_));
+
+    if (tcgetattr(fd_, &g.saved) != 0) {
+        if (error) *error = std::string("tcgetattr: ") + std::strerror(errno);
+        return false;
+    }
+    struct termios raw = g.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    g.raw = raw;
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    wakeRead_ = pipeFds[0];
+    g.wakeWrite = pipeFds[1];
+    g.fd = fd_;
+    buildSequences();
+    readSize();
+
+    g.open = 1;
+    static bool atExitInstalled = false;
+    if (!atExitInstalled) {
+        std::atexit(atExitRestore);
+        atExitInstalled = true;
+    }
+    forEachSignal([](int sig, struct sigaction& old) { sigaction(sig, nullptr, &old); });
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = onEndSignal;
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+    sa.sa_flags = 0;
+    sa.sa_handler = onStop;
+    sigaction(SIGTSTP, &sa, nullptr);
+    sa.sa_handler = onContinue;
+    sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = onWinch;
+    sigaction(SIGWINCH, &sa, nullptr);
+
+    enterTerminal();
+    if (options_.keyboardProtocols && !linuxConsole_) {
+        // The answers come back with the input; DA1, which every terminal answers, comes last.
+        send("\x1b[?u\x1b[?2026$p\x1b[c");
+        queried_ = true;
+    }
+    return true;
+}
+
+void Terminal::buildSequences() {
+    std::string enter, leave;
+    const char* smcup = terminfo::string("smcup");
+    const char* rmcup = terminfo::string("rmcup");
+    enter += smcup ? smcup : "\x1b[?1049h";
+    enter += "\x1b[?7l";  // no auto-wrap: the last column of the last row is written safely
+    if (options_.mouse) enter += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+    if (options_.keyboardProtocols && !linuxConsole_) enter += "\x1b[>4;1m";
+    if (kittyPushed_) enter += "\x1b[>31u";
+
+    if (kittyPushed_) leave += "\x1b[<u";
+    if (options_.keyboardProtocols && !linuxConsole_) leave += "\x1b[>4m";
+    if (options_.mouse) leave += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+    leave += "\x1b[0m";
+    if (writer_.caps().cursorShape) leave += "\x1b[0 q";
+    leave += "\x1b[?25h\x1b[?7h";
+    if (linuxConsole_ && !rmcup) leave += "\x1b[H\x1b[2J";  // no alternate screen: do not leave ours behind
+    leave += rmcup ? rmcup : "\x1b[?1049l";
+
+    // The handlers read these; no signal may see them half written.
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    g.enterLen = std::min(enter.size(), sizeof g.enter);
+    std::memcpy(g.enter, enter.data(), g.enterLen);
+    g.leaveLen = std::min(leave.size(), sizeof g.leave);
+    std::memcpy(g.leave, leave.data(), g.leaveLen);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void Terminal::readSize() {
+    struct winsize ws {};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        width_ = ws.ws_col;
+        height_ = ws.ws_row;
+    }
+}
+
+void Terminal::close() {
+    if (!g.open) return;
+    // Replies still on their way would otherwise reach the shell as typed text.
+    if (queried_ && !repliesSeen_ && g.active) awaitReplies(200);
+    leaveTerminal();
+    g.open = 0;
+    forEachSignal([](int sig, struct sigaction& old) { sigaction(sig, &old, nullptr); });
+    if (g.wakeWrite >= 0) ::close(g.wakeWrite);
+    g.wakeWrite = -1;
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    wakeRead_ = -1;
+    ::close(fd_);
+}
+
+void Terminal::awaitReplies(int ms) {
+    int64_t until = nowMs() + ms;
+    while (!repliesSeen_) {
+        int64_t left = until - nowMs();
+        if (left <= 0) break;
+        pump(static_cast<int>(left));
+    }
+}
+
+void Terminal::present(const CellGrid& screen, int cursorX, int cursorY, CursorShape cursor) {
+    if (suspended_ || !g.active) return;
+    frame_.clear();
+    writer_.update(screen, cursorX, cursorY, cursor, frame_);
+    if (!frame_.empty()) send(frame_);
+}
+
+uint8_t Terminal::shiftState() const {
+    if (linuxConsole_) {
+        // The console tells the modifiers held now.
+        char arg = 6;
+        if (ioctl(fd_, TIOCLINUX, &arg) == 0) {
+            uint8_t s = 0;
+            if (arg & 0x01) s |= kLeftShift;
+            if (arg & 0x04) s |= kCtrlShift;
+            if (arg & 0x08) s |= kAltShift;
+            return s;
+        }
+    }
+    return decoder_.shiftState();
+}
+
+void Terminal::pushMouse(const std::vector<MouseInput>& ms) {
+    for (const auto& m : ms) {
+        Input in;
+        in.kind = Input::Mouse;
+        in.mouse = m;
+        in.shift = m.shift;
+        inputs_.push_back(in);
+    }
+}
+
+void Terminal::handleDecoded(const DecodedEvent& e) {
+    switch (e.kind) {
+        case DecodedEvent::Key: {
+            if (e.key.code == 0x2C1A) {  // Ctrl+Z: suspend, as the shell's job control does
+                raise(SIGTSTP);
+                return;
+            }
+            Input in;
+            in.kind = Input::Key;
+            in.keyCode = e.key.code;
+            in.shift = e.key.shift;
+            inputs_.push_back(in);
+            break;
+        }
+        case DecodedEvent::Mouse: {
+            std::vector<MouseInput> ms;
+            mouse_.report(e.mouse, nowMs(), ms);
+            pushMouse(ms);
+            break;
+        }
+        case DecodedEvent::AltTap: {
+            Input in;
+            in.kind = Input::AltTap;
+            inputs_.push_back(in);
+            break;
+        }
+        case DecodedEvent::KittyFlags:
+            if (!kittyPushed_ && options_.keyboardProtocols) {
+                // Disambiguate, event types, alternate keys, all keys as escapes, text.
+                send("\x1b[>31u");
+                kittyPushed_ = true;
+                buildSequences();
+            }
+            break;
+        case DecodedEvent::ModeReport:
+            if (e.mode == 2026 && (e.value == 1 || e.value == 2)) {
+                writer_.setSynchronized(true);
+            }
+            break;
+        case DecodedEvent::DeviceAttrs:
+            repliesSeen_ = true;
+            break;
+    }
+}
+
+void Terminal::pump(int waitMs) {
+    int64_t now = nowMs();
+    int64_t deadline = -1;
+    for (int64_t d : {decoder_.deadline(), mouse_.deadline()})
+        if (d >= 0 && (deadline < 0 || d < deadline)) deadline = d;
+    if (deadline >= 0) {
+        int untilDeadline = static_cast<int>(std::max<int64_t>(0, deadline - now));
+        if (waitMs < 0 || untilDeadline < waitMs) waitMs = untilDeadline;
+    }
+    // While another program has the terminal, its input is not ours to read.
+    struct pollfd fds[2] = {{suspended_ ? -1 : fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (::poll(fds, 2, waitMs) < 0) fds[0].revents = fds[1].revents = 0;
+    now = nowMs();
+    if (fds[1].revents & POLLIN) {
+        char buf[64];
+        ssize_t k;
+        bool resized = false, continued = false;
+        while ((k = ::read(wakeRead_, buf, sizeof buf)) > 0)
+            for (ssize_t i = 0; i < k; ++i) (buf[i] == 'W' ? resized : continued) = true;
+        if (resized) {
+            readSize();
+            writer_.invalidate();
+            Input in;
+            in.kind = Input::Resize;
+            inputs_.push_back(in);
+        }
+        if (continued) {
+            writer_.invalidate();
+            mouse_.reset();
+            readSize();
+            Input in;
+            in.kind = Input::Redraw;
+            inputs_.push_back(in);
+        }
+    }
+    if (!suspended_ && (fds[0].revents & POLLIN)) {
+        char buf[4096];
+        ssize_t k = ::read(fd_, buf, sizeof buf);
+        if (k > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(k)), now);
+    }
+    if (!suspended_ && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN)) {
+        // The terminal is gone: end as a hang-up would.
+        raise(SIGHUP);
+    }
+    decoder_.expire(now);
+    DecodedEvent e;
+    while (decoder_.next(e)) handleDecoded(e);
+    std::vector<MouseInput> repeats;
+    mouse_.tick(now, repeats);
+    pushMouse(repeats);
+}
+
+bool Terminal::poll(Input& out, int timeoutMs) {
+    const int64_t until = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    for (;;) {
+        if (!inputs_.empty()) {
+            out = inputs_.front();
+            inputs_.pop_front();
+            return true;
+        }
+        int wait = -1;
+        if (until >= 0) {
+            int64_t left = until - nowMs();
+            wait = static_cast<int>(std::max<int64_t>(0, left));
+        }
+        pump(wait);
+        if (inputs_.empty() && until >= 0 && nowMs() >= until) return false;
+    }
+}
+
+void Terminal::suspend() {
+    if (suspended_) return;
+    // Hand the terminal back but stay on the alternate screen: the last picture remains on view
+    // until the other program draws its own.
+    std::string reset;
+    if (kittyPushed_) reset += "\x1b[<u";
+    if (options_.keyboardProtocols && !linuxConsole_) reset += "\x1b[>4m";
+    if (options_.mouse) reset += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+    reset += "\x1b[0m\x1b[?25h\x1b[?7h";
+    reset += "\x1b[" + std::to_string(height_) + ";1H";
+    send(reset);
+    tcsetattr(fd_, TCSADRAIN, &g.saved);
+    g.active = 0;
+    suspended_ = true;
+    mouse_.reset();
+}
+
+void Terminal::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    tcsetattr(fd_, TCSAFLUSH, &g.raw);
+    writeAll(fd_, g.enter, g.enterLen);
+    g.active = 1;
+    readSize();
+    writer_.invalidate();
+}
+
+}  // namespace
+
+TerminalCaps capabilitiesOf(const char* termName, int fd) {
+    TerminalCaps caps;
+    const std::string_view name = termName ? termName : "";
+    if (!terminfo::load(termName, fd)) {
+        // Unknown type: what every terminal of today understands.
+        caps.colors = 16;
+        return caps;
+    }
+    int colors = terminfo::number("colors");
+    caps.colors = colors < 0 ? 2 : colors;
+    caps.backColorErase = terminfo::flag("bce");
+    caps.repeat = hasCap("rep");
+    caps.insertDelete = hasCap("ich") && hasCap("dch");
+    caps.columnAddress = hasCap("hpa") && hasCap("vpa");
+    caps.cursorShape = hasCap("Ss");
+    const bool linuxConsole = name == "linux" || name.starts_with("linux-");
+    if (linuxConsole) caps.blinkIsBrightBg = true;
+    // xterm and its relatives show the bright colours even where their entry says 8.
+    if (caps.colors == 8 && !linuxConsole && (name.starts_with("xterm") || std::getenv("COLORTERM")))
+        caps.colors = 16;
+    // tmux erases with the current background although its entry does not say so.
+    if (name.starts_with("tmux") || (name.starts_with("screen") && std::getenv("TMUX")))
+        caps.backColorErase = true;
+    return caps;
+}
+
+std::unique_ptr<Backend> openTerminal(std::string* error, const TerminalOptions& options) {
+    if (g.open) {
+        if (error) *error = "the terminal is already open";
+        return nullptr;
+    }
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = std::string("/dev/tty: ") + std::strerror(errno);
+        return nullptr;
+    }
+    auto t = std::make_unique<Terminal>(fd, options);
+    if (!t->start(error)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return t;
+}
+
+}  // namespace term

@@ -1,0 +1,240 @@
+// The real terminal backend on a pseudo-terminal: what it sends, what it decodes, and the
+// terminal as it was after every kind of end.
+#include "platform/terminal/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace term {
+namespace {
+
+// The program under test, in the child: reports what it gets on `report`, ends on Esc.
+[[noreturn]] void childMain(int report) {
+    auto say = [&](const std::string& s) { [[maybe_unused]] auto r = ::write(report, s.data(), s.size()); };
+    struct termios before {};
+    tcgetattr(0, &before);
+    std::string err;
+    auto b = openTerminal(&err);
+    if (!b) {
+        say("error " + err + "\n");
+        _exit(10);
+    }
+    CellGrid g(b->width(), b->height());
+    for (int i = 0; i < 5; ++i) g.at(i, 0) = {static_cast<uint8_t>("HELLO"[i]), 0x1F};
+    b->present(g, 0, 0, CursorShape::Hidden);
+    say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + "\n");
+    Input in;
+    bool done = false;
+    while (!done && b->poll(in, 5000)) {
+        char buf[64];
+        switch (in.kind) {
+            case Input::Key:
+                snprintf(buf, sizeof buf, "key %04X %X\n", in.keyCode, in.shift);
+                say(buf);
+                done = in.keyCode == 0x011B;
+                break;
+            case Input::Resize:
+                say("resize " + std::to_string(b->width()) + " " + std::to_string(b->height()) + "\n");
+                g.resize(b->width(), b->height());
+                b->present(g, 0, 0, CursorShape::Hidden);
+                break;
+            case Input::Redraw: say("redraw\n"); break;
+            case Input::AltTap: say("alttap\n"); break;
+            case Input::Mouse:
+                snprintf(buf, sizeof buf, "mouse %d %d %d %d\n", in.mouse.kind, in.mouse.x, in.mouse.y, in.mouse.buttons);
+                say(buf);
+                break;
+        }
+    }
+    b.reset();
+    struct termios after {};
+    tcgetattr(0, &after);
+    bool same = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
+                before.c_lflag == after.c_lflag && before.c_cflag == after.c_cflag &&
+                std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+    say(same ? "restored\n" : "not restored\n");
+    _exit(0);
+}
+
+class PtyChild {
+public:
+    PtyChild() {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        struct winsize ws {};
+        ws.ws_col = 80;
+        ws.ws_row = 25;
+        setenv("TERM", "xterm-256color", 1);
+        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            childMain(fds[1]);
+        }
+        ::close(fds[1]);
+        report_ = fds[0];
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        fcntl(report_, F_SETFL, O_NONBLOCK);
+    }
+    ~PtyChild() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        ::close(master_);
+        ::close(report_);
+    }
+    // Reads both channels until a report line starting with `prefix` arrives; returns it.
+    std::string waitFor(const std::string& prefix, int ms = 3000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            std::size_t nl;
+            while ((nl = lines_.find('\n')) != std::string::npos) {
+                std::string line = lines_.substr(0, nl);
+                lines_.erase(0, nl + 1);
+                if (line.starts_with(prefix)) return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return "(timeout waiting for " + prefix + ")";
+            pump(static_cast<int>(left));
+        }
+    }
+    void pump(int ms) {
+        struct pollfd p[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
+        ::poll(p, 2, ms);
+        char buf[8192];
+        ssize_t k;
+        while ((k = ::read(master_, buf, sizeof buf)) > 0) output_.append(buf, static_cast<std::size_t>(k));
+        while ((k = ::read(report_, buf, sizeof buf)) > 0) lines_.append(buf, static_cast<std::size_t>(k));
+    }
+    void send(std::string_view s) { [[maybe_unused]] auto r = ::write(master_, s.data(), s.size()); }
+    void resize(int w, int h) {
+        struct winsize ws {};
+        ws.ws_col = static_cast<unsigned short>(w);
+        ws.ws_row = static_cast<unsigned short>(h);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    int wait() {
+        int status = 0;
+        for (int i = 0; i < 300; ++i) {
+            pump(10);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                pump(0);
+                return status;
+            }
+        }
+        return -1;
+    }
+    pid_t pid() const { return pid_; }
+    int master() const { return master_; }
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int report_ = -1;
+    bool reaped_ = false;
+    std::string output_, lines_;
+};
+
+constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
+
+TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
+    PtyChild c;
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    EXPECT_TRUE(c.output().starts_with("\x1b[?1049h")) << c.output().substr(0, 40);
+    EXPECT_NE(c.output().find("\x1b[?1006h"), std::string::npos);
+    EXPECT_NE(c.output().find("HELLO"), std::string::npos);
+    c.send("\x1b[1;5A");
+    EXPECT_EQ(c.waitFor("key"), "key 8D00 4");
+    c.send("\xd0\x98");  // И, on the key B
+    EXPECT_EQ(c.waitFor("key"), "key 3088 0");
+    c.send("\x1b[<0;3;2M\x1b[<0;3;2m");
+    EXPECT_EQ(c.waitFor("mouse"), "mouse 0 2 1 1");
+    EXPECT_EQ(c.waitFor("mouse"), "mouse 1 2 1 0");
+    c.resize(100, 30);
+    EXPECT_EQ(c.waitFor("resize"), "resize 100 30");
+    auto start = std::chrono::steady_clock::now();
+    c.send("\x1b");  // a lone Esc: the key after the short timeout
+    EXPECT_EQ(c.waitFor("key"), "key 011B 0");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(c.waitFor("restored", 3000), "restored");
+    int status = c.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string& out = c.output();
+    auto leave = out.rfind(kLeaveScreen);
+    ASSERT_NE(leave, std::string::npos);
+    for (std::string_view reset : {"\x1b[?1000l", "\x1b[?25h", "\x1b[?7h", "\x1b[0m", "\x1b[>4m"})
+        EXPECT_NE(out.find(reset), std::string::npos) << reset.substr(1);
+}
+
+TEST(Terminal, EndingSignalsRestoreTheTerminalAndEndTheProgramByTheSignal) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        PtyChild c;
+        ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+        struct termios raw {};
+        tcgetattr(c.master(), &raw);
+        EXPECT_FALSE(raw.c_lflag & ICANON);
+        kill(c.pid(), sig);
+        int status = c.wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_NE(c.output().rfind(kLeaveScreen), std::string::npos) << strsignal(sig);
+        struct termios after {};
+        if (tcgetattr(c.master(), &after) == 0) {
+            EXPECT_TRUE(after.c_lflag & ICANON) << strsignal(sig);
+            EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(sig);
+        }
+    }
+}
+
+TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
+    PtyChild c;
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    std::size_t before = c.output().size();
+    c.send("\x1a");
+    // Not stopped here (the test's process group is orphaned), but left and entered again.
+    EXPECT_EQ(c.waitFor("redraw"), "redraw");
+    std::string after = c.output().substr(before);
+    auto left = after.find(kLeaveScreen);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(after.find("\x1b[?1049h", left), std::string::npos);
+    c.send("\x1b");
+    EXPECT_EQ(c.waitFor("restored"), "restored");
+}
+
+TEST(Terminal, KittyProtocolWhenTheTerminalAnswersItsQuery) {
+    PtyChild c;
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    for (int i = 0; i < 50 && c.output().find("\x1b[c") == std::string::npos; ++i) c.pump(10);
+    ASSERT_NE(c.output().find("\x1b[?u"), std::string::npos);
+    c.send("\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
+    for (int i = 0; i < 50 && c.output().find("\x1b[>31u") == std::string::npos; ++i) c.pump(10);
+    EXPECT_NE(c.output().find("\x1b[>31u"), std::string::npos);
+    c.send("\x1b[57443;3u\x1b[57443;1:3u");
+    EXPECT_EQ(c.waitFor("alttap"), "alttap");
+    c.send("\x1b[27u");
+    EXPECT_EQ(c.waitFor("key"), "key 011B 0");
+    EXPECT_EQ(c.waitFor("restored"), "restored");
+    c.wait();
+    auto pop = c.output().rfind("\x1b[<u");
+    ASSERT_NE(pop, std::string::npos);
+    EXPECT_LT(pop, c.output().rfind(kLeaveScreen));
+}
+
+}  // namespace
+}  // namespace term

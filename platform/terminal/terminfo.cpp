@@ -1,0 +1,26 @@
+#include "platform/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace terminfo {
+
+bool load(const char* termName, int fd) {
+    int err = 0;
+    return setupterm(const_cast<char*>(termName), fd, &err) == OK;
+}
+
+int number(const char* cap) {
+    int n = tigetnum(const_cast<char*>(cap));
+    return n < 0 ? -1 : n;
+}
+
+bool flag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
+
+const char* string(const char* cap) {
+    char* s = tigetstr(const_cast<char*>(cap));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+    return s;
+}
+
+}  // namespace terminfo
