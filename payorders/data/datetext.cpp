@@ -39,6 +39,12 @@ void TrimLeft(std::string& s) {
     s.erase(0, i);
 }
 
+void TrimLeft(ShortString& s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] <= 0x20) ++i;
+    s.assign(s.view().substr(i));
+}
+
 bool LeadingNumber(std::string_view text, uint16_t& n) {
     n = 0;
     std::size_t i = 0;

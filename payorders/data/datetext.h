@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "desk/core/dates.h"
+#include "desk/core/shortstring.h"
 
 // The day right-aligned in 2, a blank, the month's name in the genitive ("ь" and "й" become
 // "я", other names get "а"), a blank, the year without padding. The date is normalised first.
@@ -16,6 +17,7 @@ std::string MonthGenitive(int month);
 
 // Removes the leading characters of code 20h and below.
 void TrimLeft(std::string& s);
+void TrimLeft(ShortString& s);
 
 // The value of the decimal digits at the start of the text. False, with n = 0, when there are
 // none or they do not fit 16 bits.

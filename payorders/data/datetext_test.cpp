@@ -57,6 +57,9 @@ TEST(DateText, LeadingNumberAndTrimLeft) {
     s = "   ";
     TrimLeft(s);
     EXPECT_EQ(s, "");
+    ShortString t(cp(" \x05 Май"), 8);
+    TrimLeft(t);
+    EXPECT_EQ(t.view(), "Май"_cp);
 }
 
 TEST(ParseDate, Cases) {

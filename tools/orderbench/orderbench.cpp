@@ -1,0 +1,131 @@
+// orderbench: how long a list window waits for its list.
+//   Open        a list file of 32,767 orders (the most its 16-bit count holds), read whole
+//   Resort/k    100,000 orders sorted again by key k (from the order of the key after it)
+//   KeysOnly/k  std::stable_sort of the same keys, taken out of the orders beforehand
+// The two last should stay within 1.5× of each other.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string_view>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "payorders/data/orderfile.h"
+
+namespace {
+
+constexpr std::size_t kOrders = 100000;
+
+std::string randomName(std::mt19937& rng) {
+    static const std::string_view kWords[] = {"ОАО "_cp,      "ТОО "_cp,      "Альфа "_cp,  "Бета "_cp,
+                                              "Кыргыз"_cp,    "телеком "_cp,  "Ала-Тоо "_cp, "Сервис "_cp,
+                                              "Торговый "_cp, "дом "_cp,      "банк "_cp,    "филиал "_cp};
+    std::string s;
+    for (int i = 0, n = 2 + static_cast<int>(rng() % 4); i < n; ++i) s += kWords[rng() % std::size(kWords)];
+    s += std::to_string(rng() % 500);
+    return s;
+}
+
+OrderList makeList(std::size_t n) {
+    std::mt19937 rng(1993);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back(randomName(rng));
+    OrderList list;
+    std::vector<std::unique_ptr<PaymentOrder>> orders;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto o = std::make_unique<PaymentOrder>();
+        o->number = static_cast<int32_t>(rng() % 1000000);
+        o->amount = Real6::saturate(static_cast<long double>(rng() % 10000000) / 100);
+        o->date = MakeDate(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12),
+                           1990 + static_cast<int>(rng() % 10));
+        o->payer.name = names[rng() % names.size()];
+        o->recipient.name = names[rng() % names.size()];
+        o->payer.bank = "АКБ Кыргызстан"_cp;
+        o->purpose = "Оплата по договору\r\nза товары"_cp;
+        orders.push_back(std::move(o));
+    }
+    list.restore(std::move(orders), static_cast<int>(n), 20, 1, 0, static_cast<int32_t>(n + 1));
+    return list;
+}
+
+OrderList& sharedList() {
+    static OrderList list = makeList(kOrders);
+    return list;
+}
+
+uint8_t previousKey(uint8_t key) { return static_cast<uint8_t>((key + 1) % kSortKeyCount); }
+
+void Resort(benchmark::State& state) {
+    auto key = static_cast<uint8_t>(state.range(0));
+    OrderList& list = sharedList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.resortOrders(previousKey(key));
+        state.ResumeTiming();
+        list.resortOrders(key);
+        benchmark::DoNotOptimize(list[0]);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * list.size()));
+}
+
+template <class Key, class Extract>
+void keysOnly(benchmark::State& state, uint8_t key, Extract extract) {
+    OrderList& list = sharedList();
+    list.resortOrders(previousKey(key));
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(extract(list[i]));
+    std::vector<Key> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = keys;
+        state.ResumeTiming();
+        std::stable_sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * list.size()));
+}
+
+void KeysOnly(benchmark::State& state) {
+    auto key = static_cast<uint8_t>(state.range(0));
+    switch (key) {
+        case kSortByNumber: keysOnly<int32_t>(state, key, [](const PaymentOrder& o) { return o.number; }); break;
+        case kSortByDate: keysOnly<int32_t>(state, key, [](const PaymentOrder& o) { return DayNumber(o.date); }); break;
+        case kSortByAmount: keysOnly<long double>(state, key, [](const PaymentOrder& o) { return o.amount.value(); }); break;
+        case kSortByPayer:
+            keysOnly<std::string_view>(state, key, [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
+            break;
+        default:
+            keysOnly<std::string_view>(state, key, [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            break;
+    }
+}
+
+void Open(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    fs::path p = fs::temp_directory_path() / ("orderbench_" + std::to_string(::getpid()) + ".PLA");
+    {
+        OrderList list = makeList(OrderList::kMaxStored);
+        std::ofstream(p, std::ios::binary) << orderFileImage(list);
+    }
+    OrderFileUi ui;
+    for (auto _ : state) {
+        OrderFile f;
+        if (!f.open(p.string(), ui)) state.SkipWithError("the list file did not open");
+        benchmark::DoNotOptimize(f.list());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * OrderList::kMaxStored));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(p)));
+    fs::remove(p);
+}
+
+}  // namespace
+
+BENCHMARK(Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(Resort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeysOnly)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,274 @@
+#include "tools/paytool/orders_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "desk/core/cp866.h"
+#include "desk/core/real6.h"
+#include "desk/print/printcommands.h"
+#include "payorders/data/amountwords.h"
+#include "payorders/data/datetext.h"
+#include "payorders/data/orderfile.h"
+#include "payorders/data/printform.h"
+#include "payorders/data/printjob.h"
+#include "tools/paytool/csv.h"
+
+namespace paytool {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFile = 1;
+constexpr int kExitUsage = 2;
+
+// A desk message as a line of text: no centring marks or highlight tildes, line ends as blanks.
+std::string plainMessage(std::string_view cp866Text) {
+    std::string s;
+    for (char c : cp866Text) {
+        if (c == '\x03' || c == '~') continue;
+        if (c == '\r') {
+            if (!s.empty() && s.back() != ' ') s.push_back(' ');
+            continue;
+        }
+        s.push_back(c);
+    }
+    return cp866::toUtf8(s);
+}
+
+int usageError(std::ostream& err, std::string_view message) {
+    err << "paytool: " << message << "\n" << ordersUsage();
+    return kExitUsage;
+}
+
+// Reads a list file without opening it for writing, so that read-only files list too. The
+// desk's messages on failure: a missing file is the one the desk would offer to create.
+std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) {
+    std::string name = cp866::fromUtf8(path);
+    auto fail = [&] {
+        err << "paytool: " << plainMessage(loadErrorText(name)) << "\n";
+        return nullptr;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            std::string question = notFoundQuestionText(name);
+            err << "paytool: " << plainMessage(question.substr(0, question.find('\r'))) << "\n";
+        }
+        return fail();
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail();
+    }
+    OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
+        for (;;) {
+            ssize_t got = ::read(fd, buf, n);
+            if (got < 0 && errno == EINTR) continue;
+            return got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    });
+    std::unique_ptr<OrderList> list;
+    if (checkSignature(in)) list = readOrderList(in);
+    ::close(fd);
+    if (!list) return fail();
+    return list;
+}
+
+bool parseCount(std::string_view s, long min, long max, long& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && v >= min && v <= max;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+// A name typed on two memo lines reads as one line, as the form prints it.
+std::string oneLine(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+            continue;
+        }
+        out.push_back(s[i]);
+    }
+    return trimmed(out);
+}
+
+// The purpose's lines, ended by 0Dh 0Ah in the file, as lines ended by LF.
+std::string purposeLines(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out.push_back('\n');
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else if (s[i] == '\n') {
+            out.push_back('\n');
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+struct OrderTexts {
+    std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8
+};
+
+OrderTexts textsOf(const PaymentOrder& o) {
+    return {
+        std::to_string(o.number),
+        cp866::toUtf8(trimmed(DateText(o.date))),
+        MoneyText(o.amount, 0),
+        cp866::toUtf8(oneLine(o.payer.name)),
+        cp866::toUtf8(oneLine(o.recipient.name)),
+        cp866::toUtf8(purposeLines(o.purpose)),
+        cp866::toUtf8(trimmed(AmountInWords(o.amount))),
+    };
+}
+
+int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string file;
+    bool csv = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--csv") {
+            csv = true;
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return usageError(err, "unknown option " + args[i]);
+        } else if (file.empty()) {
+            file = args[i];
+        } else {
+            return usageError(err, "orders takes one file");
+        }
+    }
+    if (file.empty()) return usageError(err, "orders needs a list file");
+    auto list = loadList(file, err);
+    if (!list) return kExitFile;
+
+    if (csv) {
+        CsvWriter w(out);
+        w.record({"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа", "Сумма прописью"});
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            OrderTexts t = textsOf((*list)[i]);
+            w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
+        }
+    } else {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            OrderTexts t = textsOf((*list)[i]);
+            if (i > 0) out << "\n";
+            out << "№ " << t.number << "\n"
+                << "Дата: " << t.date << "\n"
+                << "Сумма: " << t.amount << "\n"
+                << "Плательщик: " << t.payer << "\n"
+                << "Получатель: " << t.recipient << "\n"
+                << "Назначение платежа:";
+            std::string_view rest = t.purpose;
+            for (bool first = true; first || !rest.empty(); first = false) {
+                auto nl = rest.find('\n');
+                out << (first ? " " : "  ") << rest.substr(0, nl) << "\n";
+                rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+            }
+            out << "Сумма прописью: " << t.words << "\n";
+        }
+    }
+    out.flush();
+    if (!out) {
+        err << "paytool: cannot write the output\n";
+        return kExitFile;
+    }
+    return kExitOk;
+}
+
+int printOrder(const std::vector<std::string>& args, std::ostream& err) {
+    std::vector<std::string> positional;
+    std::string output;
+    long copies = 1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--copies" || a == "-o") {
+            if (i + 1 >= args.size()) return usageError(err, a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "-o") {
+                output = v;
+            } else if (!parseCount(v, 0, 255, copies)) {
+                return usageError(err, "--copies takes a number from 0 to 255");
+            }
+        } else if (!a.empty() && a[0] == '-') {
+            return usageError(err, "unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return usageError(err, "print-order needs a list file and an order number");
+    if (output.empty()) return usageError(err, "print-order needs -o OUT");
+    long n = 0;
+    if (!parseCount(positional[1], 1, 32767, n)) return usageError(err, "the order number counts from 1");
+
+    auto list = loadList(positional[0], err);
+    if (!list) return kExitFile;
+    if (static_cast<std::size_t>(n) > list->size())
+        return usageError(err, "the list has " + std::to_string(list->size()) + " orders");
+
+    PrintSettings settings;
+    settings.copies = static_cast<uint8_t>(copies);
+    std::string bytes = OrderPrintBytes((*list)[static_cast<std::size_t>(n - 1)], settings);
+    std::ofstream f(output, std::ios::binary | std::ios::trunc);
+    if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (f) f.close();
+    if (!f) {
+        err << "paytool: " << plainMessage(writeErrorText(cp866::fromUtf8(output))) << "\n";
+        return kExitFile;
+    }
+    return kExitOk;
+}
+
+int amountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return usageError(err, "words takes one amount");
+    // Typed as in the editor: a decimal comma reads as a point.
+    std::string text = args[1];
+    for (char& c : text)
+        if (c == ',') c = '.';
+    RealConversion r = ValReal(text);
+    auto amount = r.code == 0 ? Real6::from(r.value) : std::nullopt;
+    if (!amount) return usageError(err, "not an amount: " + args[1]);
+    out << cp866::toUtf8(trimmed(AmountInWords(*amount))) << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+bool isOrdersCommand(std::string_view name) {
+    return name == "orders" || name == "print-order" || name == "words";
+}
+
+int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usageError(err, "no command");
+    if (args[0] == "orders") return listOrders(args, out, err);
+    if (args[0] == "print-order") return printOrder(args, err);
+    if (args[0] == "words") return amountWords(args, out, err);
+    return usageError(err, "unknown command " + args[0]);
+}
+
+int runOrdersCommand(const std::vector<std::string>& args) {
+    return runOrdersCommand(args, std::cout, std::cerr);
+}
+
+const char* ordersUsage() {
+    return "  paytool orders FILE.PLA [--csv]                     платежные поручения списка\n"
+           "  paytool print-order FILE.PLA N [--copies K] -o OUT  печать N-го поручения в файл\n"
+           "  paytool words AMOUNT                                сумма прописью\n";
+}
+
+}  // namespace paytool

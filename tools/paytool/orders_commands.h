@@ -1,0 +1,24 @@
+// paytool's commands for payment-order list files:
+//   orders FILE.PLA [--csv]                      the orders in list order, UTF-8 text or CSV
+//   print-order FILE.PLA N [--copies K] -o OUT   the print job of the N-th order, as the printer
+//                                                receives it (cp866), with the default settings
+//   words AMOUNT                                 the amount in words, as the editor shows it
+// Exit status 0; 1 with the desk's message for a file that cannot be read or is no list file;
+// 2 for a wrong command line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paytool {
+
+bool isOrdersCommand(std::string_view name);
+// args[0] is the command name.
+int runOrdersCommand(const std::vector<std::string>& args);
+int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage lines of the three commands, UTF-8.
+const char* ordersUsage();
+
+}  // namespace paytool
