@@ -144,6 +144,15 @@ public:
         return "cupsd did not answer on " + socket_ + ":\n" + Log();
     }
 
+    // Ends the scheduler at once, as a crash would, keeping its folder.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
     void Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
@@ -367,15 +376,48 @@ TEST_F(CupsServer, TheDefaultDestinationAndAQueueThatIsNotThere) {
     byDefault.EndCopy();
 
     ASSERT_EQ(server.Admin(IPP_OP_CUPS_SET_DEFAULT, "deskraw"), IPP_STATUS_OK);
-    auto destination = std::make_unique<CupsDestination>(CupsQueueName{}, 0ms);
-    CupsDestination& cups = *destination;
+    ::setenv("PRINTER", "", 1);  // set but empty counts as unset
+    auto destination = OpenPrinterPort(0);
+    auto* cups = dynamic_cast<CupsDestination*>(destination.get());
+    ASSERT_NE(cups, nullptr);
+    EXPECT_TRUE(cups->queue().isDefault());
     Printer printer(std::move(destination));
     EXPECT_EQ(printer.PrinterState(), kPrinterReady);
     printer.BeginCopy();
     ASSERT_TRUE(printer.PrintStr("by default\f"));
     ASSERT_TRUE(printer.EndCopy());
-    ASSERT_EQ(server.WaitForJob(cups.jobId()), IPP_JSTATE_COMPLETED) << server.Log();
+    ASSERT_EQ(server.WaitForJob(cups->jobId()), IPP_JSTATE_COMPLETED) << server.Log();
     EXPECT_EQ(ReadAll(server.outputFile("deskraw")), "by default\f");
+}
+
+TEST_F(CupsServer, AQueueThatRefusesJobsIsNotReadyUntilItAcceptsThemAgain) {
+    ASSERT_EQ(server.Admin(IPP_OP_CUPS_REJECT_JOBS, "deskraw"), IPP_STATUS_OK);
+    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, 0ms);
+    CupsDestination& cups = *destination;
+    Printer printer(std::move(destination), Record([&] {
+                        return server.Admin(IPP_OP_CUPS_ACCEPT_JOBS, "deskraw") == IPP_STATUS_OK;
+                    }));
+    EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
+    printer.BeginCopy();
+    EXPECT_TRUE(printer.PrintStr("accepted"));
+    EXPECT_TRUE(printer.EndCopy());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
+    ASSERT_EQ(server.WaitForJob(cups.jobId()), IPP_JSTATE_COMPLETED) << server.Log();
+    EXPECT_EQ(ReadAll(server.outputFile("deskraw")), "accepted");
+}
+
+TEST_F(CupsServer, AServerThatGoesAwayMidJobIsAQuestionNotACrash) {
+    // The ready state is kept for a second here, as in the desks: not one query per byte.
+    Printer printer(std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}),
+                    Record([] { return false; }));
+    printer.BeginCopy();
+    ASSERT_TRUE(printer.PrintStr(std::string(5000, 'a')));  // the first block is on its way
+    server.Kill();
+    EXPECT_FALSE(printer.PrintStr(std::string(10000, 'b')));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
+    EXPECT_FALSE(printer.EndCopy());  // the copy is lost with its job, and says so
 }
 
 }  // namespace

@@ -40,5 +40,11 @@ std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer) {
 
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port) {
     if (port != 0) return std::make_unique<NoDestination>();
-    return OpenPrintDestination(std::getenv("PRINTER"));
+    const char* printer = std::getenv("PRINTER");
+    // libcups takes PRINTER as the name of the default destination too, even when it is empty.
+    if (printer && !*printer) {
+        ::unsetenv("PRINTER");
+        printer = nullptr;
+    }
+    return OpenPrintDestination(printer);
 }

@@ -43,5 +43,6 @@ public:
 
 // The destination named by a value of PRINTER; null for unset.
 std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer);
-// The destination of a printer port: port 0 is PRINTER, the others have none.
+// The destination of a printer port: port 0 is PRINTER, the others have none. A PRINTER that is
+// set but empty is taken out of the environment, or libcups would take it as a queue name.
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port);
