@@ -1,0 +1,365 @@
+// Byte streams: the little-endian value layer, the memory stream and the buffered file stream.
+// The status codes and the value layout are described in stream.h.
+#include "platform/services/stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace svc {
+
+void Stream::setError(int status, int info) {
+    if (status_ != stOk || status == stOk) return;
+    failedOnce_ = true;
+    status_ = status;
+    errorInfo_ = info;
+}
+
+uint64_t Stream::remaining() const {
+    uint64_t p = position(), s = size();
+    return p < s ? s - p : 0;
+}
+
+void Stream::seek(uint64_t pos) {
+    if (!ok()) return;
+    if (pos > size()) {
+        setError(stSeekError);
+        return;
+    }
+    doSeek(pos);
+}
+
+void Stream::read(void* buf, std::size_t n) {
+    std::size_t got = 0;
+    if (ok()) {
+        got = doRead(buf, n);
+        if (got < n) setError(stReadPastEnd);
+    }
+    // A value read in part is no value: all of it reads as zero.
+    if (got < n) std::memset(buf, 0, n);
+}
+
+void Stream::write(const void* buf, std::size_t n) {
+    if (ok() && n) doWrite(buf, n);
+}
+
+uint8_t Stream::read8() {
+    uint8_t b = 0;
+    read(&b, 1);
+    return b;
+}
+
+uint16_t Stream::read16() {
+    uint8_t b[2];
+    read(b, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+uint32_t Stream::read32() {
+    uint8_t b[4];
+    read(b, 4);
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+
+Real6 Stream::readReal6() {
+    uint8_t b[6];
+    read(b, 6);
+    return Real6::fromBytes(b);
+}
+
+ShortString Stream::readString(std::size_t maxLength) {
+    uint8_t img[1 + ShortString::kLimit];
+    img[0] = read8();
+    read(img + 1, img[0]);
+    return ShortString::fromPascal(img, maxLength);
+}
+
+bool Stream::readBlock(std::string& out, std::size_t n) {
+    out.clear();
+    if (!ok()) return false;
+    if (n > kMaxReadBlock) {
+        setError(stNoMemory);
+        return false;
+    }
+    if (n > remaining()) {
+        setError(stReadPastEnd);
+        return false;
+    }
+    try {
+        out.resize(n);
+    } catch (const std::bad_alloc&) {
+        setError(stNoMemory);
+        return false;
+    }
+    read(out.data(), n);
+    if (!ok()) out.clear();
+    return ok();
+}
+
+void Stream::write8(uint8_t v) { write(&v, 1); }
+
+void Stream::write16(uint16_t v) {
+    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    write(b, 2);
+}
+
+void Stream::write32(uint32_t v) {
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    write(b, 4);
+}
+
+void Stream::writeReal6(const Real6& v) { write(v.bytes().data(), 6); }
+
+void Stream::writeString(std::string_view s) {
+    std::size_t n = std::min<std::size_t>(s.size(), ShortString::kLimit);
+    write8(static_cast<uint8_t>(n));
+    write(s.data(), n);
+}
+
+// ---- memory stream ----
+
+std::size_t MemoryStream::doRead(void* buf, std::size_t n) {
+    std::size_t got = pos_ < data_.size() ? std::min<std::size_t>(n, data_.size() - pos_) : 0;
+    std::memcpy(buf, data_.data() + pos_, got);
+    pos_ += got;
+    return got;
+}
+
+void MemoryStream::doWrite(const void* buf, std::size_t n) {
+    try {
+        if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+    } catch (const std::bad_alloc&) {
+        setError(stWriteError, ENOMEM);
+        return;
+    }
+    std::memcpy(data_.data() + pos_, buf, n);
+    pos_ += n;
+}
+
+// ---- file stream ----
+
+namespace {
+
+std::size_t preadAll(int fd, void* buf, std::size_t n, uint64_t at, int& err) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
+bool pwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+FileStream::FileStream(const std::string& path, FileMode mode, std::size_t bufferSize)
+    : path_(path), mode_(mode) {
+    try {
+        buf_.resize(std::max<std::size_t>(bufferSize, 16));
+    } catch (const std::bad_alloc&) {
+        setError(stOpenError, ENOMEM);
+        return;
+    }
+    if (mode == FileMode::Create) {
+        // The temporary name lies in the target's directory so that the rename stays on one
+        // file system; it starts with a dot so that the desks' file lists do not show it.
+        std::string dir = directoryOf(path);
+        std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+        std::string tmpl = dir + "/." + base + ".XXXXXX";
+        fd_ = ::mkstemp(tmpl.data());
+        if (fd_ < 0) {
+            setError(stOpenError, errno);
+            return;
+        }
+        tempPath_ = tmpl;
+        struct stat st {};
+        mode_t perms;
+        if (::stat(path.c_str(), &st) == 0) {
+            perms = st.st_mode & 07777;
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            perms = 0666 & ~mask;
+        }
+        ::fchmod(fd_, perms);
+        return;
+    }
+    int flags = (mode == FileMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    do {
+        fd_ = ::open(path.c_str(), flags);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        setError(stOpenError, errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        setError(stOpenError, S_ISDIR(st.st_mode) ? EISDIR : errno);
+        closeFd();
+        return;
+    }
+    fileSize_ = static_cast<uint64_t>(st.st_size);
+}
+
+FileStream::~FileStream() { close(); }
+
+uint64_t FileStream::size() const { return std::max(fileSize_, bufStart_ + bufLen_); }
+
+bool FileStream::flushBuffer() {
+    if (!dirty_) return true;
+    dirty_ = false;
+    int err = 0;
+    if (!pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err)) {
+        writeFailed_ = true;
+        setError(stWriteError, err);
+        return false;
+    }
+    fileSize_ = std::max(fileSize_, bufStart_ + bufLen_);
+    return true;
+}
+
+void FileStream::flush() {
+    if (fd_ >= 0) flushBuffer();
+}
+
+std::size_t FileStream::doRead(void* buf, std::size_t n) {
+    if (fd_ < 0) {
+        setError(stReadError, EBADF);
+        return 0;
+    }
+    char* out = static_cast<char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        if (pos_ >= bufStart_ && pos_ < bufStart_ + bufLen_) {
+            std::size_t off = static_cast<std::size_t>(pos_ - bufStart_);
+            std::size_t take = std::min(n - done, bufLen_ - off);
+            std::memcpy(out + done, buf_.data() + off, take);
+            done += take;
+            pos_ += take;
+            continue;
+        }
+        if (!flushBuffer()) return done;
+        int err = 0;
+        if (n - done >= buf_.size()) {
+            // A large read goes straight to the caller's memory.
+            std::size_t got = preadAll(fd_, out + done, n - done, pos_, err);
+            done += got;
+            pos_ += got;
+            if (err) setError(stReadError, err);
+            return done;
+        }
+        bufStart_ = pos_;
+        bufLen_ = preadAll(fd_, buf_.data(), buf_.size(), pos_, err);
+        if (err) {
+            setError(stReadError, err);
+            return done;
+        }
+        if (bufLen_ == 0) return done;  // end of file
+    }
+    return done;
+}
+
+void FileStream::doWrite(const void* buf, std::size_t n) {
+    if (fd_ < 0 || mode_ == FileMode::Read) {
+        writeFailed_ = true;
+        setError(stWriteError, EBADF);
+        return;
+    }
+    const char* in = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        // The buffer takes a write that starts inside its valid bytes or right after them, so
+        // that it never holds a gap of bytes it did not read or write.
+        bool inside = pos_ >= bufStart_ && pos_ <= bufStart_ + bufLen_ && pos_ < bufStart_ + buf_.size();
+        if (!inside) {
+            if (!flushBuffer()) return;
+            bufStart_ = pos_;
+            bufLen_ = 0;
+        }
+        std::size_t off = static_cast<std::size_t>(pos_ - bufStart_);
+        std::size_t take = std::min(n - done, buf_.size() - off);
+        std::memcpy(buf_.data() + off, in + done, take);
+        bufLen_ = std::max(bufLen_, off + take);
+        dirty_ = true;
+        done += take;
+        pos_ += take;
+    }
+}
+
+void FileStream::closeFd() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool FileStream::close() {
+    if (fd_ < 0) return mode_ == FileMode::Create ? committed_ : !writeFailed_;
+    flushBuffer();
+    if (mode_ != FileMode::Create) {
+        if (mode_ == FileMode::ReadWrite && ::fsync(fd_) != 0 && errno != EINVAL) {
+            writeFailed_ = true;
+            setError(stWriteError, errno);
+        }
+        closeFd();
+        return !writeFailed_;
+    }
+    if (!failedOnce() && ::fsync(fd_) != 0) setError(stWriteError, errno);
+    if (::close(fd_) != 0) setError(stWriteError, errno);
+    fd_ = -1;
+    if (failedOnce()) {
+        ::unlink(tempPath_.c_str());
+        return false;
+    }
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        setError(stWriteError, errno);
+        ::unlink(tempPath_.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the directory.
+    int dfd = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    committed_ = true;
+    return true;
+}
+
+void FileStream::discard() {
+    if (mode_ != FileMode::Create || fd_ < 0) return;
+    closeFd();
+    ::unlink(tempPath_.c_str());
+}
+
+}  // namespace svc
