@@ -1,0 +1,45 @@
+// paytool: the command-line companion of the desks. It reads their files and prints their
+// tables and lists for a spreadsheet or a script; it never writes a data file.
+//
+// Exit status: 0 done; 1 a file could not be opened or read, or the output failed (a message on
+// standard error); 2 a wrong command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/paytool/payroll_commands.h"
+#ifdef PAYTOOL_WITH_ORDERS
+#include "tools/paytool/orders_commands.h"
+#endif
+
+namespace {
+
+void usage(std::ostream& out) {
+    out << "Использование:\n" << paytool::payrollUsage();
+#ifdef PAYTOOL_WITH_ORDERS
+    out << paytool::ordersUsage();
+#endif
+    out << "  paytool --help\n"
+           "      эта справка\n"
+           "Код завершения: 0 — готово, 1 — файл не открылся или не прочитан, 2 — ошибка в командной строке.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        usage(std::cout);
+        return std::cout.flush() ? 0 : 1;
+    }
+    if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
+#ifdef PAYTOOL_WITH_ORDERS
+    if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
+#endif
+    std::cerr << "paytool: неизвестная команда " << args[0] << "\nСправка: paytool --help\n";
+    return 2;
+}

@@ -1,0 +1,123 @@
+#include "tools/paytool/payroll_commands.h"
+
+#include <iostream>
+#include <optional>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/data/period_table.h"
+#include "payroll/data/table_kinds.h"
+#include "tools/paytool/csv.h"
+
+namespace paytool {
+
+using payroll::TableKind;
+
+namespace {
+
+struct KindName {
+    std::string_view name;
+    TableKind kind;
+};
+constexpr KindName kKinds[] = {
+    {"info", TableKind::StaffInfo},         {"timesheet", TableKind::Timesheet},
+    {"results", TableKind::Results},        {"fund", TableKind::PayrollFund},
+    {"deductions", TableKind::Deductions},  {"accruals", TableKind::AccrualSummary},
+    {"headcount", TableKind::Headcount},    {"sickleave", TableKind::SickLeave},
+};
+
+std::optional<TableKind> kindByName(std::string_view name) {
+    for (const auto& k : kKinds)
+        if (k.name == name) return k.kind;
+    return std::nullopt;
+}
+
+std::string trimmedUtf8(std::string_view cp) {
+    ShortString s(cp);
+    TrimBlanks(s);
+    return cp866::toUtf8(s.view());
+}
+
+void writeText(const payroll::TableView& table, std::ostream& out) {
+    for (const auto& line : table.printedLines()) out << cp866::toUtf8(line) << '\n';
+}
+
+// One header row (the list column, then every leaf under its groups), one row per table row;
+// each value as its cell formats it, without the cell's padding or cutting.
+void writeCsv(const payroll::TableView& table, std::ostream& out) {
+    CsvWriter csv(out);
+    csv.field(cp866::toUtf8(payroll::listPaneTitle(table.kind())));
+    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(cp866::toUtf8(title));
+    csv.endRecord();
+    const auto leaves = table.tree().leaves();
+    for (int r = 0; r < table.rowCount(); ++r) {
+        csv.field(trimmedUtf8(table.rowLabel(r).view()));
+        const uint8_t* row = table.rowAddress(r);
+        for (const auto* leaf : leaves) csv.field(trimmedUtf8(leaf->format(row)));
+        csv.endRecord();
+    }
+}
+
+int usageError(std::ostream& err, std::string_view what) {
+    err << "paytool: " << what << "\n" << "Справка: paytool --help\n";
+    return 2;
+}
+
+int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    bool csv = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--csv")
+            csv = true;
+        else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
+            return usageError(err, "неизвестный ключ " + args[i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
+    auto kind = kindByName(positional[1]);
+    if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
+
+    auto file = payroll::EmployeeFile::open(positional[0], payroll::EmployeeFile::Access::ReadOnly);
+    if (file->status() != payroll::stOk) {
+        err << "paytool: " << positional[0] << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+        return 1;
+    }
+    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    if (csv)
+        writeCsv(table, out);
+    else
+        writeText(table, out);
+    out.flush();
+    if (!out) {
+        err << "paytool: ошибка вывода\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isPayrollCommand(std::string_view name) { return name == "table"; }
+
+int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
+    return usageError(err, "неизвестная команда");
+}
+
+int runPayrollCommand(const std::vector<std::string>& args) { return runPayrollCommand(args, std::cout, std::cerr); }
+
+const char* payrollUsage() {
+    return "  paytool table ФАЙЛ.MIB ВИД [--csv]\n"
+           "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
+           "      список и сетка с рамками, в UTF-8; с --csv — CSV (RFC 4180, UTF-8), одна строка\n"
+           "      заголовка и по строке на каждую строку таблицы, числа полностью.\n"
+           "      Сводки показывают периоды по сегодняшнюю дату.\n"
+           "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
+           "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
+           "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
+           "           sickleave (оплата больничных листов)\n";
+}
+
+}  // namespace paytool

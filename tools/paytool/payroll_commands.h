@@ -1,0 +1,19 @@
+// paytool's payroll commands: the tables of an employee data file as text or CSV.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paytool {
+
+bool isPayrollCommand(std::string_view name);
+// args[0] is the command name. Returns the exit status: 0 done, 1 the file could not be
+// opened or read (the desk's message on `err`), 2 a wrong command line.
+int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runPayrollCommand(const std::vector<std::string>& args);
+// UTF-8 lines for --help.
+const char* payrollUsage();
+
+}  // namespace paytool

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "desk/core/clock.h"
+#include "desk/core/cp866.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/data/test_support.h"
+#include "tools/paytool/csv.h"
+#include "tools/paytool/payroll_commands.h"
+
+namespace paytool {
+namespace {
+
+using namespace payroll;
+using payroll::test::ScratchDir;
+
+// RFC 4180 read back independently of the writer: quoted fields, doubled quotes, CR LF records.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false, wasQuoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field.push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field.push_back(c);
+            }
+        } else if (c == '"' && field.empty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row.push_back(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+            wasQuoted = false;
+            ++i;
+        } else {
+            EXPECT_NE(c, '\n') << "a bare line feed outside quotes";
+            field.push_back(c);
+        }
+    }
+    EXPECT_TRUE(field.empty() && row.empty()) << "the last record is not ended";
+    return rows;
+}
+
+TEST(Csv, QuotesWhatRfc4180Requires) {
+    std::ostringstream out;
+    CsvWriter w(out);
+    w.record({"plain", "a,b", "say \"hi\"", "two\nlines", " padded", ""});
+    w.record(std::vector<std::string>{});
+    EXPECT_EQ(out.str(), "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\" padded\",\r\n\r\n");
+    auto rows = ParseCsv(out.str());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"plain", "a,b", "say \"hi\"", "two\nlines", " padded", ""}));
+}
+
+// A small department: three employees with card and timesheet figures, and summary figures in
+// January and in the first quarter.
+struct Department {
+    ScratchDir dir;
+    std::string path = dir.path("DEPT.MIB").string();
+    Department() {
+        auto f = EmployeeFile::create(path);
+        for (auto name : {"Бум Гуль Джек"_cp, "Ли, \"Старший\""_cp, "Шульц Фёдор"_cp}) hireByName(*f, name);
+        EmployeeRecord& a = *f->at(0);
+        a.setStoredByte(stored::category, 2);
+        a.setStoredReal(stored::rateStart, *Real6::from(100.0L));
+        a.setStoredReal(stored::rateNew, *Real6::from(120.0L));
+        a.setStoredByte(stored::rateChangeDay, 4);
+        a.setStoredByte(stored::fieldWork, 1);
+        a.setStoredByte(stored::calendarDays, 22);
+        a.setStoredByte(stored::timeDays, 11);
+        EmployeeRecord& b = *f->at(1);
+        b.setStoredByte(stored::tariffKind, kTariffTimeRate);
+        b.setStoredByte(stored::bonusState, kBonusDismissed);
+        b.setStoredReal(stored::rateStart, *Real6::from(1234.5L));
+        b.setStoredByte(stored::rateChangeDay, 10);
+        b.setStoredI16(stored::timeHours, -3);
+        Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);      // January, total
+        Real6::from(4500.75L)->toBytes(f->periodTable().block(3) + period::fund + 7 * 6);      // first quarter
+        Real6::from(77.0L)->toBytes(f->periodTable().block(0) + period::accruals + 48 * 11);  // January total, ИТР
+        f->save();
+        EXPECT_TRUE(f->streamOk());
+    }
+};
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome Table(const std::vector<std::string>& args, int day, int month) {
+    LocalDateTime at;
+    at.year = 2026;
+    at.month = month;
+    at.day = day;
+    ScopedClock clock(FixedClock(at));
+    std::ostringstream out, err;
+    int status = runPayrollCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+TEST(PaytoolTable, ResultsAsTheDeskPrintsThem) {
+    Department d;
+    Outcome r = Table({"table", d.path, "results"}, 15, 5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
+    EXPECT_EQ(lines[0], "Результаты");
+    EXPECT_TRUE(lines[1].starts_with("┌────────────────────╥───────────┬───┬────────┬"));
+    EXPECT_TRUE(lines[2].starts_with("│                    ║ Табельный │Кат│  Оклад │Числ│Раб│Неявки│Остаток│")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("│Фамилия Имя Отчество║   номер   │   │        │    │   ├───┬──┤       ├────────┬")) << lines[3];
+    // 100 × 4 + 120 × 6, share 22 / 11, the salary kind in "По врем.".
+    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джeк       ║          1│  2│ 1120,00│ 2,0│  0│")) << lines[7];
+    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Cтapший\"       ║          2│  0│12345,00│ 0,0│")) << lines[8];
+    EXPECT_TRUE(lines[10].starts_with("└────────────────────╨───────────┴───┴"));
+}
+
+TEST(PaytoolTable, CardAndTimesheetColumns) {
+    Department d;
+    Outcome info = Table({"table", d.path, "info"}, 15, 5);
+    ASSERT_EQ(info.status, 0);
+    auto lines = Lines(info.out);
+    EXPECT_EQ(lines[0], "Информация сотрудников");
+    // Type, bonus state and the two flags of a new employee's defaults, and the edited ones.
+    EXPECT_NE(lines[5].find("│ Оклад│  100,00│  120,00│  4│ Есть │"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("│Поврем│ 1234,50│    0,00│ 10│Уволен│"), std::string::npos) << lines[6];
+    EXPECT_NE(lines[5].find("│ Да │ Нет│"), std::string::npos);
+
+    Outcome sheet = Table({"table", d.path, "timesheet"}, 15, 5);
+    ASSERT_EQ(sheet.status, 0);
+    lines = Lines(sheet.out);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джeк       ║          0│    22│ 11│     0│")) << lines[7];
+    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Cтapший\"       ║          0│     0│  0│    -3│")) << lines[8];
+}
+
+TEST(PaytoolTable, SummariesShowThePeriodsUpToToday) {
+    Department d;
+    EXPECT_EQ(Lines(Table({"table", d.path, "fund"}, 1, 1).out).size(), 1u + 4 + 1);  // no month complete
+    Outcome r = Table({"table", d.path, "fund"}, 31, 3);
+    ASSERT_EQ(r.status, 0);
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u + 4 + 4 + 1);
+    EXPECT_EQ(lines[0], "Фонд заработной платы");
+    EXPECT_TRUE(lines[5].starts_with("│Январь              ║")) << lines[5];
+    EXPECT_TRUE(lines[5].ends_with(" 1500,25│")) << lines[5];
+    // The quarter label is one character longer than the pane's 20 and is cut.
+    EXPECT_TRUE(lines[8].starts_with("│<<<<<<1 КВАРТАЛ>>>>>║")) << lines[8];
+    EXPECT_TRUE(lines[8].ends_with(" 4500,75│"));
+
+    Outcome acc = Table({"table", d.path, "accruals"}, 31, 3);
+    lines = Lines(acc.out);
+    ASSERT_EQ(lines.size(), 1u + 4 + 48 + 1);
+    EXPECT_TRUE(lines[5].starts_with("│ ┌Повременно        ║"));
+    EXPECT_TRUE(lines[16].starts_with("│Январь.........Итого║   77,00│")) << lines[16];
+}
+
+TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
+    Department d;
+    Outcome r = Table({"table", d.path, "results", "--csv"}, 15, 5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = ParseCsv(r.out);
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0].size(), 31u);
+    EXPECT_EQ(rows[0][0], "Фамилия Имя Отчество");
+    EXPECT_EQ(rows[0][1], "Табельный номер");
+    EXPECT_EQ(rows[0][7], "Неявки / Л");
+    EXPECT_EQ(rows[0][18], "Начисления / СоцСтрах / Сумма");
+    EXPECT_EQ(rows[0][22], "Начисления / Всего  начисленно");
+    EXPECT_EQ(rows[0][30], "Остаток");
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
+    EXPECT_EQ(rows[2][0], "Ли, \"Cтapший\"");  // quoted and read back whole
+    EXPECT_EQ(rows[2][3], "12345,00");          // not cut to the cell's 8 columns
+    EXPECT_EQ(rows[1][3], "1120,00");
+    EXPECT_EQ(rows[1][4], "2,0");
+
+    Outcome sick = Table({"table", d.path, "sickleave", "--csv"}, 31, 1);
+    rows = ParseCsv(sick.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"По месяцам", "Производственные  травмы / Дни",
+                                                 "Производственные  травмы / Сумма", "За счет СоцСтраха / Дни",
+                                                 "За счет СоцСтраха / Сумма", "По берем. и родам / Дни",
+                                                 "По берем. и родам / Сумма"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
+}
+
+TEST(PaytoolTable, WrongCommandLinesAndFiles) {
+    Department d;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"table"}, 2},
+        {{"table", d.path}, 2},
+        {{"table", d.path, "payslips"}, 2},
+        {{"table", d.path, "info", "extra"}, 2},
+        {{"table", d.path, "info", "--xml"}, 2},
+        {{"table", d.dir.path("NONE.MIB").string(), "info"}, 1},
+        {{"table", d.dir.dir().string(), "info"}, 1},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Table(c.args, 15, 5);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_TRUE(r.out.empty());
+        if (c.status == 1) {
+            EXPECT_NE(r.err.find("Ошибка открытия базы данных."), std::string::npos) << r.err;
+        }
+    }
+    test::WriteAll(d.dir.path("BAD.MIB"), {'n', 'o', 't'});
+    Outcome bad = Table({"table", d.dir.path("BAD.MIB").string(), "info"}, 15, 5);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(test::ReadAll(d.dir.path("BAD.MIB")).size(), 3u);
+}
+
+// The installed program: exit statuses and where its messages go.
+Outcome Exec(const std::string& args) {
+    std::string cmd = std::string(PAYTOOL_BINARY) + " " + args + " 2>/tmp/paytool-test-err-" + std::to_string(getpid());
+    Outcome r{};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto errPath = "/tmp/paytool-test-err-" + std::to_string(getpid());
+    auto e = test::ReadAll(errPath);
+    r.err.assign(e.begin(), e.end());
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+TEST(PaytoolProgram, ExitStatuses) {
+    Department d;
+    Outcome help = Exec("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("paytool table"), std::string::npos);
+    EXPECT_EQ(Exec("").status, 2);
+    EXPECT_EQ(Exec("frobnicate").status, 2);
+    Outcome missing = Exec("table /nonexistent/X.MIB info");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Ошибка открытия базы данных."), std::string::npos);
+    Outcome ok = Exec("table " + d.path + " timesheet");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_TRUE(ok.out.starts_with("Табель\n"));
+}
+
+}  // namespace
+}  // namespace paytool
