@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::size_t kBlock = 4096;
-constexpr int kJobConnectMs = 30000;
+constexpr int kJobConnectMs = 10000;
 constexpr int kStatusConnectMs = 5000;
 constexpr double kReplySeconds = 30.0;
 

@@ -6,7 +6,8 @@
 // desk prints, and closed at the end of the copy, when CUPS starts printing it. Bytes go to the
 // server in blocks of a few kilobytes. A job that cannot be created is a failed byte, and the
 // retry tries again; if the connection breaks while a job streams, the server drops that job
-// and EndCopy reports the copy as not completed.
+// and EndCopy reports the copy as not completed. If the desk stops half way, its job never gets
+// the end of its document, and the scheduler does not print it.
 //
 // The status is the queue's: its printer-state, printer-state-reasons and whether it accepts
 // jobs, read with its own connection (a streaming job's connection is busy). A ready answer is

@@ -113,6 +113,7 @@ TEST_F(FilePrinting, AFileMovedAwayBetweenCopiesIsMadeAnew) {
     Printer printer(std::make_unique<FileDestination>(out.string()));
     printer.BeginCopy();
     ASSERT_TRUE(printer.PrintStr("first"));
+    EXPECT_EQ(ReadAll(out), "first");  // a desk that stops half way leaves what it sent
     ASSERT_TRUE(printer.EndCopy());
     fs::rename(out, dir / "sent.prn");
     printer.BeginCopy();
