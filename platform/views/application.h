@@ -1,0 +1,134 @@
+// The application: the view at the root of the tree, owner of the screen, and the one event
+// loop of the program.
+//
+// The loop (`getEvent`, then the handler of the modal view) takes a pending event first, then
+// what the display backend brings (mouse actions and key words, characters 80h+ through
+// `KeyXlat`), then the Alt tap, and when nothing came it runs the idle step and repaints the
+// screen. The status line sees every key first, in every modal loop, and turns its keys into
+// commands. Events go to the modal view (the application itself, or the dialog or menu running
+// modally); focused events travel from it down the chain of current views; commands that nobody
+// used end at the application, which drops them.
+//
+// The layout is built by overridable steps, each given the whole screen area: the desktop, the
+// status line and the menu bar. A desk that needs other rows (a title row, indicators) places its
+// views in its own steps or after `init`; a resize moves everything by grow modes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/terminal/backend.h"
+#include "platform/views/group.h"
+
+namespace ui {
+
+class Desktop;
+class Dialog;
+class MenuBar;
+class StatusLine;
+class Window;
+
+class Application : public Group {
+public:
+    explicit Application(term::Backend& backend);
+    ~Application() override;
+
+    // Builds the desktop, the status line and the menu bar through the init steps below. Call it
+    // from the most derived constructor (so that its steps are the ones used), or let `run` do it.
+    void init();
+    bool initialized() const { return initialized_; }
+    // Runs the event loop until the quit command is accepted; returns the ending command.
+    uint16_t run();
+
+    term::Backend& backend() { return backend_; }
+    bool monochrome() const { return backend_.monochrome(); }
+    const term::CellGrid& screen() const { return screen_; }
+
+    Desktop* desktop = nullptr;
+    MenuBar* menuBar = nullptr;
+    StatusLine* statusLine = nullptr;
+
+    // ---- the overridable layout steps; `extent` is the whole screen area ----
+    virtual Desktop* initDesktop(Rect extent);        // rows 1 to H-2
+    virtual MenuBar* initMenuBar(Rect extent);        // row 0
+    virtual StatusLine* initStatusLine(Rect extent);  // row H-1
+
+    // ---- the event loop ----
+    void getEvent(Event& e) override;
+    void putEvent(const Event& e) override;
+    bool hasPendingEvent() const { return pending_.what != evNothing; }
+    void handleEvent(Event& e) override;
+    void eventError(Event& e) override;
+    // One turn of the loop at the top level: an event fetched and handed on.
+    void handleNext();
+    virtual void idle();
+    uint16_t getHelpCtx() const override;
+
+    // ---- the screen ----
+    void draw() override;
+    // The screen pass: repaints what was marked and hands the picture to the backend.
+    void flushScreen();
+    // The screen changed size: everything is laid out again by grow modes and drawn anew.
+    void setScreenSize(int width, int height);
+    void tile();
+    void cascade();
+
+    // ---- views made on request ----
+    // Checks a new view before it is inserted: null, the low-memory reserve, then its own
+    // valid(cmValid). A refused view is deleted and null returned; on low memory outOfMemory()
+    // runs.
+    View* validView(View* p);
+    virtual void outOfMemory() {}
+    // Validates a window and inserts it into the desktop as the front window.
+    Window* insertWindow(Window* w);
+    // Validates a dialog, loads its data record, runs it modally on the desktop, reads the
+    // record back unless it was cancelled, deletes it and returns the ending command (cancel when
+    // it could not be made).
+    uint16_t executeDialog(Dialog* d, void* data);
+
+    // Takes a view off its owner now and deletes it before the next event is fetched (for views
+    // that close themselves from inside their own handlers).
+    void deleteLater(View* p);
+
+    // ---- the critical-error line ----
+    // Shows the message of a critical error (code 0-15, drive number 0 = A) on the bottom line
+    // and waits for Enter (0, retry) or Esc (1, abandon).
+    int systemError(int code, int drive);
+    bool sysErrorsFailSilently = false;
+
+    // ---- scripted runs (the test driver) ----
+    // Called when the loop has nothing to do and would wait; returns false when no more input
+    // will come, which ends every modal loop as Esc would.
+    std::function<bool()> starvedHook;
+    bool inputEnded() const { return inputEnded_; }
+    void resetInputEnded() { inputEnded_ = false; }
+    int execDepth = 0;
+
+protected:
+    // A backend input as an event; resizes, redraws and Alt taps are taken care of here and
+    // give no event.
+    bool pollInput(Event& e, int timeoutMs);
+    bool takeAltTap(Event& e);
+    int idleWaitMs = 100;
+
+private:
+    void deleteDoomed();
+    void placeCursor(int& x, int& y, term::CursorShape& shape) const;
+
+    term::Backend& backend_;
+    term::CellGrid screen_;
+    Event pending_;
+    bool initialized_ = false;
+    bool inputEnded_ = false;
+    int lastCursorX_ = -1, lastCursorY_ = -1;
+    term::CursorShape lastShape_ = term::CursorShape::Hidden;
+    std::vector<View*> doomed_;
+    Application* previous_ = nullptr;
+};
+
+// The running application (null when there is none).
+Application* application();
+// Application::deleteLater of the running application; without one the view is deleted now.
+void deleteLater(View* p);
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// Dialogs: grey windows that usually run modally. Esc cancels, Enter presses the default button,
+// the commands OK, cancel, yes and no end the modal run with themselves; cursor keys that the
+// focused control leaves move the focus to the nearest control in their direction.
+#pragma once
+
+#include "platform/views/window.h"
+
+namespace ui {
+
+class Dialog : public Window {
+public:
+    Dialog(const Rect& bounds, std::string_view title);
+    void handleEvent(Event& e) override;
+    bool valid(uint16_t command) override;
+};
+
+// Inserted by every dialog: an invisible view of no size that sees, in the post-process phase,
+// the cursor keys no control used, and moves the focus.
+class ArrowNavigator : public View {
+public:
+    ArrowNavigator();
+    void handleEvent(Event& e) override;
+    // The control a key would move the focus to, or null.
+    View* target(uint16_t keyCode) const;
+};
+
+}  // namespace ui

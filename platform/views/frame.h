@@ -1,0 +1,28 @@
+// The frame of a window: border, title, number, close and zoom icons and the resize corner.
+// It fills the window's interior too, so a window needs no background view of its own.
+#pragma once
+
+#include "platform/views/view.h"
+
+namespace ui {
+
+class Window;
+
+class Frame : public View {
+public:
+    explicit Frame(const Rect& bounds);
+    void draw() override;
+    void handleEvent(Event& e) override;
+    void setState(uint16_t flags, bool enable) override;
+
+    // Column of the close icon "[■]" and of the zoom icon "[↑]" in the top line.
+    static constexpr int kCloseIconX = 2;
+    int zoomIconX() const { return size.x - 5; }
+
+private:
+    Window* window() const;
+    // Follows the mouse while the button is down; true when it is released over the icon at x.
+    bool trackIcon(Event& e, int x);
+};
+
+}  // namespace ui

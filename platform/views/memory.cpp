@@ -1,0 +1,61 @@
+#include "platform/views/memory.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace ui {
+namespace {
+
+struct PoolState {
+    void* block = nullptr;
+    std::size_t size = SafetyPool::kDefaultSize;
+    bool installed = false;
+    bool simulated = false;
+    std::function<uint64_t()> probe;
+};
+
+PoolState& pool() {
+    static PoolState s;
+    return s;
+}
+
+// Called by operator new when it cannot allocate: releasing the reserve lets it try again.
+void releaseReserve() {
+    PoolState& s = pool();
+    if (s.block) {
+        std::free(s.block);
+        s.block = nullptr;
+        return;
+    }
+    std::set_new_handler(nullptr);  // nothing left to give: the allocation fails as usual
+}
+
+}  // namespace
+
+void SafetyPool::install(std::size_t bytes) {
+    PoolState& s = pool();
+    s.size = bytes;
+    if (s.block) std::free(s.block);
+    s.block = std::malloc(bytes);
+    s.installed = true;
+    std::set_new_handler(releaseReserve);
+}
+
+bool SafetyPool::lowMemory() {
+    PoolState& s = pool();
+    if (s.simulated) return true;
+    if (!s.installed) install(s.size);
+    if (!s.block) {
+        s.block = std::malloc(s.size);
+        if (!s.block) return true;
+        std::set_new_handler(releaseReserve);
+    }
+    if (s.probe && s.probe() < s.size) return true;
+    return false;
+}
+
+void SafetyPool::setAvailableProbe(std::function<uint64_t()> probe) { pool().probe = std::move(probe); }
+void SafetyPool::simulateShortage(bool on) { pool().simulated = on; }
+std::size_t SafetyPool::size() { return pool().size; }
+
+}  // namespace ui

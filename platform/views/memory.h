@@ -1,0 +1,32 @@
+// The low-memory reserve.
+//
+// The program keeps a block of memory in reserve. When an allocation fails, the reserve is given
+// up so that the allocation, and what the program does next, can still succeed; from then on
+// `lowMemory` is true until the reserve could be taken again. New windows and dialogs are checked
+// against it before they are inserted, so a shortage shows the out-of-memory message instead of
+// ending the program or leaving half-built views on the screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace ui {
+
+class SafetyPool {
+public:
+    static constexpr std::size_t kDefaultSize = 256 * 1024;
+
+    // Takes the reserve and installs the allocation-failure handler.
+    static void install(std::size_t bytes = kDefaultSize);
+    // True when the reserve is gone and cannot be taken again, or when the system has less
+    // memory left than the reserve (as the probe reports).
+    static bool lowMemory();
+    // How much memory the system can still give the process, in bytes; unset: not asked.
+    static void setAvailableProbe(std::function<uint64_t()> probe);
+    // For tests: pretend the reserve is lost.
+    static void simulateShortage(bool on);
+    static std::size_t size();
+};
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+// Static text and labels.
+//
+// Static text: lines end at 0Dh; a line that begins with 03h is centred; lines longer than the
+// view break at the last blank that fits; text between two "~" shows in the highlight colour.
+// A label shows its text with the "&" hot letter and moves the focus to the control it names
+// when clicked or when its hot key is pressed; it lights up while that control has the focus.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/views/view.h"
+
+namespace ui {
+
+class StaticText : public View {
+public:
+    StaticText(const Rect& bounds, std::string_view text);
+    void draw() override;
+    virtual std::string getText() const { return text_; }
+    void setText(std::string_view text);
+
+    struct Line {
+        std::string_view text;  // a piece of the text, "~" marks included
+        bool centred = false;
+    };
+    // How a text lies in a given width.
+    static std::vector<Line> layout(std::string_view text, int width);
+
+protected:
+    std::string text_;
+};
+
+class Label : public StaticText {
+public:
+    Label(const Rect& bounds, std::string_view text, View* link);
+    void draw() override;
+    void handleEvent(Event& e) override;
+
+    View* link;
+
+private:
+    bool light_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,49 @@
+// The status line: for each range of help contexts a list of keys; an item with a text shows it
+// ("~" around the key name marks it), an item without text is shown nowhere and only acts. A key
+// of the list, pressed in any modal loop, becomes the item's command before any view sees it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/views/view.h"
+
+namespace ui {
+
+struct StatusItem {
+    std::string text;  // cp866, "~F1~ Помощь"; empty: the key only acts
+    uint16_t keyCode = 0;
+    uint16_t command = 0;
+};
+
+struct StatusDef {
+    uint16_t min = 0;
+    uint16_t max = 0xFFFF;
+    std::vector<StatusItem> items;
+};
+
+StatusItem statusItem(std::string_view text, uint16_t keyCode, uint16_t command);
+
+class StatusLine : public View {
+public:
+    StatusLine(const Rect& bounds, std::vector<StatusDef> defs);
+
+    void draw() override;
+    void handleEvent(Event& e) override;
+    // Takes the definition for the application's help context now (the event loop calls this
+    // when idle).
+    virtual void update();
+    const StatusDef* currentDef() const { return current_; }
+    // The item shown at a column, or null.
+    const StatusItem* itemAt(int x) const;
+
+    std::vector<StatusDef> defs;
+
+private:
+    const StatusDef* findDef(uint16_t ctx) const;
+    const StatusDef* current_ = nullptr;
+    const StatusItem* pressed_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,359 @@
+#include "platform/views/view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/terminal/keys.h"
+#include "platform/views/application.h"
+#include "platform/views/group.h"
+#include "platform/views/hotkeys.h"
+
+namespace ui {
+
+bool View::commandSetChanged = false;
+
+View::View(const Rect& bounds) { setBounds(bounds); }
+
+View::~View() = default;
+
+// ---- geometry ----
+
+void View::calcBounds(Rect& bounds, Point delta) const {
+    bounds = getBounds();
+    if (!owner) return;
+    const Point s = owner->size;
+    auto grow = [&](int& v, int sz, int d) {
+        if (growMode & gfGrowRel) {
+            const int old = sz - d;
+            if (old > 0) v = (v * sz + (old >> 1)) / old;
+        } else {
+            v += d;
+        }
+    };
+    if (growMode & gfGrowLoX) grow(bounds.a.x, s.x, delta.x);
+    if (growMode & gfGrowHiX) grow(bounds.b.x, s.x, delta.x);
+    if (growMode & gfGrowLoY) grow(bounds.a.y, s.y, delta.y);
+    if (growMode & gfGrowHiY) grow(bounds.b.y, s.y, delta.y);
+    Point mn, mx;
+    sizeLimits(mn, mx);
+    bounds.b.x = bounds.a.x + std::clamp(bounds.width(), mn.x, std::max(mn.x, mx.x));
+    bounds.b.y = bounds.a.y + std::clamp(bounds.height(), mn.y, std::max(mn.y, mx.y));
+}
+
+void View::changeBounds(const Rect& bounds) {
+    setBounds(bounds);
+    drawView();
+}
+
+void View::sizeLimits(Point& min, Point& max) const {
+    min = {0, 0};
+    if (owner)
+        max = owner->size;
+    else
+        max = {INT_MAX / 2, INT_MAX / 2};
+}
+
+void View::locate(Rect bounds) {
+    Point mn, mx;
+    sizeLimits(mn, mx);
+    bounds.b.x = bounds.a.x + std::clamp(bounds.width(), mn.x, std::max(mn.x, mx.x));
+    bounds.b.y = bounds.a.y + std::clamp(bounds.height(), mn.y, std::max(mn.y, mx.y));
+    if (bounds == getBounds()) return;
+    changeBounds(bounds);
+    if (owner) owner->drawView();
+}
+
+void View::setBounds(const Rect& bounds) {
+    origin = bounds.a;
+    size = bounds.b - bounds.a;
+}
+
+void View::moveTo(int x, int y) { locate(Rect({x, y}, Point{x, y} + size)); }
+void View::growTo(int x, int y) { locate(Rect(origin, origin + Point{x, y})); }
+
+Point View::makeGlobal(Point p) const {
+    for (const View* v = this; v; v = v->owner) p += v->origin;
+    return p;
+}
+
+Point View::makeLocal(Point p) const {
+    for (const View* v = this; v; v = v->owner) p -= v->origin;
+    return p;
+}
+
+bool View::mouseInView(Point screenPoint) const { return getExtent().contains(makeLocal(screenPoint)); }
+
+// ---- state ----
+
+void View::setState(uint16_t flags, bool enable) {
+    const uint16_t before = state;
+    if (enable)
+        state |= flags;
+    else
+        state &= static_cast<uint16_t>(~flags);
+    if (state == before) return;
+    if ((flags & sfVisible) && owner) owner->drawView();
+    if ((flags & sfFocused) && owner)
+        message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
+    drawView();
+}
+
+void View::show() { setState(sfVisible, true); }
+void View::hide() { setState(sfVisible, false); }
+
+void View::select() {
+    if (!(options & ofSelectable) || !owner) return;
+    if (options & ofTopSelect) owner->makeFront(this);
+    owner->setCurrent(this, Group::NormalSelect);
+}
+
+bool View::focus() {
+    if (state & (sfSelected | sfModal)) return true;
+    if (!owner) return false;
+    if (!owner->focus()) return false;
+    View* cur = owner->current();
+    if (cur && cur != this && !cur->valid(cmReleasedFocus)) return false;
+    select();
+    return (state & sfSelected) != 0;
+}
+
+void View::setCursor(int x, int y) {
+    cursor = {x, y};
+    drawView();
+}
+
+// ---- drawing ----
+
+void View::draw() {
+    DrawBuffer b(size.x);
+    b.moveChar(0, ' ', getColor(Role::StaticText), size.x);
+    writeLine(0, 0, size.x, size.y, b);
+}
+
+void View::drawView() {
+    for (View* v = this; v; v = v->owner) v->dirty_ = true;
+}
+
+PaletteKind View::paletteKind() const { return owner ? owner->paletteKind() : PaletteKind::Application; }
+
+uint8_t View::getColor(Role role) const {
+    Application* app = application();
+    return paletteColor(paletteKind(), role, app && app->monochrome());
+}
+
+void View::putCell(int x, int y, term::Cell c) {
+    if (!target_.grid) return;
+    const Point p = target_.origin + Point{x, y};
+    if (!target_.clip.contains(p) || !target_.grid->contains(p.x, p.y)) return;
+    target_.grid->at(p.x, p.y) = c;
+}
+
+const term::Cell* View::cellAt(int x, int y) const {
+    if (!target_.grid) return nullptr;
+    const Point p = target_.origin + Point{x, y};
+    if (!target_.clip.contains(p) || !target_.grid->contains(p.x, p.y)) return nullptr;
+    return &target_.grid->at(p.x, p.y);
+}
+
+void View::writeBuf(int x, int y, int w, int h, const term::Cell* cells) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) putCell(x + i, y + j, cells[j * w + i]);
+}
+
+void View::writeLine(int x, int y, int w, int h, const DrawBuffer& b) {
+    w = std::min(w, b.width());
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) putCell(x + i, y + j, b.data()[i]);
+}
+
+void View::writeChar(int x, int y, uint8_t ch, uint8_t attr, int count) {
+    for (int i = 0; i < count; ++i) putCell(x + i, y, {ch, attr});
+}
+
+void View::writeStr(int x, int y, std::string_view s, uint8_t attr) {
+    int i = 0;
+    for (char c : s) putCell(x + i++, y, {static_cast<uint8_t>(c), attr});
+}
+
+void View::writeCStr(int x, int y, std::string_view s, uint8_t normal, uint8_t hot) {
+    DrawBuffer b(shownLength(s));
+    b.moveCStr(0, s, normal, hot);
+    writeLine(x, y, b.width(), 1, b);
+}
+
+// ---- events ----
+
+void View::handleEvent(Event& e) {
+    if (e.what == evMouseDown && !(state & (sfSelected | sfDisabled)) && (options & ofSelectable)) {
+        if (!focus() || !(options & ofFirstClick)) clearEvent(e);
+    }
+}
+
+void View::clearEvent(Event& e) {
+    e.what = evNothing;
+    e.message.infoPtr = this;
+}
+
+void View::getEvent(Event& e) {
+    if (owner)
+        owner->getEvent(e);
+    else
+        e.what = evNothing;
+}
+
+void View::putEvent(const Event& e) {
+    if (owner) owner->putEvent(e);
+}
+
+bool View::mouseEvent(Event& e, uint16_t mask) {
+    Application* app = application();
+    do {
+        getEvent(e);
+        if (app && app->inputEnded()) {
+            e.what = evMouseUp;
+            return false;
+        }
+    } while (!(e.what & (mask | evMouseUp)));
+    return e.what != evMouseUp;
+}
+
+uint16_t View::execute() { return cmCancel; }
+
+View* View::topView() {
+    for (View* v = this; v; v = v->owner)
+        if (v->state & sfModal) return v;
+    return nullptr;
+}
+
+void View::endModal(uint16_t command) {
+    if (View* top = topView(); top && top != this) top->endModal(command);
+}
+
+bool View::valid(uint16_t) { return true; }
+
+uint16_t View::getHelpCtx() const { return (state & sfDragging) ? hcDragging : helpCtx; }
+
+void View::getData(void*) const {}
+void View::setData(const void*) {}
+
+// ---- dragging ----
+
+void View::moveGrow(Point p, Point s, const Rect& limits, Point minSize, Point maxSize, uint8_t mode) {
+    s.x = std::clamp(s.x, minSize.x, std::max(minSize.x, maxSize.x));
+    s.y = std::clamp(s.y, minSize.y, std::max(minSize.y, maxSize.y));
+    // Without a limit at least one cell of the view stays inside.
+    p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
+    p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
+    if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
+    if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
+    if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
+    if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+    locate(Rect(p, p + s));
+}
+
+void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point maxSize) {
+    setState(sfDragging, true);
+    Application* app = application();
+    if (e.what == evMouseDown) {
+        const Point inOwner = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
+        if (mode & dmDragMove) {
+            const Point grip = origin - inOwner;
+            do {
+                const Point m = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
+                moveGrow(m + grip, size, limits, minSize, maxSize, mode);
+            } while (mouseEvent(e, evMouseMove));
+        } else {
+            const Point grip = size - inOwner;
+            do {
+                const Point m = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
+                moveGrow(origin, m + grip, limits, minSize, maxSize, mode);
+            } while (mouseEvent(e, evMouseMove));
+        }
+    } else {
+        const Rect saved = getBounds();
+        for (;;) {
+            Event k;
+            do {
+                getEvent(k);
+            } while (k.what != evKeyDown && !(app && app->inputEnded()));
+            if (k.what != evKeyDown) {
+                locate(saved);
+                break;
+            }
+            Point p = origin, s = size;
+            // Shift+arrows resize; a view that can only be resized takes plain arrows too.
+            const bool resizing = (mode & dmDragGrow) && (k.key.shiftHeld() || !(mode & dmDragMove));
+            const bool moving = (mode & dmDragMove) && !resizing;
+            bool done = false;
+            switch (k.key.keyCode) {
+                case term::kb::Left: if (resizing) --s.x; else if (moving) --p.x; break;
+                case term::kb::Right: if (resizing) ++s.x; else if (moving) ++p.x; break;
+                case term::kb::Up: if (resizing) --s.y; else if (moving) --p.y; break;
+                case term::kb::Down: if (resizing) ++s.y; else if (moving) ++p.y; break;
+                case term::kb::CtrlLeft: if (mode & dmDragMove) p.x -= 8; break;
+                case term::kb::CtrlRight: if (mode & dmDragMove) p.x += 8; break;
+                case term::kb::Home: if (mode & dmDragMove) p.x = limits.a.x; break;
+                case term::kb::End: if (mode & dmDragMove) p.x = limits.b.x - s.x; break;
+                case term::kb::PgUp: if (mode & dmDragMove) p.y = limits.a.y; break;
+                case term::kb::PgDn: if (mode & dmDragMove) p.y = limits.b.y - s.y; break;
+                case term::kb::Enter: done = true; break;
+                case term::kb::Esc:
+                    locate(saved);
+                    done = true;
+                    break;
+                default: break;
+            }
+            if (done) break;
+            moveGrow(p, s, limits, minSize, maxSize, mode);
+        }
+    }
+    setState(sfDragging, false);
+}
+
+// ---- commands ----
+
+CommandSet& View::commands() {
+    static CommandSet set;
+    return set;
+}
+
+bool View::commandEnabled(uint16_t cmd) { return commands().has(cmd); }
+
+void View::enableCommand(uint16_t cmd) {
+    if (!commands().has(cmd)) {
+        commands().enable(cmd);
+        commandSetChanged = true;
+    }
+}
+
+void View::disableCommand(uint16_t cmd) {
+    if (commands().has(cmd)) {
+        commands().disable(cmd);
+        commandSetChanged = true;
+    }
+}
+
+void View::enableCommands(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) enableCommand(c); }
+void View::disableCommands(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) disableCommand(c); }
+
+const CommandSet& View::getCommands() { return commands(); }
+
+void View::setCommands(const CommandSet& set) {
+    if (!(commands() == set)) {
+        commands() = set;
+        commandSetChanged = true;
+    }
+}
+
+void* message(View* receiver, uint16_t what, uint16_t command, void* info) {
+    if (!receiver) return nullptr;
+    Event e;
+    e.what = what;
+    e.message.command = command;
+    e.message.infoPtr = info;
+    receiver->handleEvent(e);
+    return e.what == evNothing ? e.message.infoPtr : nullptr;
+}
+
+}  // namespace ui

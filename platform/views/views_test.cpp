@@ -1,0 +1,239 @@
+// The view tree: drawing into the screen, the desktop background, buffered groups, the cursor,
+// focus and Tab order, command sets, the screen resize, validation before insertion.
+#include <gtest/gtest.h>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/application.h"
+#include "platform/views/desktop.h"
+#include "platform/views/dialog.h"
+#include "platform/views/memory.h"
+#include "platform/views/menus.h"
+#include "platform/views/statictext.h"
+#include "platform/views/statusline.h"
+#include "platform/views/testdriver.h"
+#include "platform/views/window.h"
+
+using namespace ui;
+
+namespace {
+
+struct Fixture {
+    term::HeadlessBackend backend{80, 25};
+    Application app{backend};
+    HeadlessDriver driver{app, backend};
+};
+
+// A view that shows its cursor and records the keys it is given.
+class Typist : public View {
+public:
+    explicit Typist(const Rect& r) : View(r) {
+        options |= ofSelectable;
+        showCursor();
+    }
+    void handleEvent(Event& e) override {
+        View::handleEvent(e);
+        if (e.what == evKeyDown && e.key.charCode() >= 0x20) {
+            typed += static_cast<char>(e.key.charCode());
+            clearEvent(e);
+        }
+    }
+    std::string typed;
+};
+
+}  // namespace
+
+TEST(ViewTree, StartScreenShowsBarDesktopAndStatusLine) {
+    Fixture f;
+    const auto& s = f.backend.screen();
+    EXPECT_EQ(s.at(0, 0).attr, 0x70);               // the menu bar
+    EXPECT_EQ(s.at(10, 5).ch, 0xB0);                // the desktop's ░
+    EXPECT_EQ(s.at(10, 5).attr, 0x17);
+    EXPECT_NE(f.backend.rowText(24).find("Alt-X"), std::string::npos);
+    EXPECT_EQ(s.at(1, 24).attr, 0x74);              // "Alt-X" highlighted in red
+    EXPECT_EQ(s.at(12, 24).attr, 0x70);
+}
+
+TEST(ViewTree, MonochromeTerminalGetsTheMonochromePalette) {
+    term::HeadlessBackend backend(80, 25);
+    backend.setMonochrome(true);
+    Application app(backend);
+    HeadlessDriver driver(app, backend);
+    EXPECT_EQ(backend.screen().at(10, 5).attr, 0x07);
+    EXPECT_EQ(backend.screen().at(0, 0).attr, 0x70);
+}
+
+TEST(ViewTree, TypedCyrillicPassesKeyXlatAndReachesTheFocusedView) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    auto* t = new Typist(Rect(1, 1, 20, 2));
+    w->insert(t);
+    f.app.insertWindow(w);
+    f.driver.run("\"Ан\"");
+    EXPECT_EQ(t->typed, "\x80\xAD");
+    EXPECT_EQ(f.backend.cursorShape(), term::CursorShape::Underline);
+    EXPECT_EQ(f.backend.cursorX(), 6);
+    EXPECT_EQ(f.backend.cursorY(), 5);
+}
+
+TEST(ViewTree, KeyXlatAppliesToCharactersFrom80h) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    auto* t = new Typist(Rect(1, 1, 20, 2));
+    w->insert(t);
+    f.app.insertWindow(w);
+    KeyXlat[0xAD - 0x80] = 'H';
+    f.driver.run("\"н\"");
+    KeyXlat[0xAD - 0x80] = 0xAD;
+    EXPECT_EQ(t->typed, "H");
+}
+
+TEST(ViewTree, CursorHiddenWhereAViewInFrontCoversIt) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    auto* t = new Typist(Rect(1, 1, 20, 2));
+    w->insert(t);
+    f.app.insertWindow(w);
+    f.driver.runUntilIdle();
+    EXPECT_NE(f.backend.cursorShape(), term::CursorShape::Hidden);
+    // A second window over the first takes the focus; the first window's cursor goes with it.
+    auto* front = new Window(Rect(0, 0, 30, 10), "Другое"_cp, 2);
+    f.app.insertWindow(front);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.backend.cursorShape(), term::CursorShape::Hidden);
+}
+
+TEST(ViewTree, BufferedWindowRepaintsOnlyWhenAskedAndKeepsCp866) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    auto* text = new StaticText(Rect(2, 2, 30, 3), "Сумма"_cp);
+    w->insert(text);
+    f.app.insertWindow(w);
+    f.driver.runUntilIdle();
+    // Cells stay cp866 in the screen grid: the backend translates them on the way out.
+    EXPECT_EQ(f.backend.screen().at(7, 6).ch, 0x91);  // С
+    text->setText("Итог"_cp);
+    f.driver.runUntilIdle();
+    EXPECT_NE(f.backend.rowText(6).find("Итог"), std::string::npos);
+    const int presents = f.backend.presentCount();
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.backend.presentCount(), presents);  // nothing changed, nothing sent
+}
+
+TEST(ViewTree, TabMovesFocusInInsertionOrder) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    auto* a = new Typist(Rect(1, 1, 10, 2));
+    auto* b = new Typist(Rect(1, 2, 10, 3));
+    auto* c = new Typist(Rect(1, 3, 10, 4));
+    w->insert(a);
+    w->insert(b);
+    w->insert(c);
+    f.app.insertWindow(w);
+    EXPECT_EQ(w->current(), a);
+    f.driver.run("Tab");
+    EXPECT_EQ(w->current(), b);
+    f.driver.run("Tab Tab");
+    EXPECT_EQ(w->current(), a);
+    f.driver.run("Shift+Tab");
+    EXPECT_EQ(w->current(), c);
+}
+
+TEST(ViewTree, ResizeReLaysTheApplicationOut) {
+    Fixture f;
+    auto* w = new Window(Rect(40, 10, 78, 22), "Окно"_cp, 1);
+    f.app.insertWindow(w);
+    f.driver.run("Resize:100x30");
+    EXPECT_EQ(f.app.size, (Point{100, 30}));
+    EXPECT_EQ(f.app.statusLine->origin.y, 29);
+    EXPECT_EQ(f.app.menuBar->size.x, 100);
+    EXPECT_EQ(f.app.desktop->size, (Point{100, 28}));
+    EXPECT_EQ(f.backend.screen().width(), 100);
+    EXPECT_NE(f.backend.rowText(29).find("Alt-X"), std::string::npos);
+    f.driver.run("Resize:80x25");
+    const Rect r = w->getBounds();
+    EXPECT_LE(r.b.x, f.app.desktop->size.x);
+    EXPECT_LE(r.b.y, f.app.desktop->size.y);
+    EXPECT_EQ(f.app.statusLine->origin.y, 24);
+}
+
+TEST(ViewTree, DisabledCommandsAreAnnouncedAtIdle) {
+    Fixture f;
+    int announcements = 0;
+    class Listener : public View {
+    public:
+        explicit Listener(int& n) : View(Rect(0, 0, 0, 0)), n_(n) { eventMask |= evBroadcast; }
+        void handleEvent(Event& e) override {
+            if (e.what == evBroadcast && e.message.command == cmCommandSetChanged) ++n_;
+        }
+        int& n_;
+    };
+    f.app.insert(new Listener(announcements));
+    View::disableCommand(300);
+    EXPECT_FALSE(View::commandEnabled(300));
+    f.driver.runUntilIdle();
+    EXPECT_EQ(announcements, 1);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(announcements, 1);
+    View::enableCommand(300);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(announcements, 2);
+}
+
+TEST(ViewTree, NewViewsAreValidatedBeforeInsertion) {
+    struct App : Application {
+        using Application::Application;
+        void outOfMemory() override { ++shortages; }
+        int shortages = 0;
+    };
+    term::HeadlessBackend backend(80, 25);
+    App app(backend);
+    app.init();
+    class Refusing : public Window {
+    public:
+        Refusing(bool& gone) : Window(Rect(0, 0, 20, 8), "X", 1), gone_(gone) {}
+        ~Refusing() override { gone_ = true; }
+        bool valid(uint16_t cmd) override { return cmd != cmValid && Window::valid(cmd); }
+        bool& gone_;
+    };
+    bool gone = false;
+    EXPECT_EQ(app.insertWindow(new Refusing(gone)), nullptr);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(app.shortages, 0);
+
+    SafetyPool::simulateShortage(true);
+    EXPECT_EQ(app.insertWindow(new Window(Rect(0, 0, 20, 8), "Y", 1)), nullptr);
+    EXPECT_EQ(app.executeDialog(new Dialog(Rect(0, 0, 20, 8), "Z"), nullptr), cmCancel);
+    SafetyPool::simulateShortage(false);
+    EXPECT_EQ(app.shortages, 2);
+    EXPECT_EQ(app.desktop->subviews().size(), 1u);  // the background alone
+    EXPECT_FALSE(SafetyPool::lowMemory());
+}
+
+TEST(ViewTree, StaticTextCentresBreaksAndHighlights) {
+    const auto lines = StaticText::layout("\x03~Принтер~ не готов\x0Dпервая вторая третья"_cp, 12);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, "~Принтер~ не"_cp);  // "~" takes no column
+    EXPECT_TRUE(lines[0].centred);
+    EXPECT_EQ(lines[1].text, "готов"_cp);
+    EXPECT_TRUE(lines[1].centred);
+    EXPECT_EQ(lines[2].text, "первая"_cp);
+    EXPECT_FALSE(lines[2].centred);
+    EXPECT_EQ(lines[4].text, "третья"_cp);
+
+    Fixture f;
+    auto* d = new Dialog(Rect(10, 5, 40, 12), "Т"_cp);
+    d->insert(new StaticText(Rect(2, 2, 28, 4), "\x03~Итог~\x0Dсумма"_cp));
+    f.app.desktop->insert(d);
+    f.driver.runUntilIdle();
+    // Dialog at desktop row 5 (screen row 6), text at column 12; "Итог" centred in 26 columns.
+    int x, y;
+    ASSERT_TRUE(f.backend.find("Итог", x, y));
+    EXPECT_EQ(y, 8);
+    EXPECT_EQ(x, 12 + (26 - 4) / 2);
+    EXPECT_EQ(f.backend.attr(x, y), 0x7E);
+    ASSERT_TRUE(f.backend.find("сумма", x, y));
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(f.backend.attr(x, y), 0x70);
+}

@@ -1,0 +1,56 @@
+// Windows: a framed group on the desktop with a title, a number (Alt+digit selects it), close
+// and zoom icons, moving and resizing by mouse and by keyboard (the resize command, then arrows,
+// Shift+arrows, Enter, Esc), zoom to the whole desktop and back, and a shadow.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/views/group.h"
+
+namespace ui {
+
+class Frame;
+
+enum WindowFlags : uint8_t { wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08 };
+
+class Window : public Group {
+public:
+    static constexpr int kNoNumber = -1;
+    static constexpr Point kMinSize{16, 6};
+
+    Window(const Rect& bounds, std::string_view title, int number = kNoNumber);
+
+    uint8_t flags = wfMove | wfGrow | wfClose | wfZoom;
+    Rect zoomRect;
+    int number = kNoNumber;  // 0-9 are drawn in the frame and answer Alt+digit
+    PaletteKind palette = PaletteKind::BlueWindow;
+    Frame* frame = nullptr;
+
+    // The title as the frame shows it (the window may shorten it to maxSize).
+    virtual std::string getTitle(int maxSize) const;
+    void setTitle(std::string_view cp866Title);
+    const std::string& title() const { return title_; }
+
+    // Asks valid(cmClose) and, if the window agrees, takes it off its owner and deletes it once
+    // the current event is done.
+    virtual void close();
+    virtual void zoom();
+    bool isZoomed() const;
+
+    PaletteKind paletteKind() const override { return palette; }
+    void handleEvent(Event& e) override;
+    void setState(uint16_t flags, bool enable) override;
+    void sizeLimits(Point& min, Point& max) const override;
+
+    // Starts dragging from a mouse press on the frame (move) or on its corner (resize).
+    void dragWindow(Event& e, uint8_t mode);
+
+    // The frame inside the window; derived windows may supply their own.
+    virtual Frame* initFrame(const Rect& bounds);
+
+protected:
+    std::string title_;
+};
+
+}  // namespace ui
