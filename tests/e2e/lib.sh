@@ -1,0 +1,106 @@
+# The tmux harness of the end-to-end tests, sourced by the test scripts.
+#
+# Each test runs its own tmux server (a socket of its own, no configuration file, a clean
+# environment) with one detached session of a given size running sh. Keys go in with
+# send-keys; the screen comes back with capture-pane. Waiting is bounded polling, never a
+# fixed sleep.
+#
+#   e2e_start WIDTH HEIGHT        the session, TERM inside it tmux-256color
+#   e2e_run "command line"        typed into the shell, then Enter
+#   e2e_keys KEY...               tmux key names (F10, M-x, C-Up, Escape …)
+#   e2e_type "UTF-8 text"         typed literally
+#   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (Cyrillic look-alikes compared
+#                                 as the screen shows them with the default tables)
+#   e2e_wait_gone TEXT [SECONDS]
+#   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
+#   e2e_resize WIDTH HEIGHT
+#   e2e_screen                    the screen as text
+#   e2e_fail MESSAGE              prints the screen and fails
+set -eu
+
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+E2E_SOCKET="e2e-$$"
+E2E_TARGET="e2e:0.0"
+export LC_ALL=C.UTF-8
+
+e2e_tmux() {
+    env -i HOME="$E2E_DIR" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=xterm-256color \
+        tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+}
+
+e2e_cleanup() {
+    local status=$?
+    e2e_tmux kill-server >/dev/null 2>&1 || true
+    # The pane's shell may still be going away.
+    for _ in 1 2 3 4 5; do rm -rf "$E2E_DIR" 2>/dev/null && break; sleep 0.1; done
+    exit "$status"
+}
+trap e2e_cleanup EXIT
+
+e2e_start() {
+    e2e_tmux new-session -d -s e2e -x "$1" -y "$2" \
+        "env -i HOME=$E2E_DIR HISTFILE=/dev/null PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color PS1='$ ' sh"
+    e2e_tmux set-option -g default-terminal tmux-256color >/dev/null
+    e2e_tmux set-option -s escape-time 0 >/dev/null
+    e2e_wait '$' 5
+}
+
+e2e_run() { e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"; e2e_tmux send-keys -t "$E2E_TARGET" Enter; }
+e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
+e2e_type() { e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"; }
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
+e2e_flag() { e2e_tmux display-message -p -t "$E2E_TARGET" "#{$1}"; }
+e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2"; }
+
+# What the screen shows for a text with the default screen table: the Cyrillic letters that
+# look like Latin ones are drawn as the Latin ones.
+e2e_shown() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
+
+e2e_wait() {
+    local want tries
+    want=$(e2e_shown "$1")
+    tries=$(( ${2:-5} * 20 ))
+    while [ "$tries" -gt 0 ]; do
+        if e2e_screen | grep -qF -- "$want"; then return 0; fi
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "timed out waiting for: $1"
+}
+
+e2e_wait_gone() {
+    local want tries
+    want=$(e2e_shown "$1")
+    tries=$(( ${2:-5} * 20 ))
+    while [ "$tries" -gt 0 ]; do
+        if ! e2e_screen | grep -qF -- "$want"; then return 0; fi
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "still on the screen: $1"
+}
+
+e2e_expect_flag() {
+    local got
+    got=$(e2e_flag "$1")
+    [ "$got" = "$2" ] || e2e_fail "#{$1} is $got, expected $2"
+}
+
+e2e_fail() {
+    echo "FAIL: $1" >&2
+    echo "---- screen ----" >&2
+    e2e_screen >&2 || true
+    echo "----------------" >&2
+    exit 1
+}
+
+# The shell as it was: the marker and the check of the tty modes visible, the program's
+# screen gone, the pane's modes back to a shell's.
+e2e_expect_shell_restored() {
+    e2e_wait "$1"
+    e2e_expect_flag alternate_on 0
+    e2e_expect_flag cursor_flag 1
+    e2e_expect_flag mouse_any_flag 0
+    e2e_expect_flag mouse_sgr_flag 0
+    e2e_expect_flag wrap_flag 1
+}
