@@ -155,6 +155,23 @@ TEST_F(DevicePrinting, BytesReachTheReaderOfAFifo) {
     EXPECT_EQ(got, EveryByte());
 }
 
+TEST_F(DevicePrinting, AReaderThatGoesAwayIsSwitchedOffNotASignal) {
+    fs::path fifo = dir / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::vector<std::string> questions;
+    Printer printer(std::make_unique<DeviceDestination>(fifo.string()), [&](std::string_view text) {
+        questions.emplace_back(text);
+        return false;
+    });
+    ASSERT_TRUE(printer.PrintChar('a'));
+    ::close(reader);
+    EXPECT_FALSE(printer.PrintChar('b'));  // EPIPE; SIGPIPE would have ended the test
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+}
+
 TEST_F(DevicePrinting, ADeviceThatIsNotThereIsSwitchedOff) {
     std::vector<std::string> questions;
     Printer printer(std::make_unique<DeviceDestination>("/dev/usb/lp-none"), [&](std::string_view text) {

@@ -4,11 +4,13 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "desk/print/printerstate.h"
@@ -46,6 +48,8 @@ DeviceDestination::~DeviceDestination() { close(); }
 bool DeviceDestination::ensureOpen() {
     if (fd_ >= 0) return true;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    pipeLike_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && !S_ISCHR(st.st_mode);
     return fd_ >= 0;
 }
 
@@ -59,7 +63,9 @@ bool DeviceDestination::Put(uint8_t byte) {
         failure_ = Failure::Open;
         return false;
     }
-    SigpipeGuard guard;  // a FIFO whose reader went away answers EPIPE, not a signal
+    // A FIFO or socket whose reader went away is to answer EPIPE, not end the desk.
+    std::optional<SigpipeGuard> guard;
+    if (pipeLike_) guard.emplace();
     auto deadline = std::chrono::steady_clock::now() + timeout_;
     for (;;) {
         ssize_t n = ::write(fd_, &byte, 1);

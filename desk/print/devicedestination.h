@@ -43,6 +43,7 @@ private:
     std::chrono::milliseconds timeout_;
     bool usb_ = false;
     int fd_ = -1;
+    bool pipeLike_ = false;  // a FIFO or socket rather than a device node
     Failure failure_ = Failure::None;
 };
 
