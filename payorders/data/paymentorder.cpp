@@ -27,10 +27,65 @@ int64_t amountKey(const Real6& r) {
     return negative ? -magnitude : magnitude;
 }
 
+// DayNumber without its calls per month, for sorting many orders: the days before the year,
+// the days of the months before, and the day taken as a signed byte. Tested to agree with
+// DayNumber for every byte of day and month.
+int32_t dayKey(const PackedDate& d) {
+    static constexpr int32_t kBefore[2][12] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
+    };
+    int32_t y = d.year;
+    int month = d.month > 11 ? 11 : d.month;
+    return 365 * y + (y + 3) / 4 + kBefore[y % 4 == 0][month] + static_cast<int8_t>(d.day);
+}
+
+}  // namespace
+
+int32_t SortDayNumber(const PackedDate& d) { return dayKey(d); }
+
+namespace {
+
 using OrderPtrs = std::vector<std::unique_ptr<PaymentOrder>>;
 
 // Stable sort by a key taken out of every order once, then the orders moved into that
 // sequence: far fewer cache misses than following two pointers in every comparison.
+void permute(OrderPtrs& orders, const std::vector<uint32_t>& sequence) {
+    OrderPtrs sorted(orders.size());
+    for (std::size_t k = 0; k < sequence.size(); ++k) sorted[k] = std::move(orders[sequence[k]]);
+    orders.swap(sorted);
+}
+
+// A stable radix sort on a 32-bit key, a byte at a time from the lowest; a byte that all keys
+// share costs no pass (the high bytes of day numbers, of small order numbers).
+template <class Extract>
+void stableSortByInt32(OrderPtrs& orders, Extract extract) {
+    struct Item {
+        uint32_t key;
+        uint32_t index;
+    };
+    const std::size_t n = orders.size();
+    std::vector<Item> items(n), spare(n);
+    for (std::size_t i = 0; i < n; ++i)
+        items[i] = {static_cast<uint32_t>(extract(*orders[i])) ^ 0x80000000u, static_cast<uint32_t>(i)};
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::size_t count[256] = {};
+        for (const Item& it : items) ++count[(it.key >> shift) & 0xFF];
+        if (n == 0 || count[(items[0].key >> shift) & 0xFF] == n) continue;
+        std::size_t start = 0;
+        for (std::size_t& c : count) {
+            std::size_t k = c;
+            c = start;
+            start += k;
+        }
+        for (const Item& it : items) spare[count[(it.key >> shift) & 0xFF]++] = it;
+        items.swap(spare);
+    }
+    std::vector<uint32_t> sequence(n);
+    for (std::size_t k = 0; k < n; ++k) sequence[k] = items[k].index;
+    permute(orders, sequence);
+}
+
 template <class Key, class Extract>
 void stableSortBy(OrderPtrs& orders, Extract extract) {
     struct Item {
@@ -43,9 +98,9 @@ void stableSortBy(OrderPtrs& orders, Extract extract) {
         items.push_back({extract(*orders[i]), static_cast<uint32_t>(i)});
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.key < b.key; });
-    OrderPtrs sorted(orders.size());
-    for (std::size_t k = 0; k < items.size(); ++k) sorted[k] = std::move(orders[items[k].index]);
-    orders.swap(sorted);
+    std::vector<uint32_t> sequence(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) sequence[k] = items[k].index;
+    permute(orders, sequence);
 }
 
 }  // namespace
@@ -53,7 +108,7 @@ void stableSortBy(OrderPtrs& orders, Extract extract) {
 int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b) {
     switch (sortKey) {
         case kSortByNumber: return signOf(a.number, b.number);
-        case kSortByDate: return signOf(DayNumber(a.date), DayNumber(b.date));
+        case kSortByDate: return signOf(dayKey(a.date), dayKey(b.date));
         case kSortByAmount: return signOf(amountKey(a.amount), amountKey(b.amount));
         case kSortByPayer: return CompareStr(a.payer.name, b.payer.name);
         case kSortByRecipient: return CompareStr(a.recipient.name, b.recipient.name);
@@ -105,10 +160,10 @@ void OrderList::resortOrders(uint8_t key) {
     modified_ = true;
     switch (key) {
         case kSortByNumber:
-            stableSortBy<int32_t>(orders_, [](const PaymentOrder& o) { return o.number; });
+            stableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; });
             break;
         case kSortByDate:
-            stableSortBy<int32_t>(orders_, [](const PaymentOrder& o) { return DayNumber(o.date); });
+            stableSortByInt32(orders_, [](const PaymentOrder& o) { return dayKey(o.date); });
             break;
         case kSortByAmount:
             stableSortBy<int64_t>(orders_, [](const PaymentOrder& o) { return amountKey(o.amount); });

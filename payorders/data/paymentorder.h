@@ -57,6 +57,9 @@ inline constexpr uint8_t kSortKeyCount = 5;
 // give no consistent order); names by CompareStr; any key beyond the five gives -1.
 int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b);
 
+// The day number the list sorts dates by: DayNumber, computed without a loop.
+int32_t SortDayNumber(const PackedDate& date);
+
 class OrderList {
 public:
     static constexpr int16_t kDefaultGrowth = 20;

@@ -52,6 +52,15 @@ TEST(CompareOrders, ByEachKey) {
     EXPECT_EQ(compareOrders(kSortByAmount, junkZero, order(0, 0.0L)), 0);
 }
 
+TEST(CompareOrders, DatesSortByTheirDayNumber) {
+    for (int year : {0, 1, 3, 4, 1900, 1992, 1993, 2000, 2024, 65535})
+        for (int month = 0; month < 256; ++month)
+            for (int day = 0; day < 256; ++day) {
+                PackedDate d{static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(year)};
+                ASSERT_EQ(SortDayNumber(d), DayNumber(d)) << day << "." << month << "." << year;
+            }
+}
+
 TEST(OrderList, InsertionGoesBeforeItsEquals) {
     OrderList l;
     l.resortOrders(kSortByAmount);

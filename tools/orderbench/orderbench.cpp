@@ -57,7 +57,8 @@ OrderList& sharedList() {
     return list;
 }
 
-uint8_t previousKey(uint8_t key) { return static_cast<uint8_t>((key + 1) % kSortKeyCount); }
+// The order a list is in before it is sorted again: by number (by date for the number key).
+uint8_t previousKey(uint8_t key) { return key == kSortByNumber ? kSortByDate : kSortByNumber; }
 
 void Resort(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
