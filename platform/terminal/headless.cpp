@@ -131,6 +131,21 @@ bool HeadlessBackend::pushScript(std::string_view script) {
             scratch.pushResize(w, h);
             continue;
         }
+        if (word.starts_with("Click:") || word.starts_with("DoubleClick:")) {
+            const bool twice = word[0] == 'D';
+            std::string_view at = word.substr(word.find(':') + 1);
+            auto comma = at.find(',');
+            int x = 0, y = 0;
+            if (comma == std::string_view::npos) return false;
+            auto r1 = std::from_chars(at.data(), at.data() + comma, x);
+            auto r2 = std::from_chars(at.data() + comma + 1, at.data() + at.size(), y);
+            if (r1.ec != std::errc{} || r1.ptr != at.data() + comma || r2.ec != std::errc{} ||
+                r2.ptr != at.data() + at.size() || x < 0 || y < 0)
+                return false;
+            scratch.pushClick(x, y);
+            if (twice) scratch.pushClick(x, y, true);
+            continue;
+        }
         auto key = keyByName(word);
         if (!key) return false;
         scratch.pushKey(key->code, key->shift);

@@ -36,8 +36,9 @@ public:
     void pushAltTap();
     void pushRedraw();
     // Whitespace-separated key names (keyByName), quoted UTF-8 texts typed character by
-    // character ("Иванов", with \" and \\ inside), and the words AltTap, Redraw and
-    // Resize:WxH. False on a name it does not know; nothing of the script is pushed then.
+    // character ("Иванов", with \" and \\ inside), and the words AltTap, Redraw, Resize:WxH,
+    // Click:X,Y and DoubleClick:X,Y (left button, press and release). False on a name it does
+    // not know; nothing of the script is pushed then.
     bool pushScript(std::string_view utf8Script);
     // Types a UTF-8 text: each character as its cp866 byte with the scan code of its key.
     void pushText(std::string_view utf8);

@@ -33,6 +33,26 @@ TEST(Headless, ScriptTurnsIntoKeyWordsInOrder) {
     EXPECT_FALSE(b.hasPendingInput());
 }
 
+TEST(Headless, ScriptClicks) {
+    HeadlessBackend b;
+    ASSERT_TRUE(b.pushScript("Click:3,4 DoubleClick:7,1"));
+    std::vector<MouseInput> ms;
+    Input in;
+    while (b.poll(in, 0)) ms.push_back(in.mouse);
+    ASSERT_EQ(ms.size(), 6u);
+    EXPECT_EQ(ms[0].kind, MouseInput::Down);
+    EXPECT_EQ(ms[0].x, 3);
+    EXPECT_EQ(ms[0].y, 4);
+    EXPECT_EQ(ms[0].buttons, 1);
+    EXPECT_EQ(ms[1].kind, MouseInput::Up);
+    EXPECT_EQ(ms[1].buttons, 0);
+    EXPECT_FALSE(ms[2].doubleClick);
+    EXPECT_TRUE(ms[4].doubleClick);
+    EXPECT_EQ(ms[4].x, 7);
+    EXPECT_FALSE(b.pushScript("Click:3"));
+    EXPECT_FALSE(b.pushScript("Click:3,x"));
+}
+
 TEST(Headless, AScriptWithAnUnknownWordPushesNothing) {
     HeadlessBackend b;
     EXPECT_FALSE(b.pushScript("F10 Frobnicate Enter"));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "desk/core/cp866.h"
 #include "desk/core/cyrillic.h"
 #include "platform/terminal/backend.h"
 
@@ -160,16 +161,26 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
     if (equalsNoCase(name, "Backspace"))
         return KeyStroke{alt ? kb::AltBackspace : ctrl ? kb::CtrlBackspace : kb::Backspace, shift};
     if (equalsNoCase(name, "Space")) return KeyStroke{alt ? kb::AltSpace : kb::Space, shift};
+    // One character: printable ASCII, or a UTF-8 character with a cp866 form (Russian letters).
+    uint8_t c = 0;
     if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7F) {
-        uint8_t c = static_cast<uint8_t>(name[0]);
+        c = static_cast<uint8_t>(name[0]);
+    } else if (!name.empty() && static_cast<uint8_t>(name[0]) >= 0x80) {
+        char32_t u;
+        int b = -1;
+        if (cp866::decodeUtf8(name, u) == name.size()) b = cp866::fromUnicode(u);
+        if (b >= 0x80) c = static_cast<uint8_t>(b);
+    }
+    if (c) {
         if (alt) {
             if (auto k = altKey(c)) return KeyStroke{*k, shift};
             return std::nullopt;
         }
         if (ctrl) {
-            if (auto k = ctrlKey(c)) return KeyStroke{*k, shift};
+            if (auto k = ctrlKey(latinOfKey(c))) return KeyStroke{*k, shift};
             return std::nullopt;
         }
+        if (sh) c = UpCaseRus(c);
         if (sh && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
         return KeyStroke{charKey(c), shift};
     }

@@ -40,6 +40,9 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         {"Alt+0", 0x8100, kAltShift}, {"Alt+=", 0x8300, kAltShift},
         {"a", 0x1E61, 0}, {"Shift+a", 0x1E41, kLeftShift}, {"+", 0x0D2B, 0}, {"Space", 0x3920, 0},
         {"Ctrl+[", 0x1A1B, kCtrlShift},
+        // Russian letters: the physical key, as the hot keys need it
+        {"Alt+Н", 0x1500, kAltShift}, {"Alt+н", 0x1500, kAltShift}, {"Ctrl+Н", 0x1519, kCtrlShift},
+        {"н", 0x15AD, 0}, {"Shift+н", 0x158D, kLeftShift},
     };
     for (const auto& c : cases) {
         auto k = keyByName(c.name);
@@ -47,7 +50,7 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         EXPECT_EQ(k->code, c.code) << c.name;
         EXPECT_EQ(k->shift, c.shift) << c.name;
     }
-    for (const char* bad : {"F13", "F0", "Hyper+A", "Alt+", "Ctrl+Ж", "Pause", ""})
+    for (const char* bad : {"F13", "F0", "Hyper+A", "Alt+", "Ctrl+№", "Pause", "€", "ab", ""})
         EXPECT_FALSE(keyByName(bad).has_value()) << bad;
 }
 
