@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "desk/core/cp866.h"
+#include "platform/services/helpcompiler.h"
+#include "platform/services/helpfile.h"
+
+using namespace svc;
+
+namespace {
+
+const char* const kSource =
+    "; help of the test desk\n"
+    "\n"
+    ".topic hcNoContext = 0, hcStart\n"
+    "\n"
+    "Главное меню: выберите {Открыть файл:hcOpenFile}\n"
+    "или нажмите F10.\n"
+    "\n"
+    " Клавиши:\n"
+    " \tF2  запись\n"
+    "\\.точка в начале и {{скобка}\n"
+    "\n"
+    "\n"
+    ".topic hcOpenFile = 1001\r\n"
+    "Диалог открытия. Назад: {к началу:hcStart}, {число:0}.\r\n";
+
+CompiledHelp compile(std::string_view src) {
+    CompiledHelp help;
+    std::vector<HelpDiagnostic> errors;
+    EXPECT_TRUE(CompileHelpSource(src, help, errors));
+    for (auto& e : errors) ADD_FAILURE() << e.line << ": " << e.message;
+    return help;
+}
+
+std::string helpImage(const CompiledHelp& help) {
+    MemoryStream m;
+    EXPECT_TRUE(WriteHelpFile(m, help.topics));
+    return m.bytes();
+}
+
+HelpFile openImage(const std::string& bytes) { return HelpFile(std::make_unique<MemoryStream>(bytes)); }
+
+}  // namespace
+
+TEST(SvcHelpCompiler, ParagraphsReferencesAndContexts) {
+    CompiledHelp help = compile(kSource);
+    ASSERT_EQ(help.topics.size(), 2u);
+    EXPECT_EQ(help.topics[0].contexts, (std::vector<uint16_t>{0, 1}));  // hcStart follows 0
+    EXPECT_EQ(help.topics[1].contexts, (std::vector<uint16_t>{1001}));
+
+    const HelpTopic& t = help.topics[0].topic;
+    ASSERT_EQ(t.paragraphs.size(), 4u);  // leading and trailing empty lines dropped
+    EXPECT_EQ(t.paragraphs[0], (HelpParagraph{true, std::string("Главное меню: выберите Открыть файл или нажмите F10."_cp)}));
+    EXPECT_EQ(t.paragraphs[1], (HelpParagraph{false, ""}));
+    EXPECT_EQ(t.paragraphs[2], (HelpParagraph{false, std::string(" Клавиши:\r        F2  запись"_cp)}));
+    EXPECT_EQ(t.paragraphs[3], (HelpParagraph{true, std::string(".точка в начале и {скобка}"_cp)}));
+    ASSERT_EQ(t.crossRefs.size(), 1u);
+    EXPECT_EQ(t.crossRefText(t.crossRefs[0]), "Открыть файл"_cp);
+    EXPECT_EQ(t.crossRefs[0].context, 1001);
+
+    const HelpTopic& o = help.topics[1].topic;
+    ASSERT_EQ(o.crossRefs.size(), 2u);
+    EXPECT_EQ(o.crossRefText(o.crossRefs[0]), "к началу"_cp);
+    EXPECT_EQ(o.crossRefs[0].context, 1);
+    EXPECT_EQ(o.crossRefs[1].context, 0);
+
+    std::string header = HelpContextHeader(help, "test.txt");
+    EXPECT_NE(header.find("inline constexpr uint16_t hcStart = 1;"), std::string::npos);
+    EXPECT_NE(header.find("inline constexpr uint16_t hcOpenFile = 1001;"), std::string::npos);
+}
+
+TEST(SvcHelpCompiler, ErrorsNameTheirLines) {
+    struct Case {
+        const char* source;
+        int line;
+        const char* words;
+    } cases[] = {
+        {"text first\n", 1, "before the first .topic"},
+        {".topic a = 1\n.topic a = 2\n", 2, "defined twice"},
+        {".topic a = 1\n.topic b = 1\n", 2, "used twice"},
+        {".topic a\n", 1, "needs a number"},
+        {".topic a = 70000\n", 1, "0-65535"},
+        {".topic 9a = 1\n", 1, "not a context name"},
+        {".topic a = 1\n.section\n", 2, "unknown directive"},
+        {".topic a = 1\nx\n{see:nowhere}\n", 3, "no .topic defines"},
+        {".topic a = 1\n{open\n", 2, "not closed"},
+        {".topic a = 1\n{no context}\n", 2, "without \":context\""},
+        {".topic a = 1\n{:a}\n", 2, "without text"},
+        {".topic a = 1\nевро €\n", 2, "U+20AC"},
+        {".topic a = 1\n\xFF\n", 2, "malformed UTF-8"},
+    };
+    for (const Case& c : cases) {
+        CompiledHelp help;
+        std::vector<HelpDiagnostic> errors;
+        EXPECT_FALSE(CompileHelpSource(c.source, help, errors)) << c.source;
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_EQ(errors[0].line, c.line) << c.source;
+        EXPECT_NE(errors[0].message.find(c.words), std::string::npos) << c.source << errors[0].message;
+    }
+}
+
+TEST(SvcHelpFile, CompiledFileReadsBackAndFollowsAReference) {
+    std::string bytes = helpImage(compile(kSource));
+    EXPECT_EQ(bytes.substr(0, 4), "FBHF");
+    HelpFile hf = openImage(bytes);
+    ASSERT_TRUE(hf.ok());
+    EXPECT_TRUE(hf.hasTopic(0));
+    EXPECT_TRUE(hf.hasTopic(1001));
+    EXPECT_FALSE(hf.hasTopic(2));
+
+    auto start = hf.getTopic(1);
+    ASSERT_EQ(start->paragraphs.size(), 4u);
+    const HelpCrossRef& ref = start->crossRefs.at(0);
+    auto open = hf.getTopic(ref.context);
+    EXPECT_EQ(open->crossRefText(open->crossRefs.at(0)), "к началу"_cp);
+    auto back = hf.getTopic(open->crossRefs[0].context);
+    EXPECT_EQ(back->paragraphs, start->paragraphs);
+    EXPECT_TRUE(hf.ok());
+}
+
+TEST(SvcHelpFile, MissingTopicAndFileWithoutSignatureShowTheNoHelpText) {
+    const std::string noHelp = "\r" + std::string("Не могу помоч в данной ситуации."_cp);
+    EXPECT_EQ(noHelp.size(), 33u);
+
+    HelpFile hf = openImage(helpImage(compile(kSource)));
+    auto t = hf.getTopic(555);
+    ASSERT_EQ(t->paragraphs.size(), 1u);
+    EXPECT_EQ(t->paragraphs[0], (HelpParagraph{false, noHelp}));
+    EXPECT_TRUE(hf.ok());
+
+    for (std::string notHelp : {std::string(), std::string("FB"), std::string("MZ not a help file at all")}) {
+        HelpFile e = openImage(notHelp);
+        EXPECT_TRUE(e.ok());
+        EXPECT_TRUE(e.empty());
+        EXPECT_EQ(e.getTopic(1)->paragraphs[0].text, noHelp);
+    }
+}
+
+TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
+    std::string good = helpImage(compile(kSource));
+    auto withIndexAt = [&](uint32_t at) {
+        std::string b = good;
+        for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>(at >> (8 * i));
+        return b;
+    };
+    EXPECT_EQ(openImage(withIndexAt(4)).status(), stBadData);
+    EXPECT_EQ(openImage(withIndexAt(0x7FFFFFFF)).status(), stBadData);
+    EXPECT_EQ(openImage(withIndexAt(12)).status(), stBadData);  // a topic where the index belongs
+    EXPECT_EQ(openImage(good.substr(0, good.size() - 3)).status(), stReadPastEnd);
+
+    // A topic whose reference runs past its paragraph.
+    HelpTopicEntry e;
+    e.topic.paragraphs.push_back({true, "abc"});
+    e.topic.crossRefs.push_back({0, 2, 5, 7});
+    e.contexts = {7};
+    MemoryStream m;
+    ASSERT_TRUE(WriteHelpFile(m, {e}));
+    HelpFile bad = openImage(m.bytes());
+    ASSERT_TRUE(bad.ok());
+    EXPECT_EQ(bad.getTopic(7)->paragraphs[0].text[0], '\r');  // the no-help text
+    EXPECT_EQ(bad.status(), stBadData);
+}
+
+TEST(SvcHelpFile, WriterRefusesContextsTwice) {
+    HelpTopicEntry a, b;
+    a.contexts = {5};
+    b.contexts = {5};
+    MemoryStream m;
+    EXPECT_FALSE(WriteHelpFile(m, {a, b}));
+    EXPECT_EQ(m.status(), stBadData);
+}
+
+TEST(SvcHelpFile, FuzzedFilesNeverCrash) {
+    std::string good = helpImage(compile(kSource));
+    std::mt19937 rng(4711);
+    int damaged = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string b = good;
+        if (round % 7 == 6) b.resize(rng() % b.size());
+        int flips = 1 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < flips && !b.empty(); ++k) b[rng() % b.size()] = static_cast<char>(rng());
+        HelpFile hf = openImage(b);
+        for (uint16_t ctx : {0, 1, 1001, 3}) {
+            auto t = hf.getTopic(ctx);
+            ASSERT_TRUE(t);
+            for (const HelpCrossRef& r : t->crossRefs)
+                ASSERT_LE(std::size_t{r.offset} + r.length, t->paragraphs.at(r.paragraph).text.size());
+        }
+        if (!hf.ok()) ++damaged;
+    }
+    EXPECT_GT(damaged, 500);
+}
