@@ -7,12 +7,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +27,6 @@
 #include "desk/print/cupsdestination.h"
 #include "desk/print/printer.h"
 #include "desk/print/printerstate.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -108,12 +107,7 @@ public:
                   "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
                   "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         std::string output = d + "/log/output";
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::string conf = d + "/cupsd.conf", filesConf = d + "/cups-files.conf";
         std::vector<std::string> args = {cupsd, "-f", "-c", conf, "-s", filesConf};
         std::vector<char*> argv;
@@ -121,11 +115,21 @@ public:
         argv.push_back(nullptr);
         std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
         char* envp[] = {path.data(), nullptr};
-        int rc = posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, argv.data(), envp);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            pid_ = -1;
-            return "cannot start " + cupsd + ": " + std::strerror(rc);
+        pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ < 0) return std::string("cannot fork: ") + std::strerror(errno);
+        if (pid_ == 0) {
+            // A test that is killed (a time-out of the test runner) takes its scheduler along.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(126);
+            int in = ::open("/dev/null", O_RDONLY);
+            int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0) ::_exit(126);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execve(cupsd.c_str(), argv.data(), envp);
+            ::_exit(127);
         }
 
         auto deadline = std::chrono::steady_clock::now() + 20s;
