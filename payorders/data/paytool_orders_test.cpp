@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +150,7 @@ TEST_F(PaytoolOrders, ExitStatusAndMessages) {
         {"print-order", file_, "x", "-o", out},
         {"print-order", file_, "1", "--copies", "256", "-o", out},
         {"print-order", file_, "1", "--copies"},
+        {"print-order", file_, "1", "-o", file_},  // would overwrite the list
         {"words"},
         {"words", "12a"},
         {"words", "1,2,3"},
@@ -154,14 +159,50 @@ TEST_F(PaytoolOrders, ExitStatusAndMessages) {
     };
     for (const auto& args : wrong) {
         EXPECT_EQ(run(args), 2) << args.size() << " " << args.back();
-        EXPECT_NE(err_.str().find("paytool "), std::string::npos);
+        EXPECT_NE(err_.str().find("Справка: paytool --help"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(parseOrderFile(get(file_)), nullptr);
 
     EXPECT_TRUE(paytool::isOrdersCommand("orders"));
     EXPECT_TRUE(paytool::isOrdersCommand("print-order"));
     EXPECT_TRUE(paytool::isOrdersCommand("words"));
     EXPECT_FALSE(paytool::isOrdersCommand("employees"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same commands through the built paytool, when it is there: its exit status and output
+// are what a shell sees.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun runPaytool(const std::string& arguments) {
+    const char* dir = std::getenv("DESK_BINARY_DIR");
+    std::string binary = dir ? std::string(dir) + "/tools/paytool/paytool" : std::string();
+    ProgramRun r;
+    if (binary.empty() || !fs::exists(binary)) return r;
+    FILE* p = ::popen((binary + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+TEST(PaytoolBinary, OrdersCommandsThroughTheProgram) {
+    ProgramRun probe = runPaytool("words 1234,5");
+    if (probe.status < 0) GTEST_SKIP() << "paytool is not built";
+    EXPECT_EQ(probe.status, 0);
+    EXPECT_EQ(probe.out, "Одна тысяча двести тридцать четыре сома 50 тыйын\n");
+    EXPECT_EQ(runPaytool("orders /nonexistent/LIST.PLA").status, 1);
+    EXPECT_EQ(runPaytool("words").status, 2);
+    EXPECT_EQ(runPaytool("print-order /nonexistent/LIST.PLA 1").status, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -42,7 +43,7 @@ std::string plainMessage(std::string_view cp866Text) {
 }
 
 int usageError(std::ostream& err, std::string_view message) {
-    err << "paytool: " << message << "\n" << ordersUsage();
+    err << "paytool: " << message << "\n" << "Справка: paytool --help\n";
     return kExitUsage;
 }
 
@@ -146,14 +147,14 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (args[i] == "--csv") {
             csv = true;
         } else if (!args[i].empty() && args[i][0] == '-') {
-            return usageError(err, "unknown option " + args[i]);
+            return usageError(err, "неизвестный ключ " + args[i]);
         } else if (file.empty()) {
             file = args[i];
         } else {
-            return usageError(err, "orders takes one file");
+            return usageError(err, "команде orders нужен один файл");
         }
     }
-    if (file.empty()) return usageError(err, "orders needs a list file");
+    if (file.empty()) return usageError(err, "команде orders нужно имя файла списка");
     auto list = loadList(file, err);
     if (!list) return kExitFile;
 
@@ -185,7 +186,7 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     out.flush();
     if (!out) {
-        err << "paytool: cannot write the output\n";
+        err << "paytool: не удалось записать вывод\n";
         return kExitFile;
     }
     return kExitOk;
@@ -198,32 +199,38 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--copies" || a == "-o") {
-            if (i + 1 >= args.size()) return usageError(err, a + " needs a value");
+            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
             const std::string& v = args[++i];
             if (a == "-o") {
                 output = v;
             } else if (!parseCount(v, 0, 255, copies)) {
-                return usageError(err, "--copies takes a number from 0 to 255");
+                return usageError(err, "число копий — от 0 до 255");
             }
         } else if (!a.empty() && a[0] == '-') {
-            return usageError(err, "unknown option " + a);
+            return usageError(err, "неизвестный ключ " + a);
         } else {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2) return usageError(err, "print-order needs a list file and an order number");
-    if (output.empty()) return usageError(err, "print-order needs -o OUT");
+    if (positional.size() != 2) return usageError(err, "нужны имя файла списка и номер поручения в нём");
+    if (output.empty()) return usageError(err, "нужен ключ -o с именем файла для печати");
     long n = 0;
-    if (!parseCount(positional[1], 1, 32767, n)) return usageError(err, "the order number counts from 1");
+    if (!parseCount(positional[1], 1, 32767, n)) return usageError(err, "номер поручения в списке — целое число от 1");
 
     auto list = loadList(positional[0], err);
     if (!list) return kExitFile;
     if (static_cast<std::size_t>(n) > list->size())
-        return usageError(err, "the list has " + std::to_string(list->size()) + " orders");
+        return usageError(err, "поручений в списке: " + std::to_string(list->size()));
+
+    std::error_code ec;
+    if (std::filesystem::equivalent(positional[0], output, ec))
+        return usageError(err, "файл для печати не может быть самим файлом списка");
 
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
     std::string bytes = OrderPrintBytes((*list)[static_cast<std::size_t>(n - 1)], settings);
+    // Written in place, like a printer device: stopping half way leaves the first part of the
+    // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
     if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (f) f.close();
@@ -235,14 +242,14 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
 }
 
 int amountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) return usageError(err, "words takes one amount");
+    if (args.size() != 2) return usageError(err, "команде words нужна одна сумма");
     // Typed as in the editor: a decimal comma reads as a point.
     std::string text = args[1];
     for (char& c : text)
         if (c == ',') c = '.';
     RealConversion r = ValReal(text);
     auto amount = r.code == 0 ? Real6::from(r.value) : std::nullopt;
-    if (!amount) return usageError(err, "not an amount: " + args[1]);
+    if (!amount) return usageError(err, "это не сумма: " + args[1]);
     out << cp866::toUtf8(trimmed(AmountInWords(*amount))) << "\n";
     return kExitOk;
 }
@@ -254,11 +261,11 @@ bool isOrdersCommand(std::string_view name) {
 }
 
 int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return usageError(err, "no command");
+    if (args.empty()) return usageError(err, "нет команды");
     if (args[0] == "orders") return listOrders(args, out, err);
     if (args[0] == "print-order") return printOrder(args, err);
     if (args[0] == "words") return amountWords(args, out, err);
-    return usageError(err, "unknown command " + args[0]);
+    return usageError(err, "неизвестная команда " + args[0]);
 }
 
 int runOrdersCommand(const std::vector<std::string>& args) {
@@ -266,9 +273,16 @@ int runOrdersCommand(const std::vector<std::string>& args) {
 }
 
 const char* ordersUsage() {
-    return "  paytool orders FILE.PLA [--csv]                     платежные поручения списка\n"
-           "  paytool print-order FILE.PLA N [--copies K] -o OUT  печать N-го поручения в файл\n"
-           "  paytool words AMOUNT                                сумма прописью\n";
+    return "  paytool orders ФАЙЛ.PLA [--csv]\n"
+           "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
+           "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
+           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка.\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies K] -o ВЫВОД\n"
+           "      печать N-го поручения списка (с 1) в файл ВЫВОД — байты, как их получает\n"
+           "      принтер (cp866), с настройками печати по умолчанию; K копий (0-255, 1).\n"
+           "  paytool words СУММА\n"
+           "      сумма прописью, как её показывает редактор поручения (десятичная запятая\n"
+           "      или точка).\n";
 }
 
 }  // namespace paytool
