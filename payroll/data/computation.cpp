@@ -1,5 +1,8 @@
 #include "payroll/data/computation.h"
 
+#include <array>
+#include <cstring>
+
 namespace payroll {
 
 namespace {
@@ -8,14 +11,20 @@ namespace {
 class Store {
 public:
     explicit Store(EmployeeRecord& r) : r_(r) {}
-    Real6 operator()(std::size_t off, long double v) {
+    // Returns the value as stored, which is what the later steps work with.
+    long double operator()(std::size_t off, long double v) {
+        // Half the columns are zero after every computation: their image needs no rounding.
+        if (v == 0) {
+            std::memset(r_.resultsBytes() + off, 0, 6);
+            return 0;
+        }
         auto stored = Real6::from(v);
         if (!stored) {
             ok_ = false;
             stored = Real6::saturate(v);
         }
         r_.setResultReal(off, *stored);
-        return *stored;
+        return stored->value();
     }
     bool ok() const { return ok_; }
 
@@ -25,6 +34,22 @@ private:
 };
 
 }  // namespace
+
+// The rate of "Прочие 2": 0.33 for field work, plus 0.25 for a pensioner, each sum stored as a
+// 6-byte real. Four cases, worked out once.
+static long double otherRate(bool fieldWork, bool pensioner) {
+    static const std::array<long double, 4> rates = [] {
+        std::array<long double, 4> t{};
+        for (int i = 0; i < 4; ++i) {
+            long double rate = (i & 1) ? FieldWorkRate().value() : 0.0L;
+            rate = Real6::saturate(rate).value();
+            if (i & 2) rate = Real6::saturate(rate + static_cast<long double>(kPensionerRate)).value();
+            t[static_cast<std::size_t>(i)] = rate;
+        }
+        return t;
+    }();
+    return rates[(fieldWork ? 1u : 0u) | (pensioner ? 2u : 0u)];
+}
 
 Real6 FieldWorkRate() {
     static const Real6 rate = Real6::saturate(0.33L);
@@ -56,49 +81,43 @@ bool computeEmployee(EmployeeRecord& r) {
 
     Real6 rateStart = Real6::fromBytes(r.storedBytes() + st::rateStart);
     Real6 rateNew = Real6::fromBytes(r.storedBytes() + st::rateNew);
-    const long double S = store(rs::salary, salaryFormula(rateStart, rateNew, r.storedByte(st::rateChangeDay))).value();
+    const long double S = store(rs::salary, salaryFormula(rateStart, rateNew, r.storedByte(st::rateChangeDay)));
 
     uint8_t calendarDays = r.storedByte(st::calendarDays);
     uint8_t timeDays = r.storedByte(st::timeDays);
     store(rs::headcountShare, timeDays != 0 ? static_cast<long double>(calendarDays) / static_cast<long double>(timeDays) : 0.0L);
 
-    if (r.storedByte(st::tariffKind) == kTariffTimeRate) {
-        store(rs::payPiece, S);
-        store(rs::payTime, 0);
-    } else {
-        store(rs::payPiece, 0);
-        store(rs::payTime, S);
-    }
-    store(rs::payExtra, 0);
-    store(rs::payClass, S * (card(st::allowClass) + card(st::allowIrregularDay)));
-    store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
-    store(rs::payDistrict, S * kDistrictRate);
+    // S is already a stored value: its image is copied, not rounded again.
+    const bool timeRate = r.storedByte(st::tariffKind) == kTariffTimeRate;
+    r.setResultReal(timeRate ? rs::payPiece : rs::payTime, r.resultReal6(rs::salary));
+    store(timeRate ? rs::payTime : rs::payPiece, 0);
+    const long double piece = timeRate ? S : 0, time = timeRate ? 0 : S;
+    const long double extra = store(rs::payExtra, 0);
+    const long double payClass = store(rs::payClass, S * (card(st::allowClass) + card(st::allowIrregularDay)));
+    const long double other1 =
+        store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
+    const long double district = store(rs::payDistrict, S * kDistrictRate);
 
-    long double rate = r.storedByte(st::fieldWork) != 0 ? FieldWorkRate().value() : 0.0L;
-    rate = Real6::saturate(rate).value();
-    if (r.storedByte(st::pensioner) != 0) rate = Real6::saturate(rate + static_cast<long double>(kPensionerRate)).value();
-    store(rs::payOther2, S * rate + card(st::personalAllowance));
+    const long double rate = otherRate(r.storedByte(st::fieldWork) != 0, r.storedByte(st::pensioner) != 0);
+    const long double other2 = store(rs::payOther2, S * rate + card(st::personalAllowance));
 
     r.setResultByte(rs::sickDays, 0);
-    store(rs::sickPay, 0);
+    const long double sick = store(rs::sickPay, 0);
     r.setResultByte(rs::vacationDays, 0);
-    store(rs::vacationPay, 0);
-    store(rs::fieldPay, 0);
+    const long double vacation = store(rs::vacationPay, 0);
+    const long double field = store(rs::fieldPay, 0);
 
-    long double accrued = res(rs::payPiece);
-    for (std::size_t off : {rs::payTime, rs::payExtra, rs::payClass, rs::payOther1, rs::payHighAltitude, rs::payDistrict,
-                            rs::payOther2, rs::sickPay, rs::vacationPay, rs::fieldPay})
-        accrued += res(off);
-    store(rs::totalAccrued, accrued);
+    long double accrued = piece;
+    for (long double v : {time, extra, payClass, other1, res(rs::payHighAltitude), district, other2, sick, vacation, field})
+        accrued += v;
+    const long double totalAccrued = store(rs::totalAccrued, accrued);
 
     long double deducted = 0;
-    for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther}) {
-        store(off, 0);
-        deducted += res(off);
-    }
-    store(rs::totalDeducted, deducted);
+    for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
+        deducted += store(off, 0);
+    const long double totalDeducted = store(rs::totalDeducted, deducted);
 
-    store(rs::balanceEnd, res(rs::balanceStart) + res(rs::totalAccrued) - res(rs::totalDeducted));
+    store(rs::balanceEnd, res(rs::balanceStart) + totalAccrued - totalDeducted);
     return store.ok();
 }
 

@@ -5,10 +5,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <random>
 
@@ -207,31 +210,33 @@ void EmployeeFile::readAll() {
     } catch (const std::bad_alloc&) {
         return fail(stNoMemory, ENOMEM);
     }
+    if (n == 0) {
+        loaded_ = true;
+        return;
+    }
+    block_ = static_cast<EmployeeRecord*>(::operator new(sizeof(EmployeeRecord) * static_cast<std::size_t>(n), std::nothrow));
+    if (!block_) return fail(stNoMemory, ENOMEM);
+    blockCount_ = static_cast<std::size_t>(n);
 
     // Employees are read straight into their records, a batch at a time.
     constexpr int kBatch = 512;
-    std::unique_ptr<EmployeeRecord> batch[kBatch];
     iovec iov[kBatch];
-    int left = n;
-    while (left > 0) {
-        int k = left < kBatch ? left : kBatch;
+    for (int first = 0; first < n; first += kBatch) {
+        int k = std::min(kBatch, n - first);
         for (int i = 0; i < k; ++i) {
-            batch[i].reset(new (std::nothrow) EmployeeRecord);
-            if (!batch[i]) return fail(stNoMemory, ENOMEM);
-            iov[i] = {batch[i]->storedBytes(), kStoredSize};
+            auto* e = new (block_ + first + i) EmployeeRecord(EmployeeRecord::UnreadTag{});
+            iov[i] = {e->storedBytes(), kStoredSize};
         }
         std::size_t got = readVector(fd, iov, k);
         int err = errno;
         int whole = static_cast<int>(got / kStoredSize);
         for (int i = 0; i < whole; ++i) {
-            computeEmployee(*batch[i]);
-            items_.push_back(std::move(batch[i]));
+            EmployeeRecord* e = block_ + first + i;
+            computeEmployee(*e);
+            items_.push_back(e);
         }
-        if (whole < k) {
-            for (int i = whole; i < k; ++i) batch[i].reset();
-            return fail(stReadError, err);
-        }
-        left -= k;
+        for (int i = whole; i < k; ++i) std::destroy_at(block_ + first + i);
+        if (whole < k) return fail(stReadError, err);
     }
     loaded_ = true;
 }
@@ -337,17 +342,26 @@ bool EmployeeFile::streamOk() {
 }
 
 EmployeeRecord* EmployeeFile::at(int index) {
-    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
 }
 const EmployeeRecord* EmployeeFile::at(int index) const {
-    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void EmployeeFile::destroy(EmployeeRecord* record) {
+    std::less<const EmployeeRecord*> before;
+    if (!before(record, block_) && before(record, block_ + blockCount_))
+        std::destroy_at(record);  // its memory goes with the block
+    else
+        delete record;
 }
 
 bool EmployeeFile::insert(std::unique_ptr<EmployeeRecord> record) {
     if (!record || count() >= kMaxEmployees) return false;
     lastPersonnelNo = static_cast<int32_t>(static_cast<uint32_t>(lastPersonnelNo) + 1u);
     record->setPersonnelNo(lastPersonnelNo);
-    items_.push_back(std::move(record));
+    items_.push_back(record.get());
+    record.release();
     return true;
 }
 
@@ -358,7 +372,9 @@ int EmployeeFile::indexOfName(std::string_view name) const {
 }
 
 void EmployeeFile::removeAndDestroy(int index) {
-    if (index >= 0 && index < count()) items_.erase(items_.begin() + index);
+    if (index < 0 || index >= count()) return;
+    destroy(items_[static_cast<std::size_t>(index)]);
+    items_.erase(items_.begin() + index);
 }
 
 void EmployeeFile::fileNameForDesktop(std::string& stream) const {
@@ -371,7 +387,11 @@ void EmployeeFile::close() {
     fileName_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    for (EmployeeRecord* e : items_) destroy(e);
     items_.clear();
+    ::operator delete(block_);
+    block_ = nullptr;
+    blockCount_ = 0;
     loaded_ = false;
 }
 

@@ -112,8 +112,14 @@ private:
     void readAll();
     bool writeImage(bool newFile);
     void fail(int16_t status, int err);
+    void destroy(EmployeeRecord* record);
 
-    std::vector<std::unique_ptr<EmployeeRecord>> items_;
+    // The employees in register order. Those read from the file live in one block allocated
+    // for all of them (read straight from the file into place); those hired since were
+    // allocated one by one. The file owns both kinds.
+    std::vector<EmployeeRecord*> items_;
+    EmployeeRecord* block_ = nullptr;
+    std::size_t blockCount_ = 0;
     std::string fileName_;
     std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
     int fd_ = -1;

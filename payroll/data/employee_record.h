@@ -122,7 +122,14 @@ public:
     using ResultsImage = std::array<uint8_t, kResultsSize>;
 
     // A new employee: every byte of the stored part and of the results is 0.
-    EmployeeRecord() = default;
+    EmployeeRecord() {
+        stored_.fill(0);
+        results_.fill(0);
+    }
+    // For the file reader, which reads the stored part straight into the record: the results
+    // are 0 and the stored bytes are left for the reader to fill.
+    struct UnreadTag {};
+    explicit EmployeeRecord(UnreadTag) { results_.fill(0); }
     // A record read from a file: the stored bytes as they stand, the results all zero (the
     // caller then computes them).
     static EmployeeRecord fromStored(const uint8_t* bytes) {
@@ -171,8 +178,8 @@ public:
     void setPersonnelNo(int32_t n) { setStoredI32(stored::personnelNo, n); }
 
 private:
-    StoredImage stored_{};
-    ResultsImage results_{};
+    StoredImage stored_;
+    ResultsImage results_;
 };
 
 static_assert(sizeof(EmployeeRecord) == kStoredSize + kResultsSize);
