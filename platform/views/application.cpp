@@ -373,6 +373,7 @@ int Application::systemError(int code, int drive) {
     std::copy(line.data(), line.data() + W, screen_.row(H - 1));
     backend_.present(screen_, 0, 0, term::CursorShape::Hidden);
 
+    ModalLoop loop;
     // Keys typed before the message appeared do not answer it.
     term::Input in;
     while (backend_.poll(in, 0)) {

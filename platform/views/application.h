@@ -28,6 +28,9 @@ class MenuBar;
 class StatusLine;
 class Window;
 
+class Application;
+Application* application();
+
 class Application : public Group {
 public:
     explicit Application(term::Backend& backend);
@@ -101,6 +104,15 @@ public:
     // will come, which ends every modal loop as Esc would.
     std::function<bool()> starvedHook;
     bool inputEnded() const { return inputEnded_; }
+    // Marks a loop that waits for input of its own (dragging, tracking a button, the
+    // critical-error line) for as long as it lives, as execView does for modal views.
+    struct ModalLoop {
+        ModalLoop() : app(application()) { if (app) ++app->execDepth; }
+        ~ModalLoop() { if (app) --app->execDepth; }
+        ModalLoop(const ModalLoop&) = delete;
+        ModalLoop& operator=(const ModalLoop&) = delete;
+        Application* app;
+    };
     void resetInputEnded() { inputEnded_ = false; }
     int execDepth = 0;
 

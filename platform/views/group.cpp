@@ -131,31 +131,27 @@ static bool selectable(const View* v) {
     return (v->options & ofSelectable) && (v->state & sfVisible) && !(v->state & sfDisabled);
 }
 
-bool Group::selectNext(bool backwards) {
+View* Group::nextSelectable(bool backwards) const {
     const int n = static_cast<int>(subviews_.size());
-    if (n == 0) return false;
+    if (n == 0) return nullptr;
     const int start = current_ ? indexOf(current_) : (backwards ? 0 : n - 1);
     for (int k = 1; k <= n; ++k) {
         const int i = ((start + (backwards ? -k : k)) % n + n) % n;
         View* v = subviews_[static_cast<std::size_t>(i)];
-        if (v != current_ && selectable(v)) {
-            v->select();
-            return true;
-        }
+        if (v != current_ && selectable(v)) return v;
     }
-    return false;
+    return nullptr;
+}
+
+bool Group::selectNext(bool backwards) {
+    View* v = nextSelectable(backwards);
+    if (v) v->select();
+    return v != nullptr;
 }
 
 bool Group::focusNext(bool backwards) {
-    const int n = static_cast<int>(subviews_.size());
-    if (n == 0) return false;
-    const int start = current_ ? indexOf(current_) : (backwards ? 0 : n - 1);
-    for (int k = 1; k <= n; ++k) {
-        const int i = ((start + (backwards ? -k : k)) % n + n) % n;
-        View* v = subviews_[static_cast<std::size_t>(i)];
-        if (v != current_ && selectable(v)) return v->focus();
-    }
-    return false;
+    View* v = nextSelectable(backwards);
+    return v && v->focus();
 }
 
 // ---- views ----

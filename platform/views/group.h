@@ -48,6 +48,7 @@ public:
     // Moves to the next (or previous) selectable view in the Tab order.
     bool selectNext(bool backwards);
     bool focusNext(bool backwards);
+    View* nextSelectable(bool backwards) const;
     Phase phase() const { return phase_; }
 
     // ---- views ----

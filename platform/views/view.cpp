@@ -208,6 +208,7 @@ void View::putEvent(const Event& e) {
 
 bool View::mouseEvent(Event& e, uint16_t mask) {
     Application* app = application();
+    Application::ModalLoop loop;
     do {
         getEvent(e);
         if (app && app->inputEnded()) {
@@ -255,6 +256,7 @@ void View::moveGrow(Point p, Point s, const Rect& limits, Point minSize, Point m
 void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point maxSize) {
     setState(sfDragging, true);
     Application* app = application();
+    Application::ModalLoop loop;
     if (e.what == evMouseDown) {
         const Point inOwner = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
         if (mode & dmDragMove) {
