@@ -26,6 +26,7 @@ struct PrintSettings {
 
     friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
+static_assert(sizeof(PrintSettings) == 10, "the dialog's data record is 10 bytes");
 
 inline constexpr uint16_t kModeFrames = 1;       // "Печать рамок"
 inline constexpr uint16_t kModeSlashedZero = 2;  // "Перечеркивать ноль"
