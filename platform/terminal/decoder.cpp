@@ -185,7 +185,7 @@ void InputDecoder::emitTextKey(char32_t key, uint8_t shift, char32_t text) {
         case 127: case 8:
             emitKey(shift & kAltShift ? kb::AltBackspace : shift & kCtrlShift ? kb::CtrlBackspace : kb::Backspace, shift);
             return;
-        case 27: emitKey(kb::Esc, shift); return;
+        case 27: emitKey(shift & kAltShift ? kb::AltEsc : kb::Esc, shift); return;
         default: break;
     }
     if (key < 0x20 || (key >= 0x7F && key < 0xA0)) return;
@@ -304,7 +304,7 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
     const char c1 = s[1];
     // Cut short after the second byte: what the user typed was Alt with that character.
     auto altAlone = [&]() {
-        if (c1 == kEsc) emitKey(kb::Esc, kAltShift);
+        if (c1 == kEsc) emitKey(kb::AltEsc, kAltShift);
         else if (auto k = altKey(static_cast<uint8_t>(c1))) emitKey(*k, kAltShift);
         used = 2;
         return Result::Done;
@@ -344,7 +344,7 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
                 if (s.size() == 3 && final) { used = 3; return Result::Done; }
                 return parseSs3(s, 3, final, used, kAltShift);
             }
-            emitKey(kb::Esc, kAltShift);
+            emitKey(kb::AltEsc, kAltShift);
             used = 2;
             return Result::Done;
         }

@@ -88,7 +88,7 @@ TEST(Decoder, AltAsAnEscPrefix) {
         {"\x1bx", 0x2D00, A}, {"\x1bX", 0x2D00, A}, {"\x1b" "1", 0x7800, A}, {"\x1b=", 0x8300, A},
         {"\x1b ", 0x0200, A}, {"\x1b\x7f", 0x000E, A}, {"\x1b\r", 0x001C, A},
         {"\x1b\xd0\xbd", 0x1500, A},  // Alt+н is the key Y
-        {"\x1b\x1b", 0x011B, A}, {"\x1b\x1b[A", 0x4800, A},
+        {"\x1b\x1b", 0x0100, A}, {"\x1b\x1b[A", 0x4800, A},
         {"\x1b[", 0x1A00, A}, {"\x1bO", 0x1800, A},  // cut short: Alt with the character
         {"\x1b", 0x011B, 0},
     });
@@ -134,7 +134,7 @@ TEST(Decoder, ModifyOtherKeysAndCsiU) {
         {"\x1b[1085;5u", 0x1519, C}, {"\x1b[97u", 0x1E61, 0}, {"\x1b[97;2u", 0x1E41, S},
         {"\x1b[49:33;2u", 0x0221, S},  // the shifted key of the alternate-keys report
         {"\x1b[1085;1;1085u", 0x15AD, 0}, {"\x1b[1085;2;1053u", 0x158D, S},
-        {"\x1b[27u", 0x011B, 0}, {"\x1b[127;1u", 0x0E08, 0}, {"\x1b[9;2u", 0x0F00, S},
+        {"\x1b[27u", 0x011B, 0}, {"\x1b[27;3u", 0x0100, A}, {"\x1b[127;1u", 0x0E08, 0}, {"\x1b[9;2u", 0x0F00, S},
         {"\x1b[57419u", 0x4800, 0}, {"\x1b[57419;5u", 0x8D00, C}, {"\x1b[57425;2u", 0xD200, S},
         {"\x1b[57427;5u", 0x8F00, C}, {"\x1b[57414u", 0x1C0D, 0}, {"\x1b[57400u", 0x0231, 0},
     });

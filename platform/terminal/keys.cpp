@@ -156,7 +156,7 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
         if (equalsNoCase(name, p.name)) return KeyStroke{padKey(p.code, shift), shift};
     if (equalsNoCase(name, "Enter"))
         return KeyStroke{alt ? kb::AltEnter : ctrl ? kb::CtrlEnter : kb::Enter, shift};
-    if (equalsNoCase(name, "Esc")) return KeyStroke{kb::Esc, shift};
+    if (equalsNoCase(name, "Esc")) return KeyStroke{alt ? kb::AltEsc : kb::Esc, shift};
     if (equalsNoCase(name, "Tab")) return KeyStroke{sh && !ctrl && !alt ? kb::ShiftTab : kb::Tab, shift};
     if (equalsNoCase(name, "Backspace"))
         return KeyStroke{alt ? kb::AltBackspace : ctrl ? kb::CtrlBackspace : kb::Backspace, shift};

@@ -26,6 +26,8 @@ inline constexpr uint16_t AltSpace = 0x0200, CtrlIns = 0x9200, ShiftIns = 0xD200
                           AltIns = 0x0100, CtrlDel = 0x9300, ShiftDel = 0xD300,
                           AltDel = 0xA300, CtrlUp = 0x8D00, CtrlDown = 0x9100,
                           CtrlCenter = 0x8F00, AltBackspace = 0x000E, AltEnter = 0x001C;
+// Alt+Esc: the word of the extended BIOS keyboard, the same as Alt+Ins of the table.
+inline constexpr uint16_t AltEsc = 0x0100;
 }  // namespace kb
 
 // A key word and the shift bits (ShiftBits of backend.h) held with it.

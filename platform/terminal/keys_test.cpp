@@ -20,7 +20,7 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         {"Alt+F1", 0x6800, kAltShift}, {"Alt+F12", 0x8C00, kAltShift},
         {"Shift+F12", 0x8800, kLeftShift}, {"Ctrl+F10", 0x6700, kCtrlShift},
         {"Alt+X", 0x2D00, kAltShift}, {"alt+x", 0x2D00, kAltShift}, {"Ctrl+Y", 0x1519, kCtrlShift},
-        {"Enter", 0x1C0D, 0}, {"Esc", 0x011B, 0}, {"Tab", 0x0F09, 0},
+        {"Enter", 0x1C0D, 0}, {"Esc", 0x011B, 0}, {"Alt+Esc", 0x0100, kAltShift}, {"Tab", 0x0F09, 0},
         {"Shift+Tab", 0x0F00, kLeftShift}, {"Backspace", 0x0E08, 0},
         {"Up", 0x4800, 0}, {"Down", 0x5000, 0}, {"Left", 0x4B00, 0}, {"Right", 0x4D00, 0},
         {"Home", 0x4700, 0}, {"End", 0x4F00, 0}, {"PgUp", 0x4900, 0}, {"PgDn", 0x5100, 0},

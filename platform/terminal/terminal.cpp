@@ -248,7 +248,8 @@ void Terminal::buildSequences() {
     enter += smcup ? smcup : "\x1b[?1049h";
     enter += "\x1b[?7l";  // no auto-wrap: the last column of the last row is written safely
     if (options_.mouse) enter += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-    if (options_.keyboardProtocols && !linuxConsole_) enter += "\x1b[>4;1m";
+    // modifyOtherKeys level 2: Ctrl+Enter, Shift+Space and the like come as CSI 27;m;k ~.
+    if (options_.keyboardProtocols && !linuxConsole_) enter += "\x1b[>4;2m";
     if (kittyPushed_) enter += "\x1b[>31u";
 
     if (kittyPushed_) leave += "\x1b[<u";
