@@ -313,7 +313,9 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
     path_ = path;
     status_ = stOk;
     errno_ = 0;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Non-blocking and no controlling terminal, so that a FIFO or a device given by mistake
+    // cannot hang or take over the desk before it is found not to be a regular file.
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         errno_ = errno;
         status_ = stInitError;
@@ -329,6 +331,7 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     return readList();
 }

@@ -148,7 +148,8 @@ TEST_F(OrderFileTest, OnlyAMissingFileIsOfferedForCreation) {
     // A directory and a device exist but are no list files: no question, nothing replaced.
     fs::create_directory(path("DIR.PLA"));
     put(path("DIR.PLA") + "/keep", "x");
-    for (const std::string& p : {path("DIR.PLA"), std::string("/dev/null")}) {
+    ASSERT_EQ(::mkfifo(path("FIFO.PLA").c_str(), 0600), 0);
+    for (const std::string& p : {path("DIR.PLA"), std::string("/dev/null"), path("FIFO.PLA")}) {
         OrderFile f;
         EXPECT_FALSE(f.open(p, ui_)) << p;
         EXPECT_EQ(f.status(), stInitError) << p;

@@ -1,5 +1,6 @@
 // paytool's payment-order commands, called as paytool calls them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -136,6 +137,8 @@ TEST_F(PaytoolOrders, ExitStatusAndMessages) {
     EXPECT_EQ(run({"orders", junk}), 1);
     EXPECT_EQ(err_.str(), "paytool: Ошибка загрузки файла " + junk + ".\n");
     EXPECT_EQ(run({"print-order", dir_.string(), "1", "-o", (dir_ / "o").string()}), 1);
+    ASSERT_EQ(::mkfifo((dir_ / "FIFO.PLA").c_str(), 0600), 0);
+    EXPECT_EQ(run({"orders", (dir_ / "FIFO.PLA").string()}), 1);  // refused, not waited on
     EXPECT_FALSE(fs::exists(dir_ / "o"));
 
     std::string out = (dir_ / "out.prn").string();

@@ -55,7 +55,8 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
         err << "paytool: " << plainMessage(loadErrorText(name)) << "\n";
         return nullptr;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or a device given by mistake must not hang: it is refused as no regular file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
             std::string question = notFoundQuestionText(name);
