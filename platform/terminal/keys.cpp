@@ -129,6 +129,23 @@ uint16_t padKey(uint16_t plain, uint8_t shift) {
     }
 }
 
+KeyStroke withHeldModifiers(KeyStroke key, uint8_t held) {
+    if (key.shift != 0 || held == 0) return key;
+    const bool sh = held & (kLeftShift | kRightShift);
+    const uint8_t scan = static_cast<uint8_t>(key.code >> 8);
+    if ((key.code & 0xFF) == 0) {
+        for (const auto& p : kPadNames)
+            if (p.code == key.code) return {padKey(key.code, held), held};
+        int n = scan >= 0x3B && scan <= 0x44 ? scan - 0x3B + 1 : scan == 0x85 ? 11 : scan == 0x86 ? 12 : 0;
+        if (n > 10 && sh) n -= 10;
+        if (n) return {functionKey(n, held), held};
+    }
+    if (key.code == kb::Enter && (held & kCtrlShift)) return {kb::CtrlEnter, held};
+    if (key.code == kb::Tab && sh) return {kb::ShiftTab, held};
+    if (key.code == kb::Backspace && (held & kCtrlShift)) return {kb::CtrlBackspace, held};
+    return {key.code, held};
+}
+
 std::optional<KeyStroke> keyByName(std::string_view name) {
     uint8_t shift = 0;
     // Modifier prefixes; a lone "+" key stays a key.

@@ -66,6 +66,11 @@ uint8_t latinOfKey(uint8_t cp866Char);
 // shift bits tell Shift+arrow apart).
 uint16_t padKey(uint16_t plain, uint8_t shift);
 
+// A key the Linux console sent without its modifiers, with the modifiers held at the time (the
+// console tells them): Ctrl+Up, Shift+Ins, Ctrl+F5 … as the BIOS words. Shift+F1 and Shift+F2
+// come from the console as F11 and F12.
+KeyStroke withHeldModifiers(KeyStroke key, uint8_t held);
+
 // "F1", "Shift+F1", "Ctrl+F1", "Alt+F1", "Alt+X", "Ctrl+Y", "Enter", "Esc", "Tab", "Shift+Tab",
 // "Backspace", "Space", "Up" … "Del", "Ctrl+Left", "Ctrl+PgUp", "Ctrl+Ins", "Shift+Ins",
 // "Shift+Up", "Alt+Space", "Ctrl+Enter", "Alt+1", a single printable ASCII character …;

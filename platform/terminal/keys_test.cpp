@@ -54,6 +54,28 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         EXPECT_FALSE(keyByName(bad).has_value()) << bad;
 }
 
+TEST(KeyNames, ModifiersHeldOnTheLinuxConsole) {
+    struct Case {
+        uint16_t sent;
+        uint8_t held;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {0x4800, kCtrlShift, 0x8D00}, {0x5200, kLeftShift, 0xD200}, {0x5300, kCtrlShift, 0x9300},
+        {0x5200, kAltShift, 0x0100}, {0x4B00, kCtrlShift, 0x7300}, {0x4C00, kCtrlShift, 0x8F00},
+        {0x3F00, kCtrlShift, 0x6200}, {0x3D00, kAltShift, 0x6A00}, {0x8500, kLeftShift, 0x5400},
+        {0x8600, kRightShift, 0x5500}, {0x8600, 0, 0x8600}, {0x1C0D, kCtrlShift, 0x1C0A},
+        {0x0F09, kLeftShift, 0x0F00}, {0x0E08, kCtrlShift, 0x0E7F}, {0x1E61, kLeftShift, 0x1E61},
+    };
+    for (const auto& c : cases) {
+        KeyStroke k = withHeldModifiers({c.sent, 0}, c.held);
+        EXPECT_EQ(k.code, c.code) << std::hex << c.sent << " " << int(c.held);
+        EXPECT_EQ(k.shift, c.held);
+    }
+    // A key that came with its modifiers keeps them.
+    EXPECT_EQ(withHeldModifiers({0x4800, kLeftShift}, kCtrlShift), (KeyStroke{0x4800, kLeftShift}));
+}
+
 TEST(KeyNames, CharactersCarryTheScanCodeOfTheirPhysicalKey) {
     EXPECT_EQ(charKey('Y'), 0x1559);
     EXPECT_EQ(charKey('!'), 0x0221);

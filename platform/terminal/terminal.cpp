@@ -160,6 +160,7 @@ private:
     void readSize();
     void pump(int waitMs);
     void handleDecoded(const DecodedEvent& e);
+    int consoleShift() const;
     void pushMouse(const std::vector<MouseInput>& ms);
     void send(std::string_view s) { writeAll(fd_, s.data(), s.size()); }
     void awaitReplies(int ms);
@@ -310,19 +311,20 @@ void Terminal::present(const CellGrid& screen, int cursorX, int cursorY, CursorS
     if (!frame_.empty()) send(frame_);
 }
 
+int Terminal::consoleShift() const {
+    // The Linux console tells the modifiers held now.
+    char arg = 6;
+    if (!linuxConsole_ || ioctl(fd_, TIOCLINUX, &arg) != 0) return -1;
+    uint8_t s = 0;
+    if (arg & 0x01) s |= kLeftShift;
+    if (arg & 0x04) s |= kCtrlShift;
+    if (arg & 0x08) s |= kAltShift;
+    return s;
+}
+
 uint8_t Terminal::shiftState() const {
-    if (linuxConsole_) {
-        // The console tells the modifiers held now.
-        char arg = 6;
-        if (ioctl(fd_, TIOCLINUX, &arg) == 0) {
-            uint8_t s = 0;
-            if (arg & 0x01) s |= kLeftShift;
-            if (arg & 0x04) s |= kCtrlShift;
-            if (arg & 0x08) s |= kAltShift;
-            return s;
-        }
-    }
-    return decoder_.shiftState();
+    int s = consoleShift();
+    return s >= 0 ? static_cast<uint8_t>(s) : decoder_.shiftState();
 }
 
 void Terminal::pushMouse(const std::vector<MouseInput>& ms) {
@@ -342,10 +344,14 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
                 raise(SIGTSTP);
                 return;
             }
+            KeyStroke key = e.key;
+            // The console sends Ctrl+Up, Shift+Ins … as the plain keys; the modifiers still held
+            // tell them apart.
+            if (int held = consoleShift(); held > 0) key = withHeldModifiers(key, static_cast<uint8_t>(held));
             Input in;
             in.kind = Input::Key;
-            in.keyCode = e.key.code;
-            in.shift = e.key.shift;
+            in.keyCode = key.code;
+            in.shift = key.shift;
             inputs_.push_back(in);
             break;
         }
