@@ -33,7 +33,7 @@ std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
     return rows;
 }
 
-TEST(ColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
+TEST(PayrollColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
     auto t = Small();
     EXPECT_EQ(t->headerRows(), 4);
     EXPECT_EQ(t->width(), 10);
@@ -49,7 +49,7 @@ TEST(ColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
     EXPECT_EQ(t->leafAt(10), nullptr);
 }
 
-TEST(ColumnTree, HeaderJoinsItsBoxCharacters) {
+TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {
     auto t = Small();
     EXPECT_EQ(Header(*t), (std::vector<std::string>{
                               "─────┬───┐",
@@ -60,7 +60,7 @@ TEST(ColumnTree, HeaderJoinsItsBoxCharacters) {
                           }));
 }
 
-TEST(ColumnTree, CursorHighlightsTheLeafAndItsGroups) {
+TEST(PayrollColumnTree, CursorHighlightsTheLeafAndItsGroups) {
     auto t = Small();
     ScreenLine line(80);
     line.setColors(1, 2);
@@ -74,7 +74,7 @@ TEST(ColumnTree, CursorHighlightsTheLeafAndItsGroups) {
     EXPECT_EQ(line.cells()[4].attr, 2);
 }
 
-TEST(ColumnTree, LongTitlesRunOnInTheRowsBelow) {
+TEST(PayrollColumnTree, LongTitlesRunOnInTheRowsBelow) {
     // " Табельный номер" in 11 columns: 11 characters a row, each part centred.
     auto t = makeRoot(makeLong(" Табельный номер"_cp, 1, nullptr));
     ScreenLine line(40);
@@ -86,7 +86,7 @@ TEST(ColumnTree, LongTitlesRunOnInTheRowsBelow) {
     EXPECT_EQ(cp866::toUtf8(line.text()), "   номер   │");
 }
 
-TEST(ColumnTree, TimesheetHeaderHasSixRows) {
+TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
     auto t = columnTree(TableKind::Timesheet);
     ASSERT_EQ(t->headerRows(), 6);
     auto rows = Header(*t);
@@ -138,7 +138,7 @@ std::unique_ptr<HeaderRoot> Kinds() {
 
 const ColumnNode& Leaf(const HeaderRoot& t, std::size_t i) { return *t.leaves().at(i); }
 
-TEST(CellKinds, SizesWidthsAndAlignment) {
+TEST(PayrollCellKinds, SizesWidthsAndAlignment) {
     auto t = Kinds();
     EXPECT_EQ(t->dataSize(), 15);
     const int offsets[] = {0, 6, 7, 9, 13, 14};
@@ -151,7 +151,7 @@ TEST(CellKinds, SizesWidthsAndAlignment) {
     EXPECT_EQ(Leaf(*t, 4).alignment(), Alignment::Centred);
 }
 
-TEST(CellKinds, NumbersParseAfterNormalising) {
+TEST(PayrollCellKinds, NumbersParseAfterNormalising) {
     auto t = Kinds();
     struct Case {
         std::size_t leaf;
@@ -183,7 +183,7 @@ TEST(CellKinds, NumbersParseAfterNormalising) {
     }
 }
 
-TEST(CellKinds, ARejectedTextLeavesTheRowAlone) {
+TEST(PayrollCellKinds, ARejectedTextLeavesTheRowAlone) {
     auto t = Kinds();
     struct Case {
         std::size_t leaf;
@@ -205,7 +205,7 @@ TEST(CellKinds, ARejectedTextLeavesTheRowAlone) {
     }
 }
 
-TEST(CellKinds, BoolAndChoiceWords) {
+TEST(PayrollCellKinds, BoolAndChoiceWords) {
     auto t = Kinds();
     struct Case {
         std::size_t leaf;
@@ -226,7 +226,7 @@ TEST(CellKinds, BoolAndChoiceWords) {
     }
 }
 
-TEST(CellKinds, ChoiceNeedsAnUnambiguousPrefix) {
+TEST(PayrollCellKinds, ChoiceNeedsAnUnambiguousPrefix) {
     auto t = makeRoot(makeChoice("c", 1, makeLabel("ABCD", makeLabel("ABCE", makeLabel("X", nullptr))), nullptr));
     const ColumnNode& c = *t->firstLeaf();
     Row row;
@@ -238,7 +238,7 @@ TEST(CellKinds, ChoiceNeedsAnUnambiguousPrefix) {
     EXPECT_EQ(row.bytes[0], 2);
 }
 
-TEST(CellKinds, CentredTextsAndSpace) {
+TEST(PayrollCellKinds, CentredTextsAndSpace) {
     auto t = Kinds();
     Row row;
     const ColumnNode& flag = Leaf(*t, 4);
@@ -265,7 +265,7 @@ TEST(CellKinds, CentredTextsAndSpace) {
     EXPECT_EQ(row.bytes[14], 0);
 }
 
-TEST(CellKinds, MoneyDecimalsAndLongNumbers) {
+TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     auto t = makeRoot(makeMoney("h", 4, 1, 1, makeMoney("s", 7, 2, 1, nullptr)));
     Row row;
     StoreReal(row.data(), *Real6::from(2.0L));

@@ -21,7 +21,7 @@ EmployeeRecord Tariff(uint8_t kind, long double start, long double next, uint8_t
     return r;
 }
 
-TEST(MonthlySalary, UnitsSplitAtTheChangeDay) {
+TEST(PayrollSalary, UnitsSplitAtTheChangeDay) {
     struct Case {
         long double start, next;
         uint8_t day;
@@ -35,7 +35,7 @@ TEST(MonthlySalary, UnitsSplitAtTheChangeDay) {
     }
 }
 
-TEST(ComputeEmployee, SalaryGoesToTheColumnOfTheTariffKind) {
+TEST(PayrollCompute, SalaryGoesToTheColumnOfTheTariffKind) {
     // The time-rate kind fills "Сдельно" and the salary kind (and any other code) "По врем.".
     struct Case {
         uint8_t kind;
@@ -50,7 +50,7 @@ TEST(ComputeEmployee, SalaryGoesToTheColumnOfTheTariffKind) {
     }
 }
 
-TEST(ComputeEmployee, HeadcountShareIsCalendarOverTimeDays) {
+TEST(PayrollCompute, HeadcountShareIsCalendarOverTimeDays) {
     EmployeeRecord r;
     r.setStoredByte(stored::calendarDays, 22);
     computeEmployee(r);
@@ -60,7 +60,7 @@ TEST(ComputeEmployee, HeadcountShareIsCalendarOverTimeDays) {
     EXPECT_EQ(r.resultReal(results::headcountShare), 2);
 }
 
-TEST(ComputeEmployee, FieldWorkAndPensionerRatesKeepTheirKinds) {
+TEST(PayrollCompute, FieldWorkAndPensionerRatesKeepTheirKinds) {
     EXPECT_EQ(HexOf(FieldWorkRate().bytes().data(), 6), "7F 5C 8F C2 F5 28");
     EXPECT_NEAR(static_cast<double>(FieldWorkRate().value()), 0.32999999999992724, 1e-17);
 
@@ -74,13 +74,13 @@ TEST(ComputeEmployee, FieldWorkAndPensionerRatesKeepTheirKinds) {
     EXPECT_NEAR(static_cast<double>(r.resultReal(results::payOther2)), 580.0, 1e-7);
 }
 
-TEST(ComputeEmployee, NewEmployeeGivesZeroEverywhere) {
+TEST(PayrollCompute, NewEmployeeGivesZeroEverywhere) {
     EmployeeRecord r;
     EXPECT_TRUE(computeEmployee(r));
     for (uint8_t b : r.resultsImage()) ASSERT_EQ(b, 0);
 }
 
-TEST(ComputeEmployee, ResetsTypedColumnsAndKeepsTheUsersOwn) {
+TEST(PayrollCompute, ResetsTypedColumnsAndKeepsTheUsersOwn) {
     EmployeeRecord r = Tariff(kTariffSalary, 10, 10, 10);
     r.setStoredI32(stored::personnelNo, 77);
     r.setStoredByte(stored::category, 3);
@@ -116,7 +116,7 @@ TEST(ComputeEmployee, ResetsTypedColumnsAndKeepsTheUsersOwn) {
     EXPECT_EQ(r.resultReal(results::balanceEnd), Real6::saturate(50 + r.resultReal(results::totalAccrued)).value());
 }
 
-TEST(ComputeEmployee, OverflowIsToldAndStoresTheLargestReal) {
+TEST(PayrollCompute, OverflowIsToldAndStoresTheLargestReal) {
     EmployeeRecord r = Tariff(kTariffSalary, 1e38L, 0, 10);
     EXPECT_FALSE(computeEmployee(r));
     EXPECT_GT(r.resultReal(results::salary), 1e38L);
@@ -154,7 +154,7 @@ const OracleCase kOracle[] = {
      "8E F0 9D 38 8A 7D"},
 };
 
-TEST(ComputeEmployee, SixByteImagesMatchTheExactModel) {
+TEST(PayrollCompute, SixByteImagesMatchTheExactModel) {
     int n = 0;
     for (const auto& c : kOracle) {
         SCOPED_TRACE(n++);

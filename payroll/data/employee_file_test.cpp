@@ -79,7 +79,7 @@ struct FileDb {
     fs::path path = dir.path("STAFF.MIB");
 };
 
-TEST(EmployeeFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
+TEST(PayrollFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
     FileDb db;
     Fixture fx = Three();
     fx.tail = {1, 2, 3, 4, 5};  // left after a shorter save long ago
@@ -107,7 +107,7 @@ TEST(EmployeeFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
     EXPECT_EQ(db.dir.entries(), 1u);  // no file of the save left beside it
 }
 
-TEST(EmployeeFileOpen, LineEndBytesAreNotCompared) {
+TEST(PayrollFileOpen, LineEndBytesAreNotCompared) {
     FileDb db;
     auto bytes = Three().bytes();
     bytes[27] = 'x';
@@ -119,7 +119,7 @@ TEST(EmployeeFileOpen, LineEndBytesAreNotCompared) {
     EXPECT_EQ(f->count(), 3);
 }
 
-TEST(EmployeeFileOpen, EmptyDatabase) {
+TEST(PayrollFileOpen, EmptyDatabase) {
     FileDb db;
     Fixture fx;
     fx.lastNo = 41;
@@ -133,7 +133,7 @@ TEST(EmployeeFileOpen, EmptyDatabase) {
     EXPECT_EQ(ReadAll(db.path), fx.bytes());
 }
 
-TEST(EmployeeFileCreate, NewFileLayout) {
+TEST(PayrollFileCreate, NewFileLayout) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
     ASSERT_EQ(f->status(), stOk);
@@ -160,7 +160,7 @@ TEST(EmployeeFileCreate, NewFileLayout) {
     EXPECT_EQ(again->count(), 0);
 }
 
-TEST(EmployeeFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
+TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
     FileDb db;
     WriteAll(db.path, Three().bytes());
     fs::permissions(db.path, fs::perms::owner_read);
@@ -172,14 +172,14 @@ TEST(EmployeeFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) 
     EXPECT_TRUE(std::all_of(f->reservedA().begin(), f->reservedA().end(), [](uint8_t x) { return x == 0; }));
 }
 
-TEST(EmployeeFileCreate, InAMissingDirectoryFails) {
+TEST(PayrollFileCreate, InAMissingDirectoryFails) {
     ScratchDir dir;
     auto f = EmployeeFile::create(dir.path("no/such/STAFF.MIB").string());
     EXPECT_NE(f->status(), stOk);
     EXPECT_FALSE(f->loaded());
 }
 
-TEST(EmployeeFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
+TEST(PayrollFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
     FileDb db;
     Fixture fx = Three();
     auto original = fx.bytes();
@@ -203,7 +203,7 @@ TEST(EmployeeFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
     EXPECT_EQ(again->at(1)->fullName().view(), "Петров Пётр"_cp);
 }
 
-TEST(EmployeeFileSave, GrowingWritesEveryEmployee) {
+TEST(PayrollFileSave, GrowingWritesEveryEmployee) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
     for (auto name : {"Один"_cp, "Два"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
@@ -219,7 +219,7 @@ TEST(EmployeeFileSave, GrowingWritesEveryEmployee) {
     EXPECT_EQ(b[13183 + 813 + 51], 2);
 }
 
-TEST(EmployeeFileSave, ReservedBlocksStayWithTheirOwnFile) {
+TEST(PayrollFileSave, ReservedBlocksStayWithTheirOwnFile) {
     // Two databases open at once (two names on the command line): each save writes the blocks
     // its own file holds.
     ScratchDir dir;
@@ -239,7 +239,7 @@ TEST(EmployeeFileSave, ReservedBlocksStayWithTheirOwnFile) {
     EXPECT_EQ(ReadAll(dir.path("B.MIB")), b.bytes());
 }
 
-TEST(EmployeeFileSave, KeepsPermissionsAndSymbolicLinks) {
+TEST(PayrollFileSave, KeepsPermissionsAndSymbolicLinks) {
     ScratchDir dir;
     WriteAll(dir.path("real.mib"), Three().bytes());
     fs::permissions(dir.path("real.mib"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -278,7 +278,7 @@ struct Failing {
     }
 };
 
-TEST(EmployeeFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
+TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     FileDb db;
     Fixture fx = Three();
     fx.tail = {9, 8, 7};
@@ -331,7 +331,7 @@ TEST(EmployeeFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
 
 // ---- damaged input ----
 
-TEST(EmployeeFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
+TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
     const auto good = Three().bytes();
     auto cut = [&](std::size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
     auto with = [&](std::size_t off, uint8_t v) {
@@ -369,7 +369,7 @@ TEST(EmployeeFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
     }
 }
 
-TEST(EmployeeFileOpen, WhatCannotBeOpened) {
+TEST(PayrollFileOpen, WhatCannotBeOpened) {
     ScratchDir dir;
     fs::create_directory(dir.path("DIR.MIB"));
     for (auto name : {"MISSING.MIB", "DIR.MIB"}) {
@@ -384,7 +384,7 @@ TEST(EmployeeFileOpen, WhatCannotBeOpened) {
     EXPECT_EQ(dir.entries(), 1u);
 }
 
-TEST(EmployeeFileOpen, FileWithoutReadPermission) {
+TEST(PayrollFileOpen, FileWithoutReadPermission) {
     FileDb db;
     WriteAll(db.path, Three().bytes());
     fs::permissions(db.path, fs::perms::none);
@@ -410,7 +410,7 @@ TEST(EmployeeFileOpen, FileWithoutReadPermission) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(EmployeeFileOpen, ReadOnlyAccessNeverWrites) {
+TEST(PayrollFileOpen, ReadOnlyAccessNeverWrites) {
     FileDb db;
     const auto original = Three().bytes();
     WriteAll(db.path, original);
@@ -424,7 +424,7 @@ TEST(EmployeeFileOpen, ReadOnlyAccessNeverWrites) {
 
 // Random files and random damage to a good one: a status, no crash, nothing written. A longer
 // run by hand: PAYROLL_FUZZ_ITERATIONS=200000.
-TEST(EmployeeFileOpen, Fuzz) {
+TEST(PayrollFileOpen, Fuzz) {
     long iterations = 300;
     if (const char* env = std::getenv("PAYROLL_FUZZ_ITERATIONS")) iterations = std::atol(env);
     std::mt19937 gen(12345);
@@ -462,7 +462,7 @@ TEST(EmployeeFileOpen, Fuzz) {
 
 // ---- the register ----
 
-TEST(EmployeeRegister, PersonnelNumbersAreNeverReused) {
+TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
     for (int i = 1; i <= 5; ++i) hireByName(*f, std::string(1, static_cast<char>('A' + i)));
@@ -477,7 +477,7 @@ TEST(EmployeeRegister, PersonnelNumbersAreNeverReused) {
     EXPECT_TRUE(g->modified);
 }
 
-TEST(EmployeeRegister, HiringNormalisesTheName) {
+TEST(PayrollRegister, HiringNormalisesTheName) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
     struct Case {
@@ -521,7 +521,7 @@ TEST(EmployeeRegister, HiringNormalisesTheName) {
     }
 }
 
-TEST(EmployeeRegister, IndexOfNameFindsTheLastExactMatch) {
+TEST(PayrollRegister, IndexOfNameFindsTheLastExactMatch) {
     FileDb db;
     Fixture fx = Three();
     fx.count = 4;
@@ -535,7 +535,7 @@ TEST(EmployeeRegister, IndexOfNameFindsTheLastExactMatch) {
     EXPECT_EQ(f->indexOfName("Сидоров"_cp), 2);
 }
 
-TEST(EmployeeRegister, DesktopNameAndClose) {
+TEST(PayrollRegister, DesktopNameAndClose) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
     std::string stream = "x";

@@ -14,7 +14,7 @@ std::string Line(LineBuffer& b, std::string_view cp) {
     return b.text();
 }
 
-TEST(LineBuffer, JoinsWhileWriting) {
+TEST(PayrollLineBuffer, JoinsWhileWriting) {
     struct Case {
         std::string_view written, shown;
     } cases[] = {
@@ -32,7 +32,7 @@ TEST(LineBuffer, JoinsWhileWriting) {
     }
 }
 
-TEST(LineBuffer, JoinsWithTheLineAbove) {
+TEST(PayrollLineBuffer, JoinsWithTheLineAbove) {
     PrintLine b(20);
     b.startDrawing();
     Line(b, "│┤┐┬├┼a│ "_cp);
@@ -43,7 +43,7 @@ TEST(LineBuffer, JoinsWithTheLineAbove) {
     EXPECT_EQ(cp866::toUtf8(Line(b, "┐┌─┬"_cp)), "┐┌─┬");
 }
 
-TEST(LineBuffer, HighlightMarksOnTheScreenOnly) {
+TEST(PayrollLineBuffer, HighlightMarksOnTheScreenOnly) {
     ScreenLine s(10);
     s.setColors(0x07, 0x70);
     s.start();
@@ -59,7 +59,7 @@ TEST(LineBuffer, HighlightMarksOnTheScreenOnly) {
     EXPECT_EQ(Line(p, "a~b"), "a~b");
 }
 
-TEST(LineBuffer, SkipsTheOffsetAndDropsPastTheEdge) {
+TEST(PayrollLineBuffer, SkipsTheOffsetAndDropsPastTheEdge) {
     ScreenLine s(3);
     s.start(2);
     s.write("abcdef");

@@ -8,7 +8,7 @@
 namespace payroll {
 namespace {
 
-TEST(PeriodRowCount, CompletedMonthsAndTheirQuarters) {
+TEST(PayrollPeriodRows, CompletedMonthsAndTheirQuarters) {
     struct Case {
         int day, month, year, rows;
     } cases[] = {
@@ -20,7 +20,7 @@ TEST(PeriodRowCount, CompletedMonthsAndTheirQuarters) {
         EXPECT_EQ(periodRowCount(MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
 }
 
-TEST(PeriodRowCount, TakesTheDesksClock) {
+TEST(PayrollPeriodRows, TakesTheDesksClock) {
     LocalDateTime at;
     at.year = 2026;
     at.month = 5;
@@ -29,7 +29,7 @@ TEST(PeriodRowCount, TakesTheDesksClock) {
     EXPECT_EQ(periodRowCount(), 6);
 }
 
-TEST(PeriodLabel, MonthsAndQuarters) {
+TEST(PayrollPeriodLabel, MonthsAndQuarters) {
     EXPECT_EQ(periodLabel(0, 22).view(), "Январь"_cp);
     EXPECT_EQ(periodLabel(4, 22).view(), "Апрель"_cp);
     EXPECT_EQ(periodLabel(14, 22).view(), "Декабрь"_cp);
@@ -39,7 +39,7 @@ TEST(PeriodLabel, MonthsAndQuarters) {
     EXPECT_EQ(periodLabel(11, 8).view(), "3 КВАРТАЛ"_cp);  // no room for the brackets
 }
 
-TEST(PeriodTable, BlocksLieAfterTheLeadByte) {
+TEST(PayrollPeriodTable, BlocksLieAfterTheLeadByte) {
     PeriodTable t;
     EXPECT_EQ(t.block(0) - t.bytes.data(), 1);
     EXPECT_EQ(t.block(15) - t.bytes.data(), 1 + 15 * 802);

@@ -10,7 +10,7 @@ namespace {
 
 using test::ScratchDir;
 
-TEST(TableKinds, TreesCoverTheirSlices) {
+TEST(PayrollTableKinds, TreesCoverTheirSlices) {
     struct Case {
         TableKind kind;
         int dataSize, leaves, headerRows;
@@ -29,7 +29,7 @@ TEST(TableKinds, TreesCoverTheirSlices) {
     }
 }
 
-TEST(TableKinds, LeavesLieOverTheRecordFields) {
+TEST(PayrollTableKinds, LeavesLieOverTheRecordFields) {
     // Slice offsets of the record's fields, found through the titles the windows show.
     struct Case {
         TableKind kind;
@@ -66,7 +66,7 @@ TEST(TableKinds, LeavesLieOverTheRecordFields) {
     }
 }
 
-TEST(TableKinds, AccrualRowLabels) {
+TEST(PayrollTableKinds, AccrualRowLabels) {
     EXPECT_EQ(cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
     EXPECT_EQ(cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
     EXPECT_EQ(cp866::toUtf8(accrualRowLabel(22, 22).view()), " ├П/Довольствие");
@@ -80,7 +80,7 @@ struct Db {
     std::unique_ptr<EmployeeFile> file = EmployeeFile::create(dir.path("T.MIB").string());
 };
 
-TEST(TableView, DeductionsAndAccrualsShareTwelveBytes) {
+TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
     Db db;
     uint8_t* march = db.file->periodTable().block(2);
     Real6::from(5.0L)->toBytes(march + 150);
@@ -96,7 +96,7 @@ TEST(TableView, DeductionsAndAccrualsShareTwelveBytes) {
     EXPECT_EQ(deductions.rowAddress(4), nullptr);
 }
 
-TEST(TableView, PrintedTimesheetOfThreeEmployees) {
+TEST(PayrollTableView, PrintedTimesheetOfThreeEmployees) {
     Db db;
     for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) hireByName(*db.file, n);
     db.file->at(1)->setStoredByte(stored::calendarDays, 21);
@@ -125,7 +125,7 @@ TEST(TableView, PrintedTimesheetOfThreeEmployees) {
     for (const auto& l : lines) EXPECT_LE(static_cast<int>(l.size()), t.tableWidth());
 }
 
-TEST(TableView, EmptyTableClosesUnderItsHeader) {
+TEST(PayrollTableView, EmptyTableClosesUnderItsHeader) {
     Db db;
     TableView t(TableKind::PayrollFund, *db.file, 0);
     auto lines = t.printedLines();
@@ -144,7 +144,7 @@ TEST(TableView, EmptyTableClosesUnderItsHeader) {
     EXPECT_TRUE(lines[2].starts_with("│     По месяцам     ║"_cp));
 }
 
-TEST(TableView, WideTablesAreCutAt255) {
+TEST(PayrollTableView, WideTablesAreCutAt255) {
     Db db;
     TableView t(TableKind::Results, *db.file, 0);
     EXPECT_GT(22 + t.tree().width(), 255);

@@ -57,7 +57,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     return rows;
 }
 
-TEST(Csv, QuotesWhatRfc4180Requires) {
+TEST(PaytoolCsv, QuotesWhatRfc4180Requires) {
     std::ostringstream out;
     CsvWriter w(out);
     w.record({"plain", "a,b", "say \"hi\"", "two\nlines", " padded", ""});
