@@ -14,7 +14,7 @@ namespace {
 
 std::string words(long double amount) { return cp866::toUtf8(AmountInWords(amount)); }
 
-TEST(AmountInWords, ExamplesAndEdgeCases) {
+TEST(OrdersAmountInWords, ExamplesAndEdgeCases) {
     struct Case {
         long double amount;
         const char* text;
@@ -63,7 +63,7 @@ TEST(AmountInWords, ExamplesAndEdgeCases) {
     for (const auto& c : cases) EXPECT_EQ(words(c.amount), c.text) << static_cast<double>(c.amount);
 }
 
-TEST(AmountInWords, TiesToEvenWhateverTheCallersRoundingMode) {
+TEST(OrdersAmountInWords, TiesToEvenWhateverTheCallersRoundingMode) {
     std::fesetround(FE_UPWARD);
     EXPECT_EQ(words(0.125L), "12 тыйына");
     std::fesetround(FE_DOWNWARD);
@@ -71,7 +71,7 @@ TEST(AmountInWords, TiesToEvenWhateverTheCallersRoundingMode) {
     std::fesetround(FE_TONEAREST);
 }
 
-TEST(AmountInWords, Parts) {
+TEST(OrdersAmountInWords, Parts) {
     EXPECT_EQ(cp866::toUtf8(GroupInWords(0, WordKind::Thousands, false, true)), "");
     EXPECT_EQ(cp866::toUtf8(GroupInWords(0, WordKind::Som, true, false)), "сом ");
     EXPECT_EQ(cp866::toUtf8(GroupInWords(112, WordKind::Millions, false, false)), "сто двенадцать миллионов ");
@@ -235,7 +235,7 @@ Reading readBack(const std::string& utf8) {
     return r;
 }
 
-TEST(AmountInWords, TheReaderRejectsWhatIsWrong) {
+TEST(OrdersAmountInWords, TheReaderRejectsWhatIsWrong) {
     EXPECT_EQ(readBack("Два сома ").som, 2);
     EXPECT_FALSE(readBack("Два сом ").error.empty());
     EXPECT_FALSE(readBack("Два сома").error.empty());
@@ -247,7 +247,7 @@ TEST(AmountInWords, TheReaderRejectsWhatIsWrong) {
     EXPECT_EQ(readBack("Сто сом 5 тыйын").tyiyn, 5);
 }
 
-TEST(AmountInWords, EveryWholeAmountUpTo100000ReadsBack) {
+TEST(OrdersAmountInWords, EveryWholeAmountUpTo100000ReadsBack) {
     for (long long n = 1; n <= 100000; ++n) {
         std::string text = words(static_cast<long double>(n));
         Reading r = readBack(text);
@@ -257,7 +257,7 @@ TEST(AmountInWords, EveryWholeAmountUpTo100000ReadsBack) {
     }
 }
 
-TEST(AmountInWords, LargeAmountsAndTyiynReadBack) {
+TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
     std::vector<long long> samples = {100001,     999999,     1000000,    1000001,    1001000,
                                       11011011,   999999999,  1000000000, 1000000001, 1011000011,
                                       2000000000, 2111111111, 2147483646};

@@ -10,7 +10,7 @@ namespace {
 
 std::string cp(const char* utf8) { return cp866::fromUtf8(utf8); }
 
-TEST(DateText, GenitiveDayMonthYear) {
+TEST(OrdersDateText, GenitiveDayMonthYear) {
     struct Case {
         PackedDate date;
         const char* text;
@@ -35,7 +35,7 @@ TEST(DateText, GenitiveDayMonthYear) {
     EXPECT_EQ(DateText(MakeDate(25, 9, 1993)).size(), 16u);
 }
 
-TEST(DateText, LeadingNumberAndTrimLeft) {
+TEST(OrdersDateText, LeadingNumberAndTrimLeft) {
     uint16_t n = 7;
     EXPECT_TRUE(LeadingNumber("12abc", n));
     EXPECT_EQ(n, 12);
@@ -62,7 +62,7 @@ TEST(DateText, LeadingNumberAndTrimLeft) {
     EXPECT_EQ(t.view(), "Май"_cp);
 }
 
-TEST(ParseDate, Cases) {
+TEST(OrdersParseDate, Cases) {
     const PackedDate before = MakeDate(9, 9, 1999);
     struct Case {
         const char* text;
@@ -97,7 +97,7 @@ TEST(ParseDate, Cases) {
     }
 }
 
-TEST(ParseDate, ArbitraryTextNeverFailsHard) {
+TEST(OrdersParseDate, ArbitraryTextNeverFailsHard) {
     std::mt19937 rng(1993);
     const std::string alphabet = cp("0123456789 /\\МартМайЯнварь\t\r\n") + std::string("\x00\xff", 2);
     for (int k = 0; k < 20000; ++k) {

@@ -75,7 +75,7 @@ std::string threeOrderFile(int count = 3) {
     return f.b;
 }
 
-class OrderFileTest : public ::testing::Test {
+class OrdersFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -109,7 +109,7 @@ protected:
     std::vector<std::string> questions_, errors_;
 };
 
-TEST_F(OrderFileTest, NewListFileIsThe46BytesOfTheLayout) {
+TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
     std::string p = path("NEW.PLA");
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
@@ -127,7 +127,7 @@ TEST_F(OrderFileTest, NewListFileIsThe46BytesOfTheLayout) {
     EXPECT_EQ(f.status(), stOk);
 }
 
-TEST_F(OrderFileTest, DecliningToCreateLeavesNothing) {
+TEST_F(OrdersFileTest, DecliningToCreateLeavesNothing) {
     for (Answer a : {Answer::No, Answer::Cancel}) {
         answer_ = a;
         OrderFile f;
@@ -144,7 +144,7 @@ TEST_F(OrderFileTest, DecliningToCreateLeavesNothing) {
     EXPECT_EQ(errors_[0], "\x03" + cp("Не могу создать файл ~") + cp(path("no/such/dir.PLA")) + cp("~."));
 }
 
-TEST_F(OrderFileTest, OnlyAMissingFileIsOfferedForCreation) {
+TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
     // A directory and a device exist but are no list files: no question, nothing replaced.
     fs::create_directory(path("DIR.PLA"));
     put(path("DIR.PLA") + "/keep", "x");
@@ -160,7 +160,7 @@ TEST_F(OrderFileTest, OnlyAMissingFileIsOfferedForCreation) {
     EXPECT_EQ(get(path("DIR.PLA") + "/keep"), "x");
 }
 
-TEST_F(OrderFileTest, FixtureReadsAndSavesBackUnchanged) {
+TEST_F(OrdersFileTest, FixtureReadsAndSavesBackUnchanged) {
     std::string p = path("A.PLA");
     std::string image = threeOrderFile() + "old tail bytes";
     put(p, image);
@@ -204,7 +204,7 @@ TEST_F(OrderFileTest, FixtureReadsAndSavesBackUnchanged) {
     EXPECT_EQ(filesInDir(), 1u);
 }
 
-TEST_F(OrderFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
+TEST_F(OrdersFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
     std::string p = path("A.PLA");
     std::string old = threeOrderFile();
     put(p, old);
@@ -227,7 +227,7 @@ TEST_F(OrderFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
     EXPECT_EQ(again.list()->nextNumber(), 13);  // deleting never lowers it
 }
 
-TEST_F(OrderFileTest, SignatureChecks) {
+TEST_F(OrdersFileTest, SignatureChecks) {
     std::string good = threeOrderFile();
     std::string loose = good;
     loose[27] = 'x';
@@ -257,7 +257,7 @@ TEST_F(OrderFileTest, SignatureChecks) {
     EXPECT_EQ(loadErrorText("X"), "\x03" + cp("Ошибка загрузки файла ~X~."));
 }
 
-TEST_F(OrderFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
+TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
     const std::string good = threeOrderFile();
     // Cut anywhere: a clear status, no list.
     for (std::size_t n = 0; n < good.size(); ++n) {
@@ -311,7 +311,7 @@ TEST_F(OrderFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
     EXPECT_TRUE(questions_.empty());
 }
 
-TEST(OrderFileFuzz, RandomBytesNeverCrash) {
+TEST(OrdersFileFuzz, RandomBytesNeverCrash) {
     std::mt19937 rng(4242);
     const std::string good = threeOrderFile();
     for (int k = 0; k < 3000; ++k) {
@@ -347,7 +347,7 @@ TEST(OrderFileFuzz, RandomBytesNeverCrash) {
     }
 }
 
-TEST_F(OrderFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
+TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     std::string p = path("A.PLA");
     const std::string old = threeOrderFile();
     put(p, old);
@@ -380,7 +380,7 @@ TEST_F(OrderFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(get(p).size(), old.size());
 }
 
-TEST_F(OrderFileTest, SaveKeepsModeAndLinks) {
+TEST_F(OrdersFileTest, SaveKeepsModeAndLinks) {
     std::string target = path("REAL.PLA");
     put(target, threeOrderFile());
     ::chmod(target.c_str(), 0640);
@@ -397,7 +397,7 @@ TEST_F(OrderFileTest, SaveKeepsModeAndLinks) {
     EXPECT_EQ(list->size(), 2u);
 }
 
-TEST_F(OrderFileTest, MayCloseAsksOnlyForAChangedList) {
+TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     std::string p = path("A.PLA");
     const std::string old = threeOrderFile();
     put(p, old);
@@ -429,7 +429,7 @@ TEST_F(OrderFileTest, MayCloseAsksOnlyForAChangedList) {
     EXPECT_TRUE((*list)[0].marked);  // stored with the save
 }
 
-TEST_F(OrderFileTest, TooManyOrdersForTheFileAreRefused) {
+TEST_F(OrdersFileTest, TooManyOrdersForTheFileAreRefused) {
     std::string p = path("BIG.PLA");
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));

@@ -26,7 +26,7 @@ std::vector<int32_t> numbers(const OrderList& l) {
     return v;
 }
 
-TEST(CompareOrders, ByEachKey) {
+TEST(OrdersCompareOrders, ByEachKey) {
     PaymentOrder a = order(1, 10.0L, MakeDate(1, 3, 1993), "Бета", "я");
     PaymentOrder b = order(2, 5.0L, MakeDate(28, 2, 1993), "Альфа", "Я");
     EXPECT_LT(compareOrders(kSortByNumber, a, b), 0);
@@ -52,7 +52,7 @@ TEST(CompareOrders, ByEachKey) {
     EXPECT_EQ(compareOrders(kSortByAmount, junkZero, order(0, 0.0L)), 0);
 }
 
-TEST(CompareOrders, DatesSortByTheirDayNumber) {
+TEST(OrdersCompareOrders, DatesSortByTheirDayNumber) {
     for (int year : {0, 1, 3, 4, 1900, 1992, 1993, 2000, 2024, 65535})
         for (int month = 0; month < 256; ++month)
             for (int day = 0; day < 256; ++day) {
@@ -61,7 +61,7 @@ TEST(CompareOrders, DatesSortByTheirDayNumber) {
             }
 }
 
-TEST(OrderList, InsertionGoesBeforeItsEquals) {
+TEST(OrdersOrderList, InsertionGoesBeforeItsEquals) {
     OrderList l;
     l.resortOrders(kSortByAmount);
     l.insert(order(1, 100.0L));
@@ -75,7 +75,7 @@ TEST(OrderList, InsertionGoesBeforeItsEquals) {
     EXPECT_EQ(l.capacity(), 40);  // grown by the step when full
 }
 
-TEST(OrderList, ResortIsStableAndMarksTheChange) {
+TEST(OrdersOrderList, ResortIsStableAndMarksTheChange) {
     OrderList l;
     const long double amounts[] = {3, 1, 2, 1, 3, 2, 1};
     for (int i = 0; i < 7; ++i) l.insert(order(i + 1, amounts[i]));
@@ -94,7 +94,7 @@ TEST(OrderList, ResortIsStableAndMarksTheChange) {
     EXPECT_EQ(l[7].number, 8);
 }
 
-TEST(OrderList, ResortMatchesAStableSortByCompareOrders) {
+TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     std::mt19937 rng(7);
     const char* names[] = {"", "Альфа", "Бета", "альфа", "Alpha", "Альфа ", "Я"};
     OrderList l;
@@ -118,7 +118,7 @@ TEST(OrderList, ResortMatchesAStableSortByCompareOrders) {
     }
 }
 
-TEST(OrderList, NextNumberOnlyGrows) {
+TEST(OrdersOrderList, NextNumberOnlyGrows) {
     OrderList l;
     EXPECT_EQ(l.nextNumber(), 1);
     l.acceptNew(order(l.nextNumber(), 1.0L));

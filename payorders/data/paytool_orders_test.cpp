@@ -22,7 +22,7 @@ namespace {
 
 std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
 
-class PaytoolOrders : public ::testing::Test {
+class OrdersPaytool : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("paytool_orders_" + std::to_string(::getpid()) + "_" +
@@ -64,7 +64,7 @@ protected:
     std::ostringstream out_, err_;
 };
 
-TEST_F(PaytoolOrders, ListsTheOrdersInListOrder) {
+TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
     ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
     EXPECT_EQ(out_.str(),
               "№ 3\n"
@@ -92,7 +92,7 @@ TEST_F(PaytoolOrders, ListsTheOrdersInListOrder) {
               "по счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
 }
 
-TEST_F(PaytoolOrders, PrintsTheNthOrderAsThePrinterReceivesIt) {
+TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     std::string out = (dir_ / "out.prn").string();
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
     auto list = parseOrderFile(get(file_));
@@ -107,7 +107,7 @@ TEST_F(PaytoolOrders, PrintsTheNthOrderAsThePrinterReceivesIt) {
     EXPECT_EQ(get(out), "");
 }
 
-TEST_F(PaytoolOrders, WordsAsTheEditorShowsThem) {
+TEST_F(OrdersPaytool, WordsAsTheEditorShowsThem) {
     struct Case {
         const char* amount;
         const char* line;
@@ -125,7 +125,7 @@ TEST_F(PaytoolOrders, WordsAsTheEditorShowsThem) {
     }
 }
 
-TEST_F(PaytoolOrders, ExitStatusAndMessages) {
+TEST_F(OrdersPaytool, ExitStatusAndMessages) {
     std::string missing = (dir_ / "NONE.PLA").string();
     EXPECT_EQ(run({"orders", missing}), 1);
     EXPECT_EQ(err_.str(), "paytool: Заданный Вами файл " + missing + " не найден,\n"
@@ -198,7 +198,7 @@ ProgramRun runPaytool(const std::string& arguments) {
     return r;
 }
 
-TEST(PaytoolBinary, OrdersCommandsThroughTheProgram) {
+TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
     ProgramRun probe = runPaytool("words 1234,5");
     if (probe.status < 0) GTEST_SKIP() << "paytool is not built";
     EXPECT_EQ(probe.status, 0);

@@ -89,7 +89,7 @@ private:
     std::string line_;
 };
 
-TEST(FormTemplate, LinesAsTheBankPrintsThem) {
+TEST(OrdersFormTemplate, LinesAsTheBankPrintsThem) {
     const int bytes[kFormLines] = {87, 91, 87, 1,  12, 85, 88, 88, 88, 88, 88, 88,
                                    88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88,
                                    88, 88, 88, 88, 88, 88, 88, 88, 79, 82, 20, 20};
@@ -108,7 +108,7 @@ TEST(FormTemplate, LinesAsTheBankPrintsThem) {
     EXPECT_EQ(FormTemplate(37), "");
 }
 
-TEST(FormText, ZeroPaddedMoneyPadOrCut) {
+TEST(OrdersFormText, ZeroPaddedMoneyPadOrCut) {
     EXPECT_EQ(ZeroPadded(5, 7), "0000005");
     EXPECT_EQ(ZeroPadded(0, 7), "       ");
     EXPECT_EQ(ZeroPadded(-3, 5), "     ");
@@ -127,7 +127,7 @@ TEST(FormText, ZeroPaddedMoneyPadOrCut) {
     EXPECT_EQ(PadOrCut("abc", 3), "abc");
 }
 
-TEST(FormText, WrapLine) {
+TEST(OrdersFormText, WrapLine) {
     const int names[] = {50, 39, 39};
     const int narrow[] = {10, 8};
     struct Case {
@@ -158,7 +158,7 @@ TEST(FormText, WrapLine) {
             << c.text << " line " << c.k;
 }
 
-TEST(FormText, PurposeLine) {
+TEST(OrdersFormText, PurposeLine) {
     std::string p = "first\r\nsecond line\r\n\r\nfourth";
     EXPECT_EQ(PurposeLine(p, 1, 8), "first   ");
     EXPECT_EQ(PurposeLine(p, 2, 8), "second l");  // cut
@@ -299,7 +299,7 @@ std::string expectedCopy(const std::string& setUp, const std::vector<Overlay>& o
     return out;
 }
 
-TEST(OrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
+TEST(OrdersOrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
     for (auto [order, overlays] : {std::pair{orderA(), overlaysA()}, std::pair{orderB(), overlaysB()}}) {
         for (int j = 1; j <= kFormLines; ++j) {
             std::string want;
@@ -310,13 +310,13 @@ TEST(OrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
     }
 }
 
-TEST(OrderPrintJob, BytesOfOneCopyWithTheDefaults) {
+TEST(OrdersOrderPrintJob, BytesOfOneCopyWithTheDefaults) {
     // ESC @, ESC c 2, ESC M, ESC l 6; working quality sends no NLQ.
     const std::string setUp("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
     EXPECT_EQ(OrderPrintBytes(orderA(), PrintSettings{}), expectedCopy(setUp, overlaysA()));
 }
 
-TEST(OrderPrintJob, TwoCopiesInReportQuality) {
+TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
     PrintSettings s;
     s.copies = 2;
     s.quality = kQualityReport;
@@ -340,7 +340,7 @@ TEST(OrderPrintJob, TwoCopiesInReportQuality) {
     EXPECT_EQ(progress[71], 100);
 }
 
-TEST(OrderPrintJob, EveryStringIsAStepOfItsOwn) {
+TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
     auto steps = OrderPrintSteps(orderA(), PrintSettings{});
     ASSERT_GE(steps.size(), 4u);
     // The set-up commands are sent one by one: a refused one does not take the next with it.
@@ -353,14 +353,14 @@ TEST(OrderPrintJob, EveryStringIsAStepOfItsOwn) {
     for (const auto& s : steps) EXPECT_FALSE(s.bytes.empty());
 }
 
-TEST(OrderPrintJob, NoCopiesPrintNothing) {
+TEST(OrdersOrderPrintJob, NoCopiesPrintNothing) {
     PrintSettings s;
     s.copies = 0;
     EXPECT_TRUE(OrderPrintSteps(orderA(), s).empty());
     EXPECT_EQ(OrderPrintBytes(orderA(), s), "");
 }
 
-TEST(OrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses) {
+TEST(OrdersOrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses) {
     PrintXlatTable table{};
     PrintSettings s;
     s.quality = kQualityFast;
