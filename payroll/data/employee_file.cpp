@@ -177,12 +177,14 @@ std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access a
 }
 
 void EmployeeFile::readAll() {
-    int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Non-blocking only while opening: a name that turns out to be a pipe must not hang the desk.
+    int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(stError, errno);
     fd_ = fd;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(stError, errno);
     if (!S_ISREG(st.st_mode)) return fail(stError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (char* real = ::realpath(fileName_.c_str(), nullptr)) {
         diskPath_ = real;
         std::free(real);

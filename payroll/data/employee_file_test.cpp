@@ -197,6 +197,11 @@ TEST(PayrollFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
     expected[132] = 2;
     EXPECT_EQ(b, expected);
 
+    // The file kept open is now the new one: a second save reads its head and tail from there.
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    EXPECT_EQ(ReadAll(db.path), expected);
+
     auto again = EmployeeFile::open(db.path.string());
     ASSERT_EQ(again->status(), stOk);
     EXPECT_EQ(again->count(), 2);
@@ -372,7 +377,8 @@ TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
 TEST(PayrollFileOpen, WhatCannotBeOpened) {
     ScratchDir dir;
     fs::create_directory(dir.path("DIR.MIB"));
-    for (auto name : {"MISSING.MIB", "DIR.MIB"}) {
+    ASSERT_EQ(mkfifo(dir.path("PIPE.MIB").c_str(), 0600), 0);
+    for (auto name : {"MISSING.MIB", "DIR.MIB", "PIPE.MIB"}) {
         SCOPED_TRACE(name);
         auto f = EmployeeFile::open(dir.path(name).string());
         EXPECT_EQ(f->status(), stError);
@@ -380,8 +386,10 @@ TEST(PayrollFileOpen, WhatCannotBeOpened) {
         f->save();
         EXPECT_EQ(f->status(), stWriteError);
     }
+    // And in the mode paytool reads with, where a pipe would wait for a writer.
+    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), stError);
     EXPECT_FALSE(fs::exists(dir.path("MISSING.MIB")));
-    EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_EQ(dir.entries(), 2u);
 }
 
 TEST(PayrollFileOpen, FileWithoutReadPermission) {
@@ -475,6 +483,22 @@ TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {
     ASSERT_EQ(r.outcome, HireResult::Hired);
     EXPECT_EQ(g->at(r.index)->personnelNo(), 6);
     EXPECT_TRUE(g->modified);
+}
+
+TEST(PayrollRegister, TheCountFieldBoundsTheDatabase) {
+    // The file's count is an Int16: one employee more would be written as a negative count.
+    FileDb db;
+    auto f = EmployeeFile::create(db.path.string());
+    for (int i = 0; i < kMaxEmployees; ++i) ASSERT_TRUE(f->insert(std::make_unique<EmployeeRecord>()));
+    EXPECT_FALSE(f->insert(std::make_unique<EmployeeRecord>()));
+    EXPECT_EQ(hireByName(*f, "One more").outcome, HireResult::Full);
+    EXPECT_EQ(f->lastPersonnelNo, kMaxEmployees);
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+    auto g = EmployeeFile::open(db.path.string());
+    ASSERT_EQ(g->status(), stOk);
+    EXPECT_EQ(g->count(), kMaxEmployees);
+    EXPECT_EQ(g->at(kMaxEmployees - 1)->personnelNo(), kMaxEmployees);
 }
 
 TEST(PayrollRegister, HiringNormalisesTheName) {
