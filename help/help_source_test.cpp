@@ -1,15 +1,13 @@
 // Checks of the help source help/mibhlp.txt against the list of help contexts the desks use,
-// help/contexts.txt.
+// help/contexts.txt. They need no help compiler, so they run in every build.
 //
-// Source layout: ".topic Name = Number" opens a topic, the next line is its title, then
-// paragraphs separated by blank lines; a line that begins with a blank is shown as it stands;
-// {Text:Name} is a cross-reference to the topic Name.
-// Contexts list: "Number Name where-it-is-used", one context a line, "#" starts a comment.
+// What the source is held to here, beyond what helpc itself refuses: one context per topic,
+// named hc..., the line after ".topic" is the topic's title, then at least two paragraphs;
+// lines beginning with a blank (shown as they stand) fit the help window; every topic can be
+// reached by cross-references from the general topic (context 0) and is in the contents.
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -18,154 +16,31 @@
 #include <vector>
 
 #include "desk/core/cp866.h"
+#include "help/help_lists.h"
 
 namespace {
+
+using helpcheck::Context;
+using helpcheck::CrossRef;
+using helpcheck::HelpSource;
+using helpcheck::parseContexts;
+using helpcheck::parseSource;
+using helpcheck::readFile;
+using helpcheck::shownText;
+using helpcheck::splitLines;
+using helpcheck::Topic;
+using helpcheck::trim;
 
 // Columns of the help viewer's text: the 50-column window less its frame, margins and bar.
 constexpr std::size_t kViewerColumns = 44;
 
-struct CrossRef {
-    std::string text;
-    std::string target;
-    int line = 0;
-};
-
-struct Topic {
-    std::string name;
-    int number = -1;
-    int line = 0;  // of the ".topic" line
-    std::string title;
-    std::vector<std::string> body;
-    std::vector<CrossRef> refs;
-};
-
-struct HelpSource {
-    std::vector<Topic> topics;
-    std::vector<std::string> errors;  // lines the parser could not read
-};
-
-struct Context {
-    int number = -1;
-    std::string name;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-bool parseNumber(std::string_view s, int& n) {
-    s = trim(s);
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    return ec == std::errc() && end == s.data() + s.size() && n >= 0 && n <= 65535;
-}
-
-// The text a line shows, cross-references reduced to their text; false for a broken reference.
-bool shownText(const std::string& line, int lineNo, std::string& shown, std::vector<CrossRef>& refs) {
-    shown.clear();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '}') return false;
-        if (line[i] != '{') {
-            shown += line[i];
-            continue;
-        }
-        const std::size_t close = line.find('}', i);
-        if (close == std::string::npos) return false;
-        const std::string inner = line.substr(i + 1, close - i - 1);
-        const std::size_t colon = inner.rfind(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == inner.size() ||
-            inner.find('{') != std::string::npos)
-            return false;
-        refs.push_back({inner.substr(0, colon), inner.substr(colon + 1), lineNo});
-        shown += refs.back().text;
-        i = close;
-    }
-    return true;
-}
-
-HelpSource parseSource(const std::string& text) {
-    HelpSource src;
-    const std::vector<std::string> lines = splitLines(text);
-    Topic* cur = nullptr;
-    bool wantTitle = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& l = lines[i];
-        const int lineNo = static_cast<int>(i) + 1;
-        if (l.rfind(".topic", 0) == 0) {
-            const std::string_view head = std::string_view(l).substr(6);
-            const std::size_t eq = head.find('=');
-            Topic t;
-            t.line = lineNo;
-            if (head.empty() || head.front() != ' ' || eq == std::string_view::npos ||
-                !parseNumber(head.substr(eq + 1), t.number)) {
-                src.errors.push_back("line " + std::to_string(lineNo) + ": bad .topic line");
-                continue;
-            }
-            t.name = std::string(trim(head.substr(0, eq)));
-            src.topics.push_back(t);
-            cur = &src.topics.back();
-            wantTitle = true;
-            continue;
-        }
-        if (!cur) {
-            if (!trim(l).empty()) src.errors.push_back("line " + std::to_string(lineNo) + ": text before the first topic");
-            continue;
-        }
-        if (wantTitle) {
-            cur->title = std::string(trim(l));
-            wantTitle = false;
-            continue;
-        }
-        cur->body.push_back(l);
-    }
-    return src;
-}
-
-std::vector<Context> parseContexts(const std::string& text, std::vector<std::string>& errors) {
-    std::vector<Context> list;
-    int lineNo = 0;
-    for (const std::string& l : splitLines(text)) {
-        ++lineNo;
-        const std::string_view t = trim(l);
-        if (t.empty() || t.front() == '#') continue;
-        std::istringstream in{std::string(t)};
-        std::string number, name;
-        in >> number >> name;
-        Context c;
-        c.name = name;
-        if (!parseNumber(number, c.number) || name.empty()) {
-            errors.push_back("line " + std::to_string(lineNo) + ": " + std::string(t));
-            continue;
-        }
-        list.push_back(c);
-    }
-    return list;
-}
-
 class HelpSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sourceText = readFile(std::string(DESK_SOURCE_DIR) + "/help/mibhlp.txt");
-        const std::string contextsText = readFile(std::string(DESK_SOURCE_DIR) + "/help/contexts.txt");
+        sourceText = helpcheck::readSourceText();
         ASSERT_FALSE(sourceText.empty()) << "help/mibhlp.txt is missing or empty";
-        ASSERT_FALSE(contextsText.empty()) << "help/contexts.txt is missing or empty";
         source = parseSource(sourceText);
-        contexts = parseContexts(contextsText, contextErrors);
+        contexts = helpcheck::readContexts(contextErrors);
         for (const Topic& t : source.topics) byName[t.name] = &t;
     }
 
@@ -293,6 +168,7 @@ TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
 TEST(HelpSourceParser, FindsWhatIsWrong) {
     const HelpSource src = parseSource(
         "stray text\n"
+        "; a comment\n"
         ".topic hcA = 3\nTitle A\n\nText with {a link:hcB} and {broken.\n"
         ".topic hcB=x\nTitle\n"
         ".topic hcC = 70000\n");
