@@ -246,6 +246,11 @@ uint8_t* TableView::rowAddress(int r) const {
 int TableView::tableWidth() const { return std::min(255, listWidth_ + tree_->width()); }
 
 void TableView::drawLine(LineBuffer& line, int h) const {
+    drawListPart(line, h);
+    drawGridPart(line, h);
+}
+
+void TableView::drawListPart(LineBuffer& line, int h) const {
     using namespace box;
     const int L = listWidth_;
     const auto inner = static_cast<std::size_t>(std::max(L - 2, 0));
@@ -274,7 +279,11 @@ void TableView::drawLine(LineBuffer& line, int h) const {
         line.repeat(kHorizontal, inner);
         line.put(kDoubleTeeUp);
     }
+}
 
+void TableView::drawGridPart(LineBuffer& line, int h) const {
+    const int H = tree_->headerRows();
+    const int n = rowCount();
     if (h < H)
         tree_->drawHeaderRow(line, h);
     else if (h >= H + n)

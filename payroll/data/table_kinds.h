@@ -62,6 +62,10 @@ public:
     // Writes table line h (0 … headerRows + rowCount: the header rows, the data rows, the closing
     // line): the list pane's part, then the grid's. The caller starts and finishes the line.
     void drawLine(LineBuffer& line, int h) const;
+    // The two parts on their own, for panes drawn separately: the list pane's frame, title and
+    // labels in listWidth columns, and the grid's header row, data row or closing line.
+    void drawListPart(LineBuffer& line, int h) const;
+    void drawGridPart(LineBuffer& line, int h) const;
     // The whole table as printed: the title line, then every table line, joined. cp866.
     std::vector<std::string> printedLines() const;
 
