@@ -285,6 +285,11 @@ void Terminal::close() {
     if (!g.open) return;
     // Replies still on their way would otherwise reach the shell as typed text.
     if (queried_ && !repliesSeen_ && g.active) awaitReplies(200);
+    if (suspended_) {
+        // Ended while another program had the terminal: the alternate screen is still ours.
+        writeAll(fd_, g.leave, g.leaveLen);
+        suspended_ = false;
+    }
     leaveTerminal();
     g.open = 0;
     forEachSignal([](int sig, struct sigaction& old) { sigaction(sig, &old, nullptr); });

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace term {
@@ -45,6 +47,21 @@ namespace {
                 snprintf(buf, sizeof buf, "key %04X %X\n", in.keyCode, in.shift);
                 say(buf);
                 done = in.keyCode == 0x011B;
+                if (in.keyCode == 0x3D00) {  // F3: an error nobody catches
+                    struct rlimit none = {0, 0};
+                    setrlimit(RLIMIT_CORE, &none);
+                    std::terminate();
+                }
+                if (in.keyCode == 0x3C00) {  // F2: hand the terminal to an outside program and back
+                    b->suspend();
+                    struct termios t {};
+                    tcgetattr(0, &t);
+                    say(t.c_lflag & ICANON ? "suspended cooked\n" : "suspended raw\n");
+                    b->resume();
+                    tcgetattr(0, &t);
+                    say(t.c_lflag & ICANON ? "resumed cooked\n" : "resumed raw\n");
+                    b->present(g, 0, 0, CursorShape::Hidden);
+                }
                 break;
             case Input::Resize:
                 say("resize " + std::to_string(b->width()) + " " + std::to_string(b->height()) + "\n");
@@ -195,11 +212,23 @@ TEST(Terminal, EndingSignalsRestoreTheTerminalAndEndTheProgramByTheSignal) {
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_NE(c.output().rfind(kLeaveScreen), std::string::npos) << strsignal(sig);
         struct termios after {};
-        if (tcgetattr(c.master(), &after) == 0) {
-            EXPECT_TRUE(after.c_lflag & ICANON) << strsignal(sig);
-            EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(sig);
-        }
+        ASSERT_EQ(tcgetattr(c.master(), &after), 0);
+        EXPECT_TRUE(after.c_lflag & ICANON) << strsignal(sig);
+        EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(sig);
     }
+}
+
+TEST(Terminal, AnUncaughtErrorRestoresTheTerminal) {
+    PtyChild c;
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    c.send("\x1bOR");
+    int status = c.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_NE(c.output().rfind(kLeaveScreen), std::string::npos);
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(c.master(), &after), 0);
+    EXPECT_TRUE(after.c_lflag & ICANON);
 }
 
 TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
@@ -213,6 +242,25 @@ TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
     auto left = after.find(kLeaveScreen);
     ASSERT_NE(left, std::string::npos);
     EXPECT_NE(after.find("\x1b[?1049h", left), std::string::npos);
+    c.send("\x1b");
+    EXPECT_EQ(c.waitFor("restored"), "restored");
+}
+
+TEST(Terminal, SuspendForAnOutsideProgramAndResumeWithAFullRepaint) {
+    PtyChild c;
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    std::size_t before = c.output().size();
+    c.send("\x1bOQ");
+    EXPECT_EQ(c.waitFor("suspended"), "suspended cooked");
+    EXPECT_EQ(c.waitFor("resumed"), "resumed raw");
+    c.pump(50);
+    std::string after = c.output().substr(before);
+    // The mouse was handed back and taken again, the alternate screen kept, all drawn anew.
+    auto off = after.find("\x1b[?1000l");
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_NE(after.find("\x1b[?1000h", off), std::string::npos);
+    EXPECT_EQ(after.find(kLeaveScreen), std::string::npos);
+    EXPECT_NE(after.find("HELLO", off), std::string::npos);
     c.send("\x1b");
     EXPECT_EQ(c.waitFor("restored"), "restored");
 }
