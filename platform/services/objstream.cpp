@@ -52,13 +52,8 @@ void ObjectStream::memberAdded(const Streamable* obj, Streamable* readObj) {
         g.numbers.emplace(obj, g.count);
 }
 
-void ObjectStream::dropGroupsAbove(std::size_t depth) {
-    if (groups_.size() > depth) {
-        // An object that opened a group and did not close it: its own fault, reported as damage
-        // so that the picture written or read is not taken for whole.
-        fail(stBadData);
-        groups_.resize(depth);
-    }
+void ObjectStream::closeGroupsAbove(std::size_t depth) {
+    while (groups_.size() > depth) closeGroup();
 }
 
 void ObjectStream::writeObject(const Streamable* obj) {
@@ -82,7 +77,7 @@ void ObjectStream::writeObject(const Streamable* obj) {
     owners_.push_back(innermostGroup());
     obj->write(*this);
     owners_.pop_back();
-    dropGroupsAbove(depth);
+    closeGroupsAbove(depth);
 }
 
 std::unique_ptr<Streamable> ObjectStream::readObject() {
@@ -112,7 +107,7 @@ std::unique_ptr<Streamable> ObjectStream::readObject() {
         fail(stNoMemory);
     }
     owners_.pop_back();
-    dropGroupsAbove(depth);
+    closeGroupsAbove(depth);
     if (!ok()) {
         fail(s_.status());
         return nullptr;
@@ -129,7 +124,12 @@ void ObjectStream::beginGroup() {
 }
 
 void ObjectStream::endGroup() {
-    if (groups_.empty()) return;
+    // Only a group of the object being written or read (or one opened outside any object).
+    std::size_t floor = static_cast<std::size_t>(ownerGroup() + 1);
+    if (groups_.size() > floor) closeGroup();
+}
+
+void ObjectStream::closeGroup() {
     Group g = std::move(groups_.back());
     groups_.pop_back();
     if (!ok()) return;

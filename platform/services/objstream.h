@@ -7,18 +7,22 @@
 // object, so it stops with stUnknownType (errorInfo = the identifier) and returns nothing.
 //
 // Groups and references. An object that holds others (a view group with its subviews) opens a
-// group around them: `beginGroup`, its members written with `writeObject`, `endGroup`. Every
-// object written while the group is the innermost open one is a member, numbered 1, 2, … in
-// the order written (sub-objects of a member that opens no group of its own count as members
-// too, on both sides alike). A reference is stored as 2 bytes, the member number, 0 for none:
+// group with `beginGroup` before it writes them; every object written while that group is the
+// innermost open one is a member, numbered 1, 2, … in the order written (sub-objects of a
+// member that opens no group of its own count as members too, on both sides alike). The group
+// stays open until the object that opened it is complete, so that a derived type may still
+// name members after its base has written them (a window naming its frame after the group's
+// part); `endGroup` closes it earlier, and closes a group opened outside any object.
+// A reference is stored as 2 bytes, the member number, 0 for none:
 //   - `writeRef` / `readRef`: a member of the innermost open group, as a group names its
 //     current member;
 //   - `writePeerRef` / `readPeerRef`: a member of the group that the object being written is a
 //     member of, as a label names the control it belongs to.
 // A reference may name a member written later in the group: the writer leaves the number open
-// and fills it in at `endGroup` (the stream must allow seeking back, as file and memory streams
-// do); the reader keeps the place to fill and resolves it at `endGroup`, once every member has
-// been read. A reference to an object that is not a member of that group is stored as none.
+// and fills it in when the group closes (the stream must allow seeking back, as file and memory
+// streams do); the reader keeps the place to fill and resolves it when the group closes, once
+// every member has been read. A reference to an object that is not a member of that group is
+// stored as none.
 //
 // Reading never builds half an object: when the stream fails while an object is being read,
 // `readObject` destroys it and returns nothing, and references still open are dropped.
@@ -193,7 +197,8 @@ private:
     void addFixup(int group, Setter set);
     void memberAdded(const Streamable* obj, Streamable* readObj);
     void fail(int status, int info = 0);
-    void dropGroupsAbove(std::size_t depth);
+    void closeGroup();
+    void closeGroupsAbove(std::size_t depth);
 
     Stream& s_;
     const StreamRegistry& registry_;

@@ -51,7 +51,6 @@ public:
         os.write16(static_cast<uint16_t>(children.size()));
         for (auto& c : children) os.writeObject(c.get());
         os.writeRef(current);
-        os.endGroup();
     }
     void read(ObjectStream& os) override {
         Item::read(os);
@@ -62,10 +61,28 @@ public:
             if (c) children.push_back(std::move(c));
         }
         os.readRef(current);
-        os.endGroup();
     }
     std::vector<std::unique_ptr<Item>> children;
     Item* current = nullptr;
+};
+
+// Names one of its members after the group's part is written, as a window names its frame.
+class Window : public Group {
+public:
+    static constexpr uint16_t kStreamId = 903;
+    uint16_t streamId() const override { return kStreamId; }
+    void write(ObjectStream& os) const override {
+        Group::write(os);
+        os.write16(number);
+        os.writeRef(pane);
+    }
+    void read(ObjectStream& os) override {
+        Group::read(os);
+        number = os.read16();
+        os.readRef(pane);
+    }
+    uint16_t number = 0;
+    Item* pane = nullptr;
 };
 
 // Not an Item: a reference to it where an Item is expected is damage.
@@ -86,9 +103,11 @@ protected:
         ASSERT_TRUE(reg.add<Item>("Item"));
         ASSERT_TRUE(reg.add<Group>("Group"));
         ASSERT_TRUE(reg.add<Other>("Other"));
+        ASSERT_TRUE(reg.add<Window>("Window"));
     }
 
-    // root{ a, b -> c (written later), c -> a, sub{ d, e -> d, current e }, current b }
+    // root{ a, b -> c (written later), c -> a, sub{ d, e -> d, current e }, current b },
+    // sub a window with its pane d
     std::unique_ptr<Group> sampleTree() {
         auto root = std::make_unique<Group>();
         root->name = "Окно"_cp;
@@ -98,9 +117,11 @@ protected:
         Item* c = root->add(std::make_unique<Item>("c", 30));
         b->link = c;
         c->link = a;
-        auto sub = std::make_unique<Group>();
+        auto sub = std::make_unique<Window>();
         sub->name = "sub";
+        sub->number = 3;
         Item* d = sub->add(std::make_unique<Item>("d", 40));
+        sub->pane = d;
         Item* e = sub->add(std::make_unique<Item>("e", -50));
         e->link = d;
         sub->current = e;
@@ -142,8 +163,10 @@ TEST_F(SvcObjectStream, TreeReadsBackWithItsFocusAndLinks) {
     Item* a = back->children[0].get();
     Item* b = back->children[1].get();
     Item* c = back->children[2].get();
-    auto* sub = dynamic_cast<Group*>(back->children[3].get());
+    auto* sub = dynamic_cast<Window*>(back->children[3].get());
     ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->number, 3);
+    EXPECT_EQ(sub->pane, sub->children[0].get());
     EXPECT_EQ(a->name.view(), "Имя"_cp);
     EXPECT_EQ(a->value, 10);
     EXPECT_EQ(back->current, b);
@@ -300,4 +323,32 @@ TEST_F(SvcObjectStream, FuzzedImagesNeverCrash) {
         for (auto& c : g->children) EXPECT_TRUE(isMember(c->link)) << round;
     }
     EXPECT_GT(failures, 1000);
+}
+
+TEST_F(SvcObjectStream, GroupOutsideAnyObjectClosesWithEndGroup) {
+    // As a desktop file lists its windows and then names the current one.
+    Item a("a", 1), b("b", 2);
+    b.link = &a;
+    MemoryStream m;
+    {
+        ObjectStream os(m, reg);
+        os.beginGroup();
+        os.writeRef(&b);
+        os.writeObject(&a);
+        os.writeObject(&b);
+        os.endGroup();
+        ASSERT_TRUE(os.ok());
+    }
+    m.seek(0);
+    ObjectStream is(m, reg);
+    Item* current = nullptr;
+    is.beginGroup();
+    is.readRef(current);
+    auto ra = is.readObject<Item>();
+    auto rb = is.readObject<Item>();
+    EXPECT_EQ(current, nullptr);  // not before the group closes
+    is.endGroup();
+    ASSERT_TRUE(is.ok());
+    EXPECT_EQ(current, rb.get());
+    EXPECT_EQ(rb->link, ra.get());
 }
