@@ -37,7 +37,7 @@ namespace {
     CellGrid g(b->width(), b->height());
     for (int i = 0; i < 5; ++i) g.at(i, 0) = {static_cast<uint8_t>("HELLO"[i]), 0x1F};
     b->present(g, 0, 0, CursorShape::Hidden);
-    say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + "\n");
+    say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + " pid " + std::to_string(getpid()) + "\n");
     Input in;
     bool done = false;
     while (!done && b->poll(in, 5000)) {
@@ -144,14 +144,17 @@ public:
         ioctl(master_, TIOCSWINSZ, &ws);
     }
     int wait() {
+        // By the clock: once the child has closed its side, the master polls ready at once.
         int status = 0;
-        for (int i = 0; i < 300; ++i) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
             pump(10);
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;
                 pump(0);
                 return status;
             }
+            usleep(2000);
         }
         return -1;
     }
@@ -171,7 +174,7 @@ constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
 
 TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
     PtyChild c;
-    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     EXPECT_TRUE(c.output().starts_with("\x1b[?1049h")) << c.output().substr(0, 40);
     EXPECT_NE(c.output().find("\x1b[?1006h"), std::string::npos);
     EXPECT_NE(c.output().find("HELLO"), std::string::npos);
@@ -202,13 +205,13 @@ TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
 TEST(Terminal, EndingSignalsRestoreTheTerminalAndEndTheProgramByTheSignal) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         PtyChild c;
-        ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+        ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
         struct termios raw {};
         tcgetattr(c.master(), &raw);
         EXPECT_FALSE(raw.c_lflag & ICANON);
         kill(c.pid(), sig);
         int status = c.wait();
-        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_NE(c.output().rfind(kLeaveScreen), std::string::npos) << strsignal(sig);
         struct termios after {};
@@ -220,10 +223,10 @@ TEST(Terminal, EndingSignalsRestoreTheTerminalAndEndTheProgramByTheSignal) {
 
 TEST(Terminal, AnUncaughtErrorRestoresTheTerminal) {
     PtyChild c;
-    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     c.send("\x1bOR");
     int status = c.wait();
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_NE(c.output().rfind(kLeaveScreen), std::string::npos);
     struct termios after {};
@@ -233,7 +236,7 @@ TEST(Terminal, AnUncaughtErrorRestoresTheTerminal) {
 
 TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
     PtyChild c;
-    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     std::size_t before = c.output().size();
     c.send("\x1a");
     // Not stopped here (the test's process group is orphaned), but left and entered again.
@@ -248,7 +251,7 @@ TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
 
 TEST(Terminal, SuspendForAnOutsideProgramAndResumeWithAFullRepaint) {
     PtyChild c;
-    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     std::size_t before = c.output().size();
     c.send("\x1bOQ");
     EXPECT_EQ(c.waitFor("suspended"), "suspended cooked");
@@ -267,7 +270,7 @@ TEST(Terminal, SuspendForAnOutsideProgramAndResumeWithAFullRepaint) {
 
 TEST(Terminal, KittyProtocolWhenTheTerminalAnswersItsQuery) {
     PtyChild c;
-    ASSERT_EQ(c.waitFor("ready"), "ready 80 25");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     for (int i = 0; i < 50 && c.output().find("\x1b[c") == std::string::npos; ++i) c.pump(10);
     ASSERT_NE(c.output().find("\x1b[?u"), std::string::npos);
     c.send("\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
