@@ -1,5 +1,6 @@
 #include "platform/terminal/output.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -185,13 +186,12 @@ void ScreenWriter::putCell(State& st, const Shown& cell, std::string& out) const
     st.x = st.x + 1 >= width_ ? -1 : st.x + 1;
 }
 
-void ScreenWriter::emitRange(int y, int from, int to, const std::vector<Shown>& want, std::vector<Shown>& shown,
-                             State& st, std::string& out) const {
-    const int base = y * width_;
+void ScreenWriter::emitRange(int y, int from, int to, const Shown* want, Shown* shown, State& st,
+                             std::string& out) const {
     int x = from;
     while (x < to) {
-        const Shown& w = want[base + x];
-        if (shown[base + x] == w) {
+        const Shown& w = want[x];
+        if (shown[x] == w) {
             ++x;
             continue;
         }
@@ -201,7 +201,7 @@ void ScreenWriter::emitRange(int y, int from, int to, const std::vector<Shown>& 
             if (st.y == y && st.x >= 0 && st.x < x) {
                 std::string gap;
                 State g = st;
-                for (int k = st.x; k < x; ++k) putCell(g, want[base + k], gap);
+                for (int k = st.x; k < x; ++k) putCell(g, want[k], gap);
                 if (g.x == x && gap.size() <= cheapestMove(st, x, y).size()) {
                     out += gap;
                     st = g;
@@ -211,28 +211,26 @@ void ScreenWriter::emitRange(int y, int from, int to, const std::vector<Shown>& 
         }
         // A run of one character: REP where it is shorter.
         int run = 1;
-        while (x + run < to && want[base + x + run] == w) ++run;
+        while (x + run < to && want[x + run] == w) ++run;
         const std::string& g = glyphs()[w.ch];
         if (caps_.repeat && run > 1 && g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
             putCell(st, w, out);
             out += csi(run - 1, 'b', false);
             st.x = x + run >= width_ ? -1 : x + run;
-            for (int k = 0; k < run; ++k) shown[base + x + k] = w;
+            for (int k = 0; k < run; ++k) shown[x + k] = w;
             x += run;
             continue;
         }
         putCell(st, w, out);
-        shown[base + x] = w;
+        shown[x] = w;
         ++x;
     }
 }
 
-bool ScreenWriter::emitRow(Variant v, int y, const std::vector<Shown>& want, std::vector<Shown>& shown,
-                           State& st, std::string& out) const {
-    const int base = y * width_;
+bool ScreenWriter::emitRow(Variant v, int y, const Shown* want, Shown* shown, State& st, std::string& out) const {
     int first = -1, last = -1;
     for (int x = 0; x < width_; ++x)
-        if (!(shown[base + x] == want[base + x])) {
+        if (!(shown[x] == want[x])) {
             if (first < 0) first = x;
             last = x;
         }
@@ -244,16 +242,16 @@ bool ScreenWriter::emitRow(Variant v, int y, const std::vector<Shown>& want, std
         case Variant::EraseTail: {
             // The blank end of the wanted row, in one attribute that an erase reproduces.
             int t = width_;
-            const Shown& lastCell = want[base + width_ - 1];
+            const Shown& lastCell = want[width_ - 1];
             if (lastCell.ch != ' ' || !eraseKeepsColours(lastCell.attr)) return false;
-            while (t > 0 && want[base + t - 1] == lastCell) --t;
+            while (t > 0 && want[t - 1] == lastCell) --t;
             int e = std::max(t, first);
             if (e > last) return false;
             emitRange(y, 0, e, want, shown, st, out);
             moveTo(st, e, y, out);
             setAttr(st, lastCell.attr, out);
             out += "\x1b[K";
-            for (int x = e; x < width_; ++x) shown[base + x] = lastCell;
+            for (int x = e; x < width_; ++x) shown[x] = lastCell;
             return true;
         }
         case Variant::Insert:
@@ -262,12 +260,12 @@ bool ScreenWriter::emitRow(Variant v, int y, const std::vector<Shown>& want, std
             moveTo(st, first, y, out);
             if (v == Variant::Insert) {
                 out += "\x1b[@";
-                for (int x = width_ - 1; x > first; --x) shown[base + x] = shown[base + x - 1];
-                shown[base + first].valid = false;
+                for (int x = width_ - 1; x > first; --x) shown[x] = shown[x - 1];
+                shown[first].valid = false;
             } else {
                 out += "\x1b[P";
-                for (int x = first; x < width_ - 1; ++x) shown[base + x] = shown[base + x + 1];
-                shown[base + width_ - 1].valid = false;
+                for (int x = first; x < width_ - 1; ++x) shown[x] = shown[x + 1];
+                shown[width_ - 1].valid = false;
             }
             emitRange(y, 0, width_, want, shown, st, out);
             return true;
@@ -312,15 +310,18 @@ void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, Curs
     }
 
     for (int y = 0; y < height_; ++y) {
+        const auto rowStart = shown_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        const Shown* wantRow = want.data() + static_cast<std::size_t>(y) * width_;
+        if (std::equal(rowStart, rowStart + width_, wantRow)) continue;
         std::string best;
         std::vector<Shown> bestShown;
         State bestState;
         bool have = false;
         for (Variant v : {Variant::Plain, Variant::EraseTail, Variant::Insert, Variant::Delete}) {
             std::string trial;
-            std::vector<Shown> rowShown(shown_);
+            std::vector<Shown> rowShown(rowStart, rowStart + width_);
             State st = state_;
-            if (!emitRow(v, y, want, rowShown, st, trial)) continue;
+            if (!emitRow(v, y, wantRow, rowShown.data(), st, trial)) continue;
             if (!have || trial.size() < best.size()) {
                 best = std::move(trial);
                 bestShown = std::move(rowShown);
@@ -328,9 +329,9 @@ void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, Curs
                 have = true;
             }
         }
-        if (have && !best.empty()) {
+        if (have) {
             body += best;
-            shown_ = std::move(bestShown);
+            std::copy(bestShown.begin(), bestShown.end(), rowStart);
             state_ = bestState;
         }
     }

@@ -74,12 +74,10 @@ private:
     void moveTo(State& st, int x, int y, std::string& out) const;
     std::string cheapestMove(const State& st, int x, int y) const;
     void putCell(State& st, const Shown& cell, std::string& out) const;
-    // Brings row y of the display to `want` (translated cells) in the given way; returns false
-    // when that way does not apply.
-    bool emitRow(Variant v, int y, const std::vector<Shown>& want, std::vector<Shown>& shown, State& st,
-                 std::string& out) const;
-    void emitRange(int y, int from, int to, const std::vector<Shown>& want, std::vector<Shown>& shown,
-                   State& st, std::string& out) const;
+    // Brings row y of the display (`shown`, one row) to `want` (translated cells) in the given
+    // way; returns false when that way does not apply.
+    bool emitRow(Variant v, int y, const Shown* want, Shown* shown, State& st, std::string& out) const;
+    void emitRange(int y, int from, int to, const Shown* want, Shown* shown, State& st, std::string& out) const;
 
     TerminalCaps caps_;
     int width_ = 0;
