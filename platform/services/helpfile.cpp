@@ -105,6 +105,81 @@ uint32_t HelpIndex::position(uint16_t context) const {
     return it != entries.end() && it->context == context ? it->position : 0;
 }
 
+HelpLayout LayoutHelpTopic(const HelpTopic& topic, int width) {
+    HelpLayout out;
+    width = std::max(width, 1);
+    const std::size_t w = static_cast<std::size_t>(width);
+    // Each line remembers the paragraph and the offsets it shows, to place the references.
+    struct Span {
+        std::size_t paragraph, begin, end;
+    };
+    std::vector<Span> spans;
+    for (std::size_t pi = 0; pi < topic.paragraphs.size(); ++pi) {
+        const HelpParagraph& p = topic.paragraphs[pi];
+        const std::string& t = p.text;
+        std::vector<bool> keep(t.size() + 1, false);  // no break before this offset
+        for (const HelpCrossRef& r : topic.crossRefs)
+            if (r.paragraph == pi && r.length <= w)
+                for (std::size_t k = r.offset + 1; k < std::size_t{r.offset} + r.length && k < keep.size(); ++k) keep[k] = true;
+        std::size_t seg = 0;
+        for (;;) {
+            std::size_t cr = t.find('\r', seg);
+            std::size_t segEnd = cr == std::string::npos ? t.size() : cr;
+            std::size_t pos = seg;
+            if (!p.wrap || segEnd - pos <= w) {
+                spans.push_back({pi, pos, segEnd});
+            } else {
+                while (pos < segEnd) {
+                    if (segEnd - pos <= w) {
+                        spans.push_back({pi, pos, segEnd});
+                        break;
+                    }
+                    std::size_t brk = std::string::npos;
+                    for (std::size_t b = pos + w; b > pos; --b)
+                        if (t[b] == ' ' && !keep[b]) {
+                            brk = b;
+                            break;
+                        }
+                    if (brk == std::string::npos) {
+                        spans.push_back({pi, pos, pos + w});
+                        pos += w;
+                    } else {
+                        spans.push_back({pi, pos, brk});
+                        pos = brk;
+                        while (pos < segEnd && t[pos] == ' ') ++pos;
+                    }
+                }
+            }
+            if (cr == std::string::npos) break;
+            seg = cr + 1;
+        }
+    }
+    for (const Span& s : spans) {
+        out.lines.push_back(topic.paragraphs[s.paragraph].text.substr(s.begin, s.end - s.begin));
+        out.width = std::max(out.width, static_cast<int>(out.lines.back().size()));
+    }
+    for (const HelpCrossRef& r : topic.crossRefs) {
+        // The last line of the paragraph that starts at or before the reference; a reference
+        // that begins in the blanks of a break moves to the next line.
+        std::size_t li = spans.size();
+        for (std::size_t k = 0; k < spans.size(); ++k)
+            if (spans[k].paragraph == r.paragraph && spans[k].begin <= r.offset) li = k;
+        if (li == spans.size()) continue;
+        std::size_t from = r.offset, to = std::size_t{r.offset} + r.length;
+        if (from >= spans[li].end && li + 1 < spans.size() && spans[li + 1].paragraph == r.paragraph) {
+            ++li;
+            from = std::min(to, spans[li].begin);
+        }
+        const Span& s = spans[li];
+        int len = static_cast<int>(std::min(to, s.end) > from ? std::min(to, s.end) - from : 0);
+        out.refs.push_back({static_cast<int>(li), static_cast<int>(from - s.begin), len, r.context});
+    }
+    std::sort(out.refs.begin(), out.refs.end(), [](const HelpRefPlace& a, const HelpRefPlace& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    return out;
+}
+
 void RegisterHelpFile() {
     StreamRegistry::global().add<HelpTopic>("HelpTopic");
     StreamRegistry::global().add<HelpIndex>("HelpIndex");

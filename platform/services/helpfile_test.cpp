@@ -192,3 +192,29 @@ TEST(SvcHelpFile, FuzzedFilesNeverCrash) {
     }
     EXPECT_GT(damaged, 500);
 }
+
+TEST(SvcHelpFile, LayoutWrapsAndPlacesReferences) {
+    HelpTopic t;
+    t.paragraphs.push_back({true, "Press the key to open the file dialog"});
+    t.paragraphs.push_back({false, " F2  save\r F3  open a file now"});
+    t.paragraphs.push_back({true, "abcdefghijklmnopqrstuvwxyz"});
+    t.crossRefs.push_back({1, 15, 4, 6});   // "open"
+    t.crossRefs.push_back({0, 17, 13, 5});  // "open the file"
+    HelpLayout l = LayoutHelpTopic(t, 24);
+    // The reference fits on a line, so the break goes before it rather than inside it.
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"Press the key to", "open the file dialog", " F2  save",
+                                                 " F3  open a file now", "abcdefghijklmnopqrstuvwx", "yz"}));
+    ASSERT_EQ(l.refs.size(), 2u);
+    EXPECT_EQ((std::vector<int>{l.refs[0].line, l.refs[0].column, l.refs[0].length, l.refs[0].context}),
+              (std::vector<int>{1, 0, 13, 5}));
+    EXPECT_EQ((std::vector<int>{l.refs[1].line, l.refs[1].column, l.refs[1].length, l.refs[1].context}),
+              (std::vector<int>{3, 5, 4, 6}));
+    EXPECT_EQ(l.width, 24);
+
+    // Narrower than the reference: it is split, and its first line shows its first part.
+    HelpLayout n = LayoutHelpTopic(t, 12);
+    EXPECT_EQ(std::vector<std::string>(n.lines.begin(), n.lines.begin() + 4),
+              (std::vector<std::string>{"Press the", "key to open", "the file", "dialog"}));
+    EXPECT_EQ((std::vector<int>{n.refs[0].line, n.refs[0].column, n.refs[0].length}), (std::vector<int>{1, 7, 4}));
+    EXPECT_EQ(n.lines.back(), "yz");
+}
