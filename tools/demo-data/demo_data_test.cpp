@@ -1,0 +1,392 @@
+// The demo generator, run as tools/run-desk.sh runs it, and the files it writes read back
+// through the data libraries.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "desk/core/cp866.h"
+#include "payorders/data/orderfile.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/data/period_table.h"
+#include "tools/demo-data/department.h"
+
+namespace fs = std::filesystem;
+using namespace payroll;
+
+namespace {
+
+struct GenRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs the generator with the given arguments; standard error is kept.
+GenRun runGenerator(const std::string& args) {
+    const fs::path errFile = fs::temp_directory_path() / ("demo-data-err." + std::to_string(::getpid()));
+    std::string cmd = std::string(DEMO_DATA_BINARY) + " " + args + " 2>" + errFile.string();
+    int status = std::system(cmd.c_str());
+    GenRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.err = s.str();
+    fs::remove(errFile);
+    return r;
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "demo-data-test.XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+long double realAt(const uint8_t* p) { return Real6::fromBytes(p).value(); }
+
+// Figure i of a run of reals.
+long double fig(const uint8_t* run, std::size_t i) { return realAt(run + 6 * i); }
+
+// The generator's output, written once for the whole suite.
+class DemoFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        GenRun r = runGenerator(dir_->path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.err, "");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static fs::path mib() { return dir_->path() / "DEMO.MIB"; }
+    static fs::path pla() { return dir_->path() / "DEMO.PLA"; }
+    static TempDir* dir_;
+};
+TempDir* DemoFiles::dir_ = nullptr;
+
+TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
+    auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(file->status(), payroll::stOk);
+    ASSERT_TRUE(file->loaded());
+    EXPECT_GE(file->count(), 13);
+    EXPECT_LE(file->count(), 17);
+    EXPECT_EQ(file->lastPersonnelNo, file->count());
+
+    std::set<int> kinds, categories;
+    std::set<std::string> names;
+    bool rateChange = false, allowance = false, absence = false, pensioner = false, field = false;
+    for (int i = 0; i < file->count(); ++i) {
+        const EmployeeRecord& e = *file->at(i);
+        SCOPED_TRACE(cp866::toUtf8(e.fullName().view()));
+        EXPECT_EQ(e.personnelNo(), i + 1);
+        EXPECT_EQ(e.storedI32(stored::sheetPersonnelNo), e.personnelNo());
+        // Three words, as a full name is written; no duplicates.
+        const std::string name = e.fullName().str();
+        EXPECT_EQ(std::count(name.begin(), name.end(), ' '), 2);
+        EXPECT_TRUE(names.insert(name).second);
+        kinds.insert(e.storedByte(stored::tariffKind));
+        categories.insert(e.storedByte(stored::category));
+        // Opening computed every employee: the salary is the tariff's, and positive.
+        long double salary = e.resultReal(results::salary);
+        EXPECT_GT(salary, 1000);
+        EXPECT_EQ(e.resultI32(results::resPersonnelNo), e.personnelNo());
+        EXPECT_GE(e.resultReal(results::totalAccrued), salary);
+        rateChange |= e.storedByte(stored::rateChangeDay) > 0 &&
+                      e.storedReal(stored::rateNew) != e.storedReal(stored::rateStart);
+        for (std::size_t off : {stored::allowClass, stored::allowIrregularDay, stored::allowRadioactive,
+                                stored::allowHardConditions, stored::allowForeman, stored::personalAllowance})
+            allowance |= e.storedReal(off) > 0;
+        for (std::size_t a = 0; a < 10; ++a) absence |= e.storedByte(stored::absenceDays + a) > 0;
+        pensioner |= e.storedByte(stored::pensioner) != 0;
+        field |= e.storedByte(stored::fieldWork) != 0;
+        EXPECT_GE(e.storedByte(stored::calendarDays), 28);
+        EXPECT_LE(e.storedByte(stored::timeDays), e.storedByte(stored::calendarDays));
+    }
+    EXPECT_EQ(kinds, (std::set<int>{kTariffSalary, kTariffTimeRate}));
+    EXPECT_GE(categories.size(), 5u);
+    EXPECT_TRUE(rateChange);
+    EXPECT_TRUE(allowance);
+    EXPECT_TRUE(absence);
+    EXPECT_TRUE(pensioner);
+    EXPECT_TRUE(field);
+}
+
+// Every period holds figures, and they agree with one another as the summary windows show them.
+TEST_F(DemoFiles, PeriodTableIsFilledAndConsistentForEveryMonthAndQuarter) {
+    auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(file->status(), payroll::stOk);
+    const PeriodTable& t = file->periodTable();
+    auto near = [](long double a, long double b) { return std::fabs(a - b) < 0.02L; };
+    long double carried = -1;
+    for (int p = 0; p < kPeriodCount; ++p) {
+        SCOPED_TRACE("period " + std::to_string(p));
+        const uint8_t* b = t.block(p);
+        const uint8_t* fund = b + period::fund;
+        const uint8_t* head = b + period::headcount;
+        const uint8_t* ded = b + period::deductions;
+        auto acc = [&](std::size_t k) { return b + period::accruals + period::accrualRowSize * k; };
+
+        EXPECT_GT(fig(fund, 7), 100000);
+        EXPECT_GT(fig(head, 7), 10);
+        EXPECT_LT(fig(head, 7), 20);
+        for (const uint8_t* row : {fund, head, acc(0), acc(5), acc(8), acc(11)}) {
+            long double sum = 0;
+            for (std::size_t c = 0; c < 7; ++c) sum += fig(row, c);
+            EXPECT_TRUE(near(sum, fig(row, 7))) << "a total column";
+        }
+        for (std::size_t c = 0; c < 8; ++c) {
+            long double fzp = 0;
+            for (std::size_t k = 0; k < 8; ++k) fzp += fig(acc(k), c);
+            EXPECT_TRUE(near(fzp, fig(acc(8), c)));
+            EXPECT_TRUE(near(fig(fund, c), fig(acc(8), c)));
+            EXPECT_TRUE(near(fig(acc(11), c), fig(acc(8), c) + fig(acc(9), c) + fig(acc(10), c)));
+        }
+        // The deductions row balances, and its end is the "Повременно" figures it lies under.
+        long double deducted = 0;
+        for (std::size_t d = 3; d < 16; ++d) {
+            EXPECT_GE(fig(ded, d), 0);
+            deducted += fig(ded, d);
+        }
+        EXPECT_GT(fig(ded, 3), 0) << "cash paid out";
+        EXPECT_TRUE(near(fig(ded, 2), fig(acc(11), 7)));
+        EXPECT_TRUE(near(fig(ded, 16), deducted));
+        EXPECT_TRUE(near(fig(ded, 17), fig(ded, 0) + fig(ded, 1) + fig(ded, 2) - deducted));
+        if (!isQuarterPeriod(p)) {
+            if (carried >= 0) {
+                EXPECT_EQ(fig(ded, 0), carried) << "the start is last month's end";
+            }
+            carried = fig(ded, 17);
+        }
+        long double sick = 0;
+        for (std::size_t g = 0; g < 3; ++g) sick += realAt(b + period::sickLeave + 7 * g + 1);
+        EXPECT_TRUE(near(sick, fig(acc(9), 7)));
+    }
+    for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE("quarter " + std::to_string(q + 1));
+        const uint8_t* qb = t.block(4 * q + 3);
+        for (auto [off, count] : {std::pair{period::fund, 8}, {period::deductions, 19}, {period::accruals, 96}}) {
+            for (int i = 0; i < count; ++i) {
+                long double sum = 0;
+                for (int m = 0; m < 3; ++m) sum += fig(t.block(4 * q + m) + off, static_cast<std::size_t>(i));
+                EXPECT_TRUE(near(sum, fig(qb + off, static_cast<std::size_t>(i)))) << "offset " << off << " figure " << i;
+            }
+        }
+        long double heads = 0;
+        int sickDays = 0;
+        for (int m = 0; m < 3; ++m) {
+            heads += fig(t.block(4 * q + m) + period::headcount, 7);
+            sickDays += t.block(4 * q + m)[period::sickLeave + 7];
+        }
+        EXPECT_TRUE(near(heads / 3, fig(qb + period::headcount, 7)));
+        EXPECT_EQ(sickDays, qb[period::sickLeave + 7]);
+    }
+}
+
+TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
+    OrderFile file;
+    OrderFileUi ui;
+    std::string shown;
+    ui.confirm = [](std::string_view) { return Answer::No; };
+    ui.error = [&](std::string_view text) { shown = cp866::toUtf8(text); };
+    ASSERT_TRUE(file.open(pla().string(), ui)) << shown;
+    const OrderList& list = *file.list();
+    EXPECT_GE(list.size(), 8u);
+    EXPECT_LE(list.size(), 12u);
+    EXPECT_EQ(list.sortKey(), kSortByNumber);
+    EXPECT_EQ(list.nextNumber(), static_cast<int32_t>(list.size()) + 1);
+    EXPECT_FALSE(list.modified());
+
+    bool multiLineName = false, multiLinePurpose = false, secondNo = false;
+    std::set<std::string> recipients;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PaymentOrder& o = list[i];
+        SCOPED_TRACE("order " + std::to_string(o.number));
+        EXPECT_EQ(o.number, static_cast<int32_t>(i + 1));
+        EXPECT_GT(o.amount.value(), 0);
+        EXPECT_EQ(o.date.year, 2025);
+        EXPECT_EQ(o.date.month, 11);
+        for (const PartyRequisites* p : {&o.payer, &o.recipient}) {
+            EXPECT_FALSE(p->name.empty());
+            EXPECT_FALSE(p->bank.empty());
+            EXPECT_FALSE(p->city.empty());
+            EXPECT_LE(p->name.size(), 128u);
+            // Bishkek bank codes have six digits; accounts nine, as the form's box holds them.
+            EXPECT_GE(p->bankCode, 100000);
+            EXPECT_LE(p->bankCode, 999999);
+            EXPECT_GE(p->accountNo, 100000000);
+            EXPECT_LE(p->accountNo, 999999999);
+            multiLineName |= p->name.find("\r\n") != std::string::npos;
+            // A line break is always the editor's pair, never a lone CR or LF.
+            for (std::size_t k = 0; k < p->name.size(); ++k)
+                if (p->name[k] == '\r') {
+                    EXPECT_EQ(p->name[k + 1], '\n');
+                }
+        }
+        EXPECT_NE(o.payer.code, 0);
+        EXPECT_EQ(o.payer.secondNo, 0);
+        secondNo |= o.recipient.secondNo != 0;
+        recipients.insert(o.recipient.name);
+        EXPECT_LE(o.purpose.size(), 1024u);
+        multiLinePurpose |= o.purpose.find("\r\n") != std::string::npos;
+        EXPECT_NE(o.purpose.substr(o.purpose.size() - 2), "\r\n");
+    }
+    EXPECT_TRUE(multiLineName);
+    EXPECT_TRUE(multiLinePurpose);
+    EXPECT_TRUE(secondNo);
+    EXPECT_EQ(recipients.size(), list.size()) << "every order pays someone else";
+}
+
+// The salary transfer and the taxes of November are the November figures of the database.
+TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
+    auto db = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
+    auto list = parseOrderFile(readBytes(pla()));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(db->status(), payroll::stOk);
+    const uint8_t* nov = db->periodTable().block(10 + 10 / 3) + period::deductions;
+    auto amountOf = [&](int number) {
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i].number == number) return (*list)[i].amount.value();
+        return -1.0L;
+    };
+    EXPECT_EQ(amountOf(1), fig(nov, 3 + 7)) << "salaries to the card accounts";
+    EXPECT_EQ(amountOf(2), fig(nov, 3 + 2)) << "income tax";
+    EXPECT_EQ(amountOf(4), fig(nov, 3 + 11)) << "union dues";
+    EXPECT_EQ(amountOf(5), fig(nov, 3 + 3)) << "the writ";
+}
+
+TEST(DemoData, SecondRunWritesTheSameBytes) {
+    TempDir a, b;
+    ASSERT_EQ(runGenerator(a.path().string()).exitCode, 0);
+    ASSERT_EQ(runGenerator(b.path().string()).exitCode, 0);
+    for (const char* name : {"DEMO.MIB", "DEMO.PLA"}) {
+        std::string first = readBytes(a.path() / name), second = readBytes(b.path() / name);
+        EXPECT_FALSE(first.empty()) << name;
+        EXPECT_TRUE(first == second) << name << " differs between two runs";
+    }
+    // Into a directory that already holds the demo: the files are made afresh, the same again.
+    ASSERT_EQ(runGenerator(a.path().string()).exitCode, 0);
+    EXPECT_TRUE(readBytes(a.path() / "DEMO.MIB") == readBytes(b.path() / "DEMO.MIB"));
+    EXPECT_TRUE(readBytes(a.path() / "DEMO.PLA") == readBytes(b.path() / "DEMO.PLA"));
+}
+
+TEST(DemoData, CreatesAMissingTargetDirectory) {
+    TempDir a;
+    const fs::path target = a.path() / "new";
+    ASSERT_EQ(runGenerator(target.string()).exitCode, 0);
+    EXPECT_TRUE(fs::exists(target / "DEMO.MIB"));
+    EXPECT_TRUE(fs::exists(target / "DEMO.PLA"));
+}
+
+// A copy of the real sources with one line changed: the run fails on that line and writes no
+// half-made demo.
+struct BadLine {
+    const char* file;
+    const char* find;     // text of the line to replace (its first occurrence)
+    const char* replace;  // the bad line
+    const char* message;  // part of the expected message
+};
+
+class DemoDataBadSource : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(DemoDataBadSource, ReportsFileAndLineAndExitsOne) {
+    const BadLine& c = GetParam();
+    TempDir src, out;
+    for (const char* f : {"department.txt", "orders.txt"})
+        fs::copy_file(fs::path(DESK_SOURCE_DIR) / "demo" / f, src.path() / f);
+    std::string text = readBytes(src.path() / c.file);
+    std::size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    std::size_t end = text.find('\n', at);
+    text.replace(at, end - at, c.replace);
+    std::ofstream(src.path() / c.file, std::ios::binary) << text;
+
+    GenRun r = runGenerator("--source " + src.path().string() + " " + out.path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string where = (src.path() / c.file).string() + ":" + std::to_string(line) + ":";
+    EXPECT_NE(r.err.find(where), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out.path() / "DEMO.MIB"));
+    EXPECT_FALSE(fs::exists(out.path() / "DEMO.PLA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DemoDataBadSource,
+    ::testing::Values(
+        BadLine{"department.txt", "категория = 1", "категория = 300", "от 0 до 255"},
+        BadLine{"department.txt", "тариф = Оклад 6800.00", "тариф = Сдельно 6800.00", "Оклад"},
+        BadLine{"department.txt", "премия = Есть", "премия бывает", "ключ = значение"},
+        BadLine{"department.txt", "неявки = О 5", "неявки = Х 5", "код неявки"},
+        BadLine{"department.txt", "сотрудник = Колесникова Ирина Владимировна",
+                "сотрудник = Абдыкадыров Нурлан Бакытович", "уже есть"},
+        BadLine{"department.txt", "месяц = Март", "месяц = Апрель", "Март"},
+        BadLine{"department.txt", "по почте ", "по почте = 1.2.3", "сумму"},
+        BadLine{"department.txt", "поле = да", "поле = Ӝ", "866"},
+        BadLine{"department.txt", "работа с РВ = 4", "стаж = 4", "неизвестный ключ"},
+        BadLine{"orders.txt", "дата = 03.12.2025", "дата = 31.11.2025", "ДД.ММ.ГГГГ"},
+        BadLine{"orders.txt", "поручение = 2", "поручение = 7", "следующий номер"},
+        BadLine{"orders.txt", "МФО = 127001", "МФО = 12O001", "целое"},
+        BadLine{"orders.txt", "второй счет = 127900415", "второй счет", "плательщик"},
+        BadLine{"orders.txt", "    банк = ОАО \"Ала-Арча Банк\"",
+                "    банк = Банк, название которого гораздо длиннее шестидесяти четырех знаков поля",
+                "64"}));
+
+// The months must balance: deductions larger than what the month accrued leave nothing for the
+// cash desk, and the sick-leave lines must add up to the social-insurance benefits.
+TEST(DemoData, MonthsThatCannotBalanceAreRefused) {
+    TempDir src;
+    fs::copy_file(fs::path(DESK_SOURCE_DIR) / "demo" / "department.txt", src.path() / "department.txt");
+    demo::DepartmentSource source;
+    demo::SourceError error;
+    ASSERT_TRUE(demo::parseDepartment((src.path() / "department.txt").string(), source, error)) << error.text();
+    PeriodTable table;
+    ASSERT_TRUE(demo::buildPeriodTable(source, table, error)) << error.text();
+
+    demo::DepartmentSource greedy = source;
+    greedy.months[4].deductions[6] = 1e7;
+    EXPECT_FALSE(demo::buildPeriodTable(greedy, table, error));
+    EXPECT_EQ(error.line, source.months[4].line);
+    EXPECT_NE(error.message.find("касс"), std::string::npos);
+
+    demo::DepartmentSource sick = source;
+    sick.months[7].sickAmount[0] += 100;
+    EXPECT_FALSE(demo::buildPeriodTable(sick, table, error));
+    EXPECT_EQ(error.line, source.months[7].line);
+}
+
+TEST(DemoData, UnwritableTargetFailsWithAMessage) {
+    TempDir a;
+    // A directory where the database file should be: the database cannot be made.
+    fs::create_directory(a.path() / "DEMO.MIB");
+    fs::create_directory(a.path() / "DEMO.MIB" / "x");
+    GenRun r = runGenerator(a.path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("DEMO.MIB"), std::string::npos) << r.err;
+}
+
+}  // namespace

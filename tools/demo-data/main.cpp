@@ -1,0 +1,68 @@
+// demo-data DIR [--source DIR]: writes the demo database DIR/DEMO.MIB and the demo list of
+// payment orders DIR/DEMO.PLA from the text sources department.txt and orders.txt.
+// Exit 0 when both are written; 1 with a message on standard error for a bad source line or a
+// failed write; 2 for a bad command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "tools/demo-data/department.h"
+#include "tools/demo-data/orders.h"
+
+#ifndef DEMO_SOURCE_DIR
+#error "DEMO_SOURCE_DIR names the folder of the demo sources"
+#endif
+
+namespace {
+
+int usage() {
+    std::cerr << "Использование: demo-data [--source ПАПКА] ПАПКА\n"
+                 "  пишет ПАПКА/DEMO.MIB и ПАПКА/DEMO.PLA из department.txt и orders.txt\n"
+                 "  (по умолчанию из " DEMO_SOURCE_DIR ")\n";
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::cerr << "demo-data: " << message << '\n';
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string source = DEMO_SOURCE_DIR;
+    std::string target;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--source" && i + 1 < argc) source = argv[++i];
+        else if (arg == "--help" || arg == "-h") return usage(), 0;
+        else if (!arg.empty() && arg[0] != '-' && target.empty()) target = arg;
+        else return usage();
+    }
+    if (target.empty()) return usage();
+    if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
+        return fail(target + ": не могу создать папку (" + std::strerror(errno) + ")");
+
+    const std::string departmentPath = source + "/department.txt";
+    const std::string ordersPath = source + "/orders.txt";
+    demo::SourceError error;
+    demo::DepartmentSource department;
+    if (!demo::parseDepartment(departmentPath, department, error)) return fail(error.text());
+    std::vector<demo::OrderSource> orders;
+    if (!demo::parseOrders(ordersPath, orders, error)) return fail(error.text());
+
+    // A demo is both files or none: what a failed run made is taken away again.
+    const std::string mib = target + "/DEMO.MIB", pla = target + "/DEMO.PLA";
+    std::string message;
+    if (!demo::writeDepartment(department, departmentPath, mib, message) ||
+        !demo::writeOrders(orders, ordersPath, pla, message)) {
+        ::unlink(mib.c_str());
+        ::unlink(pla.c_str());
+        return fail(message);
+    }
+    return 0;
+}

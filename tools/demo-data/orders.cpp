@@ -1,0 +1,201 @@
+#include "tools/demo-data/orders.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <set>
+
+#include "desk/core/cp866.h"
+#include "payorders/data/orderfile.h"
+
+namespace demo {
+
+namespace {
+
+// What the editor lets the user type: the memo and line sizes of the order dialog.
+constexpr std::size_t kNameMax = 128;
+constexpr std::size_t kBankMax = 64;
+constexpr std::size_t kCityMax = 64;
+constexpr std::size_t kPurposeMax = 1024;
+constexpr std::string_view kLineBreak = "\r\n";
+
+std::optional<int32_t> parseRequisite(std::string_view text) {
+    auto v = parseWhole(text);
+    if (!v || *v <= 0 || *v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(*v);
+}
+
+// Appends one more line to a memo text; false when the text would outgrow the memo.
+bool appendLine(std::string& text, std::string_view line, std::size_t max) {
+    std::size_t extra = line.size() + (text.empty() ? 0 : kLineBreak.size());
+    if (text.size() + extra > max) return false;
+    if (!text.empty()) text += kLineBreak;
+    text += line;
+    return true;
+}
+
+std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient) {
+    const std::string_view k = line.key, v = line.value;
+    auto number = [&](int32_t& to) -> std::string {
+        auto n = parseRequisite(v);
+        if (!n) return "ожидается целое число от 1 до 2147483647";
+        to = *n;
+        return {};
+    };
+    auto text = [&](std::string& to, std::size_t max) -> std::string {
+        if (v.size() > max) return "текст длиннее " + std::to_string(max) + " знаков";
+        to = std::string(v);
+        return {};
+    };
+    if (k == "наименование"_cp)
+        return appendLine(p.name, v, kNameMax) ? std::string() : "наименование длиннее 128 знаков";
+    if (k == "код"_cp) return number(p.code);
+    if (k == "счет"_cp) return number(p.accountNo);
+    if (k == "второй счет"_cp) {
+        if (!recipient) return "второй счет бывает только у получателя";
+        return number(p.secondNo);
+    }
+    if (k == "МФО"_cp) return number(p.bankCode);
+    if (k == "банк"_cp) return text(p.bank, kBankMax);
+    if (k == "город"_cp) return text(p.city, kCityMax);
+    return "неизвестный ключ \"" + shown(k) + "\"";
+}
+
+std::string orderKey(const SourceLine& line, PaymentOrder& o) {
+    const std::string_view k = line.key, v = line.value;
+    if (k == "дата"_cp) {
+        auto d = parseDate(v);
+        if (!d) return "ожидается дата ДД.ММ.ГГГГ";
+        o.date = *d;
+        return {};
+    }
+    if (k == "сумма"_cp) {
+        auto a = parseReal(v);
+        if (!a || a->value() <= 0) return "ожидается сумма больше нуля";
+        o.amount = *a;
+        return {};
+    }
+    if (k == "отметка"_cp) {
+        auto b = parseYesNo(v);
+        if (!b) return "ожидается \"да\" или \"нет\"";
+        o.marked = *b;
+        return {};
+    }
+    if (k == "назначение"_cp)
+        return appendLine(o.purpose, v, kPurposeMax) ? std::string() : "назначение длиннее 1024 знаков";
+    return {};  // not an order key
+}
+
+bool isOrderKey(std::string_view k) {
+    return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp;
+}
+
+}  // namespace
+
+bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error) {
+    std::vector<SourceLine> lines;
+    if (!readSource(path, lines, error)) return false;
+    out.clear();
+    auto fail = [&](int line, std::string message) {
+        error = {path, line, std::move(message)};
+        return false;
+    };
+    enum class Party { None, Payer, Recipient } party = Party::None;
+    std::set<std::string> seen;  // keys given once per order or per party, prefixed by the party
+    auto closeOrder = [&]() -> bool {
+        if (out.empty()) return true;
+        const OrderSource& o = out.back();
+        for (std::string_view must : {"дата"_cp, "сумма"_cp, "назначение"_cp})
+            if (!seen.count(std::string(must)))
+                return fail(o.line, "у поручения нет строки \"" + shown(must) + "\"");
+        if (o.order.payer.name.empty() || o.order.recipient.name.empty())
+            return fail(o.line, "у поручения нет наименования плательщика или получателя");
+        return true;
+    };
+    for (const SourceLine& line : lines) {
+        if (line.section) {
+            if (out.empty()) return fail(line.number, "раздел вне поручения");
+            if (line.key == "плательщик"_cp) party = Party::Payer;
+            else if (line.key == "получатель"_cp) party = Party::Recipient;
+            else return fail(line.number, "ожидается \"плательщик\" или \"получатель\"");
+            if (!seen.insert(line.key).second) return fail(line.number, "раздел повторен");
+            continue;
+        }
+        if (line.key == "поручение"_cp) {
+            if (!closeOrder()) return false;
+            auto n = parseWhole(line.value);
+            if (!n || *n <= 0 || *n > std::numeric_limits<int32_t>::max())
+                return fail(line.number, "ожидается номер поручения");
+            // New orders are numbered by the list, one after another from 1.
+            if (*n != static_cast<long long>(out.size()) + 1)
+                return fail(line.number, "следующий номер в списке " + std::to_string(out.size() + 1));
+            out.push_back({line.number, {}});
+            out.back().order.number = static_cast<int32_t>(*n);
+            party = Party::None;
+            seen.clear();
+            continue;
+        }
+        if (out.empty()) return fail(line.number, "строка вне блока \"поручение\"");
+        PaymentOrder& o = out.back().order;
+        const bool repeatable = line.key == "назначение"_cp || line.key == "наименование"_cp;
+        std::string why;
+        if (isOrderKey(line.key)) {
+            if (!seen.insert(line.key).second && !repeatable) return fail(line.number, "ключ повторен");
+            why = orderKey(line, o);
+        } else {
+            if (party == Party::None) return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
+            const bool recipient = party == Party::Recipient;
+            if (!seen.insert((recipient ? "R:" : "P:") + line.key).second && !repeatable)
+                return fail(line.number, "ключ повторен");
+            why = partyKey(line, recipient ? o.recipient : o.payer, recipient);
+        }
+        if (!why.empty()) return fail(line.number, why);
+    }
+    if (!closeOrder()) return false;
+    if (out.empty()) return fail(0, "нет ни одного поручения");
+    return true;
+}
+
+bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,
+                 std::string& message) {
+    std::string shownError;
+    OrderFileUi ui;
+    // The list is always new: the demo asks for the file to be made and never keeps an old one.
+    ui.confirm = [](std::string_view) { return Answer::Yes; };
+    ui.error = [&](std::string_view text) { shownError = shown(text); };
+    // The desk's message without its box marks (centring, line ends, highlighting).
+    auto reason = [&](int err) {
+        std::string why;
+        for (char c : shownError)
+            if (c != '\x03' && c != '~') why += c == '\r' ? ' ' : c;
+        return target + ": " + why + (err != 0 ? " (" + std::string(std::strerror(err)) + ")" : "");
+    };
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+        message = target + ": не могу заменить файл (" + std::strerror(errno) + ")";
+        return false;
+    }
+    OrderFile file;
+    if (!file.open(target, ui)) {
+        message = reason(file.lastErrno());
+        return false;
+    }
+    OrderList& list = *file.list();
+    for (const OrderSource& o : orders) {
+        if (o.order.number != list.nextNumber()) {
+            message = sourcePath + ":" + std::to_string(o.line) + ": следующий номер в списке " +
+                      std::to_string(list.nextNumber());
+            return false;
+        }
+        list.acceptNew(o.order);
+    }
+    if (!file.save(ui)) {
+        message = reason(file.lastErrno());
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+}  // namespace demo

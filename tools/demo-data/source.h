@@ -1,0 +1,54 @@
+// The demo's text sources: UTF-8 files of "key = value" lines in blocks.
+//
+// A line is one of
+//   # a comment           (a "#" anywhere starts one; the rest of the line is ignored)
+//   key = value           (blanks around both are dropped, blanks inside the key packed to one)
+//   word                  (a line without "=": a section word such as "плательщик")
+// Blank lines are ignored. Keys and values are handed on in cp866, as everything the desks
+// hold; a character that cp866 has no form for is an error of its line, never a "?" in the data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desk/core/dates.h"
+#include "desk/core/real6.h"
+
+namespace demo {
+
+struct SourceLine {
+    int number = 0;      // 1-based line number in its file
+    std::string key;     // cp866; for a section line the word itself
+    std::string value;   // cp866; empty for a section line
+    bool section = false;
+};
+
+// Where and why a source was refused. `message` is UTF-8, for the terminal.
+struct SourceError {
+    std::string file;
+    int line = 0;  // 0 when the error is about the file as a whole
+    std::string message;
+
+    std::string text() const;  // "file:line: message"
+};
+
+// Reads and splits one source file. False with `error` set on an unreadable file or a bad line.
+bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error);
+
+// ---- values ----
+// Each gives nothing when the text is not a value of its kind.
+std::optional<long double> parseNumber(std::string_view text);     // 1234.56, -3, 0.10
+std::optional<Real6> parseReal(std::string_view text);             // a number that fits a Real6
+std::optional<long long> parseWhole(std::string_view text);        // digits, an optional minus
+std::optional<PackedDate> parseDate(std::string_view text);        // DD.MM.YYYY, a real day
+std::optional<bool> parseYesNo(std::string_view text);             // "да" / "нет"
+// The blank-separated words of a value.
+std::vector<std::string_view> splitWords(std::string_view text);
+
+// cp866 → UTF-8, for messages that quote a key or a value.
+std::string shown(std::string_view cp866Text);
+
+}  // namespace demo
