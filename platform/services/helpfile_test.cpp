@@ -150,6 +150,14 @@ TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
     EXPECT_EQ(openImage(withIndexAt(12)).status(), stBadData);  // a topic where the index belongs
     EXPECT_EQ(openImage(good.substr(0, good.size() - 3)).status(), stReadPastEnd);
 
+    // The first topic (at 12, after its 2-byte type) claiming 60000 paragraphs.
+    std::string many = good;
+    many[14] = '\x60', many[15] = '\xEA';
+    HelpFile hm = openImage(many);
+    ASSERT_TRUE(hm.ok());
+    hm.getTopic(0);
+    EXPECT_EQ(hm.status(), stNoMemory);
+
     // A topic whose reference runs past its paragraph.
     HelpTopicEntry e;
     e.topic.paragraphs.push_back({true, "abc"});
