@@ -170,3 +170,17 @@ std::string FormOverlayLine(const PaymentOrder& o, int line) {
         default: return {};
     }
 }
+
+std::string FormLine(const PaymentOrder& order, int line) {
+    std::string text(FormTemplate(line));
+    if (line == 34) {
+        static constexpr std::string_view kPreprinted = "1993\r";
+        std::size_t at = text.rfind(kPreprinted);
+        if (at != std::string::npos) {
+            std::string year = std::to_string(order.date.year % 10000);
+            year.insert(0, 4 - year.size(), '0');
+            text.replace(at, 4, year);
+        }
+    }
+    return text;
+}

@@ -18,6 +18,10 @@ inline constexpr int kFormLines = 36;
 // Line 1-36 of the form, ending with its carriage return. Some words of the form are spelled
 // with the Latin p for the Cyrillic р, as the bank's form file had them; they stay that way.
 std::string_view FormTemplate(int line);
+// Line 1-36 as printed for this order. The form of the bank's file carried its year, 1993,
+// preprinted in the date blank of the signature line; an order is printed with its own year
+// there instead, so that no order leaves with a date of another year on it.
+std::string FormLine(const PaymentOrder& order, int line);
 
 // The order's data for form line 1-36, without printer codes; empty for lines with no boxes.
 std::string FormOverlayLine(const PaymentOrder& order, int line);

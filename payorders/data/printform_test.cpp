@@ -108,6 +108,21 @@ TEST(OrdersFormTemplate, LinesAsTheBankPrintsThem) {
     EXPECT_EQ(FormTemplate(37), "");
 }
 
+TEST(OrdersFormTemplate, SignatureLineCarriesTheOrdersYear) {
+    PaymentOrder o;
+    o.date = MakeDate(22, 12, 2026);
+    std::string line = FormLine(o, 34);
+    EXPECT_EQ(line.size(), FormTemplate(34).size());
+    EXPECT_EQ(line.substr(line.size() - 15), "__________2026\r");
+    o.date = MakeDate(1, 1, 7);
+    EXPECT_EQ(FormLine(o, 34).substr(line.size() - 5), "0007\r");
+    for (int j = 1; j <= kFormLines; ++j) {
+        if (j != 34) {
+            EXPECT_EQ(FormLine(o, j), FormTemplate(j)) << "line " << j;
+        }
+    }
+}
+
 TEST(OrdersFormText, ZeroPaddedMoneyPadOrCut) {
     EXPECT_EQ(ZeroPadded(5, 7), "0000005");
     EXPECT_EQ(ZeroPadded(0, 7), "       ");

@@ -19,7 +19,7 @@ void OrderPrintJob::queueCopy() {
 
     const int total = settings_.copies * kFormLines;
     for (int j = 1; j <= kFormLines; ++j) {
-        command(std::string(FormTemplate(j)));
+        command(FormLine(order_, j));
         command(kEmphasisOn);
         if (std::string overlay = FormOverlayLine(order_, j); !overlay.empty()) command(std::move(overlay));
         command(kEmphasisOff);
