@@ -4,6 +4,7 @@
 
 #include "desk/core/cp866.h"
 #include "desk/core/cyrillic.h"
+#include "platform/services/formatstr.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
@@ -365,7 +366,7 @@ int Application::systemError(int code, int drive) {
     DrawBuffer line(W);
     line.moveChar(0, ' ', normal, W);
     const char letter = static_cast<char>('A' + std::clamp(drive, 0, 25));
-    line.moveStr(1, formatStr(texts::kCriticalErrors[static_cast<std::size_t>(code)], {letter}), normal);
+    line.moveStr(1, svc::FormatStr(texts::kCriticalErrors[static_cast<std::size_t>(code)], letter), normal);
     const int promptWidth = shownLength(texts::kCriticalPrompt);
     line.moveCStr(W - 1 - promptWidth, texts::kCriticalPrompt, normal, hot);
 

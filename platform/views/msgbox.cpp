@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/views/application.h"
 #include "platform/views/button.h"
@@ -11,65 +12,6 @@
 #include "platform/views/texts.h"
 
 namespace ui {
-
-std::string formatStr(std::string_view format, std::initializer_list<FormatArg> params) {
-    std::string out;
-    auto next = params.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c != '%' || i + 1 >= format.size()) {
-            out += c;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool left = false, zeros = false;
-        for (; j < format.size() && (format[j] == '-' || format[j] == '0'); ++j) {
-            if (format[j] == '-') left = true;
-            if (format[j] == '0') zeros = true;
-        }
-        std::size_t width = 0;
-        for (; j < format.size() && format[j] >= '0' && format[j] <= '9'; ++j)
-            width = width * 10 + static_cast<std::size_t>(format[j] - '0');
-        if (j >= format.size()) {
-            out.append(format.substr(i));
-            break;
-        }
-        const char kind = format[j];
-        std::string piece;
-        if (kind == '%') {
-            out += '%';
-            i = j;
-            continue;
-        }
-        if (kind != 's' && kind != 'd' && kind != 'c') {
-            out.append(format.substr(i, j - i + 1));
-            i = j;
-            continue;
-        }
-        if (next != params.end()) {
-            const FormatArg& a = *next++;
-            if (kind == 's')
-                piece = a.isText() ? std::string(a.text()) : std::to_string(a.number());
-            else if (kind == 'c')
-                piece = std::string(1, static_cast<char>(a.number()));
-            else
-                piece = a.isText() ? std::string(a.text()) : std::to_string(a.number());
-        }
-        if (piece.size() < width) {
-            const std::size_t pad = width - piece.size();
-            if (left)
-                piece.append(pad, ' ');
-            else if (zeros && kind == 'd') {
-                const std::size_t sign = (!piece.empty() && piece[0] == '-') ? 1 : 0;
-                piece.insert(sign, pad, '0');
-            } else
-                piece.insert(0, pad, ' ');
-        }
-        out += piece;
-        i = j;
-    }
-    return out;
-}
 
 Dialog* makeMessageBox(std::string_view text, uint16_t options, Point area) {
     struct ButtonSpec {
@@ -125,8 +67,8 @@ uint16_t messageBox(std::string_view msg, uint16_t options) {
     return app->executeDialog(makeMessageBox(msg, options, app->desktop->size), nullptr);
 }
 
-uint16_t messageBox(std::string_view format, std::initializer_list<FormatArg> params, uint16_t options) {
-    return messageBox(formatStr(format, params), options);
+uint16_t messageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options) {
+    return messageBox(svc::FormatStr(format, std::span<const svc::FormatArg>(params.begin(), params.size())), options);
 }
 
 }  // namespace ui

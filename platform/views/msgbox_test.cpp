@@ -148,18 +148,6 @@ TEST_F(RunningBox, FormatsItsParameters) {
     EXPECT_FALSE(driver.starved());
 }
 
-TEST(FormatStr, DirectivesWidthsAndFlags) {
-    EXPECT_EQ(formatStr("%s-%d-%c", {"ab", 42, 'z'}), "ab-42-z");
-    EXPECT_EQ(formatStr("[%5d|%-5d|%05d|%-4s|%4s]", {42, 42, -42, "ab", "ab"}), "[   42|42   |-0042|ab  |  ab]");
-    EXPECT_EQ(formatStr("%2d:%02d", {9, 5}), " 9:05");
-    EXPECT_EQ(formatStr("100%% %d", {1}), "100% 1");
-    EXPECT_EQ(formatStr("%s and %s", {"one"}), "one and ");  // no parameter left: nothing
-    EXPECT_EQ(formatStr("%x %", {1}), "%x %");
-    EXPECT_EQ(formatStr(texts::kDirectoryInfoFormat, {"DOCS", texts::kSubdirectory, 3, texts::kShortMonths[2], 1997, 9, 5}),
-              " DOCS         "s + std::string(texts::kSubdirectory) + "    3 " + std::string(texts::kShortMonths[2]) +
-                  " 1997  9:05 ");
-}
-
 TEST_F(RunningBox, CriticalErrorLineWaitsForEnterOrEsc) {
     const std::string before = backend.rowText(24);
     driver.then([&] {
