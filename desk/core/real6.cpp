@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr int kBias = 129;
@@ -29,6 +30,35 @@ Real6 fromParts(bool negative, int exponent, uint64_t fraction) {
 }
 
 Real6 largest(bool negative) { return fromParts(negative, 255, kFractionMask); }
+
+// Conversions work on the bits of the x86 extended real: a 64-bit significand with an explicit
+// integer bit, then 15 bits of exponent biased by 16383 and the sign. Going through frexp and
+// ldexp instead costs most of the time a database takes to open and compute.
+static_assert(std::numeric_limits<long double>::digits == 64, "x86 extended real expected");
+constexpr int kExtendedBias = 16383;
+
+struct Extended {
+    uint64_t significand;
+    uint16_t signExponent;
+};
+
+Extended bitsOf(long double v) {
+    unsigned char raw[sizeof(long double)];
+    std::memcpy(raw, &v, sizeof raw);
+    Extended e;
+    std::memcpy(&e.significand, raw, 8);
+    std::memcpy(&e.signExponent, raw + 8, 2);
+    return e;
+}
+
+long double fromBits(uint64_t significand, uint16_t signExponent) {
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &significand, 8);
+    std::memcpy(raw + 8, &signExponent, 2);
+    long double v;
+    std::memcpy(&v, raw, sizeof v);
+    return v;
+}
 }  // namespace
 
 long double Real6::value() const {
@@ -37,26 +67,33 @@ long double Real6::value() const {
     for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b_[i];
     fraction &= kFractionMask;
     // 40 bits of significand and an exponent within ±168 fit a long double exactly.
-    long double magnitude = std::ldexp(static_cast<long double>(kHidden | fraction),
-                                       int{b_[0]} - kBias - kFractionBits);
-    return (b_[5] & 0x80) ? -magnitude : magnitude;
+    uint64_t significand = (kHidden | fraction) << (64 - (kFractionBits + 1));
+    auto exponent = static_cast<uint16_t>(int{b_[0]} - kBias + kExtendedBias);
+    if (b_[5] & 0x80) exponent |= 0x8000;
+    return fromBits(significand, exponent);
 }
 
 std::optional<Real6> Real6::from(long double v) {
-    if (std::isnan(v) || std::isinf(v)) return std::nullopt;
-    if (v == 0) return Real6{};  // negative zero too: the format has one zero
-    bool negative = std::signbit(v);
-    int binaryExponent = 0;
-    long double f = std::frexp(std::fabs(v), &binaryExponent);  // f in [0.5, 1)
-    // The 64-bit significand of the extended real, top bit set.
-    uint64_t significand = static_cast<uint64_t>(std::ldexp(f, 64));
+    Extended bits = bitsOf(v);
+    bool negative = (bits.signExponent & 0x8000) != 0;
+    int biased = bits.signExponent & 0x7FFF;
+    uint64_t significand = bits.significand;
+    if (biased == 0x7FFF) return std::nullopt;  // infinity or not a number
+    // Zero, negative zero, and the extended real's own denormals (far below 2^-128) store as
+    // the format's one zero.
+    if (significand == 0 || biased == 0) return Real6{};
+    // An unnormal (integer bit clear) is not produced by arithmetic; normalise it all the same.
+    while ((significand >> 63) == 0) {
+        significand <<= 1;
+        if (--biased == 0) return Real6{};
+    }
     constexpr int kDropped = 64 - (kFractionBits + 1);
     constexpr uint64_t kHalf = uint64_t{1} << (kDropped - 1);
     uint64_t m = significand >> kDropped;
     uint64_t rest = significand & ((uint64_t{1} << kDropped) - 1);
     if (rest > kHalf || (rest == kHalf && (m & 1))) ++m;
-    // |v| = 1.xxx × 2^(binaryExponent - 1).
-    int exponent = binaryExponent - 1 + kBias;
+    // |v| = 1.xxx × 2^(biased - 16383).
+    int exponent = biased - kExtendedBias + kBias;
     if (m == (kHidden << 1)) {
         m >>= 1;
         ++exponent;
