@@ -113,7 +113,9 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
         categories.insert(e.storedByte(stored::category));
         // Opening computed every employee: the salary is the tariff's, and positive.
         long double salary = e.resultReal(results::salary);
-        EXPECT_GT(salary, 1000);
+        EXPECT_GT(salary, 0);
+        // The results window shows the salary in 8 characters with two decimals.
+        EXPECT_LT(salary, 100000);
         EXPECT_EQ(e.resultI32(results::resPersonnelNo), e.personnelNo());
         EXPECT_GE(e.resultReal(results::totalAccrued), salary);
         rateChange |= e.storedByte(stored::rateChangeDay) > 0 &&
@@ -151,7 +153,13 @@ TEST_F(DemoFiles, PeriodTableIsFilledAndConsistentForEveryMonthAndQuarter) {
         const uint8_t* ded = b + period::deductions;
         auto acc = [&](std::size_t k) { return b + period::accruals + period::accrualRowSize * k; };
 
-        EXPECT_GT(fig(fund, 7), 100000);
+        EXPECT_GT(fig(fund, 7), 10000);
+        // Every summary column is 8 characters with two decimals (13 for the sick-leave sums):
+        // a figure of 100000 or more would show cut.
+        for (std::size_t off = 0; off < period::sickLeave; off += 6) {
+            EXPECT_GE(realAt(b + off), 0) << "offset " << off;
+            EXPECT_LT(realAt(b + off), 100000) << "offset " << off;
+        }
         EXPECT_GT(fig(head, 7), 10);
         EXPECT_LT(fig(head, 7), 20);
         for (const uint8_t* row : {fund, head, acc(0), acc(5), acc(8), acc(11)}) {
@@ -228,7 +236,7 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
         SCOPED_TRACE("order " + std::to_string(o.number));
         EXPECT_EQ(o.number, static_cast<int32_t>(i + 1));
         EXPECT_GT(o.amount.value(), 0);
-        EXPECT_EQ(o.date.year, 2025);
+        EXPECT_EQ(o.date.year, 2002);
         EXPECT_EQ(o.date.month, 11);
         for (const PartyRequisites* p : {&o.payer, &o.recipient}) {
             EXPECT_FALSE(p->name.empty());
@@ -311,6 +319,8 @@ struct BadLine {
     const char* message;  // part of the expected message
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.file << ": " << c.replace; }
+
 class DemoDataBadSource : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(DemoDataBadSource, ReportsFileAndLineAndExitsOne) {
@@ -339,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DemoDataBadSource,
     ::testing::Values(
         BadLine{"department.txt", "категория = 1", "категория = 300", "от 0 до 255"},
-        BadLine{"department.txt", "тариф = Оклад 6800.00", "тариф = Сдельно 6800.00", "Оклад"},
+        BadLine{"department.txt", "тариф = Оклад 232.00", "тариф = Сдельно 232.00", "Оклад"},
         BadLine{"department.txt", "премия = Есть", "премия бывает", "ключ = значение"},
         BadLine{"department.txt", "неявки = О 5", "неявки = Х 5", "код неявки"},
         BadLine{"department.txt", "сотрудник = Колесникова Ирина Владимировна",
@@ -348,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"department.txt", "по почте ", "по почте = 1.2.3", "сумму"},
         BadLine{"department.txt", "поле = да", "поле = Ӝ", "866"},
         BadLine{"department.txt", "работа с РВ = 4", "стаж = 4", "неизвестный ключ"},
-        BadLine{"orders.txt", "дата = 03.12.2025", "дата = 31.11.2025", "ДД.ММ.ГГГГ"},
+        BadLine{"orders.txt", "дата = 03.12.2002", "дата = 31.11.2002", "ДД.ММ.ГГГГ"},
         BadLine{"orders.txt", "поручение = 2", "поручение = 7", "следующий номер"},
         BadLine{"orders.txt", "МФО = 127001", "МФО = 12O001", "целое"},
         BadLine{"orders.txt", "второй счет = 127900415", "второй счет", "плательщик"},
