@@ -8,6 +8,7 @@
 // m × 2^(e - 168). The format has no denormals, infinities or NaNs.
 #include "desk/core/real6.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -51,14 +52,15 @@ Extended bitsOf(long double v) {
     return e;
 }
 
-long double fromBits(uint64_t significand, uint16_t signExponent) {
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &significand, 8);
-    std::memcpy(raw + 8, &signExponent, 2);
-    long double v;
-    std::memcpy(&v, raw, sizeof v);
-    return v;
-}
+}  // namespace
+
+namespace {
+// 2^(e - 129 - 39) for every exponent byte e: the weight of the significand's last bit.
+const auto kUnitOfExponent = [] {
+    std::array<long double, 256> t{};
+    for (int e = 1; e < 256; ++e) t[static_cast<std::size_t>(e)] = std::ldexp(1.0L, e - kBias - kFractionBits);
+    return t;
+}();
 }  // namespace
 
 long double Real6::value() const {
@@ -66,11 +68,11 @@ long double Real6::value() const {
     uint64_t fraction = 0;
     for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b_[i];
     fraction &= kFractionMask;
-    // 40 bits of significand and an exponent within ±168 fit a long double exactly.
-    uint64_t significand = (kHidden | fraction) << (64 - (kFractionBits + 1));
-    auto exponent = static_cast<uint16_t>(int{b_[0]} - kBias + kExtendedBias);
-    if (b_[5] & 0x80) exponent |= 0x8000;
-    return fromBits(significand, exponent);
+    // A 40-bit integer times a power of two: both exact in a long double, and the product too.
+    // Integer conversion and a multiplication avoid taking the extended real apart in memory.
+    long double magnitude = static_cast<long double>(static_cast<int64_t>(kHidden | fraction)) *
+                            kUnitOfExponent[b_[0]];
+    return (b_[5] & 0x80) ? -magnitude : magnitude;
 }
 
 std::optional<Real6> Real6::from(long double v) {
