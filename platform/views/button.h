@@ -22,7 +22,12 @@ enum ButtonFlags : uint8_t {
 
 class Button : public View {
 public:
+    static constexpr uint16_t kStreamId = 8;
     Button(const Rect& bounds, std::string_view title, uint16_t command, uint8_t flags);
+    explicit Button(svc::StreamableInit) : Button(Rect(), {}, 0, bfNormal) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     void draw() override;
     void handleEvent(Event& e) override;

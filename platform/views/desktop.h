@@ -8,14 +8,25 @@ namespace ui {
 
 class Background : public View {
 public:
+    static constexpr uint16_t kStreamId = 6;
     Background(const Rect& bounds, uint8_t pattern);
+    explicit Background(svc::StreamableInit) : Background(Rect(), 0xB0) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
     void draw() override;
     uint8_t pattern;
 };
 
 class Desktop : public Group {
 public:
+    static constexpr uint16_t kStreamId = 7;
     explicit Desktop(const Rect& bounds);
+    // An empty desktop for reading: the background comes from the stream.
+    explicit Desktop(svc::StreamableInit) : Group(svc::streamableInit) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     Background* background = nullptr;
     virtual Background* initBackground(const Rect& bounds);

@@ -9,7 +9,10 @@ namespace ui {
 
 class Dialog : public Window {
 public:
+    static constexpr uint16_t kStreamId = 5;
     Dialog(const Rect& bounds, std::string_view title);
+    explicit Dialog(svc::StreamableInit) : Window(svc::streamableInit) {}
+    uint16_t streamId() const override { return kStreamId; }
     void handleEvent(Event& e) override;
     bool valid(uint16_t command) override;
 };
@@ -18,7 +21,9 @@ public:
 // the cursor keys no control used, and moves the focus.
 class ArrowNavigator : public View {
 public:
+    static constexpr uint16_t kStreamId = 11;
     ArrowNavigator();
+    uint16_t streamId() const override { return kStreamId; }
     void handleEvent(Event& e) override;
     // The control a key would move the focus to, or null.
     View* target(uint16_t keyCode) const;

@@ -10,7 +10,10 @@ class Window;
 
 class Frame : public View {
 public:
+    static constexpr uint16_t kStreamId = 2;
     explicit Frame(const Rect& bounds);
+    explicit Frame(svc::StreamableInit) : Frame(Rect()) {}
+    uint16_t streamId() const override { return kStreamId; }
     void draw() override;
     void handleEvent(Event& e) override;
     void setState(uint16_t flags, bool enable) override;

@@ -10,6 +10,8 @@ Group::Group(const Rect& bounds) : View(bounds) {
     eventMask = 0xFFFF;
 }
 
+Group::Group(svc::StreamableInit) : View(svc::streamableInit) { eventMask = 0xFFFF; }
+
 Group::~Group() {
     // Front to back, as they lie; each subview is gone before the group it belonged to.
     while (!subviews_.empty()) {

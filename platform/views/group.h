@@ -22,7 +22,9 @@ public:
     enum Phase : uint8_t { Focused, PreProcess, PostProcess };
     enum SelectMode : uint8_t { NormalSelect, EnterSelect, LeaveSelect };
 
+    static constexpr uint16_t kStreamId = 3;
     explicit Group(const Rect& bounds);
+    explicit Group(svc::StreamableInit);
     ~Group() override;
 
     // ---- the subviews ----
@@ -73,6 +75,10 @@ public:
     void setData(const void* rec) override;
 
     uint16_t endState() const { return endState_; }
+
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     // The screen pass: the subviews back to front into the target, then their shadows.
     void drawSubviews();

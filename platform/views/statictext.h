@@ -16,7 +16,12 @@ namespace ui {
 
 class StaticText : public View {
 public:
+    static constexpr uint16_t kStreamId = 9;
     StaticText(const Rect& bounds, std::string_view text);
+    explicit StaticText(svc::StreamableInit) : StaticText(Rect(), {}) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
     void draw() override;
     virtual std::string getText() const { return text_; }
     void setText(std::string_view text);
@@ -34,7 +39,12 @@ protected:
 
 class Label : public StaticText {
 public:
+    static constexpr uint16_t kStreamId = 10;
     Label(const Rect& bounds, std::string_view text, View* link);
+    explicit Label(svc::StreamableInit) : Label(Rect(), {}, nullptr) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
     void draw() override;
     void handleEvent(Event& e) override;
 

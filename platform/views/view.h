@@ -16,15 +16,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/services/objstream.h"
 #include "platform/terminal/backend.h"
 #include "platform/views/commands.h"
 #include "platform/views/drawbuffer.h"
 #include "platform/views/event.h"
 #include "platform/views/geometry.h"
 #include "platform/views/palette.h"
-
-class ObjectWriter;
-class ObjectReader;
 
 namespace ui {
 
@@ -88,9 +86,11 @@ struct DrawTarget {
     Rect clip;
 };
 
-class View {
+class View : public svc::Streamable {
 public:
+    static constexpr uint16_t kStreamId = 1;
     explicit View(const Rect& bounds);
+    explicit View(svc::StreamableInit) : View(Rect()) {}
     virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -172,9 +172,12 @@ public:
     virtual void getData(void* rec) const;
     virtual void setData(const void* rec);
 
-    // ---- object streams: a stored view type writes and reads its data here ----
-    virtual void write(ObjectWriter&) const {}
-    virtual void read(ObjectReader&) {}
+    // ---- object streams (the layout is in viewstream.cpp) ----
+    // A type that is stored has its own identifier and calls its base's write and read first;
+    // a type that registers none is stored as its nearest registered base.
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     // ---- dragging by mouse or keyboard ----
     void dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point maxSize);

@@ -16,6 +16,8 @@ Window::Window(const Rect& bounds, std::string_view title, int number_)
     if (frame) insert(frame);
 }
 
+Window::Window(svc::StreamableInit) : Group(svc::streamableInit) {}
+
 Frame* Window::initFrame(const Rect& bounds) { return new Frame(bounds); }
 
 std::string Window::getTitle(int) const { return title_; }
@@ -61,6 +63,11 @@ void Window::dragWindow(Event& e, uint8_t mode) {
 }
 
 void Window::setState(uint16_t f, bool enable) {
+    // A window is active while it is the selected one, not because its owner became active.
+    if (enable && (f & sfActive) && !(state & sfSelected) && !(f & sfSelected)) {
+        f &= static_cast<uint16_t>(~sfActive);
+        if (!f) return;
+    }
     Group::setState(f, enable);
     if (f & sfSelected) {
         setState(sfActive, enable);

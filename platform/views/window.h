@@ -19,7 +19,10 @@ public:
     static constexpr int kNoNumber = -1;
     static constexpr Point kMinSize{16, 6};
 
+    static constexpr uint16_t kStreamId = 4;
     Window(const Rect& bounds, std::string_view title, int number = kNoNumber);
+    // An empty window for reading: its frame and subviews come from the stream.
+    explicit Window(svc::StreamableInit);
 
     uint8_t flags = wfMove | wfGrow | wfClose | wfZoom;
     Rect zoomRect;
@@ -48,6 +51,10 @@ public:
 
     // The frame inside the window; derived windows may supply their own.
     virtual Frame* initFrame(const Rect& bounds);
+
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
 protected:
     std::string title_;
