@@ -389,14 +389,22 @@ TEST(DemoData, MonthsThatCannotBalanceAreRefused) {
     EXPECT_EQ(error.line, source.months[7].line);
 }
 
-TEST(DemoData, UnwritableTargetFailsWithAMessage) {
-    TempDir a;
-    // A directory where the database file should be: the database cannot be made.
-    fs::create_directory(a.path() / "DEMO.MIB");
-    fs::create_directory(a.path() / "DEMO.MIB" / "x");
-    GenRun r = runGenerator(a.path().string());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("DEMO.MIB"), std::string::npos) << r.err;
+// A directory where a file should be: that file cannot be made, the run says which, and leaves
+// neither file behind (the database is written first, so a failed list takes it away again).
+TEST(DemoData, AFileThatCannotBeWrittenFailsTheRunAndLeavesNoDemo) {
+    for (const char* blocked : {"DEMO.MIB", "DEMO.PLA"}) {
+        SCOPED_TRACE(blocked);
+        TempDir a;
+        fs::create_directories(a.path() / blocked / "x");
+        GenRun r = runGenerator(a.path().string());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find((a.path() / blocked).string() + ":"), std::string::npos) << r.err;
+        for (const char* name : {"DEMO.MIB", "DEMO.PLA"}) {
+            if (std::string(name) != blocked) {
+                EXPECT_FALSE(fs::exists(a.path() / name)) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -296,8 +296,7 @@ bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError
         }
         if (line.key == "сотрудник"_cp) {
             if (monthsRead > 0) return fail(line.number, "сотрудники идут до месяцев");
-            ShortString typed(line.value);
-            if (typed.empty() || splitWords(line.value).size() != 3)
+            if (splitWords(line.value).size() != 3)
                 return fail(line.number, "ожидается \"Фамилия Имя Отчество\"");
             if (line.value.size() > payroll::kFullNameMax)
                 return fail(line.number, "имя длиннее 50 знаков");

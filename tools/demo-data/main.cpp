@@ -44,9 +44,6 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (target.empty()) return usage();
-    if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
-        return fail(target + ": не могу создать папку (" + std::strerror(errno) + ")");
-
     const std::string departmentPath = source + "/department.txt";
     const std::string ordersPath = source + "/orders.txt";
     demo::SourceError error;
@@ -55,6 +52,8 @@ int main(int argc, char** argv) {
     std::vector<demo::OrderSource> orders;
     if (!demo::parseOrders(ordersPath, orders, error)) return fail(error.text());
 
+    if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
+        return fail(target + ": не могу создать папку (" + std::strerror(errno) + ")");
     // A demo is both files or none: what a failed run made is taken away again.
     const std::string mib = target + "/DEMO.MIB", pla = target + "/DEMO.PLA";
     std::string message;
