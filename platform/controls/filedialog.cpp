@@ -1,0 +1,368 @@
+#include "platform/controls/filedialog.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "desk/core/cyrillic.h"
+#include "platform/controls/history.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/services/formatstr.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/button.h"
+#include "platform/views/hotkeys.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/statictext.h"
+#include "platform/views/texts.h"
+
+namespace ui {
+
+namespace {
+
+std::string shownName(const files::DirEntry& e) { return e.directory ? e.name + "/" : e.name; }
+
+uint16_t errorBox(std::string_view text) { return messageBox(text, mfError | mfOKButton); }
+
+}  // namespace
+
+// ---- FileList ----
+
+FileList::FileList(const Rect& bounds, ScrollBar* bar) : ListViewer(bounds, 2, nullptr, bar) {}
+
+void FileList::setEntries(std::vector<files::DirEntry> entries) {
+    entries_ = std::move(entries);
+    focused = 0;
+    topItem = 0;
+    setRange(static_cast<int>(entries_.size()));
+    if (range == 0 && owner) message(owner, evBroadcast, cmFileFocused, nullptr);
+}
+
+const files::DirEntry* FileList::entry(int i) const {
+    return i >= 0 && i < static_cast<int>(entries_.size()) ? &entries_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+std::string FileList::getText(int item, int maxLen) const {
+    const files::DirEntry* e = entry(item);
+    return e ? shownName(*e).substr(0, static_cast<std::size_t>(std::max(maxLen, 0))) : std::string();
+}
+
+void FileList::focusItem(int item) {
+    ListViewer::focusItem(item);
+    if (owner) message(owner, evBroadcast, cmFileFocused, const_cast<files::DirEntry*>(entry(item)));
+}
+
+void FileList::selectItem(int item) {
+    if (owner) message(owner, evBroadcast, cmFileDoubleClicked, const_cast<files::DirEntry*>(entry(item)));
+}
+
+void FileList::setState(uint16_t f, bool enable) {
+    ListViewer::setState(f, enable);
+    // Coming into the list shows its focused entry in the name line.
+    if (f == sfFocused && enable && range > 0) focusItem(focused);
+}
+
+// ---- FileInfoPane ----
+
+FileInfoPane::FileInfoPane(const Rect& bounds) : View(bounds) { eventMask |= evBroadcast; }
+
+std::string fileInfoLine(const files::DirEntry& e) {
+    std::tm t{};
+    const std::time_t when = e.modified;
+    localtime_r(&when, &t);
+    const std::string_view month = texts::kShortMonths[static_cast<std::size_t>(std::clamp(t.tm_mon, 0, 11))];
+    if (e.directory)
+        return svc::FormatStr(texts::kDirectoryInfoFormat, e.name, texts::kSubdirectory, t.tm_mday, month,
+                              t.tm_year + 1900, t.tm_hour, t.tm_min);
+    return svc::FormatStr(texts::kFileInfoFormat, e.name, e.size, t.tm_mday, month, t.tm_year + 1900,
+                          t.tm_hour, t.tm_min);
+}
+
+void FileInfoPane::draw() {
+    const uint8_t color = getColor(Role::InfoPane);
+    for (int y = 0; y < size.y; ++y) {
+        DrawBuffer b(size.x);
+        b.moveChar(0, ' ', color, size.x);
+        if (y == 0) b.moveStr(1, path, color);
+        if (y == 1 && hasEntry) b.moveStr(0, fileInfoLine(entry), color);
+        writeLine(0, y, size.x, 1, b);
+    }
+}
+
+void FileInfoPane::handleEvent(Event& e) {
+    View::handleEvent(e);
+    if (e.what == evBroadcast && e.message.command == cmFileFocused) {
+        const auto* p = static_cast<const files::DirEntry*>(e.message.infoPtr);
+        hasEntry = p != nullptr;
+        if (p) entry = *p;
+        drawView();
+    }
+}
+
+// ---- the name check ----
+
+bool validFileName(std::string_view name, std::string_view baseDir) {
+    std::string dir, rest;
+    files::splitPath(name, dir, rest);
+    if (ContainsAny(dir, texts::kIllegalNameChars) || ContainsAny(rest, texts::kIllegalNameChars)) return false;
+    if (!dir.empty() && !files::isDirectory(files::expandPath(dir, baseDir))) return false;
+    return true;
+}
+
+// ---- FileDialog ----
+
+namespace {
+
+// The name line of the file dialog: it shows the entry focused in the list while the list has
+// the focus (a directory with the wildcard, so that accepting it opens the directory).
+class FileInputLine : public InputLine {
+public:
+    FileInputLine(const Rect& r, int maxLen, const std::string& wildCard) : InputLine(r, maxLen), wildCard_(wildCard) {
+        eventMask |= evBroadcast;
+    }
+    void handleEvent(Event& e) override {
+        InputLine::handleEvent(e);
+        if (e.what == evBroadcast && e.message.command == cmFileFocused && !(state & sfSelected)) {
+            if (const auto* p = static_cast<const files::DirEntry*>(e.message.infoPtr))
+                setText(p->directory ? p->name + "/" + wildCard_ : p->name);
+        }
+    }
+
+private:
+    const std::string& wildCard_;
+};
+
+}  // namespace
+
+FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::string_view inputLabel,
+                       uint16_t opts, uint16_t historyId, std::string_view startDir)
+    : Dialog(Rect(0, 0, 50, 20), title), wildCard_(wildCard) {
+    options |= ofCentered;
+    directory_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/");
+
+    fileName = new FileInputLine(Rect(3, 3, 31, 4), 79, wildCard_);
+    fileName->setText(wildCard_);
+    insert(fileName);
+    insert(new Label(Rect(2, 2, 3 + shownLength(inputLabel), 3), inputLabel, fileName));
+    insert(new History(Rect(31, 3, 34, 4), fileName, historyId));
+
+    auto* bar = new ScrollBar(Rect(3, 15, 34, 16));
+    insert(bar);
+    fileList = new FileList(Rect(3, 6, 34, 15), bar);
+    insert(fileList);
+    insert(new Label(Rect(2, 5, 10, 6), texts::kFilesLabel, fileList));
+
+    int y = 3;
+    bool defaultTaken = false;
+    auto button = [&](std::string_view caption, uint16_t command) {
+        const uint8_t flags = defaultTaken ? bfNormal : bfDefault;
+        defaultTaken = true;
+        insert(new Button(Rect(36, y, 47, y + 2), caption, command, flags));
+        y += 2;
+    };
+    if (opts & fdOpenButton) button(texts::kOpenButton, cmFileOpen);
+    if (opts & fdOKButton) button(texts::kButtonCaptions[texts::bcOK], cmFileOpen);
+    if (opts & fdReplaceButton) button(texts::kReplaceButton, cmFileReplace);
+    if (opts & fdClearButton) button(texts::kClearButton, cmFileClear);
+    defaultTaken = true;
+    button(texts::kButtonCaptions[texts::bcCancel], cmCancel);
+    if (opts & fdHelpButton) button(texts::kButtonCaptions[texts::bcHelp], cmHelp);
+
+    infoPane = new FileInfoPane(Rect(1, 17, 49, 19));
+    insert(infoPane);
+    fileName->select();
+    readDirectory(directory_);
+}
+
+bool FileDialog::readDirectory(const std::string& dir) {
+    std::vector<files::DirEntry> entries;
+    bool truncated = false;
+    if (!files::readDirectory(dir, wildCard_, maxEntries, entries, truncated)) {
+        errorBox(texts::kInvalidDrive);
+        return false;
+    }
+    directory_ = dir;
+    infoPane->path = files::withSeparator(directory_) + wildCard_;
+    infoPane->hasEntry = false;
+    fileList->setEntries(std::move(entries));
+    infoPane->drawView();
+    if (truncated) errorBox(texts::kTooManyFiles);
+    return true;
+}
+
+std::string FileDialog::getFileName() const {
+    return files::resolvePathCase(files::expandPath(fileName->text(), directory_));
+}
+
+void FileDialog::handleEvent(Event& e) {
+    Dialog::handleEvent(e);
+    if (e.what == evCommand) {
+        switch (e.message.command) {
+            case cmFileOpen:
+            case cmFileReplace:
+            case cmFileClear:
+                endModal(e.message.command);
+                clearEvent(e);
+                break;
+            default: break;
+        }
+    } else if (e.what == evBroadcast && e.message.command == cmFileDoubleClicked) {
+        // Choosing an entry in the list works as the default button.
+        clearEvent(e);
+        putEvent(Event::command(cmOK));
+    }
+}
+
+bool FileDialog::valid(uint16_t command) {
+    if (command == cmValid || command == cmCancel || command == cmClose) return Dialog::valid(command);
+    const std::string typed = files::normalizeSeparators(fileName->text());
+    // A wildcard: the list shows that directory and mask.
+    std::string dir, rest;
+    files::splitPath(typed, dir, rest);
+    if (files::hasWildcards(typed)) {
+        const std::string target =
+            dir.empty() ? directory_ : files::resolvePathCase(files::expandPath(dir, directory_));
+        if (!files::isDirectory(target)) {
+            errorBox(texts::kInvalidDrive);
+            return false;
+        }
+        wildCard_ = rest;
+        readDirectory(target);
+        fileName->setText(wildCard_);
+        fileName->select();
+        return false;
+    }
+    if (typed.empty()) return false;
+    const std::string full = files::resolvePathCase(files::expandPath(typed, directory_));
+    const bool named = typed.back() == '/';
+    if (files::isDirectory(full) || named) {
+        if (!files::isDirectory(full)) {
+            errorBox(texts::kInvalidDrive);
+            return false;
+        }
+        readDirectory(full);
+        fileName->setText(wildCard_);
+        fileName->select();
+        return false;
+    }
+    if (!validFileName(typed, directory_)) {
+        errorBox(texts::kInvalidFileName);
+        return false;
+    }
+    return true;
+}
+
+// ---- DirListBox ----
+
+DirListBox::DirListBox(const Rect& bounds, ScrollBar* bar) : ListViewer(bounds, 1, nullptr, bar) {}
+
+void DirListBox::newDirectory(const std::string& dir) {
+    dir_ = files::expandPath(dir, "/");
+    items_.clear();
+    items_.push_back({std::string(texts::kDrives), "/"});
+    std::vector<std::string> parts;
+    for (std::size_t i = 1; i < dir_.size();) {
+        std::size_t j = dir_.find('/', i);
+        if (j == std::string::npos) j = dir_.size();
+        parts.push_back(dir_.substr(i, j - i));
+        i = j + 1;
+    }
+    std::vector<std::string> children;
+    files::readSubdirectories(dir_, children);
+    std::string path;
+    std::string indent;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        path += "/" + parts[k];
+        const bool last = k + 1 == parts.size();
+        // ┬ where the path goes on below this line.
+        const std::string branch = (!last || !children.empty()) ? "\xC0\xC4\xC2" : "\xC0\xC4\xC4";
+        items_.push_back({indent + branch + parts[k], path});
+        indent += "  ";
+    }
+    const int current = static_cast<int>(items_.size()) - 1;
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        const std::string branch = k + 1 == children.size() ? "\xC0\xC4\xC4" : "\xC3\xC4\xC4";
+        items_.push_back({indent + branch + children[k], files::withSeparator(dir_) + children[k]});
+    }
+    focused = 0;
+    topItem = 0;
+    setRange(static_cast<int>(items_.size()));
+    focusItemNum(current);
+}
+
+std::string DirListBox::getText(int item, int maxLen) const {
+    if (item < 0 || item >= static_cast<int>(items_.size())) return {};
+    return items_[static_cast<std::size_t>(item)].text.substr(0, static_cast<std::size_t>(std::max(maxLen, 0)));
+}
+
+void DirListBox::selectItem(int) { putEvent(Event::command(cmChangeDir)); }
+
+// ---- ChDirDialog ----
+
+ChDirDialog::ChDirDialog(uint16_t opts, uint16_t historyId, std::string_view startDir)
+    : Dialog(Rect(0, 0, 42, 20), texts::kChDirTitle) {
+    options |= ofCentered;
+    startDir_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/");
+
+    dirInput = new InputLine(Rect(3, 3, 30, 4), 79);
+    insert(dirInput);
+    insert(new Label(Rect(2, 2, 19, 3), texts::kChDirNameLabel, dirInput));
+    insert(new History(Rect(30, 3, 33, 4), dirInput, historyId));
+
+    auto* bar = new ScrollBar(Rect(32, 6, 33, 16));
+    insert(bar);
+    dirList = new DirListBox(Rect(3, 6, 32, 16), bar);
+    insert(dirList);
+    insert(new Label(Rect(2, 5, 10, 6), texts::kChDirTreeLabel, dirList));
+
+    insert(new Button(Rect(35, 6, 41, 8), texts::kButtonCaptions[texts::bcOK], cmOK, bfDefault));
+    insert(new Button(Rect(35, 9, 41, 11), texts::kChDirButton, cmChangeDir, bfNormal));
+    insert(new Button(Rect(35, 12, 41, 14), texts::kRevertButton, cmRevert, bfNormal));
+    if (opts & cdHelpButton) insert(new Button(Rect(35, 15, 41, 17), texts::kButtonCaptions[texts::bcHelp], cmHelp, bfNormal));
+    setUpDialog(startDir_);
+    dirInput->select();
+}
+
+void ChDirDialog::setUpDialog(const std::string& dir) {
+    dirList->newDirectory(dir);
+    dirInput->setText(dirList->directory());
+    dirInput->selectAll(dirInput->getState(sfSelected));
+}
+
+void ChDirDialog::handleEvent(Event& e) {
+    Dialog::handleEvent(e);
+    if (e.what != evCommand) return;
+    switch (e.message.command) {
+        case cmChangeDir: {
+            const int i = dirList->focused;
+            if (i >= 0 && i < static_cast<int>(dirList->items().size())) {
+                const std::string path = dirList->items()[static_cast<std::size_t>(i)].path;
+                if (files::isDirectory(path))
+                    setUpDialog(path);
+                else
+                    errorBox(texts::kInvalidDirectory);
+            }
+            dirList->select();
+            clearEvent(e);
+            break;
+        }
+        case cmRevert:
+            setUpDialog(startDir_);
+            clearEvent(e);
+            break;
+        default: break;
+    }
+}
+
+bool ChDirDialog::valid(uint16_t command) {
+    if (command != cmOK) return Dialog::valid(command);
+    const std::string dir = files::resolvePathCase(files::expandPath(dirInput->text(), dirList->directory()));
+    if (!files::isDirectory(dir) || ::chdir(files::toFs(dir).c_str()) != 0) {
+        errorBox(texts::kInvalidDirectory);
+        dirInput->select();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ui

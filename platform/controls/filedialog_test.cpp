@@ -1,0 +1,219 @@
+// The file-open and change-directory dialogs on a scratch directory: the list, the information
+// line, the messages, the name check and the directory changes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "desk/core/cp866.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/testkit.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::time_t march5() {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 14;
+    t.tm_min = 7;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+void touch(const fs::path& p, std::size_t bytes, std::time_t when) {
+    std::ofstream(p) << std::string(bytes, 'x');
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+}
+
+struct FileDialogFixture : ControlsFixture {
+    fs::path root;
+    std::string rootCp;
+    fs::path savedCwd = fs::current_path();
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/filedialog-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        rootCp = root.string();  // ASCII
+        touch(root / "DATA.MIB", 1234, march5());
+        touch(root / "other.mib", 10, march5());
+        touch(root / "notes.txt", 5, march5());
+        touch(root / ".hidden.mib", 5, march5());
+        fs::create_directory(root / "ARCHIVE");
+        fs::create_directory(root / "Бухгалтерия");
+        touch(root / "ARCHIVE" / "OLD.MIB", 7, march5());
+        const std::time_t when = march5();
+        struct timespec times[2] = {{when, 0}, {when, 0}};
+        ::utimensat(AT_FDCWD, (root / "ARCHIVE").c_str(), times, 0);
+    }
+    void TearDown() override {
+        fs::current_path(savedCwd);
+        fs::remove_all(root);
+        FileDialog::maxEntries = 16000;
+    }
+    FileDialog* makeDialog(uint16_t opts = fdOpenButton | fdHelpButton) {
+        return new FileDialog("*.MIB", "Открыть базу информации"_cp, "&Имя"_cp, opts, 100, rootCp);
+    }
+    std::vector<std::string> names(const FileList* l) const {
+        std::vector<std::string> out;
+        for (const auto& e : l->entries()) out.push_back(e.directory ? e.name + "/" : e.name);
+        return out;
+    }
+    uint16_t run(Dialog* d, std::string_view script) {
+        backend.pushScript(script);
+        return app.desktop->execView(d);
+    }
+    // A step that expects a message on screen and closes it.
+    void expectMessage(std::string_view utf8) {
+        std::string text(utf8);
+        driver.then([this, text] {
+            EXPECT_TRUE(backend.contains(text)) << text;
+            backend.pushScript("Enter");
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(FileDialogFixture, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
+    FileDialog* d = makeDialog();
+    EXPECT_EQ(names(d->fileList),
+              (std::vector<std::string>{"DATA.MIB", "other.mib", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
+    EXPECT_EQ(d->infoPane->path, rootCp + "/*.MIB");
+    delete d;
+}
+
+TEST_F(FileDialogFixture, InformationLineOfAFileAndOfADirectory) {
+    FileDialog* d = makeDialog();
+    const files::DirEntry& file = d->fileList->entries()[0];
+    EXPECT_EQ(fileInfoLine(file), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
+    const files::DirEntry& dir = d->fileList->entries()[2];
+    EXPECT_EQ(fileInfoLine(dir), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);
+    // On screen: the pane follows the focus in the list, and the name line shows the entry.
+    driver.then([&] {
+        backend.pushScript("Tab Down Down");
+        driver.then([&] {
+            EXPECT_TRUE(backend.contains(" ARCHIVE      Подкаталог    5 Март 2024 14:07 "));
+            EXPECT_EQ(d->fileName->text(), "ARCHIVE/*.MIB");
+            backend.pushScript("Esc");
+        });
+    });
+    EXPECT_EQ(app.desktop->execView(d), cmCancel);
+    delete d;
+}
+
+TEST_F(FileDialogFixture, AcceptsANameAndGivesTheFullName) {
+    FileDialog* d = makeDialog();
+    EXPECT_EQ(run(d, "\"data.mib\" Enter"), cmFileOpen);
+    EXPECT_EQ(d->getFileName(), rootCp + "/DATA.MIB");  // found whatever its case
+    delete d;
+    d = makeDialog();
+    EXPECT_EQ(run(d, "\"ARCHIVE\\\\new.mib\" Enter"), cmFileOpen);
+    EXPECT_EQ(d->getFileName(), rootCp + "/ARCHIVE/new.mib");
+    delete d;
+}
+
+TEST_F(FileDialogFixture, RefusesBadNamesWithTheirMessages) {
+    const char* bad[] = {"bad name.mib", "a[1].mib", "x;y.mib", "q=1.mib", "a+b.mib", "nosuch/x.mib"};
+    for (const char* name : bad) {
+        FileDialog* d = makeDialog();
+        expectMessage("Недопустимое имя файла.");
+        driver.then([&] { backend.pushScript("Esc"); });
+        EXPECT_EQ(run(d, std::string("\"") + name + "\" Enter"), cmCancel) << name;
+        EXPECT_FALSE(driver.starved()) << name;
+        delete d;
+    }
+    FileDialog* d = makeDialog();
+    expectMessage("Неверный диск или подкаталог.");
+    driver.then([&] { backend.pushScript("Esc"); });
+    EXPECT_EQ(run(d, "\"nosuch/*.MIB\" Enter"), cmCancel);
+    EXPECT_FALSE(driver.starved());
+    delete d;
+}
+
+TEST_F(FileDialogFixture, TooManyFiles) {
+    FileDialog::maxEntries = 2;
+    expectMessage("Очень много файлов.");
+    FileDialog* d = makeDialog();
+    EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(d->fileList->range, 3);  // the two kept and ".."
+    delete d;
+}
+
+TEST_F(FileDialogFixture, WildcardsAndDirectoriesChangeTheList) {
+    FileDialog* d = makeDialog();
+    driver.then([&] {
+        EXPECT_EQ(names(d->fileList), (std::vector<std::string>{"notes.txt", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
+        EXPECT_EQ(d->wildCard(), "*.TXT");
+        backend.pushScript("Ctrl+Y \"archive/\" Enter");
+        driver.then([&] {
+            EXPECT_EQ(d->directory(), rootCp + "/ARCHIVE");
+            EXPECT_EQ(names(d->fileList), (std::vector<std::string>{"../"}));
+            // Choosing ".." in the list goes back up.
+            backend.pushScript("Tab Space");
+            driver.then([&] {
+                EXPECT_EQ(d->directory(), rootCp);
+                backend.pushScript("Esc");
+            });
+        });
+    });
+    EXPECT_EQ(run(d, "\"*.TXT\" Enter"), cmCancel);
+    EXPECT_FALSE(driver.starved());
+    delete d;
+}
+
+TEST_F(FileDialogFixture, ButtonsAsAsked) {
+    FileDialog* d = makeDialog(fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton);
+    app.desktop->insert(d);
+    driver.runUntilIdle();
+    std::vector<std::string_view> captions;
+    for (View* v : d->subviews())
+        if (auto* b = dynamic_cast<Button*>(v)) captions.push_back(b->title);
+    EXPECT_EQ(captions, (std::vector<std::string_view>{"&Готово"_cp, "&Заменить"_cp, "О&чистить"_cp, "Сброс"_cp,
+                                                       "&Помощь"_cp}));
+    for (const char* caption : {"Готово", "Заменить", "Очистить", "Сброс", "Помощь"})
+        EXPECT_TRUE(backend.contains(caption)) << caption;
+    app.desktop->destroy(d);
+}
+
+TEST_F(FileDialogFixture, ChangeDirectoryTreeChangeRevertAndOk) {
+    auto* d = new ChDirDialog(cdHelpButton, 101, rootCp + "/ARCHIVE");
+    ASSERT_FALSE(d->dirList->items().empty());
+    EXPECT_EQ(d->dirList->items()[0].text, "Диски"_cp);
+    EXPECT_EQ(d->dirList->items()[0].path, "/");
+    EXPECT_EQ(d->dirList->items().back().path, rootCp + "/ARCHIVE");
+    EXPECT_EQ(d->dirInput->text(), rootCp + "/ARCHIVE");
+    driver.then([&] {
+        // Up in the tree to the scratch directory and "&Сменить": its subdirectories show.
+        EXPECT_EQ(d->dirList->directory(), rootCp);
+        EXPECT_EQ(d->dirList->items().back().path, rootCp + std::string("/Бухгалтерия"_cp));
+        EXPECT_EQ(d->dirInput->text(), rootCp);
+        backend.pushScript("Alt+D");  // "&Возврат" lies on the key D
+    });
+    driver.then([&] {
+        EXPECT_EQ(d->dirList->directory(), rootCp + "/ARCHIVE");
+        backend.pushScript("Shift+Tab Ctrl+Y \"../nosuch\" Enter");
+    });
+    expectMessage("Неверный подкаталог.");
+    driver.then([&] { backend.pushScript("Ctrl+Y \"..\" Enter"); });
+    // Tab to the tree, Up to the parent, Alt+C ("&Сменить" lies on C).
+    const uint16_t r = run(d, "Tab Up Alt+C");
+    EXPECT_EQ(r, cmOK);
+    EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(fs::current_path(), root);
+    delete d;
+}

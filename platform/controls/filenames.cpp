@@ -1,0 +1,212 @@
+#include "platform/controls/filenames.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+
+namespace ui::files {
+
+namespace {
+
+uint8_t foldCase(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+    return UpCaseRus(c);
+}
+
+bool lessByName(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t x = foldCase(static_cast<uint8_t>(a[i])), y = foldCase(static_cast<uint8_t>(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool equalFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && !lessByName(a, b) && !lessByName(b, a);
+}
+
+bool matchAt(std::string_view n, std::string_view m) {
+    // Iterative matching with one point to come back to for the last "*".
+    std::size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
+    while (i < n.size()) {
+        if (j < m.size() && (m[j] == '?' || foldCase(static_cast<uint8_t>(m[j])) ==
+                                                foldCase(static_cast<uint8_t>(n[i])))) {
+            ++i;
+            ++j;
+        } else if (j < m.size() && m[j] == '*') {
+            star = j++;
+            mark = i;
+        } else if (star != std::string_view::npos) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < m.size() && m[j] == '*') ++j;
+    return j == m.size();
+}
+
+}  // namespace
+
+std::string toFs(std::string_view name) { return cp866::toUtf8(name); }
+std::string fromFs(std::string_view name) { return cp866::fromUtf8(name); }
+
+std::string normalizeSeparators(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string expandPath(std::string_view name, std::string_view baseDir) {
+    std::string path = normalizeSeparators(name);
+    if (path.empty() || path[0] != '/') path = normalizeSeparators(std::string(baseDir) + "/" + path);
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+void splitPath(std::string_view name, std::string& dir, std::string& rest) {
+    const std::string n = normalizeSeparators(name);
+    const std::size_t at = n.rfind('/');
+    if (at == std::string::npos) {
+        dir.clear();
+        rest = n;
+    } else {
+        dir = n.substr(0, at + 1);
+        rest = n.substr(at + 1);
+    }
+}
+
+bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool matchesMask(std::string_view name, std::string_view mask) { return matchAt(name, mask); }
+
+std::string withSeparator(std::string_view dir) {
+    std::string d(dir);
+    if (d.empty() || d.back() != '/') d += '/';
+    return d;
+}
+
+std::string currentDirectory() {
+    std::string buf(4096, '\0');
+    if (!::getcwd(buf.data(), buf.size())) return "/";
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return fromFs(buf);
+}
+
+bool isDirectory(std::string_view p) {
+    struct stat st {};
+    return ::stat(toFs(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(std::string_view p) {
+    struct stat st {};
+    return ::stat(toFs(p).c_str(), &st) == 0;
+}
+
+std::string resolveCase(std::string_view dir, std::string_view name) {
+    if (exists(withSeparator(dir) + std::string(name))) return std::string(name);
+    DIR* d = ::opendir(toFs(dir).c_str());
+    if (!d) return std::string(name);
+    std::string found(name);
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = fromFs(e->d_name);
+        if (equalFolded(n, name)) {
+            found = n;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string resolvePathCase(std::string_view path) {
+    std::string out;
+    std::size_t i = 1;
+    while (i <= path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        const std::string part(path.substr(i, j - i));
+        if (!part.empty()) out += "/" + resolveCase(out.empty() ? "/" : out, part);
+        i = j + 1;
+    }
+    return out.empty() ? "/" : out;
+}
+
+bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limit,
+                   std::vector<DirEntry>& out, bool& truncated) {
+    out.clear();
+    truncated = false;
+    const std::string fsDir = toFs(dir);
+    DIR* d = ::opendir(fsDir.c_str());
+    if (!d) return false;
+    std::vector<DirEntry> files, dirs;
+    while (dirent* e = ::readdir(d)) {
+        const std::string raw = e->d_name;
+        if (raw.empty() || raw[0] == '.') continue;
+        struct stat st {};
+        if (::stat((fsDir + "/" + raw).c_str(), &st) != 0) continue;
+        DirEntry entry;
+        entry.name = fromFs(raw);
+        entry.directory = S_ISDIR(st.st_mode);
+        entry.size = static_cast<uint64_t>(st.st_size);
+        entry.modified = st.st_mtime;
+        if (!entry.directory && !matchesMask(entry.name, mask)) continue;
+        if (files.size() + dirs.size() >= limit) {
+            truncated = true;
+            break;
+        }
+        (entry.directory ? dirs : files).push_back(std::move(entry));
+    }
+    ::closedir(d);
+    auto byName = [](const DirEntry& a, const DirEntry& b) { return lessByName(a.name, b.name); };
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(dirs.begin(), dirs.end(), byName);
+    out = std::move(files);
+    out.insert(out.end(), dirs.begin(), dirs.end());
+    if (expandPath(dir, "/") != "/") {
+        DirEntry up;
+        up.name = "..";
+        up.directory = true;
+        struct stat st {};
+        if (::stat((fsDir + "/..").c_str(), &st) == 0) up.modified = st.st_mtime;
+        out.push_back(up);
+    }
+    return true;
+}
+
+bool readSubdirectories(std::string_view dir, std::vector<std::string>& out) {
+    out.clear();
+    std::vector<DirEntry> entries;
+    bool truncated = false;
+    if (!readDirectory(dir, "", 65535, entries, truncated)) return false;
+    for (const auto& e : entries)
+        if (e.directory && e.name != "..") out.push_back(e.name);
+    return true;
+}
+
+}  // namespace ui::files

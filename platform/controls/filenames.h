@@ -1,0 +1,58 @@
+// File names as the dialogs handle them.
+//
+// Names are shown and typed in cp866 and live on disk as the locale's bytes (UTF-8): `toFs` and
+// `fromFs` convert between the two. A typed name may use "\" or "/" as separator; a name that
+// ends in a separator stands for a directory. Masks ("*.MIB") match whatever the case of the
+// name, Latin and Cyrillic letters alike.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui::files {
+
+std::string toFs(std::string_view cp866Name);
+std::string fromFs(std::string_view fsName);
+
+// "\" becomes "/", runs of separators become one.
+std::string normalizeSeparators(std::string_view cp866Name);
+// A name made absolute against a directory (both cp866), with "." and ".." worked out; a
+// directory keeps no trailing separator except the root "/".
+std::string expandPath(std::string_view name, std::string_view baseDir);
+// The directory part (up to and with the last separator) and the rest.
+void splitPath(std::string_view name, std::string& dir, std::string& rest);
+bool hasWildcards(std::string_view name);
+// "*" and "?" masks, case-insensitive.
+bool matchesMask(std::string_view name, std::string_view mask);
+// A directory path with a separator at its end.
+std::string withSeparator(std::string_view dir);
+std::string currentDirectory();  // cp866
+
+bool isDirectory(std::string_view cp866Path);
+bool exists(std::string_view cp866Path);
+// The name of an existing entry in `dir` that equals `name` whatever its case, or `name` itself.
+std::string resolveCase(std::string_view dir, std::string_view name);
+// An absolute path with each part that does not exist as written replaced by an existing one
+// that differs only in case.
+std::string resolvePathCase(std::string_view absolutePath);
+
+struct DirEntry {
+    std::string name;  // cp866
+    bool directory = false;
+    uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// The directories (with ".." unless dir is the root) and the files matching the mask, hidden
+// names left out, files first and then directories, each sorted by name whatever the case,
+// ".." last. False when the directory cannot be read. At most `limit` entries; `truncated`
+// tells whether more were there.
+bool readDirectory(std::string_view cp866Dir, std::string_view mask, std::size_t limit,
+                   std::vector<DirEntry>& out, bool& truncated);
+// Only the subdirectories, sorted, without "..".
+bool readSubdirectories(std::string_view cp866Dir, std::vector<std::string>& out);
+
+}  // namespace ui::files
