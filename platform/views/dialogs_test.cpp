@@ -36,7 +36,7 @@ public:
     bool locked = false;
 };
 
-struct DialogFixture : ::testing::Test {
+struct ViewsDialogs : ::testing::Test {
     term::HeadlessBackend backend{80, 25};
     Application app{backend};
     HeadlessDriver driver{app, backend};
@@ -60,7 +60,7 @@ Dialog* counterDialog(Counter** firstOut = nullptr) {
 
 }  // namespace
 
-TEST_F(DialogFixture, ModalRunReturnsTheEndingCommandAndTheDataRecord) {
+TEST_F(ViewsDialogs, ModalRunReturnsTheEndingCommandAndTheDataRecord) {
     struct Case {
         const char* script;
         uint16_t command;
@@ -86,7 +86,7 @@ TEST_F(DialogFixture, ModalRunReturnsTheEndingCommandAndTheDataRecord) {
     EXPECT_EQ(app.desktop->subviews().size(), 1u);
 }
 
-TEST_F(DialogFixture, DialogShowsAsAGreyBoxWithGreenButtons) {
+TEST_F(ViewsDialogs, DialogShowsAsAGreyBoxWithGreenButtons) {
     driver.then([&] {
         const auto& s = backend.screen();
         EXPECT_EQ(s.at(10, 4).ch, 0xC9);
@@ -106,7 +106,7 @@ TEST_F(DialogFixture, DialogShowsAsAGreyBoxWithGreenButtons) {
     EXPECT_FALSE(driver.starved());
 }
 
-TEST_F(DialogFixture, ButtonsFollowTheCommandSetAndMayBroadcast) {
+TEST_F(ViewsDialogs, ButtonsFollowTheCommandSetAndMayBroadcast) {
     auto* d = new Dialog(Rect(0, 0, 40, 10), "Т"_cp);
     auto* save = new Button(Rect(2, 2, 12, 4), "&Записать"_cp, 500, bfNormal);
     auto* bell = new Button(Rect(14, 2, 24, 4), "&Звонок"_cp, 501, bfBroadcast);
@@ -140,7 +140,7 @@ TEST_F(DialogFixture, ButtonsFollowTheCommandSetAndMayBroadcast) {
     app.desktop->destroy(d);
 }
 
-TEST_F(DialogFixture, LabelsMoveTheFocusToTheirControls) {
+TEST_F(ViewsDialogs, LabelsMoveTheFocusToTheirControls) {
     auto* d = new Dialog(Rect(0, 0, 40, 12), "Т"_cp);
     auto* a = new Counter(Rect(12, 2, 30, 3));
     auto* b = new Counter(Rect(12, 4, 30, 5));
@@ -184,7 +184,7 @@ Dialog* buttonDialog(std::initializer_list<Place> places, std::vector<Button*>& 
 
 }  // namespace
 
-TEST_F(DialogFixture, ArrowKeysPickTheNearestControlInTheirDirection) {
+TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
     std::vector<Button*> b;
     Dialog* d = buttonDialog({
         {"A", Rect(2, 2, 12, 4)},    // centre (7, 3)
@@ -216,7 +216,7 @@ TEST_F(DialogFixture, ArrowKeysPickTheNearestControlInTheirDirection) {
     app.desktop->destroy(d);
 }
 
-TEST_F(DialogFixture, EqualDistancesGoToTheLastControlFirstThenTheFirstOnwards) {
+TEST_F(ViewsDialogs, EqualDistancesGoToTheLastControlFirstThenTheFirstOnwards) {
     std::vector<Button*> b;
     Dialog* d = buttonDialog({
         {"M", Rect(2, 6, 12, 8)},    // centre (7, 7)
@@ -234,7 +234,7 @@ TEST_F(DialogFixture, EqualDistancesGoToTheLastControlFirstThenTheFirstOnwards) 
     app.desktop->destroy(d);
 }
 
-TEST_F(DialogFixture, AControlThatHoldsTheFocusKeepsIt) {
+TEST_F(ViewsDialogs, AControlThatHoldsTheFocusKeepsIt) {
     auto* d = new Dialog(Rect(0, 0, 40, 12), "Т"_cp);
     auto* a = new Counter(Rect(2, 2, 12, 3));
     auto* b = new Counter(Rect(2, 5, 12, 6));

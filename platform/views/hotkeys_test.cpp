@@ -8,7 +8,7 @@
 #include "platform/views/application.h"
 #include "platform/views/hotkeys.h"
 
-TEST(HotKeys, CharactersFollowTheKeyTheyLieOn) {
+TEST(ViewsHotKeys, CharactersFollowTheKeyTheyLieOn) {
     struct Case {
         uint8_t ch;
         uint8_t hot;
@@ -32,7 +32,7 @@ TEST(HotKeys, CharactersFollowTheKeyTheyLieOn) {
     EXPECT_EQ(HotKeyChar(0xAD), 'Y');
 }
 
-TEST(HotKeys, AltKeyWords) {
+TEST(ViewsHotKeys, AltKeyWords) {
     EXPECT_EQ(AltKeyCode('Y'), 0x1500);
     EXPECT_EQ(AltKeyCode(0xAD), 0x1500);  // н
     EXPECT_EQ(AltKeyCode('1'), 0x7800);
@@ -53,7 +53,7 @@ TEST(HotKeys, AltKeyWords) {
         EXPECT_EQ(AltKeyChar(AltKeyCode(c)), c) << c;
 }
 
-TEST(HotKeys, ShiftPressedReadsTheBackend) {
+TEST(ViewsHotKeys, ShiftPressedReadsTheBackend) {
     term::HeadlessBackend backend(80, 25);
     EXPECT_FALSE(ShiftPressed());  // no application
     ui::Application app(backend);
@@ -64,7 +64,7 @@ TEST(HotKeys, ShiftPressedReadsTheBackend) {
     EXPECT_FALSE(ShiftPressed());
 }
 
-TEST(HotKeys, WaitTicksAcrossTheWrapOfTheLowWord) {
+TEST(ViewsHotKeys, WaitTicksAcrossTheWrapOfTheLowWord) {
     uint32_t now = 0x0000FFFE;
     int reads = 0;
     ScopedClock clock({nullptr, [&] {

@@ -66,7 +66,7 @@ public:
     std::vector<uint16_t> commands;
 };
 
-struct MenuFixture : ::testing::Test {
+struct ViewsMenus : ::testing::Test {
     void SetUp() override {
         View::enableCommands({18, 800, 180, 190, 191, 184, 1002, 1004, 1005, 700});
     }
@@ -78,7 +78,7 @@ struct MenuFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(MenuFixture, ItemChosenByRussianAndByLatinHotLetters) {
+TEST_F(ViewsMenus, ItemChosenByRussianAndByLatinHotLetters) {
     struct Case {
         const char* script;
         uint16_t command;
@@ -97,7 +97,7 @@ TEST_F(MenuFixture, ItemChosenByRussianAndByLatinHotLetters) {
     }
 }
 
-TEST_F(MenuFixture, AltLetterOpensTheMenuAndEnterChooses) {
+TEST_F(ViewsMenus, AltLetterOpensTheMenuAndEnterChooses) {
     driver.then([&] {
         EXPECT_TRUE(backend.contains("Открыть..."));
         EXPECT_TRUE(backend.contains("F3"));
@@ -117,7 +117,7 @@ TEST_F(MenuFixture, AltLetterOpensTheMenuAndEnterChooses) {
     EXPECT_TRUE(app.sent(180));
 }
 
-TEST_F(MenuFixture, AltTapOpensAndClosesTheMenuBar) {
+TEST_F(ViewsMenus, AltTapOpensAndClosesTheMenuBar) {
     driver.then([&] {
         EXPECT_EQ(app.current(), app.menuBar);
         EXPECT_TRUE(barHighlighted(1));
@@ -136,7 +136,7 @@ TEST_F(MenuFixture, AltTapOpensAndClosesTheMenuBar) {
     EXPECT_TRUE(app.commands.empty());
 }
 
-TEST_F(MenuFixture, SubmenusLeftRightAndEsc) {
+TEST_F(ViewsMenus, SubmenusLeftRightAndEsc) {
     driver.run("F10 Right Right Down Down Right Down Enter");
     EXPECT_TRUE(app.sent(191));
     app.commands.clear();
@@ -152,7 +152,7 @@ TEST_F(MenuFixture, SubmenusLeftRightAndEsc) {
     EXPECT_TRUE(app.commands.empty());
 }
 
-TEST_F(MenuFixture, DisabledItemIsGreyAndCannotBeChosen) {
+TEST_F(ViewsMenus, DisabledItemIsGreyAndCannotBeChosen) {
     View::disableCommand(18);
     driver.then([&] {
         int x, y;
@@ -171,7 +171,7 @@ TEST_F(MenuFixture, DisabledItemIsGreyAndCannotBeChosen) {
     EXPECT_FALSE(app.sent(18));
 }
 
-TEST_F(MenuFixture, AcceleratorsSendTheirCommands) {
+TEST_F(ViewsMenus, AcceleratorsSendTheirCommands) {
     driver.run("F3");
     EXPECT_TRUE(app.sent(800));
     View::disableCommand(800);
@@ -180,7 +180,7 @@ TEST_F(MenuFixture, AcceleratorsSendTheirCommands) {
     EXPECT_TRUE(app.commands.empty());
 }
 
-TEST_F(MenuFixture, MouseOpensAndChooses) {
+TEST_F(ViewsMenus, MouseOpensAndChooses) {
     driver.then([&] {
         int x, y;
         ASSERT_TRUE(backend.find("Календарь", x, y));
@@ -199,7 +199,7 @@ TEST_F(MenuFixture, MouseOpensAndChooses) {
     EXPECT_FALSE(backend.contains("Открыть..."));
 }
 
-TEST_F(MenuFixture, StatusLineFollowsTheHelpContextAndKeysWithoutTextAct) {
+TEST_F(ViewsMenus, StatusLineFollowsTheHelpContextAndKeysWithoutTextAct) {
     EXPECT_TRUE(backend.contains("Записать"));
     int x, y;
     ASSERT_TRUE(backend.find("F2", x, y));
@@ -219,7 +219,7 @@ TEST_F(MenuFixture, StatusLineFollowsTheHelpContextAndKeysWithoutTextAct) {
     EXPECT_TRUE(app.sent(700));
 }
 
-TEST_F(MenuFixture, StatusItemClickedSendsItsCommand) {
+TEST_F(ViewsMenus, StatusItemClickedSendsItsCommand) {
     int x, y;
     ASSERT_TRUE(backend.find("Записать", x, y));
     backend.pushClick(x, y);
@@ -251,7 +251,7 @@ term::MouseInput press(int x, int y, uint8_t button, term::MouseInput::Kind kind
 
 }  // namespace
 
-TEST(EventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
+TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     term::HeadlessBackend backend(80, 25);
     FilteringApp app(backend);
     HeadlessDriver driver(app, backend);

@@ -37,7 +37,7 @@ StaticText* textOf(const Dialog& d) {
 
 }  // namespace
 
-TEST(MessageBox, SizesAndPlacesItself) {
+TEST(ViewsMessageBox, SizesAndPlacesItself) {
     struct Case {
         std::string text;
         uint16_t options;
@@ -67,7 +67,7 @@ TEST(MessageBox, SizesAndPlacesItself) {
     }
 }
 
-TEST(MessageBox, ButtonsComeInBitOrderWithTheirCommands) {
+TEST(ViewsMessageBox, ButtonsComeInBitOrderWithTheirCommands) {
     Dialog* d = makeMessageBox("x", 0x1F00, {80, 23});
     const auto b = buttonsOf(*d);
     ASSERT_EQ(b.size(), 5u);
@@ -88,13 +88,13 @@ TEST(MessageBox, ButtonsComeInBitOrderWithTheirCommands) {
     delete d;
 }
 
-struct RunningBox : ::testing::Test {
+struct ViewsMessageBoxRun : ::testing::Test {
     term::HeadlessBackend backend{80, 25};
     Application app{backend};
     HeadlessDriver driver{app, backend};
 };
 
-TEST_F(RunningBox, AnswersByKeysAndEscCancels) {
+TEST_F(ViewsMessageBoxRun, AnswersByKeysAndEscCancels) {
     struct Case {
         const char* script;
         uint16_t answer;
@@ -114,7 +114,7 @@ TEST_F(RunningBox, AnswersByKeysAndEscCancels) {
     EXPECT_EQ(messageBox("x", mfError | mfOKButton), cmCancel);
 }
 
-TEST_F(RunningBox, ShowsCentredOnTheDesktopWithTitleAndText) {
+TEST_F(ViewsMessageBoxRun, ShowsCentredOnTheDesktopWithTitleAndText) {
     driver.then([&] {
         // "Принтер не готов" and its question; the desktop is rows 1-23.
         int x, y;
@@ -138,7 +138,7 @@ TEST_F(RunningBox, ShowsCentredOnTheDesktopWithTitleAndText) {
     EXPECT_FALSE(driver.starved());
 }
 
-TEST_F(RunningBox, FormatsItsParameters) {
+TEST_F(ViewsMessageBoxRun, FormatsItsParameters) {
     driver.then([&] {
         EXPECT_TRUE(backend.contains("файл OPLATA.MIB ненайден,"));
         backend.pushScript("Esc");
@@ -148,7 +148,7 @@ TEST_F(RunningBox, FormatsItsParameters) {
     EXPECT_FALSE(driver.starved());
 }
 
-TEST_F(RunningBox, CriticalErrorLineWaitsForEnterOrEsc) {
+TEST_F(ViewsMessageBoxRun, CriticalErrorLineWaitsForEnterOrEsc) {
     const std::string before = backend.rowText(24);
     driver.then([&] {
         const std::string line = backend.rowText(24);
@@ -180,7 +180,7 @@ TEST_F(RunningBox, CriticalErrorLineWaitsForEnterOrEsc) {
     EXPECT_EQ(driver.stepsLeft(), 0u);
 }
 
-TEST(CriticalError, MonochromeColours) {
+TEST(ViewsCriticalError, MonochromeColours) {
     term::HeadlessBackend backend(80, 25);
     backend.setMonochrome(true);
     Application app(backend);

@@ -125,9 +125,10 @@ void View::setCursor(int x, int y) {
 
 // ---- drawing ----
 
+// A plain view is an empty area in the background colour of where it lies.
 void View::draw() {
     DrawBuffer b(size.x);
-    b.moveChar(0, ' ', getColor(Role::StaticText), size.x);
+    b.moveChar(0, ' ', getColor(Role::Background), size.x);
     writeLine(0, 0, size.x, size.y, b);
 }
 

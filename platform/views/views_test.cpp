@@ -44,7 +44,7 @@ public:
 
 }  // namespace
 
-TEST(ViewTree, StartScreenShowsBarDesktopAndStatusLine) {
+TEST(ViewsTree, StartScreenShowsBarDesktopAndStatusLine) {
     Fixture f;
     const auto& s = f.backend.screen();
     EXPECT_EQ(s.at(0, 0).attr, 0x70);               // the menu bar
@@ -55,7 +55,7 @@ TEST(ViewTree, StartScreenShowsBarDesktopAndStatusLine) {
     EXPECT_EQ(s.at(12, 24).attr, 0x70);
 }
 
-TEST(ViewTree, MonochromeTerminalGetsTheMonochromePalette) {
+TEST(ViewsTree, MonochromeTerminalGetsTheMonochromePalette) {
     term::HeadlessBackend backend(80, 25);
     backend.setMonochrome(true);
     Application app(backend);
@@ -64,7 +64,7 @@ TEST(ViewTree, MonochromeTerminalGetsTheMonochromePalette) {
     EXPECT_EQ(backend.screen().at(0, 0).attr, 0x70);
 }
 
-TEST(ViewTree, TypedCyrillicPassesKeyXlatAndReachesTheFocusedView) {
+TEST(ViewsTree, TypedCyrillicPassesKeyXlatAndReachesTheFocusedView) {
     Fixture f;
     auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
     auto* t = new Typist(Rect(1, 1, 20, 2));
@@ -77,7 +77,7 @@ TEST(ViewTree, TypedCyrillicPassesKeyXlatAndReachesTheFocusedView) {
     EXPECT_EQ(f.backend.cursorY(), 5);
 }
 
-TEST(ViewTree, KeyXlatAppliesToCharactersFrom80h) {
+TEST(ViewsTree, KeyXlatAppliesToCharactersFrom80h) {
     Fixture f;
     auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
     auto* t = new Typist(Rect(1, 1, 20, 2));
@@ -89,7 +89,7 @@ TEST(ViewTree, KeyXlatAppliesToCharactersFrom80h) {
     EXPECT_EQ(t->typed, "H");
 }
 
-TEST(ViewTree, CursorHiddenWhereAViewInFrontCoversIt) {
+TEST(ViewsTree, CursorHiddenWhereAViewInFrontCoversIt) {
     Fixture f;
     auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
     auto* t = new Typist(Rect(1, 1, 20, 2));
@@ -104,7 +104,7 @@ TEST(ViewTree, CursorHiddenWhereAViewInFrontCoversIt) {
     EXPECT_EQ(f.backend.cursorShape(), term::CursorShape::Hidden);
 }
 
-TEST(ViewTree, BufferedWindowRepaintsOnlyWhenAskedAndKeepsCp866) {
+TEST(ViewsTree, BufferedWindowRepaintsOnlyWhenAskedAndKeepsCp866) {
     Fixture f;
     auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
     auto* text = new StaticText(Rect(2, 2, 30, 3), "Сумма"_cp);
@@ -121,7 +121,7 @@ TEST(ViewTree, BufferedWindowRepaintsOnlyWhenAskedAndKeepsCp866) {
     EXPECT_EQ(f.backend.presentCount(), presents);  // nothing changed, nothing sent
 }
 
-TEST(ViewTree, TabMovesFocusInInsertionOrder) {
+TEST(ViewsTree, TabMovesFocusInInsertionOrder) {
     Fixture f;
     auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
     auto* a = new Typist(Rect(1, 1, 10, 2));
@@ -140,7 +140,7 @@ TEST(ViewTree, TabMovesFocusInInsertionOrder) {
     EXPECT_EQ(w->current(), c);
 }
 
-TEST(ViewTree, ResizeReLaysTheApplicationOut) {
+TEST(ViewsTree, ResizeReLaysTheApplicationOut) {
     Fixture f;
     auto* w = new Window(Rect(40, 10, 78, 22), "Окно"_cp, 1);
     f.app.insertWindow(w);
@@ -158,7 +158,7 @@ TEST(ViewTree, ResizeReLaysTheApplicationOut) {
     EXPECT_EQ(f.app.statusLine->origin.y, 24);
 }
 
-TEST(ViewTree, DisabledCommandsAreAnnouncedAtIdle) {
+TEST(ViewsTree, DisabledCommandsAreAnnouncedAtIdle) {
     Fixture f;
     int announcements = 0;
     class Listener : public View {
@@ -181,7 +181,7 @@ TEST(ViewTree, DisabledCommandsAreAnnouncedAtIdle) {
     EXPECT_EQ(announcements, 2);
 }
 
-TEST(ViewTree, NewViewsAreValidatedBeforeInsertion) {
+TEST(ViewsTree, NewViewsAreValidatedBeforeInsertion) {
     struct App : Application {
         using Application::Application;
         void outOfMemory() override { ++shortages; }
@@ -211,7 +211,7 @@ TEST(ViewTree, NewViewsAreValidatedBeforeInsertion) {
     EXPECT_FALSE(SafetyPool::lowMemory());
 }
 
-TEST(ViewTree, StaticTextCentresBreaksAndHighlights) {
+TEST(ViewsTree, StaticTextCentresBreaksAndHighlights) {
     const auto lines = StaticText::layout("\x03~Принтер~ не готов\x0Dпервая вторая третья"_cp, 12);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "~Принтер~ не"_cp);  // "~" takes no column
@@ -236,4 +236,28 @@ TEST(ViewTree, StaticTextCentresBreaksAndHighlights) {
     ASSERT_TRUE(f.backend.find("сумма", x, y));
     EXPECT_EQ(x, 12);
     EXPECT_EQ(f.backend.attr(x, y), 0x70);
+}
+
+TEST(ViewsTree, NewScreenCodePageRepaintsEverything) {
+    Fixture f;
+    auto* w = new Window(Rect(5, 3, 40, 12), "Окно"_cp, 1);
+    f.app.insertWindow(w);
+    f.driver.runUntilIdle();
+    EXPECT_NE(f.backend.displayedRow(4).find("Oкнo"), std::string::npos);  // Latin look-alikes
+    const int presents = f.backend.presentCount();
+    SetScreenCodePage(0, false);
+    f.driver.runUntilIdle();
+    EXPECT_GT(f.backend.presentCount(), presents);
+    EXPECT_NE(f.backend.displayedRow(4).find("Окно"), std::string::npos);
+    SetScreenCodePage(0, true);
+}
+
+TEST(ViewsTree, PlainViewIsAnEmptyAreaInTheBackgroundColour) {
+    Fixture f;
+    auto* row = new View(Rect(0, 0, 80, 1));
+    row->growMode = gfGrowHiX;
+    f.app.insert(row);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.backend.screen().at(3, 0).ch, ' ');
+    EXPECT_EQ(f.backend.screen().at(3, 0).attr, 0x17);
 }

@@ -19,7 +19,7 @@ using namespace ui;
 
 namespace {
 
-struct StreamFixture : ::testing::Test {
+struct ViewsStreams : ::testing::Test {
     void SetUp() override { registerViewTypes(); }
 
     // Puts a desktop read from a stream in place of the application's own.
@@ -48,7 +48,7 @@ struct StreamFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(StreamFixture, DesktopWrittenAndReadBackLooksTheSame) {
+TEST_F(ViewsStreams, DesktopWrittenAndReadBackLooksTheSame) {
     term::HeadlessBackend first(80, 25);
     Application appA(first);
     HeadlessDriver driverA(appA, first);
@@ -97,7 +97,7 @@ TEST_F(StreamFixture, DesktopWrittenAndReadBackLooksTheSame) {
     EXPECT_EQ(appB.desktop->subviews().size(), 2u);
 }
 
-TEST_F(StreamFixture, DamagedDataGivesNoView) {
+TEST_F(ViewsStreams, DamagedDataGivesNoView) {
     term::HeadlessBackend backend(80, 25);
     Application app(backend);
     HeadlessDriver driver(app, backend);

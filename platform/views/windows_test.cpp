@@ -28,7 +28,7 @@ public:
     }
 };
 
-struct WindowFixture : ::testing::Test {
+struct ViewsWindows : ::testing::Test {
     term::HeadlessBackend backend{80, 25};
     WindowApp app{backend};
     HeadlessDriver driver{app, backend};
@@ -63,7 +63,7 @@ struct WindowFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowFixture, MovedAndResizedByKeys) {
+TEST_F(ViewsWindows, MovedAndResizedByKeys) {
     Window* w = open(Rect(10, 5, 40, 15));
     driver.then([&] {
         EXPECT_TRUE(w->getState(sfDragging));
@@ -92,7 +92,7 @@ TEST_F(WindowFixture, MovedAndResizedByKeys) {
     EXPECT_EQ(w->size, Window::kMinSize);
 }
 
-TEST_F(WindowFixture, MovedAndResizedByMouse) {
+TEST_F(ViewsWindows, MovedAndResizedByMouse) {
     Window* w = open(Rect(10, 5, 40, 15));
     // The title line lies on screen row 6 (the desktop starts on row 1).
     drag({20, 6}, {25, 8});
@@ -103,7 +103,7 @@ TEST_F(WindowFixture, MovedAndResizedByMouse) {
     EXPECT_FALSE(driver.starved());
 }
 
-TEST_F(WindowFixture, ZoomFillsTheDesktopAndComesBack) {
+TEST_F(ViewsWindows, ZoomFillsTheDesktopAndComesBack) {
     Window* w = open(Rect(10, 5, 40, 15));
     driver.run("F5");
     EXPECT_EQ(w->getBounds(), app.desktop->getExtent());
@@ -120,7 +120,7 @@ TEST_F(WindowFixture, ZoomFillsTheDesktopAndComesBack) {
     EXPECT_EQ(w->getBounds(), Rect(10, 5, 40, 15));
 }
 
-TEST_F(WindowFixture, ClosedByIconAndByKeyAndDisablesWindowCommands) {
+TEST_F(ViewsWindows, ClosedByIconAndByKeyAndDisablesWindowCommands) {
     Window* w = open(Rect(10, 5, 40, 15));
     EXPECT_TRUE(View::commandEnabled(cmClose));
     EXPECT_EQ(backend.screen().at(13, 6).ch, 0xFE);  // [■]
@@ -135,7 +135,7 @@ TEST_F(WindowFixture, ClosedByIconAndByKeyAndDisablesWindowCommands) {
     EXPECT_EQ(app.desktop->subviews().size(), 1u);
 }
 
-TEST_F(WindowFixture, ShadowDarkensWhatLiesBehind) {
+TEST_F(ViewsWindows, ShadowDarkensWhatLiesBehind) {
     open(Rect(10, 5, 40, 15));
     const auto& s = backend.screen();
     EXPECT_EQ(s.at(40, 7).attr, 0x08);  // right of the window, one row down
@@ -145,7 +145,7 @@ TEST_F(WindowFixture, ShadowDarkensWhatLiesBehind) {
     EXPECT_EQ(s.at(40, 6).attr, 0x17);
 }
 
-TEST_F(WindowFixture, NumbersSelectWindowsAndNextCyclesThem) {
+TEST_F(ViewsWindows, NumbersSelectWindowsAndNextCyclesThem) {
     Window* a = open(Rect(0, 0, 30, 10), app.desktop->firstFreeNumber());
     Window* b = open(Rect(5, 5, 35, 15), app.desktop->firstFreeNumber());
     Window* c = open(Rect(10, 8, 40, 18), app.desktop->firstFreeNumber());
@@ -172,7 +172,7 @@ TEST_F(WindowFixture, NumbersSelectWindowsAndNextCyclesThem) {
     EXPECT_EQ(app.desktop->firstFreeNumber(), 1);
 }
 
-TEST_F(WindowFixture, TileAndCascadeOnlyWithTileableWindows) {
+TEST_F(ViewsWindows, TileAndCascadeOnlyWithTileableWindows) {
     auto tileOffered = [&] { return View::commandEnabled(cmTile) && View::commandEnabled(cmCascade); };
     EXPECT_FALSE(tileOffered());
     open(Rect(0, 0, 30, 10), 1, false);
@@ -200,7 +200,7 @@ TEST_F(WindowFixture, TileAndCascadeOnlyWithTileableWindows) {
     EXPECT_EQ(b->getBounds(), Rect(1, 1, d.x, d.y));
 }
 
-TEST_F(WindowFixture, SubviewsFollowTheirGrowModes) {
+TEST_F(ViewsWindows, SubviewsFollowTheirGrowModes) {
     Window* w = open(Rect(10, 5, 40, 15));
     auto* bottom = new View(Rect(1, 8, 29, 9));
     bottom->growMode = gfGrowLoY | gfGrowHiY | gfGrowHiX;
