@@ -12,6 +12,7 @@
 #   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (Cyrillic look-alikes compared
 #                                 as the screen shows them with the default tables)
 #   e2e_wait_gone TEXT [SECONDS]
+#   e2e_wait_row ROW TEXT [SECONDS] until row ROW (from 1) shows TEXT
 #   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
 #   e2e_resize WIDTH HEIGHT
 #   e2e_screen                    the screen as text
@@ -78,6 +79,18 @@ e2e_wait_gone() {
         tries=$((tries - 1))
     done
     e2e_fail "still on the screen: $1"
+}
+
+e2e_wait_row() {
+    local want tries
+    want=$(e2e_shown "$2")
+    tries=$(( ${3:-5} * 20 ))
+    while [ "$tries" -gt 0 ]; do
+        if e2e_screen | sed -n "${1}p" | grep -qF -- "$want"; then return 0; fi
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "timed out waiting for row $1 to show: $2"
 }
 
 e2e_expect_flag() {
