@@ -53,8 +53,9 @@ Application::~Application() {
 void Application::init() {
     if (initialized_) return;
     initialized_ = true;
-    // The windows enable these while one of them is selected.
-    disableCommands({cmZoom, cmClose, cmResize, cmNext, cmPrev});
+    // The windows enable these while one of them is selected; tile and cascade wait for a
+    // tileable window.
+    disableCommands({cmZoom, cmClose, cmResize, cmNext, cmPrev, cmTile, cmCascade});
     const Rect r = getExtent();
     desktop = initDesktop(r);
     if (desktop) insert(desktop);

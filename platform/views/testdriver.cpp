@@ -8,6 +8,7 @@ HeadlessDriver::HeadlessDriver(Application& app, term::HeadlessBackend& backend)
     : app_(app), backend_(backend) {
     app_.init();
     app_.starvedHook = [this] { return onStarved(); };
+    app_.idle();
     app_.flushScreen();
 }
 
