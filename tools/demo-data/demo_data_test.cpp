@@ -302,6 +302,29 @@ TEST(DemoData, SecondRunWritesTheSameBytes) {
     EXPECT_TRUE(readBytes(a.path() / "DEMO.PLA") == readBytes(b.path() / "DEMO.PLA"));
 }
 
+// The generator draws the database's filler bytes again in place after the save; a draw that
+// stopped half way leaves the old random filler behind part of it, which changes nothing a
+// reader sees.
+TEST_F(DemoFiles, HalfSettledFillerStillOpensTheSameDatabase) {
+    std::string bytes = readBytes(mib());
+    ASSERT_GT(bytes.size(), 127u);
+    const std::string table = "\xB9\xBA\xBB\xBC\xC8\xC9\xCB\xCC\xCD\xCE";
+    for (std::size_t pos = 34; pos <= 126; ++pos) EXPECT_NE(table.find(bytes[pos]), std::string::npos) << pos;
+    std::string half = bytes;
+    for (std::size_t pos = 80; pos <= 126; ++pos) half[pos] = table[(pos * 7) % table.size()];
+    TempDir d;
+    std::ofstream(d.path() / "HALF.MIB", std::ios::binary) << half;
+    auto whole = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
+    auto cut = EmployeeFile::open((d.path() / "HALF.MIB").string(), EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(cut->status(), payroll::stOk);
+    ASSERT_EQ(cut->count(), whole->count());
+    EXPECT_TRUE(cut->periodTable().bytes == whole->periodTable().bytes);
+    for (int i = 0; i < whole->count(); ++i) {
+        EXPECT_TRUE(cut->at(i)->storedImage() == whole->at(i)->storedImage());
+        EXPECT_TRUE(cut->at(i)->resultsImage() == whole->at(i)->resultsImage());
+    }
+}
+
 TEST(DemoData, CreatesAMissingTargetDirectory) {
     TempDir a;
     const fs::path target = a.path() / "new";
@@ -313,13 +336,14 @@ TEST(DemoData, CreatesAMissingTargetDirectory) {
 // A copy of the real sources with one line changed: the run fails on that line and writes no
 // half-made demo.
 struct BadLine {
+    const char* name;
     const char* file;
     const char* find;     // text of the line to replace (its first occurrence)
     const char* replace;  // the bad line
     const char* message;  // part of the expected message
 };
 
-void PrintTo(const BadLine& c, std::ostream* os) { *os << c.file << ": " << c.replace; }
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
 class DemoDataBadSource : public ::testing::TestWithParam<BadLine> {};
 
@@ -348,23 +372,24 @@ TEST_P(DemoDataBadSource, ReportsFileAndLineAndExitsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoDataBadSource,
     ::testing::Values(
-        BadLine{"department.txt", "категория = 1", "категория = 300", "от 0 до 255"},
-        BadLine{"department.txt", "тариф = Оклад 232.00", "тариф = Сдельно 232.00", "Оклад"},
-        BadLine{"department.txt", "премия = Есть", "премия бывает", "ключ = значение"},
-        BadLine{"department.txt", "неявки = О 5", "неявки = Х 5", "код неявки"},
-        BadLine{"department.txt", "сотрудник = Колесникова Ирина Владимировна",
+        BadLine{"CategoryOutOfRange", "department.txt", "категория = 1", "категория = 300", "от 0 до 255"},
+        BadLine{"UnknownTariffKind", "department.txt", "тариф = Оклад 232.00", "тариф = Сдельно 232.00", "Оклад"},
+        BadLine{"LineWithoutValue", "department.txt", "премия = Есть", "премия бывает", "ключ = значение"},
+        BadLine{"UnknownAbsenceCode", "department.txt", "неявки = О 5", "неявки = Х 5", "код неявки"},
+        BadLine{"DuplicateEmployee", "department.txt", "сотрудник = Колесникова Ирина Владимировна",
                 "сотрудник = Абдыкадыров Нурлан Бакытович", "уже есть"},
-        BadLine{"department.txt", "месяц = Март", "месяц = Апрель", "Март"},
-        BadLine{"department.txt", "по почте ", "по почте = 1.2.3", "сумму"},
-        BadLine{"department.txt", "поле = да", "поле = Ӝ", "866"},
-        BadLine{"department.txt", "работа с РВ = 4", "стаж = 4", "неизвестный ключ"},
-        BadLine{"orders.txt", "дата = 03.12.2002", "дата = 31.11.2002", "ДД.ММ.ГГГГ"},
-        BadLine{"orders.txt", "поручение = 2", "поручение = 7", "следующий номер"},
-        BadLine{"orders.txt", "МФО = 127001", "МФО = 12O001", "целое"},
-        BadLine{"orders.txt", "второй счет = 127900415", "второй счет", "плательщик"},
-        BadLine{"orders.txt", "    банк = ОАО \"Ала-Арча Банк\"",
+        BadLine{"MonthOutOfOrder", "department.txt", "месяц = Март", "месяц = Апрель", "Март"},
+        BadLine{"MalformedAmount", "department.txt", "по почте ", "по почте = 1.2.3", "сумму"},
+        BadLine{"CharacterOutsideCp866", "department.txt", "поле = да", "поле = Ӝ", "866"},
+        BadLine{"UnknownKey", "department.txt", "работа с РВ = 4", "стаж = 4", "неизвестный ключ"},
+        BadLine{"NoSuchDay", "orders.txt", "дата = 03.12.2002", "дата = 31.11.2002", "ДД.ММ.ГГГГ"},
+        BadLine{"NumberOutOfSequence", "orders.txt", "поручение = 2", "поручение = 7", "следующий номер"},
+        BadLine{"LetterInBankCode", "orders.txt", "МФО = 127001", "МФО = 12O001", "целое"},
+        BadLine{"SecondNumberWithoutValue", "orders.txt", "второй счет = 127900415", "второй счет", "плательщик"},
+        BadLine{"BankNameTooLong", "orders.txt", "    банк = ОАО \"Ала-Арча Банк\"",
                 "    банк = Банк, название которого гораздо длиннее шестидесяти четырех знаков поля",
-                "64"}));
+                "64"}),
+    [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 // The months must balance: deductions larger than what the month accrued leave nothing for the
 // cash desk, and the sick-leave lines must add up to the social-insurance benefits.

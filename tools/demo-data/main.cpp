@@ -1,7 +1,9 @@
 // demo-data DIR [--source DIR]: writes the demo database DIR/DEMO.MIB and the demo list of
 // payment orders DIR/DEMO.PLA from the text sources department.txt and orders.txt.
 // Exit 0 when both are written; 1 with a message on standard error for a bad source line or a
-// failed write; 2 for a bad command line.
+// failed write; 2 for a bad command line. Each file is written whole or not at all (the data
+// libraries save beside the old file and rename); a run killed between the two files leaves the
+// database without the list, and the next run writes both again.
 #include <sys/stat.h>
 #include <unistd.h>
 
