@@ -117,6 +117,18 @@ TEST_F(ViewsMenus, AltLetterOpensTheMenuAndEnterChooses) {
     EXPECT_TRUE(app.sent(180));
 }
 
+TEST_F(ViewsMenus, AltSpaceOpensTheMenuOfTheLetterYo) {
+    // Alt+Space is the Alt key word of Ё (F0h), the hot letter of the accessory menu.
+    driver.then([&] {
+        EXPECT_TRUE(backend.contains("О системе"));
+        EXPECT_EQ(app.getHelpCtx(), 8);
+        backend.pushScript("Esc");
+    });
+    driver.run("Alt+Space");
+    EXPECT_FALSE(driver.starved());
+    EXPECT_TRUE(app.commands.empty());
+}
+
 TEST_F(ViewsMenus, AltTapOpensAndClosesTheMenuBar) {
     driver.then([&] {
         EXPECT_EQ(app.current(), app.menuBar);
