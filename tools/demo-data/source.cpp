@@ -9,7 +9,7 @@ namespace demo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -49,7 +49,8 @@ bool toCp866(std::string_view utf8, std::string& out, std::string& bad) {
             bad = "знака \"" + ch + "\" нет в кодовой странице 866";
             return false;
         }
-        out += static_cast<char>(b);
+        // A tab is a blank like any other: no text of the desks holds one.
+        out += c == U'\t' ? ' ' : static_cast<char>(b);
         utf8.remove_prefix(used);
     }
     return true;
