@@ -261,3 +261,64 @@ TEST(ViewsTree, PlainViewIsAnEmptyAreaInTheBackgroundColour) {
     EXPECT_EQ(f.backend.screen().at(3, 0).ch, ' ');
     EXPECT_EQ(f.backend.screen().at(3, 0).attr, 0x17);
 }
+
+namespace {
+
+// The payroll desk's screen: a title row on row 0, the menu bar on row 1 with a clock over its
+// last six columns, the desktop from row 2 to H-2, the status line with an indicator.
+class TitledApp : public Application {
+public:
+    explicit TitledApp(term::Backend& b) : Application(b) {
+        init();
+        const Rect r = getExtent();
+        titleRow = new View(Rect(0, 0, r.b.x, 1));
+        titleRow->growMode = gfGrowHiX;
+        insert(titleRow);
+        clock = new View(Rect(r.b.x - 6, 1, r.b.x, 2));
+        clock->growMode = gfGrowLoX | gfGrowHiX;
+        insert(clock);
+        heap = new View(Rect(r.b.x - 7, r.b.y - 1, r.b.x - 1, r.b.y));
+        heap->growMode = gfGrowAll;
+        insert(heap);
+    }
+    Desktop* initDesktop(Rect r) override {
+        r.a.y += 2;
+        r.b.y -= 1;
+        return new Desktop(r);
+    }
+    MenuBar* initMenuBar(Rect r) override {
+        r.a.y = 1;
+        r.b.y = 2;
+        return new MenuBar(r, makeMenu({subMenu("&Файлы"_cp, 0, {menuItem("Вы&ход"_cp, cmQuit)})}));
+    }
+    View* titleRow = nullptr;
+    View* clock = nullptr;
+    View* heap = nullptr;
+};
+
+}  // namespace
+
+TEST(ViewsTree, ExtraRowsAndIndicatorsFollowTheScreenSize) {
+    term::HeadlessBackend backend(80, 25);
+    TitledApp app(backend);
+    HeadlessDriver driver(app, backend);
+    EXPECT_EQ(app.menuBar->getBounds(), Rect(0, 1, 80, 2));
+    EXPECT_EQ(app.desktop->getBounds(), Rect(0, 2, 80, 24));
+    EXPECT_EQ(backend.screen().at(5, 2).ch, 0xB0);
+    EXPECT_EQ(backend.screen().at(5, 1).attr, 0x70);
+    // The menu drops from row 1.
+    driver.then([&] {
+        int x, y;
+        ASSERT_TRUE(backend.find("Выход", x, y));
+        EXPECT_EQ(y, 3);
+        backend.pushScript("Esc");
+    });
+    driver.run("Alt+A");
+    driver.run("Resize:100x30");
+    EXPECT_EQ(app.titleRow->getBounds(), Rect(0, 0, 100, 1));
+    EXPECT_EQ(app.menuBar->getBounds(), Rect(0, 1, 100, 2));
+    EXPECT_EQ(app.clock->getBounds(), Rect(94, 1, 100, 2));
+    EXPECT_EQ(app.desktop->getBounds(), Rect(0, 2, 100, 29));
+    EXPECT_EQ(app.statusLine->getBounds(), Rect(0, 29, 100, 30));
+    EXPECT_EQ(app.heap->getBounds(), Rect(93, 29, 99, 30));
+}
