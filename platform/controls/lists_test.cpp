@@ -125,23 +125,11 @@ TEST_F(ListFixture, ScrollBarArrowsPagesThumbAndWheel) {
     driver.runUntilIdle();
     EXPECT_EQ(list->focused, 10);
     // Dragging the thumb to the bottom reaches the last item.
-    term::MouseInput m;
-    m.kind = term::MouseInput::Down;
-    m.x = top.x;
-    m.y = top.y + bar->thumbPos();
-    m.buttons = m.changed = 1;
-    backend.pushMouse(m);
-    m.kind = term::MouseInput::Move;
-    m.y = top.y + 8;
-    backend.pushMouse(m);
-    m.kind = term::MouseInput::Up;
-    m.buttons = 0;
-    backend.pushMouse(m);
-    driver.runUntilIdle();
+    drag({top.x, top.y + bar->thumbPos()}, {top.x, top.y + 8});
     EXPECT_EQ(list->focused, 39);
     EXPECT_EQ(bar->thumbPos(), 8);
     // The wheel over the list moves three rows.
-    m = {};
+    term::MouseInput m;
     m.kind = term::MouseInput::WheelUp;
     const Point l = list->makeGlobal({2, 2});
     m.x = l.x;

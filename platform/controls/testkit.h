@@ -27,6 +27,23 @@ struct ControlsFixture : ::testing::Test {
         driver.runUntilIdle();
         return d;
     }
+    // A left-button drag from one cell to another, then runs it.
+    void drag(Point from, Point to) {
+        term::MouseInput m;
+        m.kind = term::MouseInput::Down;
+        m.x = from.x;
+        m.y = from.y;
+        m.buttons = m.changed = 1;
+        backend.pushMouse(m);
+        m.kind = term::MouseInput::Move;
+        m.x = to.x;
+        m.y = to.y;
+        backend.pushMouse(m);
+        m.kind = term::MouseInput::Up;
+        m.buttons = 0;
+        backend.pushMouse(m);
+        driver.runUntilIdle();
+    }
     // n screen characters from a cell on, as cp866.
     std::string cells(Point at, int n) const {
         std::string s;
