@@ -55,6 +55,7 @@ constexpr Entry kBlueColors[] = {
 constexpr Table kBlue = makeTable(kBlueColors, &kApplication);
 
 constexpr Entry kCyanColors[] = {
+    {Role::Background, 0x30},
     {Role::FramePassive, 0x37}, {Role::FrameActive, 0x3F}, {Role::FrameIcon, 0x3A},
     {Role::ScrollBarPage, 0x13}, {Role::ScrollBarControls, 0x13},
     {Role::ScrollerNormal, 0x3E}, {Role::ScrollerSelected, 0x21},
@@ -68,6 +69,7 @@ constexpr Table kCyan = makeTable(kCyanColors, &kBlue);
 
 // Light-grey dialogs with green buttons.
 constexpr Entry kGrayColors[] = {
+    {Role::Background, 0x70},
     {Role::FramePassive, 0x70}, {Role::FrameActive, 0x7F}, {Role::FrameIcon, 0x7A},
     {Role::ScrollBarPage, 0x13}, {Role::ScrollBarControls, 0x13},
     {Role::ScrollerNormal, 0x70}, {Role::ScrollerSelected, 0x7F},
