@@ -35,7 +35,15 @@ std::string csi(int n, char final, bool omitOne = true) {
 
 void ScreenWriter::setCaps(const TerminalCaps& caps) {
     caps_ = caps;
+    buildSgr();
     invalidate();
+}
+
+void ScreenWriter::buildSgr() {
+    for (int a = 0; a < 256; ++a) {
+        std::string p = renditionOf(static_cast<uint8_t>(a));
+        fullSgr_[a] = "\x1b[0" + (p.empty() ? std::string() : ";" + p) + "m";
+    }
 }
 
 void ScreenWriter::invalidate() {
@@ -100,12 +108,7 @@ void ScreenWriter::setAttr(State& st, uint8_t attr, std::string& out) const {
         return;
     }
     // From scratch: reset, then everything.
-    std::string full = "\x1b[0";
-    {
-        std::string p = renditionOf(attr);
-        if (!p.empty()) full += ";" + p;
-        full += 'm';
-    }
+    std::string full = fullSgr_[attr];
     if (st.attr >= 0) {
         // Relative: only what differs, with the single resets (22, 25, 27, 24).
         Rendition have = rendition(static_cast<uint8_t>(st.attr));
@@ -198,11 +201,13 @@ void ScreenWriter::emitRange(int y, int from, int to, const Shown* want, Shown* 
         // Reach x: by a cursor move, or by writing the unchanged cells between, whichever is
         // shorter.
         if (!(st.y == y && st.x == x)) {
-            if (st.y == y && st.x >= 0 && st.x < x) {
+            // Every cell costs a byte at least: a gap longer than the move is never cheaper.
+            const std::size_t moveCost = cheapestMove(st, x, y).size();
+            if (st.y == y && st.x >= 0 && st.x < x && static_cast<std::size_t>(x - st.x) <= moveCost) {
                 std::string gap;
                 State g = st;
                 for (int k = st.x; k < x; ++k) putCell(g, want[k], gap);
-                if (g.x == x && gap.size() <= cheapestMove(st, x, y).size()) {
+                if (g.x == x && gap.size() <= moveCost) {
                     out += gap;
                     st = g;
                 }
@@ -256,7 +261,8 @@ bool ScreenWriter::emitRow(Variant v, int y, const Shown* want, Shown* shown, St
         }
         case Variant::Insert:
         case Variant::Delete: {
-            if (!caps_.insertDelete || last == first) return false;
+            // Shifting pays only for a long stretch of changes (a window moved sideways).
+            if (!caps_.insertDelete || last - first < 8) return false;
             moveTo(st, first, y, out);
             if (v == Variant::Insert) {
                 out += "\x1b[@";

@@ -13,6 +13,7 @@
 // assumes auto-wrap is off (the terminal layer switches it off).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct TerminalCaps {
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) {}
+    explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) { buildSgr(); }
 
     void setCaps(const TerminalCaps& caps);
     // The terminal turned out to have synchronized output: no repaint needed for that.
@@ -68,6 +69,7 @@ private:
     };
     enum class Variant { Plain, EraseTail, Insert, Delete };
 
+    void buildSgr();
     Rendition rendition(uint8_t attr) const;
     bool eraseKeepsColours(uint8_t attr) const;
     void setAttr(State& st, uint8_t attr, std::string& out) const;
@@ -80,6 +82,7 @@ private:
     void emitRange(int y, int from, int to, const Shown* want, Shown* shown, State& st, std::string& out) const;
 
     TerminalCaps caps_;
+    std::array<std::string, 256> fullSgr_;  // ESC [ 0 ; … m of every attribute
     int width_ = 0;
     int height_ = 0;
     std::vector<Shown> shown_;  // row by row
