@@ -234,6 +234,8 @@ TEST_F(DeskUiCalculatorWindow, DisplayAndButtonsOnScreen) {
 
 TEST_F(DeskUiCalculatorWindow, KeepsTheDesktopsCorner) {
     EXPECT_EQ(window->title(), "Калькулятор"_cp);
+    window->helpCtx = 4;
+    EXPECT_EQ(app.getHelpCtx(), 4);  // the display leaves it to the window
     const Point d = app.desktop->size;
     EXPECT_EQ(window->getBounds(), Rect(d.x - 24, d.y - 15, d.x, d.y));
     backend.pushResize(100, 40);

@@ -201,6 +201,9 @@ TEST_F(DeskUiCalendar, WindowPlaceAndManners) {
     EXPECT_EQ(window->number, Window::kNoNumber);
     EXPECT_EQ(window->view()->getBounds(), Rect(1, 1, 21, 9));
     EXPECT_EQ(app.desktop->current(), window);
+    // The view has no help context of its own: the one the desk gives the window counts.
+    window->helpCtx = 5;
+    EXPECT_EQ(app.getHelpCtx(), 5);
 
     driver.run("F5");  // zoom: refused
     EXPECT_EQ(window->getBounds(), Rect(1, 1, 23, 11));
