@@ -308,9 +308,12 @@ uint16_t Group::execView(View* p) {
     if (app) ++app->execDepth;
     const uint16_t result = p->execute();
     if (app) --app->execDepth;
-    if (!savedOwner) remove(p);
-    if (savedCurrent && indexOf(savedCurrent) < 0) savedCurrent = nullptr;
+    // The focus goes back before the view leaves, so that no other view is picked meanwhile.
+    const bool currentGone = savedCurrent && indexOf(savedCurrent) < 0;
+    if (currentGone) savedCurrent = nullptr;
     setCurrent(savedCurrent, LeaveSelect);
+    if (!savedOwner) remove(p);
+    if (currentGone && !current_) selectNext(false);
     p->setState(sfModal, false);
     p->options = savedOptions;
     setCommands(savedCommands);

@@ -8,6 +8,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/frame.h"
 #include "platform/views/menus.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/testdriver.h"
 #include "platform/views/window.h"
 
@@ -211,4 +212,24 @@ TEST_F(ViewsWindows, SubviewsFollowTheirGrowModes) {
     EXPECT_EQ(bottom->getBounds(), Rect(1, 13, 39, 14));
     EXPECT_EQ(fixed->getBounds(), Rect(1, 1, 5, 2));
     EXPECT_EQ(w->frame->size, w->size);
+}
+
+TEST_F(ViewsWindows, AfterAModalDialogTheFocusReturns) {
+    Window* a = open(Rect(0, 0, 30, 10), 1);
+    Window* b = open(Rect(5, 5, 35, 15), 2);
+    backend.pushScript("Esc");
+    messageBox("x", mfError | mfOKButton);
+    EXPECT_EQ(app.desktop->current(), b);
+    EXPECT_TRUE(b->getState(sfSelected | sfActive | sfFocused));
+    EXPECT_FALSE(a->getState(sfSelected));
+    // The window that had the focus closes while the dialog runs: the next one takes it.
+    driver.then([&] {
+        b->close();
+        backend.pushScript("Esc");
+    });
+    messageBox("x", mfError | mfOKButton);
+    driver.runUntilIdle();
+    EXPECT_EQ(app.desktop->current(), a);
+    EXPECT_TRUE(a->getState(sfSelected | sfActive));
+    EXPECT_TRUE(View::commandEnabled(cmClose));
 }
