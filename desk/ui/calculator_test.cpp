@@ -180,6 +180,7 @@ TEST_F(DeskUiCalculatorWindow, TypedKeysPressTheButtons) {
         {"\"C123\" Backspace", " 12"},
         {"\"C5_\"", "-5"},                     // "_" changes the sign
         {"\"C1,5+1,5=\"", " 3"},               // the comma is the point
+        {"\"C1ю5\"", " 1.5"},                  // ю lies on the point's key
         {"\"C9/0=\" \"С\"", " 0"},             // the Cyrillic С clears the error
         {"\"C9/3\" Esc", " 0"},                // Esc is the back key's character
     };

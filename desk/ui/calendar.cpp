@@ -26,6 +26,7 @@ void CalendarView::takeToday() {
 }
 
 void CalendarView::setMonth(int month, int year) {
+    if (month < 0 || month > 11 || year < 0 || year > 0xFFFF) return;
     month_ = static_cast<int8_t>(month);
     year_ = static_cast<uint16_t>(year);
     drawView();

@@ -29,7 +29,7 @@ public:
     void prevMonth();
     int month() const { return month_; }  // 0 January … 11 December
     int year() const { return year_; }
-    void setMonth(int month, int year);
+    void setMonth(int month, int year);  // a month outside 0-11 changes nothing
 
     // The stored fields, 4 bytes: the day counter (signed byte), the month (signed byte,
     // 0-11) and the year (16-bit little-endian). Loading takes today's date afresh, so the

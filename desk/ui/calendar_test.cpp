@@ -121,6 +121,9 @@ TEST_F(DeskUiCalendar, KeysTurnMonthsAcrossYears) {
         EXPECT_EQ(v->month(), c.wantMonth);
         EXPECT_EQ(v->year(), c.wantYear);
     }
+    show(v, 12, 1995);  // no such month: the last case's January 1996 stays
+    EXPECT_EQ(v->month(), 0);
+    EXPECT_EQ(v->year(), 1996);
     show(v, 11, 1995);
     driver.run("Down");
     EXPECT_EQ(line(0), titleLine("Январь"_cp, "1996"));
