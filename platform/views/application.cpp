@@ -295,6 +295,16 @@ void Application::flushScreen() {
     backend_.present(screen_, cx, cy, shape);
 }
 
+void Application::suspend() { backend_.suspend(); }
+
+void Application::resume() {
+    backend_.resume();
+    setScreenSize(backend_.width(), backend_.height());
+    redraw();
+    lastCursorX_ = -1;
+    flushScreen();
+}
+
 void Application::setScreenSize(int width, int height) {
     if (width == size.x && height == size.y) return;
     changeBounds(Rect(0, 0, width, height));
@@ -305,7 +315,11 @@ void Application::setScreenSize(int width, int height) {
 // ---- views made on request ----
 
 View* Application::validView(View* p) {
-    if (!p) return nullptr;
+    if (!p) {
+        // The view could not even be made.
+        outOfMemory();
+        return nullptr;
+    }
     if (SafetyPool::lowMemory()) {
         delete p;
         outOfMemory();

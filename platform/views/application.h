@@ -75,11 +75,15 @@ public:
     void setScreenSize(int width, int height);
     void tile();
     void cascade();
+    // Hands the terminal to an outside program (the last picture stays on view) and takes it
+    // back, laid out for the size it has then and painted anew.
+    void suspend();
+    void resume();
 
     // ---- views made on request ----
-    // Checks a new view before it is inserted: null, the low-memory reserve, then its own
-    // valid(cmValid). A refused view is deleted and null returned; on low memory outOfMemory()
-    // runs.
+    // Checks a new view before it is inserted: null (it could not be made), the low-memory
+    // reserve, then its own valid(cmValid). A refused view is deleted and null returned; for
+    // null and on low memory outOfMemory() runs.
     View* validView(View* p);
     virtual void outOfMemory() {}
     // Validates a window and inserts it into the desktop as the front window.

@@ -202,11 +202,14 @@ TEST(ViewsTree, NewViewsAreValidatedBeforeInsertion) {
     EXPECT_TRUE(gone);
     EXPECT_EQ(app.shortages, 0);
 
+    EXPECT_EQ(app.insertWindow(nullptr), nullptr);  // a window that could not be made
+    EXPECT_EQ(app.shortages, 1);
+
     SafetyPool::simulateShortage(true);
     EXPECT_EQ(app.insertWindow(new Window(Rect(0, 0, 20, 8), "Y", 1)), nullptr);
     EXPECT_EQ(app.executeDialog(new Dialog(Rect(0, 0, 20, 8), "Z"), nullptr), cmCancel);
     SafetyPool::simulateShortage(false);
-    EXPECT_EQ(app.shortages, 2);
+    EXPECT_EQ(app.shortages, 3);
     EXPECT_EQ(app.desktop->subviews().size(), 1u);  // the background alone
     EXPECT_FALSE(SafetyPool::lowMemory());
 }
@@ -321,4 +324,15 @@ TEST(ViewsTree, ExtraRowsAndIndicatorsFollowTheScreenSize) {
     EXPECT_EQ(app.desktop->getBounds(), Rect(0, 2, 100, 29));
     EXPECT_EQ(app.statusLine->getBounds(), Rect(0, 29, 100, 30));
     EXPECT_EQ(app.heap->getBounds(), Rect(93, 29, 99, 30));
+}
+
+TEST(ViewsTree, OutsideProgramGetsTheTerminalAndTheScreenComesBackWhole) {
+    Fixture f;
+    const int presents = f.backend.presentCount();
+    f.app.suspend();
+    EXPECT_EQ(f.backend.suspendCount(), 1);
+    f.app.resume();
+    EXPECT_EQ(f.backend.resumeCount(), 1);
+    EXPECT_GT(f.backend.presentCount(), presents);
+    EXPECT_EQ(f.backend.screen().at(10, 5).ch, 0xB0);
 }
