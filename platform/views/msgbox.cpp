@@ -14,12 +14,12 @@
 namespace ui {
 
 Dialog* makeMessageBox(std::string_view text, uint16_t options, Point area) {
-    struct ButtonSpec {
+    struct BoxButton {
         uint16_t bit;
         texts::ButtonCaption caption;
         uint16_t command;
     };
-    static constexpr std::array<ButtonSpec, 5> kButtons = {{
+    static constexpr std::array<BoxButton, 5> kButtons = {{
         {mfYesButton, texts::bcYes, cmYes},
         {mfNoButton, texts::bcNo, cmNo},
         {mfOKButton, texts::bcOK, cmOK},
