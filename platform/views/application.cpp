@@ -44,7 +44,10 @@ Application::Application(term::Backend& backend)
 
 Application::~Application() {
     deleteDoomed();
-    ScreenRedrawHook = nullptr;
+    if (Application* before = previous_)
+        ScreenRedrawHook = [before] { before->redraw(); };
+    else
+        ScreenRedrawHook = nullptr;
     // The views go before the pointer to the application does: their destructors may ask for it.
     while (!subviews().empty()) destroy(last());
     theApplication = previous_;
