@@ -218,7 +218,8 @@ void ScreenWriter::emitRange(int y, int from, int to, const Shown* want, Shown* 
         int run = 1;
         while (x + run < to && want[x + run] == w) ++run;
         const std::string& g = glyphs()[w.ch];
-        if (caps_.repeat && run > 1 && g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
+        if (caps_.repeat && (g.size() == 1 || caps_.repeatWide) && run > 1 &&
+            g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
             putCell(st, w, out);
             out += csi(run - 1, 'b', false);
             st.x = x + run >= width_ ? -1 : x + run;

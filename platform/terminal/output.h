@@ -26,7 +26,8 @@ struct TerminalCaps {
     int colors = 16;            // 16 or more, 8, or fewer (monochrome)
     bool blinkIsBrightBg = false;  // the Linux console shows SGR 5 as a bright background
     bool backColorErase = true;    // EL/ED/ICH/DCH fill with the current background
-    bool repeat = false;           // REP (CSI n b)
+    bool repeat = false;           // REP (CSI n b) of ASCII characters
+    bool repeatWide = false;       // REP of any character (not tmux 3.3, which repeats ASCII only)
     bool insertDelete = true;      // ICH/DCH
     bool columnAddress = true;     // HPA/VPA
     bool cursorShape = true;       // DECSCUSR

@@ -190,8 +190,9 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
     std::mt19937 rng(2026);
     const std::vector<TerminalCaps> capsList = {
         TerminalCaps{},
-        TerminalCaps{16, false, true, true, true, true, true, true},
-        TerminalCaps{16, false, false, false, false, false, false, false},
+        TerminalCaps{16, false, true, true, true, true, true, true, true},
+        TerminalCaps{16, false, true, true, false, true, true, true, false},
+        TerminalCaps{16, false, false, false, false, false, false, false, false},
     };
     for (const auto& caps : capsList) {
         ScreenWriter w(caps);
@@ -320,6 +321,24 @@ TEST(ScreenWriter, AWindowMovedSidewaysShiftsRows) {
     vt.run(out);
     expectShows(vt, before, "moved back");
     EXPECT_NE(out.find("\x1b[P"), std::string::npos);
+}
+
+TEST(ScreenWriter, RepeatsRunsWhereTheTerminalCan) {
+    TerminalCaps caps;
+    caps.repeat = true;
+    CellGrid g = filled(30, 2, ' ', 0x07);
+    for (int x = 0; x < 20; ++x) g.at(x, 0).ch = 'x', g.at(x, 1).ch = 0xC4;  // x and ─
+    std::string ascii;
+    ScreenWriter(caps).update(g, 0, 0, CursorShape::Hidden, ascii);
+    EXPECT_NE(ascii.find("x\x1b[19b"), std::string::npos);
+    EXPECT_EQ(ascii.find("\xe2\x94\x80\x1b[19b"), std::string::npos);  // tmux repeats ASCII only
+    caps.repeatWide = true;
+    std::string wide;
+    ScreenWriter(caps).update(g, 0, 0, CursorShape::Hidden, wide);
+    EXPECT_NE(wide.find("\xe2\x94\x80\x1b[19b"), std::string::npos);
+    MiniVt vt(30, 2);
+    vt.run(wide);
+    expectShows(vt, g, "repeated");
 }
 
 TEST(ScreenWriter, SynchronizedOutputWrapsOnlyWhatIsSent) {

@@ -510,6 +510,11 @@ TerminalCaps capabilitiesOf(const char* termName, int fd) {
     // xterm and its relatives show the bright colours even where their entry says 8.
     if (caps.colors == 8 && !linuxConsole && (name.starts_with("xterm") || std::getenv("COLORTERM")))
         caps.colors = 16;
+    // Inside tmux or screen the entry of the outer terminal may be in TERM; tmux repeats only
+    // ASCII characters with REP.
+    const bool multiplexed = std::getenv("TMUX") || std::getenv("STY") || name.starts_with("tmux") ||
+                             name.starts_with("screen");
+    caps.repeatWide = caps.repeat && !multiplexed;
     // tmux erases with the current background although its entry does not say so.
     if (name.starts_with("tmux") || (name.starts_with("screen") && std::getenv("TMUX")))
         caps.backColorErase = true;

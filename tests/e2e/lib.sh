@@ -1,6 +1,6 @@
 # The tmux harness of the end-to-end tests, sourced by the test scripts.
 #
-# Each test runs its own tmux server (a socket of its own, no configuration file, a clean
+# Each test runs its own tmux server (a socket of its own, a configuration of its own, a clean
 # environment) with one detached session of a given size running sh. Keys go in with
 # send-keys; the screen comes back with capture-pane. Waiting is bounded polling, never a
 # fixed sleep.
@@ -24,9 +24,12 @@ E2E_SOCKET="e2e-$$"
 E2E_TARGET="e2e:0.0"
 export LC_ALL=C.UTF-8
 
+printf '%s\n' 'set -g default-terminal tmux-256color' 'set -s escape-time 0' \
+    'set -g status off' >"$E2E_DIR/tmux.conf"
+
 e2e_tmux() {
     env -i HOME="$E2E_DIR" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=xterm-256color \
-        tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+        tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"
 }
 
 e2e_cleanup() {
@@ -38,11 +41,9 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# The pane's environment is the clean one of the server, with TMUX and TERM as tmux sets them.
 e2e_start() {
-    e2e_tmux new-session -d -s e2e -x "$1" -y "$2" \
-        "env -i HOME=$E2E_DIR HISTFILE=/dev/null PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TERM=tmux-256color PS1='$ ' sh"
-    e2e_tmux set-option -g default-terminal tmux-256color >/dev/null
-    e2e_tmux set-option -s escape-time 0 >/dev/null
+    e2e_tmux new-session -d -s e2e -x "$1" -y "$2" "env PS1='$ ' HISTFILE=/dev/null sh"
     e2e_wait '$' 5
 }
 

@@ -11,6 +11,7 @@ e2e_wait "Проба терминала"
 e2e_expect_flag alternate_on 1
 e2e_wait "size 80x25"
 e2e_wait "╔═╗ ░▒▓ ►◄"
+e2e_wait "$(printf '─%.0s' $(seq 40))$(printf '▒%.0s' $(seq 20))"
 
 e2e_keys C-Up
 e2e_wait "key 8D00"
@@ -54,6 +55,16 @@ e2e_wait "Проба терминала"
 kill -TERM "$(cat "$E2E_DIR/pid")"
 e2e_wait "TTY-SAME-2"
 e2e_expect_shell_restored "MARKER-2"
+
+# With the terminal type of the outer terminal (REP, other erase rules) the screen is the same.
+e2e_run "clear; TERM=xterm-256color $probe"
+e2e_wait "Проба терминала"
+e2e_wait "$(printf '─%.0s' $(seq 40))$(printf '▒%.0s' $(seq 20))"
+e2e_type "Ёж"
+e2e_wait "text Ёж"
+e2e_keys Escape
+e2e_wait_gone "Проба терминала"
+e2e_expect_flag alternate_on 0
 
 # Ctrl+Z under a shell with job control: stopped with the shell's screen back, then fg.
 e2e_run "clear; exec bash --norc --noprofile -i"

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
                 put(g, 2, cp866::fromUtf8("key " + lastKey), 0x1F);
                 put(g, 3, "text "_cp.data() + typed, 0x1E);
                 put(g, 4, cp866::fromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
+                // A run of one character and one of shades, for the terminals with REP.
+                put(g, 5, std::string(40, static_cast<char>(0xC4)) + std::string(20, static_cast<char>(0xB1)), 0x4E);
             }
             put(g, g.height() - 1, "Esc выход"_cp, 0x70);
             b->present(g, 5 + static_cast<int>(typed.size()), 3, term::CursorShape::Underline);
