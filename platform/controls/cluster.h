@@ -25,6 +25,8 @@ class Cluster : public View {
 public:
     Cluster(const Rect& bounds, std::initializer_list<std::string_view> items);
     Cluster(const Rect& bounds, const std::vector<std::string>& items);
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     uint16_t value = 0;
     // Items whose bit is clear show grey and cannot be chosen.
@@ -63,7 +65,10 @@ private:
 
 class RadioButtons : public Cluster {
 public:
+    static constexpr uint16_t kStreamId = 21;
     using Cluster::Cluster;
+    explicit RadioButtons(svc::StreamableInit) : Cluster(Rect(), {}) {}
+    uint16_t streamId() const override { return kStreamId; }
     void draw() override;
     bool mark(int item) const override { return item == value; }
     void press(int item) override { value = static_cast<uint16_t>(item); }
@@ -73,7 +78,10 @@ public:
 
 class CheckBoxes : public Cluster {
 public:
+    static constexpr uint16_t kStreamId = 22;
     using Cluster::Cluster;
+    explicit CheckBoxes(svc::StreamableInit) : Cluster(Rect(), {}) {}
+    uint16_t streamId() const override { return kStreamId; }
     void draw() override;
     bool mark(int item) const override { return item < 16 && ((value >> item) & 1u) != 0; }
     void press(int item) override {

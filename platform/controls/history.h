@@ -38,7 +38,12 @@ public:
 
 class History : public View {
 public:
+    static constexpr uint16_t kStreamId = 26;
     History(const Rect& bounds, InputLine* link, uint16_t historyId);
+    explicit History(svc::StreamableInit) : History(Rect(), nullptr, 0) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     InputLine* link;
     uint16_t historyId;

@@ -35,7 +35,12 @@ public:
         Swallow, // the key is used up and nothing is typed
     };
 
+    static constexpr uint16_t kStreamId = 20;
     InputLine(const Rect& bounds, int maxLen);
+    explicit InputLine(svc::StreamableInit) : InputLine(Rect(), 0) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     // ---- the text ----
     const std::string& text() const { return data_; }

@@ -220,8 +220,11 @@ std::string ListBox::getText(int item, int maxLen) const {
 }
 
 void ListBox::getData(void* rec) const {
-    auto* r = static_cast<ListBoxRec*>(rec);
-    r->selection = static_cast<uint16_t>(focused);
+    // Dialog records are packed: the record may lie at any address.
+    ListBoxRec r;
+    std::memcpy(&r, rec, sizeof r);
+    r.selection = static_cast<uint16_t>(focused);
+    std::memcpy(rec, &r, sizeof r);
 }
 
 void ListBox::setData(const void* rec) {

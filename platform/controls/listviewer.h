@@ -25,7 +25,12 @@ class ScrollBar;
 
 class ListViewer : public View {
 public:
+    static constexpr uint16_t kStreamId = 24;
     ListViewer(const Rect& bounds, int numCols, ScrollBar* hScrollBar, ScrollBar* vScrollBar);
+    explicit ListViewer(svc::StreamableInit) : ListViewer(Rect(), 1, nullptr, nullptr) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     int range = 0;
     int focused = 0;
@@ -76,7 +81,12 @@ struct ListBoxRec {
 
 class ListBox : public ListViewer {
 public:
+    static constexpr uint16_t kStreamId = 25;
     ListBox(const Rect& bounds, int numCols, ScrollBar* vScrollBar);
+    explicit ListBox(svc::StreamableInit) : ListBox(Rect(), 1, nullptr) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     void newList(std::vector<std::string> items);
     const std::vector<std::string>& list() const { return items_; }

@@ -27,7 +27,10 @@ class ScrollBar;
 
 class MemoIndicator : public View {
 public:
+    static constexpr uint16_t kStreamId = 28;
     explicit MemoIndicator(const Rect& bounds);
+    explicit MemoIndicator(svc::StreamableInit) : MemoIndicator(Rect()) {}
+    uint16_t streamId() const override { return kStreamId; }
     void draw() override;
     void setState(uint16_t flags, bool enable) override;
     // 1-based line and column; `modified` shows a "*".
@@ -38,8 +41,13 @@ public:
 
 class Memo : public View {
 public:
+    static constexpr uint16_t kStreamId = 27;
     Memo(const Rect& bounds, ScrollBar* hScrollBar, ScrollBar* vScrollBar, MemoIndicator* indicator,
          std::size_t bufSize);
+    explicit Memo(svc::StreamableInit) : Memo(Rect(), nullptr, nullptr, nullptr, 0) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     const std::string& text() const { return buf_; }
     // Puts a text in (cut to the buffer, at a line end where one is near), cursor at the start.

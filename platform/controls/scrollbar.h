@@ -17,7 +17,12 @@ class ScrollBar : public View {
 public:
     enum Part : uint8_t { ArrowBack, ArrowForward, PageBack, PageForward, Thumb, Outside };
 
+    static constexpr uint16_t kStreamId = 23;
     explicit ScrollBar(const Rect& bounds);
+    explicit ScrollBar(svc::StreamableInit) : ScrollBar(Rect()) {}
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     int value = 0;
     int minVal = 0;

@@ -1,0 +1,157 @@
+// A dialog full of controls written to an object stream and read back: the same data record,
+// the same focus, the references between peers; damaged streams give an error, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "desk/core/cp866.h"
+#include "platform/controls/cluster.h"
+#include "platform/controls/controlstream.h"
+#include "platform/controls/history.h"
+#include "platform/controls/inputline.h"
+#include "platform/controls/listviewer.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/progressbar.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/controls/testkit.h"
+#include "platform/services/objstream.h"
+#include "platform/services/stream.h"
+#include "platform/views/statictext.h"
+
+using namespace ui;
+
+namespace {
+
+struct StreamFixture : ControlsFixture {
+    void SetUp() override { registerControlTypes(); }
+
+    // Controls of every kind, with data, the memo in focus.
+    Dialog* makeDialog() {
+        auto* d = new Dialog(Rect(0, 0, 60, 20), "Поток"_cp);
+        auto* line = new InputLine(Rect(2, 2, 20, 3), 30);
+        d->insert(line);
+        d->insert(new Label(Rect(1, 1, 10, 2), "&Имя"_cp, line));
+        d->insert(new History(Rect(20, 2, 23, 3), line, 100));
+        d->insert(new RadioButtons(Rect(2, 4, 16, 7), {"&Быстрое"_cp, "&Рабочее"_cp, "&Отчетное"_cp}));
+        d->insert(new CheckBoxes(Rect(18, 4, 40, 7), {"&Рамки"_cp, "&Ноль"_cp}));
+        auto* bar = new ScrollBar(Rect(40, 8, 41, 12));
+        d->insert(bar);
+        auto* list = new ListBox(Rect(20, 8, 40, 12), 1, bar);
+        d->insert(list);
+        auto* vbar = new ScrollBar(Rect(59, 13, 60, 18));
+        auto* ind = new MemoIndicator(Rect(2, 19, 13, 20));
+        d->insert(vbar);
+        d->insert(ind);
+        auto* memo = new Memo(Rect(1, 13, 59, 18), nullptr, vbar, ind, 200);
+        d->insert(memo);
+        d->insert(new ProgressBar(Rect(2, 9, 18, 10)));
+        std::vector<std::string> items;
+        for (std::string_view v : {"один"_cp, "два"_cp, "три"_cp, "четыре"_cp, "пять"_cp, "шесть"_cp})
+            items.emplace_back(v);
+        list->newList(items);
+        std::vector<uint8_t> rec(d->dataSize(), 0);
+        uint8_t* p = rec.data();
+        p[0] = 4;
+        std::memcpy(p + 1, "Мира"_cp.data(), 4);
+        p += line->dataSize();
+        p[0] = 2;  // radio: the third
+        p += 2;
+        p[0] = 3;  // both boxes
+        p += 2;
+        ListBoxRec lr;
+        lr.selection = 4;
+        std::memcpy(p, &lr, sizeof lr);
+        p += sizeof lr;
+        p[0] = 7;
+        std::memcpy(p + 2, "a\r\nbcde", 7);
+        d->setData(rec.data());
+        memo->select();
+        return d;
+    }
+    std::vector<uint8_t> record(Dialog* d) {
+        std::vector<uint8_t> rec(d->dataSize(), 0);
+        d->getData(rec.data());
+        return rec;
+    }
+};
+
+template <class T>
+T* find(Group* g) {
+    for (View* v : g->subviews())
+        if (auto* t = dynamic_cast<T*>(v)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(StreamFixture, DialogWithControlsComesBackWithItsDataAndFocus) {
+    Dialog* d = makeDialog();
+    svc::MemoryStream bytes;
+    {
+        svc::ObjectStream os(bytes);
+        os.writeObject(d);
+        ASSERT_TRUE(os.ok());
+    }
+    bytes.seek(0);
+    svc::ObjectStream is(bytes);
+    std::unique_ptr<Dialog> back = is.readObject<Dialog>();
+    ASSERT_TRUE(back) << is.status();
+    EXPECT_EQ(back->dataSize(), d->dataSize());
+    EXPECT_EQ(record(back.get()), record(d));
+    EXPECT_EQ(back->indexOf(back->current()), d->indexOf(d->current()));
+    EXPECT_TRUE(dynamic_cast<Memo*>(back->current()));
+    // References between peers point at the views read back.
+    auto* list = find<ListBox>(back.get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->vScrollBar, find<ScrollBar>(back.get()));
+    EXPECT_EQ(list->getText(4, 20), "пять"_cp);
+    auto* memo = find<Memo>(back.get());
+    EXPECT_EQ(memo->indicator, find<MemoIndicator>(back.get()));
+    EXPECT_EQ(memo->text(), "a\r\nbcde");
+    auto* history = find<History>(back.get());
+    EXPECT_EQ(history->link, find<InputLine>(back.get()));
+    EXPECT_EQ(history->historyId, 100);
+    EXPECT_EQ(find<Label>(back.get())->link, find<InputLine>(back.get()));
+    EXPECT_EQ(find<RadioButtons>(back.get())->item(1), "&Рабочее"_cp);
+    // The copy works as a dialog: on the desktop it takes keys.
+    Dialog* shown = back.release();
+    app.insertWindow(shown);
+    driver.run("Ctrl+PgDn \"!\"");
+    EXPECT_EQ(find<Memo>(shown)->text(), "a\r\nbcde!");
+    delete d;
+}
+
+TEST_F(StreamFixture, DamagedStreamsGiveAnErrorNotACrash) {
+    Dialog* d = makeDialog();
+    svc::MemoryStream good;
+    {
+        svc::ObjectStream os(good);
+        os.writeObject(d);
+    }
+    delete d;
+    std::mt19937 rng(99);
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string b = good.bytes();
+        if (round % 4 == 0) {
+            b.resize(rng() % b.size());
+        } else {
+            for (int k = 0; k < 1 + static_cast<int>(rng() % 6); ++k) b[rng() % b.size()] = static_cast<char>(rng());
+        }
+        svc::MemoryStream in(b);
+        svc::ObjectStream is(in);
+        std::unique_ptr<Dialog> back = is.readObject<Dialog>();
+        if (!back) {
+            EXPECT_FALSE(is.ok());
+            ++refused;
+            continue;
+        }
+        // What was read in full still draws and takes its data.
+        std::vector<uint8_t> rec(back->dataSize(), 0);
+        back->getData(rec.data());
+        back->setData(rec.data());
+    }
+    EXPECT_GT(refused, 0);
+}
