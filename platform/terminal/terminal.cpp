@@ -510,11 +510,16 @@ TerminalCaps capabilitiesOf(const char* termName, int fd) {
     // xterm and its relatives show the bright colours even where their entry says 8.
     if (caps.colors == 8 && !linuxConsole && (name.starts_with("xterm") || std::getenv("COLORTERM")))
         caps.colors = 16;
-    // Inside tmux or screen the entry of the outer terminal may be in TERM; tmux repeats only
-    // ASCII characters with REP.
+    // REP of a character beyond ASCII only where the terminal is known to repeat it: many
+    // (tmux among them) repeat ASCII only. Inside tmux or screen TERM may name the outer terminal.
     const bool multiplexed = std::getenv("TMUX") || std::getenv("STY") || name.starts_with("tmux") ||
                              name.starts_with("screen");
-    caps.repeatWide = caps.repeat && !multiplexed;
+    auto env = [](const char* var) { const char* v = std::getenv(var); return std::string_view(v ? v : ""); };
+    const bool repeatsAnyCharacter =
+        !env("XTERM_VERSION").empty() || !env("VTE_VERSION").empty() || !env("KITTY_WINDOW_ID").empty() ||
+        !env("ALACRITTY_WINDOW_ID").empty() || name == "xterm-kitty" || name.starts_with("foot") ||
+        name.starts_with("alacritty") || env("TERM_PROGRAM") == "WezTerm" || env("TERM_PROGRAM") == "ghostty";
+    caps.repeatWide = caps.repeat && repeatsAnyCharacter && !multiplexed;
     // tmux erases with the current background although its entry does not say so.
     if (name.starts_with("tmux") || (name.starts_with("screen") && std::getenv("TMUX")))
         caps.backColorErase = true;

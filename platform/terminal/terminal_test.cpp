@@ -19,6 +19,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace term {
 namespace {
@@ -171,6 +173,41 @@ private:
 };
 
 constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
+
+TEST(TerminalCaps, FromTerminfoAndWhatIsKnownOfTerminals) {
+    // The variables that tell terminals apart, cleared for the test and put back afterwards.
+    const char* vars[] = {"TMUX", "STY", "XTERM_VERSION", "VTE_VERSION", "KITTY_WINDOW_ID",
+                          "ALACRITTY_WINDOW_ID", "TERM_PROGRAM", "COLORTERM"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* v : vars)
+        if (const char* value = std::getenv(v)) saved.emplace_back(v, value);
+    for (const char* v : vars) unsetenv(v);
+
+    TerminalCaps xterm = capabilitiesOf("xterm-256color", -1);
+    EXPECT_EQ(xterm.colors, 256);
+    EXPECT_TRUE(xterm.backColorErase);
+    EXPECT_TRUE(xterm.repeat);
+    EXPECT_FALSE(xterm.repeatWide);  // a terminal of unknown make that says it is xterm
+    setenv("XTERM_VERSION", "XTerm(390)", 1);
+    EXPECT_TRUE(capabilitiesOf("xterm-256color", -1).repeatWide);
+    setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);  // the outer terminal's type inside tmux
+    EXPECT_FALSE(capabilitiesOf("xterm-256color", -1).repeatWide);
+    unsetenv("TMUX");
+    unsetenv("XTERM_VERSION");
+
+    TerminalCaps tmux = capabilitiesOf("tmux-256color", -1);
+    EXPECT_TRUE(tmux.backColorErase);  // tmux erases with the background, its entry says nothing
+    EXPECT_FALSE(tmux.repeat);
+    TerminalCaps console = capabilitiesOf("linux", -1);
+    EXPECT_EQ(console.colors, 8);
+    EXPECT_TRUE(console.blinkIsBrightBg);
+    EXPECT_FALSE(console.cursorShape);
+    EXPECT_EQ(capabilitiesOf("xterm", -1).colors, 16);  // xterm shows the bright colours
+    EXPECT_LT(capabilitiesOf("vt100", -1).colors, 8);   // monochrome
+    EXPECT_EQ(capabilitiesOf("no-such-terminal-type", -1).colors, 16);
+
+    for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+}
 
 TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
     PtyChild c;

@@ -6,6 +6,8 @@
 namespace terminfo {
 
 bool load(const char* termName, int fd) {
+    // One description at a time: the one loaded before is freed, not left behind.
+    if (cur_term) del_curterm(cur_term);
     int err = 0;
     return setupterm(const_cast<char*>(termName), fd, &err) == OK;
 }

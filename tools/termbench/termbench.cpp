@@ -162,7 +162,7 @@ struct Result {
     bool ok = false;
 };
 
-Result measure(const char* self, const char* which, const char* termName) {
+Result measure(const char* self, const char* which, const char* termName, const char* asXterm = nullptr) {
     Result res;
     int report[2], go[2];
     if (pipe(report) != 0 || pipe(go) != 0) return res;
@@ -177,6 +177,9 @@ Result measure(const char* self, const char* which, const char* termName) {
         ::close(report[0]);
         ::close(go[1]);
         setenv("TERM", termName, 1);
+        // Where the terminal says it is xterm, REP repeats any character.
+        if (asXterm) setenv("XTERM_VERSION", asXterm, 1);
+        else unsetenv("XTERM_VERSION");
         std::string r = std::to_string(report[1]), g = std::to_string(go[0]);
         execl(self, self, "--child", which, r.c_str(), g.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -239,22 +242,29 @@ int main(int argc, char** argv) {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return 1;
     self[n] = 0;
+    // Ours twice: on a terminal of unknown make (REP of ASCII only) and on one that says it is
+    // xterm (REP of any character); the reference once, as ncursesw decides for itself.
     Result ours = measure(self, "ours", termName);
+    Result oursXterm = measure(self, "ours", termName, "390");
     Result ref = measure(self, "ncurses", termName);
-    if (!ours.ok || !ref.ok) {
+    if (!ours.ok || !oursXterm.ok || !ref.ok) {
         std::fprintf(stderr, "termbench: a child did not finish\n");
         return 1;
     }
-    std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %7s\n", termName, kWidth, kHeight, "step", "ours", "ncursesw", "ratio");
+    std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %10s  %s\n", termName, kWidth, kHeight, "step", "ours",
+                "as xterm", "ncursesw", "ratios");
     bool good = true;
     for (int i = 0; i < kStepCount; ++i) {
         double ratio = ref.bytes[i] ? static_cast<double>(ours.bytes[i]) / ref.bytes[i] : 0;
-        bool stepGood = i == kStepCount - 1 ? ours.bytes[i] == 0 : ratio <= 0.8;
+        double ratioX = ref.bytes[i] ? static_cast<double>(oursXterm.bytes[i]) / ref.bytes[i] : 0;
+        bool stepGood = i == kStepCount - 1 ? ours.bytes[i] == 0 && oursXterm.bytes[i] == 0 : ratio <= 0.8 && ratioX <= 0.8;
         good &= stepGood;
-        std::printf("%-30s %10ld %10ld %7.2f%s\n", kStepNames[i], ours.bytes[i], ref.bytes[i], ratio, stepGood ? "" : "  (over the goal)");
+        std::printf("%-30s %10ld %10ld %10ld  %.2f %.2f%s\n", kStepNames[i], ours.bytes[i], oursXterm.bytes[i],
+                    ref.bytes[i], ratio, ratioX, stepGood ? "" : "  (over the goal)");
     }
-    std::printf("%-30s %8.1fms %8.1fms\n", "first frame after start", ours.firstFrameMs, ref.firstFrameMs);
-    good &= ours.firstFrameMs <= 30;
+    std::printf("%-30s %8.1fms %8.1fms %8.1fms\n", "first frame after start", ours.firstFrameMs,
+                oursXterm.firstFrameMs, ref.firstFrameMs);
+    good &= ours.firstFrameMs <= 30 && oursXterm.firstFrameMs <= 30;
     std::printf(good ? "all goals met\n" : "some goals missed\n");
     return good ? 0 : 2;
 }
