@@ -1,0 +1,79 @@
+#include "payorders/desk/datefield.h"
+
+#include <string>
+
+#include "desk/core/cp866.h"
+#include "payorders/data/datetext.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/statictext.h"
+
+namespace orders {
+
+using namespace ui;
+
+DateField::DateField(const Rect& bounds) : Group(bounds) {
+    options |= ofSelectable;
+    insert(new StaticText(getExtent(), "    /          /       "));
+    day_ = new InputLine(Rect(0, 0, 4, 1), 2);
+    insert(day_);
+    month_ = new InputLine(Rect(5, 0, 15, 1), 8);
+    insert(month_);
+    year_ = new InputLine(Rect(16, 0, 22, 1), 4);
+    insert(year_);
+    setDate(PackedDate{});
+}
+
+PackedDate DateField::date() const {
+    PackedDate d{};
+    // A text that is no date leaves the date as it was: the all-zero date.
+    ParseDate(day_->text() + "\\" + month_->text() + "\\" + year_->text(), d);
+    return d;
+}
+
+void DateField::setDate(PackedDate d) {
+    NormalizeDate(d);
+    day_->setText(std::to_string(d.day + 1));
+    month_->setText(MonthNames[d.month % 12]);
+    year_->setText(std::to_string(d.year));
+    for (InputLine* p : {day_, month_, year_}) p->selectAll(true);
+}
+
+void DateField::getData(void* rec) const { date().store(static_cast<uint8_t*>(rec)); }
+
+void DateField::setData(const void* rec) { setDate(PackedDate::load(static_cast<const uint8_t*>(rec))); }
+
+void DateField::handleEvent(Event& e) {
+    if (e.what == evKeyDown) {
+        const uint16_t key = e.key.keyCode;
+        if (key == term::kb::Tab && current() != year_) {
+            selectNext(false);
+            clearEvent(e);
+            return;
+        }
+        if (key == term::kb::ShiftTab && current() != day_) {
+            selectNext(true);
+            clearEvent(e);
+            return;
+        }
+        if (current() == month_) {
+            const uint8_t ch = e.key.charCode();
+            if (key == term::kb::Space || key == term::kb::Up || key == term::kb::Down) {
+                PackedDate d = date();
+                d.month = key == term::kb::Down ? static_cast<uint8_t>((d.month + 11) % 12)
+                                                : static_cast<uint8_t>((d.month + 1) % 12);
+                setDate(d);
+                clearEvent(e);
+                return;
+            }
+            if (ch >= 0x20) {
+                // A month is chosen, never typed.
+                setDate(date());
+                clearEvent(e);
+                return;
+            }
+        }
+    }
+    Group::handleEvent(e);
+}
+
+}  // namespace orders

@@ -1,0 +1,38 @@
+// The date of an order as three inputs: the day, the month by its name, the year.
+//
+// The month part cannot be typed into: Space or Up steps to the next month, Down to the
+// previous one (December and January wrap), and the day runs on into the next month when it
+// does not exist there (31 March with Up gives 1 May). Tab and Shift+Tab move between the three
+// parts and leave the field after the last and before the first.
+#pragma once
+
+#include "desk/core/dates.h"
+#include "platform/controls/inputline.h"
+#include "platform/views/group.h"
+
+namespace orders {
+
+class DateField : public ui::Group {
+public:
+    explicit DateField(const ui::Rect& bounds);
+
+    PackedDate date() const;
+    // Normalises the date, shows it and selects the text of each part.
+    void setDate(PackedDate date);
+
+    std::size_t dataSize() const override { return 4; }
+    void getData(void* rec) const override;
+    void setData(const void* rec) override;
+    void handleEvent(ui::Event& e) override;
+
+    ui::InputLine* dayInput() const { return day_; }
+    ui::InputLine* monthInput() const { return month_; }
+    ui::InputLine* yearInput() const { return year_; }
+
+private:
+    ui::InputLine* day_;
+    ui::InputLine* month_;
+    ui::InputLine* year_;
+};
+
+}  // namespace orders

@@ -1,0 +1,49 @@
+// What the tests of the payment-order desk share: the desk on the headless screen, a fresh
+// directory with list files, and the screen read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "desk/core/clock.h"
+#include "payorders/data/orderfile.h"
+#include "payorders/desk/deskapp.h"
+#include "payorders/desk/orderlistwindow.h"
+#include "platform/terminal/headless.h"
+#include "platform/views/testdriver.h"
+
+namespace orders::testing {
+
+// An order with the fields the tests look at; texts are cp866.
+PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName = {});
+
+// A list file written through the data library.
+void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey = 0,
+               int32_t nextNumber = 0);
+
+struct DeskFixture : ::testing::Test {
+    DeskFixture();
+    ~DeskFixture() override;
+
+    // Opens a list file of the directory in a window.
+    OrderListWindow* open(const std::string& name);
+    OrderListWindow* active() const;
+    // Runs a key script, answering the modal loops it opens with the steps queued before.
+    void keys(std::string_view script) { driver.run(script); }
+    // The idle step, as the loop would run it while waiting, n times.
+    void idle(int n = 1);
+    std::string row(int y) const { return backend.rowText(y); }
+    bool shows(std::string_view utf8) const { return backend.contains(utf8); }
+    std::filesystem::path path(const std::string& name) const { return dir / name; }
+
+    std::filesystem::path dir;
+    ScopedClock clock;
+    term::HeadlessBackend backend{80, 25};
+    OrderDeskApp app{backend};
+    ui::HeadlessDriver driver{app, backend};
+};
+
+}  // namespace orders::testing

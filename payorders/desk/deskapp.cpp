@@ -1,0 +1,136 @@
+#include "payorders/desk/deskapp.h"
+
+#include "desk/core/cp866.h"
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#include "desk/ui/indicators.h"
+#include "payorders/desk/commands.h"
+#include "payorders/desk/orderlistwindow.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/filenames.h"
+#include "platform/services/tasks.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/desktop.h"
+#include "platform/views/menus.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/statusline.h"
+
+namespace orders {
+
+using namespace ui;
+
+namespace {
+
+constexpr int kIdleWaitMs = 100;
+
+uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
+
+}  // namespace
+
+OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
+    init();
+    const int W = size.x, H = size.y;
+    clock = new ClockView(Rect(W - 9, 0, W, 1));
+    clock->growMode = gfGrowLoX | gfGrowHiX;
+    insert(clock);
+    heap = new HeapView(Rect(W - 10, H - 1, W - 1, H));
+    heap->growMode = gfGrowAll;
+    insert(heap);
+    // Enabled only while a list window with a list is active.
+    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+}
+
+MenuBar* OrderDeskApp::initMenuBar(Rect r) {
+    r.b.y = r.a.y + 1;
+    return new MenuBar(r, makeMenu({
+        subMenu("&Ё"_cp, hcNoContext, {
+            menuItem("Календарь"_cp, cmCalendar),
+            menuItem("&Калькулятор"_cp, cmCalculator),
+        }),
+        subMenu("&Файлы"_cp, hcNoContext, {
+            menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
+            menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
+            separatorLine(),
+            menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
+        }),
+        subMenu("&Окна"_cp, hcNoContext, {
+            menuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
+            menuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
+            menuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
+            menuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcNoContext, "Alt-F3"),
+            menuItem("&Черепицей"_cp, cmTile),
+            menuItem("К&аскадом"_cp, cmCascade),
+        }),
+    }));
+}
+
+StatusLine* OrderDeskApp::initStatusLine(Rect r) {
+    r.a.y = r.b.y - 1;
+    StatusDef def;
+    def.items = {
+        statusItem("~F2~ Записать"_cp, key("F2"), cmSaveFile),
+        statusItem("~F3~ Открыть"_cp, key("F3"), cmOpenFile),
+        statusItem("~Alt-F3~ Закрыть"_cp, key("Alt+F3"), cmClose),
+        statusItem("~F5~ Расширить"_cp, key("F5"), cmZoom),
+        statusItem({}, key("F10"), cmMenu),
+        statusItem({}, key("Ctrl+F5"), cmResize),
+    };
+    return new StatusLine(r, {def});
+}
+
+void OrderDeskApp::getEvent(Event& e) {
+    Application::getEvent(e);
+    // Only the left button works in this desk.
+    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
+}
+
+void OrderDeskApp::handleEvent(Event& e) {
+    Application::handleEvent(e);
+    if (e.what != evCommand) return;
+    switch (e.message.command) {
+        case cmOpenFile:
+            clearEvent(e);
+            openFile();
+            break;
+        case cmCalendar:
+            clearEvent(e);
+            insertWindow(new CalendarWindow());
+            break;
+        case cmCalculator:
+            clearEvent(e);
+            insertWindow(new CalculatorWindow());
+            break;
+        default: break;
+    }
+}
+
+void OrderDeskApp::idle() {
+    Application::idle();
+    if (clock) clock->refresh();
+    if (heap) heap->refresh();
+    // A print in progress runs one step each time the loop has nothing else to do, and the
+    // loop does not sleep while it has more.
+    svc::TaskScheduler& tasks = svc::TaskScheduler::global();
+    tasks.runOneStep();
+    idleWaitMs = tasks.hasWork() ? 0 : kIdleWaitMs;
+}
+
+void OrderDeskApp::outOfMemory() {
+    messageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
+}
+
+OrderListWindow* OrderDeskApp::openList(const std::string& fsName) {
+    return static_cast<OrderListWindow*>(insertWindow(new OrderListWindow(fsName)));
+}
+
+void OrderDeskApp::openFile() {
+    auto* d = new FileDialog("*.PLA", "Открыть базу"_cp, "&Имя файла"_cp, fdOpenButton | fdHelpButton, kOpenHistory);
+    if (!validView(d)) return;
+    const uint16_t result = desktop->execView(d);
+    const std::string name = d->getFileName();
+    delete d;
+    if (result == cmCancel) return;
+    openList(files::toFs(name));
+}
+
+}  // namespace orders

@@ -1,0 +1,45 @@
+// The payment-order desk: a menu bar with the clock at its right end, the desktop with one
+// window per open list file, and a status line with the free-memory figure near its right end.
+//
+// The shell opens list files, offers the calendar and the calculator and arranges the windows;
+// every command about one list (save, new, edit, delete, print, duplicate) is handled by the
+// active list window, and stays disabled while none is active. Right and middle clicks do
+// nothing anywhere. Prints run as tasks between events, stepped from the idle step.
+#pragma once
+
+#include <string>
+
+#include "platform/views/application.h"
+
+namespace ui {
+class ClockView;
+class HeapView;
+}  // namespace ui
+
+namespace orders {
+
+class OrderListWindow;
+
+class OrderDeskApp : public ui::Application {
+public:
+    explicit OrderDeskApp(term::Backend& backend);
+
+    ui::MenuBar* initMenuBar(ui::Rect extent) override;
+    ui::StatusLine* initStatusLine(ui::Rect extent) override;
+
+    void getEvent(ui::Event& e) override;
+    void handleEvent(ui::Event& e) override;
+    void idle() override;
+    void outOfMemory() override;
+
+    // Opens a list file in a new window (the name as the file system has it); null when the
+    // file could not be opened or the window was refused.
+    OrderListWindow* openList(const std::string& fsName);
+    // The open dialog, then openList.
+    void openFile();
+
+    ui::ClockView* clock = nullptr;
+    ui::HeapView* heap = nullptr;
+};
+
+}  // namespace orders

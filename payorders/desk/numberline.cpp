@@ -1,0 +1,100 @@
+#include "payorders/desk/numberline.h"
+
+#include <cstring>
+
+#include "desk/core/cyrillic.h"
+#include "desk/core/shortstring.h"
+#include "payorders/data/amountwords.h"
+#include "payorders/desk/commands.h"
+#include "platform/views/group.h"
+
+namespace orders {
+
+std::string NumberDisplayForm(std::string_view stored) {
+    ShortString s(stored);
+    UpLatinStr(s);
+    ReplaceChar(s, '.', ',');
+    ZeroToLetterO(s);
+    return s.str();
+}
+
+std::string NumberStoredForm(std::string_view shown) {
+    ShortString s(shown);
+    UpLatinStr(s);
+    ReplaceChar(s, 'O', '0');
+    ReplaceChar(s, ',', '.');
+    DelWhite(s);
+    return s.str();
+}
+
+void NumberLine::setStoredText(std::string_view stored) {
+    setText(NumberDisplayForm(stored));
+    selectAll((state & ui::sfSelected) != 0);
+}
+
+int32_t NumberLine::intValue() const {
+    const std::string s = storedText();
+    if (s.empty()) return 0;
+    const IntConversion c = ValInt(s);
+    return c.code == 0 ? c.value : 0;
+}
+
+void NumberLine::setIntValue(int32_t v) { setStoredText(std::to_string(v)); }
+
+ui::InputLine::Filter NumberLine::filterChar(uint8_t& ch) {
+    if (ch == ' ') return Filter::Accept;
+    uint8_t c = UpLatin(ch);
+    if (c == 'O') c = '0';
+    if (c == '.') c = ',';
+    if (c == ',' || c == '-' || (c >= '0' && c <= '9')) {
+        ch = c;
+        return Filter::Accept;
+    }
+    return Filter::Refuse;
+}
+
+// ---- AmountField ----
+
+long double AmountField::amount() const {
+    const std::string s = storedText();
+    if (s.empty()) return 0;
+    const RealConversion c = ValReal(s);
+    return c.code == 0 ? c.value : 0;
+}
+
+Real6 AmountField::storedAmount() const { return Real6::from(amount()).value_or(Real6()); }
+
+void AmountField::setAmount(const Real6& a) { setStoredText(FormatFixed(a.value(), 12, 2)); }
+
+void AmountField::getData(void* rec) const { storedAmount().toBytes(static_cast<uint8_t*>(rec)); }
+
+void AmountField::setData(const void* rec) { setAmount(Real6::fromBytes(static_cast<const uint8_t*>(rec))); }
+
+void AmountField::handleEvent(ui::Event& e) {
+    const long double before = amount();
+    NumberLine::handleEvent(e);
+    if (e.what == ui::evNothing && amount() != before && owner)
+        ui::message(owner, ui::evBroadcast, cmAmountChanged, this);
+}
+
+// ---- AmountWordsField ----
+
+AmountWordsField::AmountWordsField(const ui::Rect& bounds) : InputLine(bounds, 255) {
+    options &= static_cast<uint16_t>(~ui::ofSelectable);
+    eventMask = ui::evBroadcast;
+}
+
+void AmountWordsField::handleEvent(ui::Event& e) {
+    if (e.what == ui::evBroadcast && e.message.command == cmAmountChanged && e.message.infoPtr) {
+        const auto* field = static_cast<const AmountField*>(e.message.infoPtr);
+        std::string words = AmountInWords(field->storedAmount());
+        if (!words.empty()) words[0] = UpCaseRus(words[0]);
+        setText(words);
+        selectAll(false);  // the words are read from their start
+        clearEvent(e);
+        return;
+    }
+    InputLine::handleEvent(e);
+}
+
+}  // namespace orders

@@ -1,0 +1,170 @@
+#include "payorders/desk/ordereditor.h"
+
+#include <string>
+
+#include "desk/core/cp866.h"
+#include "desk/core/real6.h"
+#include "payorders/desk/commands.h"
+#include "payorders/desk/datefield.h"
+#include "payorders/desk/numberline.h"
+#include "platform/controls/inputline.h"
+#include "platform/controls/memo.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/button.h"
+#include "platform/views/statictext.h"
+
+namespace orders {
+
+using namespace ui;
+
+namespace {
+
+constexpr uint8_t kDegree = 0xF8;  // the "°" of "N°"
+
+Rect at(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + ay, o.x + bx, o.y + by); }
+
+NumberLine* numberLine(Group& d, const Rect& r) {
+    auto* p = new NumberLine(r, 20);
+    d.insert(p);
+    return p;
+}
+
+void label(Group& d, const Rect& r, std::string_view text, View* link) { d.insert(new Label(r, text, link)); }
+
+}  // namespace
+
+// ---- RequisitesGroup ----
+
+RequisitesGroup::RequisitesGroup(Group& d, Point o, Side s) : side(s) {
+    const bool payerSide = s == Side::Payer;
+    name = new Memo(at(o, 18, 0, 50, 2), nullptr, nullptr, nullptr, OrderEditor::kNameSize);
+    d.insert(name);
+    label(d, at(o, 0, 0, 12, 1), payerSide ? "~Плательщик"_cp : "~Получатель"_cp, name);
+    code = numberLine(d, at(o, 6, 1, 18, 2));
+    label(d, at(o, 1, 1, 6, 2), "Код"_cp, code);
+    accountNo = numberLine(d, at(o, 53, 0, 71, 1));
+    label(d, at(o, 50, 0, 53, 1), "N°"_cp, accountNo);
+    if (!payerSide) {
+        secondNo = numberLine(d, at(o, 53, 1, 71, 2));
+        label(d, at(o, 50, 1, 53, 2), "N°"_cp, secondNo);
+    }
+    // The payer's bank code stands on the row of its bank; the recipient's one row lower,
+    // under its second number.
+    const int row = payerSide ? 2 : 3;
+    bankCode = numberLine(d, at(o, 54, row, 71, row + 1));
+    label(d, at(o, 50, row, 54, row + 1), "МФО"_cp, bankCode);
+    bank = new InputLine(at(o, 6, 2, 50, 3), 64);
+    d.insert(bank);
+    label(d, at(o, 0, 2, 6, 3), "Банк"_cp, bank);
+    city = new InputLine(at(o, 19, 3, 50, 4), 64);
+    d.insert(city);
+    label(d, at(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
+}
+
+void RequisitesGroup::load(const PartyRequisites& p) {
+    code->setIntValue(p.code);
+    bankCode->setIntValue(p.bankCode);
+    accountNo->setIntValue(p.accountNo);
+    if (secondNo) secondNo->setIntValue(p.secondNo);
+    name->setText(p.name);
+    bank->setText(p.bank);
+    city->setText(p.city);
+}
+
+void RequisitesGroup::read(PartyRequisites& p) const {
+    p.code = code->intValue();
+    p.bankCode = bankCode->intValue();
+    p.accountNo = accountNo->intValue();
+    if (secondNo) p.secondNo = secondNo->intValue();
+    p.name = name->text();
+    p.bank = bank->text();
+    p.city = city->text();
+}
+
+// ---- OrderEditor ----
+
+OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Rect(0, 0, 74, 20), {}) {
+    options |= ofCentered;
+    setTitle(std::string(titleWord) + std::string(" N° "_cp) + std::to_string(number));
+    // Up and Down follow the Tab order here rather than the layout.
+    if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);
+
+    amount = new AmountField(Rect(8, 1, 23, 2));
+    insert(amount);
+    label(*this, Rect(1, 1, 8, 2), "Сумма"_cp, amount);
+    date = new DateField(Rect(29, 1, 54, 2));
+    insert(date);
+    label(*this, Rect(23, 1, 29, 2), "Дата"_cp, date);
+    payer = new RequisitesGroup(*this, Point{1, 3}, RequisitesGroup::Side::Payer);
+    recipient = new RequisitesGroup(*this, Point{1, 8}, RequisitesGroup::Side::Recipient);
+    words = new AmountWordsField(Rect(17, 13, 72, 14));
+    insert(words);
+    label(*this, Rect(1, 13, 17, 14), "Сумма прописью"_cp, words);
+
+    auto* vBar = new ScrollBar(Rect(73, 14, 74, 19));
+    auto* hBar = new ScrollBar(Rect(14, 19, 73, 20));
+    purposeIndicator = new MemoIndicator(Rect(2, 19, 13, 20));
+    purpose = new Memo(Rect(1, 14, 73, 19), hBar, vBar, purposeIndicator, kPurposeSize);
+    insert(purpose);
+    insert(purposeIndicator);
+    insert(vBar);
+    insert(hBar);
+
+    insert(new Button(Rect(52, 1, 62, 3), "&Готово"_cp, cmOK, bfDefault));
+    insert(new Button(Rect(62, 1, 71, 3), "Сброс"_cp, cmCancel, bfNormal));
+    amount->select();
+}
+
+OrderEditor::~OrderEditor() {
+    delete payer;
+    delete recipient;
+}
+
+void OrderEditor::load(const PaymentOrder& o) {
+    setTitle(std::string("N° "_cp) + std::to_string(o.number));
+    amount->setAmount(o.amount);
+    date->setDate(o.date);
+    payer->load(o.payer);
+    recipient->load(o.recipient);
+    purpose->setText(o.purpose);
+    amountChanged();
+    drawView();
+}
+
+void OrderEditor::read(PaymentOrder& o) const {
+    o.number = titleNumber();
+    o.amount = amount->storedAmount();
+    o.date = date->date();
+    payer->read(o.payer);
+    recipient->read(o.recipient);
+    o.purpose = purpose->text();
+}
+
+void OrderEditor::setDate(PackedDate d) { date->setDate(d); }
+
+void OrderEditor::setAmount(const Real6& a) { amount->setAmount(a); }
+
+void OrderEditor::amountChanged() { message(this, evBroadcast, cmAmountChanged, amount); }
+
+int32_t OrderEditor::titleNumber() const {
+    const std::size_t p = title_.find(static_cast<char>(kDegree));
+    if (p == std::string::npos || p + 2 > title_.size()) return 0;
+    const IntConversion c = ValInt(std::string_view(title_).substr(p + 2));
+    return c.code == 0 ? c.value : 0;
+}
+
+void OrderEditor::handleEvent(Event& e) {
+    Dialog::handleEvent(e);
+    if (e.what != evKeyDown) return;
+    switch (e.key.keyCode) {
+        case term::kb::Up: focusNext(true); break;
+        case term::kb::Down: focusNext(false); break;
+        case term::kb::PgUp: amount->focus(); break;
+        case term::kb::PgDn: purpose->focus(); break;
+        default: return;
+    }
+    clearEvent(e);
+}
+
+}  // namespace orders

@@ -1,0 +1,85 @@
+// The dialog in which one payment order is entered or changed.
+//
+// The order's number lives only in the title ("Новая N° 12", then "N° 12" once loaded): the
+// editor gives it back from there, so it cannot be edited and a duplicate takes the number put
+// into its title. The amount is written out in words under the parties at every keystroke that
+// changes it. Up and Down move the focus to the previous and next control, PgUp to the amount,
+// PgDn to the purpose, when the focused control does not use the key itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "payorders/data/paymentorder.h"
+#include "platform/views/dialog.h"
+
+namespace ui {
+class InputLine;
+class Memo;
+class MemoIndicator;
+}
+
+namespace orders {
+
+class AmountField;
+class AmountWordsField;
+class DateField;
+class NumberLine;
+
+// The seven (payer) or eight (recipient) controls of one party, inserted straight into the
+// editor at an origin: the name, its code, account, second number (recipient only), bank code,
+// bank and city.
+class RequisitesGroup {
+public:
+    enum class Side { Payer, Recipient };
+    RequisitesGroup(ui::Group& dialog, ui::Point origin, Side side);
+
+    void load(const PartyRequisites& party);
+    // The payer's second number is not edited and keeps its value.
+    void read(PartyRequisites& party) const;
+
+    Side side;
+    ui::Memo* name = nullptr;
+    NumberLine* code = nullptr;
+    NumberLine* accountNo = nullptr;
+    NumberLine* secondNo = nullptr;  // recipient only
+    NumberLine* bankCode = nullptr;
+    ui::InputLine* bank = nullptr;
+    ui::InputLine* city = nullptr;
+};
+
+class OrderEditor : public ui::Dialog {
+public:
+    static constexpr std::size_t kPurposeSize = 1024;
+    static constexpr std::size_t kNameSize = 128;
+
+    // Titled with the word, " N° " and the number.
+    OrderEditor(std::string_view titleWord, int32_t number);
+    ~OrderEditor() override;
+
+    // Shows an order: the title becomes "N° " and its number.
+    void load(const PaymentOrder& order);
+    // The order as the dialog holds it; the number comes from the title, the payer's second
+    // number and the mark stay as they are in `order`.
+    void read(PaymentOrder& order) const;
+
+    void setDate(PackedDate date);
+    void setAmount(const Real6& amount);
+    // Shows the words of the amount now in the field.
+    void amountChanged();
+
+    // The number the title carries: the digits two characters after its first "°".
+    int32_t titleNumber() const;
+
+    void handleEvent(ui::Event& e) override;
+
+    AmountField* amount = nullptr;
+    DateField* date = nullptr;
+    RequisitesGroup* payer = nullptr;
+    RequisitesGroup* recipient = nullptr;
+    AmountWordsField* words = nullptr;
+    ui::Memo* purpose = nullptr;
+    ui::MemoIndicator* purposeIndicator = nullptr;
+};
+
+}  // namespace orders

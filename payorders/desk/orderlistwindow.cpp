@@ -1,0 +1,380 @@
+#include "payorders/desk/orderlistwindow.h"
+
+#include <algorithm>
+
+#include "desk/core/cp866.h"
+#include "payorders/data/datetext.h"
+#include "payorders/data/printform.h"
+#include "payorders/desk/commands.h"
+#include "payorders/desk/ordereditor.h"
+#include "payorders/desk/printorder.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/application.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/texts.h"
+
+namespace orders {
+
+using namespace ui;
+
+namespace {
+
+constexpr uint8_t kMark = 0xFB;        // √
+constexpr uint8_t kLineBreak = 0xFA;   // ·
+constexpr uint8_t kDivider = 0xB3;     // │
+constexpr uint8_t kFrameLine = 0xCD;   // ═
+constexpr uint8_t kDragLine = 0xC4;    // ─
+
+// The column's text of an order.
+std::string columnText(const PaymentOrder& o, int column) {
+    switch (column) {
+        case 0: return FormatInt(o.number, 7);
+        case 1: return PadOrCut(DateText(o.date), 15);
+        case 2: return MoneyText(o.amount, OrderListView::kAmountWidth);
+        case 3: return PadOrCut(o.payer.name, 20);
+        default: return PadOrCut(o.recipient.name, 20);
+    }
+}
+
+// An edited order keeps its place in the list, whatever its sort key became.
+void putInPlace(OrderList& list, std::size_t index, const PaymentOrder& order) {
+    std::vector<std::unique_ptr<PaymentOrder>> orders;
+    orders.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        orders.push_back(std::make_unique<PaymentOrder>(i == index ? order : list[i]));
+    list.restore(std::move(orders), list.capacity(), list.growth(), list.duplicates(), list.sortKey(),
+                 list.nextNumber());
+    list.setModified(true);
+}
+
+// A new editor, checked as the platform checks every new view; null (and the editor gone) when
+// it is refused.
+OrderEditor* makeEditor(std::string_view word, int32_t number) {
+    Application* app = application();
+    auto* editor = new OrderEditor(word, number);
+    if (!app || !app->desktop) {
+        delete editor;
+        return nullptr;
+    }
+    return static_cast<OrderEditor*>(app->validView(editor));
+}
+
+uint16_t runEditor(OrderEditor* editor) { return application()->desktop->execView(editor); }
+
+}  // namespace
+
+OrderFileUi DeskFileUi() {
+    OrderFileUi ui;
+    ui.confirm = [](std::string_view text) {
+        switch (messageBox(text, mfConfirmation | mfYesNoCancel)) {
+            case cmYes: return Answer::Yes;
+            case cmNo: return Answer::No;
+            default: return Answer::Cancel;
+        }
+    };
+    ui.error = [](std::string_view text) { messageBox(text, mfError | mfCancelButton); };
+    return ui;
+}
+
+// ---- OrderListView ----
+
+OrderListView::OrderListView(const Rect& bounds, ScrollBar* vBar, OrderList* l)
+    : ListViewer(bounds, 1, nullptr, vBar), list(l) {
+    setRange(list ? static_cast<int>(list->size()) : 0);
+}
+
+std::string OrderListView::rowText(int item) const {
+    if (!list || item < 0 || item >= static_cast<int>(list->size())) return {};
+    const PaymentOrder& o = (*list)[static_cast<std::size_t>(item)];
+    std::string row(1, o.marked ? static_cast<char>(kMark) : ' ');
+    for (int k = 0; k < kColumns; ++k) {
+        const int column = (viewColumn + k) % kColumns;
+        const bool sorted = column == list->sortKey();
+        if (sorted) row += '~';
+        row += columnText(o, column);
+        if (sorted) row += '~';
+        if (k + 1 < kColumns) row += static_cast<char>(kDivider);
+    }
+    std::replace_if(row.begin(), row.end(), [](char c) { return c == '\n' || c == '\r'; },
+                    static_cast<char>(kLineBreak));
+    return row;
+}
+
+void OrderListView::turnColumns(int step) {
+    viewColumn = static_cast<uint8_t>((viewColumn + kColumns + step) % kColumns);
+    drawView();
+}
+
+void OrderListView::selectItem(int item) {
+    if (!list || item < 0 || item >= static_cast<int>(list->size())) return;
+    const auto i = static_cast<std::size_t>(item);
+    list->setMarked(i, !(*list)[i].marked);
+    drawView();
+}
+
+bool OrderListView::isSelected(int item) const {
+    return list && item >= 0 && item < static_cast<int>(list->size()) &&
+           (*list)[static_cast<std::size_t>(item)].marked;
+}
+
+std::string OrderListView::getText(int item, int maxLen) const {
+    std::string s;
+    for (char c : rowText(item))
+        if (c != '~') s += c;
+    if (maxLen >= 0 && s.size() > static_cast<std::size_t>(maxLen)) s.resize(static_cast<std::size_t>(maxLen));
+    return s;
+}
+
+void OrderListView::draw() {
+    if (list && range != static_cast<int>(list->size())) setRange(static_cast<int>(list->size()));
+    ListViewer::draw();
+}
+
+void OrderListView::drawItem(DrawBuffer& b, int x, int w, int item, uint8_t color) {
+    b.moveChar(x, ' ', color, w);
+    // The sorted column stands out in the foreground of the selected rows' colour, or in white
+    // on the rows that already have it.
+    const uint8_t selected = getColor(Role::ListSelected);
+    const uint8_t hotFg = (selected & 0x0F) != (color & 0x0F) ? (selected & 0x0F) : 0x0F;
+    const uint8_t hot = static_cast<uint8_t>((color & 0xF0) | hotFg);
+    const int room = w - 1;  // the last cell closes the row
+    if (item < range && room > 0) {
+        const std::string row = rowText(item);
+        bool inHot = false;
+        int col = 0;
+        for (char c : row) {
+            if (c == '~') {
+                inHot = !inHot;
+                continue;
+            }
+            if (col >= room) break;
+            b.moveChar(x + col, static_cast<uint8_t>(c), inHot ? hot : color, 1);
+            ++col;
+        }
+    }
+    if (w > 0) b.moveChar(x + w - 1, kDivider, color, 1);
+}
+
+// ---- OrderIndicator ----
+
+OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
+    : View(bounds), list_(list), view_(view) {
+    growMode = gfGrowLoY | gfGrowHiY;
+}
+
+std::string OrderIndicator::text() const {
+    const bool dragging = (state & sfDragging) != 0;
+    std::string s(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
+    if (!list_ || list_->empty() || !view_) return s;
+    const std::string pos = std::to_string(view_->focused + 1);
+    const std::string t = " " + pos + " / " + std::to_string(list_->size()) + " ";
+    // The "/" falls in the 8th column.
+    const int start = std::max(0, 7 - (static_cast<int>(pos.size()) + 2));
+    for (std::size_t i = 0; i < t.size() && start + i < s.size(); ++i) s[start + i] = t[i];
+    if (list_->modified() && s.size() > 1) s[1] = '*';
+    return s;
+}
+
+void OrderIndicator::draw() {
+    const bool dragging = (state & sfDragging) != 0;
+    const uint8_t attr = getColor(dragging ? Role::FrameIcon : Role::FrameActive);
+    DrawBuffer b(size.x);
+    b.moveStr(0, text(), attr);
+    writeLine(0, 0, size.x, 1, b);
+}
+
+void OrderIndicator::setState(uint16_t f, bool enable) {
+    View::setState(f, enable);
+    if (f & sfDragging) drawView();
+}
+
+// ---- OrderListWindow ----
+
+OrderListWindow::OrderListWindow(const std::string& fileName)
+    : Dialog(Rect(0, 0, 40, 22), {}), file_(std::make_unique<OrderFile>()) {
+    file_->open(fileName, DeskFileUi());
+    setTitle(file_->displayName());
+    options |= ofCentered;
+    flags = wfMove | wfGrow | wfClose | wfZoom;
+    if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
+    // Left, Right and Ins belong to the list here, not to moving between the controls.
+    if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);
+
+    struct ButtonDef {
+        Rect r;
+        std::string_view title;
+        uint16_t command;
+        uint8_t grow;
+    };
+    constexpr uint8_t bottom = gfGrowLoY | gfGrowHiY;
+    const ButtonDef buttons[] = {
+        {Rect(2, 17, 14, 19), "&Записать"_cp, cmSaveFile, bottom},
+        {Rect(14, 17, 26, 19), texts::kButtonCaptions[texts::bcEditor], cmEditOrder, bottom},
+        {Rect(26, 17, 38, 19), texts::kButtonCaptions[texts::bcNew], cmNewOrder, gfGrowAll},
+        {Rect(2, 19, 14, 21), texts::kButtonCaptions[texts::bcDelete], cmDeleteOrder, bottom},
+        {Rect(14, 19, 26, 21), "&Печать"_cp, cmPrintOrder, bottom},
+        {Rect(26, 19, 38, 21), "&Дубликат"_cp, cmDuplicateOrder, gfGrowAll},
+    };
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const ButtonDef& d = buttons[i];
+        auto* b = new Button(d.r, d.title, d.command, d.command == cmEditOrder ? bfDefault : bfNormal);
+        b->growMode = d.grow;
+        if (i % 3 == 1) b->options |= ofCenterX;
+        insert(b);
+    }
+    auto* bar = new ScrollBar(Rect(39, 1, 40, 16));
+    bar->growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
+    view_ = new OrderListView(Rect(1, 1, 39, 16), bar, list());
+    view_->growMode = gfGrowHiX | gfGrowHiY;
+    insert(view_);
+    insert(bar);
+    indicator_ = new OrderIndicator(Rect(1, 21, 20, 22), list(), view_);
+    insert(indicator_);
+    view_->select();
+    indicator_->setState(sfVisible, (state & sfActive) != 0);
+}
+
+OrderListWindow::~OrderListWindow() {
+    // The views that show the list are not drawn again: the list and its file go now.
+    if (file_) file_->close();
+}
+
+const PaymentOrder* OrderListWindow::focusedOrder() const {
+    const OrderList* l = file_->list();
+    if (!l || l->empty() || !view_) return nullptr;
+    const int i = std::clamp(view_->focused, 0, static_cast<int>(l->size()) - 1);
+    return &(*l)[static_cast<std::size_t>(i)];
+}
+
+void OrderListWindow::updateCommands() {
+    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+    const OrderList* l = file_ ? file_->list() : nullptr;
+    if (!l || !(state & sfActive)) return;
+    if (l->empty())
+        enableCommand(cmNewOrder);
+    else
+        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+    if (l->modified()) enableCommand(cmSaveFile);
+}
+
+void OrderListWindow::setState(uint16_t f, bool enable) {
+    Dialog::setState(f, enable);
+    if (!(f & sfActive) || !indicator_) return;
+    if (enable && (state & sfActive))
+        indicator_->show();
+    else if (!enable)
+        indicator_->hide();
+    updateCommands();
+}
+
+bool OrderListWindow::valid(uint16_t command) {
+    if (command == cmValid) {
+        if (!file_->hasList()) {
+            messageBox(loadErrorText(file_->displayName()), mfError | mfCancelButton);
+            return false;
+        }
+    } else if (command == cmClose || command == cmQuit) {
+        if (!file_->mayClose(DeskFileUi())) return false;
+    }
+    return Dialog::valid(command);
+}
+
+void OrderListWindow::handleEvent(Event& e) {
+    Dialog::handleEvent(e);
+    OrderList* l = list();
+    if (!l) return;
+    const bool any = !l->empty();
+    bool listed = true;
+    if (e.what == evCommand) {
+        switch (e.message.command) {
+            case cmNewOrder: newOrder(); break;
+            case cmEditOrder: if (any) editOrder(); break;
+            case cmDeleteOrder: if (any) deleteOrder(); break;
+            case cmDuplicateOrder: if (any) duplicateOrder(); break;
+            case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
+            case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
+            default: listed = false; break;
+        }
+    } else if (e.what == evKeyDown) {
+        switch (e.key.keyCode) {
+            case term::kb::Left: view_->turnColumns(-1); break;
+            case term::kb::Right: view_->turnColumns(1); break;
+            case term::kb::Ins:
+            case term::kb::CtrlEnter: if (any) resort(); break;
+            default: listed = false; break;
+        }
+    } else {
+        listed = false;
+    }
+    if (listed) {
+        clearEvent(e);
+        updateCommands();
+    }
+    if (indicator_) indicator_->drawView();
+}
+
+void OrderListWindow::resort() {
+    OrderList* l = list();
+    const PaymentOrder* focusedNow = focusedOrder();
+    l->resortOrders(view_->viewColumn);
+    for (std::size_t i = 0; i < l->size(); ++i)
+        if (&(*l)[i] == focusedNow) view_->focusItemNum(static_cast<int>(i));
+    view_->drawView();
+}
+
+void OrderListWindow::acceptNew(OrderEditor* editor) {
+    if (runEditor(editor) != cmCancel) {
+        PaymentOrder o;
+        editor->read(o);
+        list()->acceptNew(std::move(o));
+        list()->setModified(true);
+        view_->setRange(static_cast<int>(list()->size()));
+    }
+    delete editor;
+}
+
+void OrderListWindow::newOrder() {
+    OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
+    if (!editor) return;
+    editor->setDate(Today());
+    acceptNew(editor);
+}
+
+void OrderListWindow::duplicateOrder() {
+    OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
+    if (!editor) return;
+    PaymentOrder source = *focusedOrder();
+    source.number = list()->nextNumber();
+    editor->load(source);
+    editor->setDate(Today());
+    editor->setAmount(Real6());
+    editor->amountChanged();
+    acceptNew(editor);
+}
+
+void OrderListWindow::editOrder() {
+    OrderEditor* editor = makeEditor("Редактирование"_cp, 0);
+    if (!editor) return;
+    const std::size_t index = static_cast<std::size_t>(view_->focused);
+    editor->load(*focusedOrder());
+    if (runEditor(editor) != cmCancel) {
+        PaymentOrder o = (*list())[index];
+        editor->read(o);
+        putInPlace(*list(), index, o);
+        view_->setRange(static_cast<int>(list()->size()));
+    }
+    delete editor;
+}
+
+void OrderListWindow::deleteOrder() {
+    if (messageBox("\x03Вы действительно хотите\x0D\x03удалить эту запись ?"_cp, mfConfirmation | mfYesNoCancel) != cmYes)
+        return;
+    if (messageBox("\x03А ни-и-и-зя-а-а этого делать !"_cp, mfConfirmation | mfYesNoCancel) != cmYes) return;
+    list()->remove(static_cast<std::size_t>(view_->focused));
+    view_->setRange(static_cast<int>(list()->size()));
+}
+
+}  // namespace orders

@@ -1,0 +1,101 @@
+// The window of one open list file: a list of its orders, one row each, six buttons for the
+// list commands and the position indicator on the bottom frame line. The window owns its open
+// list file, which stays open until the window is closed.
+//
+// Rows start with "√" for a marked order, then the five columns (number, date, amount, payer,
+// recipient) from the leading column on, the column the list is sorted by in the highlight
+// colour; Left and Right turn the leading column, Ins sorts the list by it. Space or a double
+// click marks an order (a mark is saved with the list but is no change of it). Enter edits.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "payorders/data/orderfile.h"
+#include "platform/controls/listviewer.h"
+#include "platform/views/dialog.h"
+
+namespace ui {
+class ScrollBar;
+}
+
+namespace orders {
+
+// The message boxes in which an open list file asks and reports.
+OrderFileUi DeskFileUi();
+
+class OrderListView : public ui::ListViewer {
+public:
+    static constexpr int kColumns = 5;
+    static constexpr int kAmountWidth = 15;
+
+    OrderListView(const ui::Rect& bounds, ui::ScrollBar* vBar, OrderList* list);
+
+    OrderList* list;
+    uint8_t viewColumn = 0;
+
+    // The row as built for drawing: "~" around the sorted column, "·" for line breaks.
+    std::string rowText(int item) const;
+    void turnColumns(int step);
+
+    void selectItem(int item) override;
+    bool isSelected(int item) const override;
+    std::string getText(int item, int maxLen) const override;
+    void draw() override;
+
+protected:
+    void drawItem(ui::DrawBuffer& b, int x, int w, int item, uint8_t color) override;
+};
+
+// The focused position, the count and the "*" of a changed list, on the bottom frame line.
+class OrderIndicator : public ui::View {
+public:
+    OrderIndicator(const ui::Rect& bounds, const OrderList* list, const ui::ListViewer* view);
+    void draw() override;
+    void setState(uint16_t flags, bool enable) override;
+    // The text as drawn, without colours.
+    std::string text() const;
+
+private:
+    const OrderList* list_;
+    const ui::ListViewer* view_;
+};
+
+class OrderListWindow : public ui::Dialog {
+public:
+    // Opens (or, after asking, creates) the list file; a window without a list refuses to be
+    // inserted, with the load error.
+    explicit OrderListWindow(const std::string& fileName);
+    ~OrderListWindow() override;
+
+    OrderFile& file() { return *file_; }
+    OrderList* list() { return file_->list(); }
+    OrderListView* listView() const { return view_; }
+    OrderIndicator* indicator() const { return indicator_; }
+
+    // The focused order, or null in an empty list.
+    const PaymentOrder* focusedOrder() const;
+
+    void handleEvent(ui::Event& e) override;
+    void setState(uint16_t flags, bool enable) override;
+    bool valid(uint16_t command) override;
+    // Enables the list commands for this window when it is the active one.
+    void updateCommands();
+
+    void newOrder();
+    void editOrder();
+    void duplicateOrder();
+    void deleteOrder();
+    void resort();
+
+private:
+    // Runs an editor, and on acceptance inserts its order as a new one.
+    void acceptNew(class OrderEditor* editor);
+
+    std::unique_ptr<OrderFile> file_;
+    OrderListView* view_ = nullptr;
+    OrderIndicator* indicator_ = nullptr;
+    bool validated_ = false;
+};
+
+}  // namespace orders
