@@ -381,7 +381,8 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
             }
             break;
         case DecodedEvent::ModeReport:
-            if (e.mode == 2026 && (e.value == 1 || e.value == 2)) {
+            // 1 set, 2 reset, 3 permanently set: the terminal has the mode (0 unknown, 4 never).
+            if (e.mode == 2026 && (e.value == 1 || e.value == 2 || e.value == 3)) {
                 writer_.setSynchronized(true);
             }
             break;

@@ -210,6 +210,7 @@ TEST(TerminalCaps, FromTerminfoAndWhatIsKnownOfTerminals) {
 }
 
 TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
+    // No terminal answers the queries here: no synchronized output, no kitty protocol.
     PtyChild c;
     ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     EXPECT_TRUE(c.output().starts_with("\x1b[?1049h")) << c.output().substr(0, 40);
@@ -228,6 +229,8 @@ TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
     c.send("\x1b");  // a lone Esc: the key after the short timeout
     EXPECT_EQ(c.waitFor("key"), "key 011B 0");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(c.output().find("\x1b[?2026h"), std::string::npos);
+    EXPECT_EQ(c.output().find("\x1b[>31u"), std::string::npos);
     EXPECT_EQ(c.waitFor("restored", 3000), "restored");
     int status = c.wait();
     ASSERT_TRUE(WIFEXITED(status));
@@ -315,6 +318,14 @@ TEST(Terminal, KittyProtocolWhenTheTerminalAnswersItsQuery) {
     EXPECT_NE(c.output().find("\x1b[>31u"), std::string::npos);
     c.send("\x1b[57443;3u\x1b[57443;1:3u");
     EXPECT_EQ(c.waitFor("alttap"), "alttap");
+    // The terminal said it has synchronized output: frames come wrapped in it from now on.
+    std::size_t before = c.output().size();
+    c.resize(90, 25);
+    EXPECT_EQ(c.waitFor("resize"), "resize 90 25");
+    c.pump(50);
+    std::string frame = c.output().substr(before);
+    EXPECT_NE(frame.find("\x1b[?2026h"), std::string::npos);
+    EXPECT_NE(frame.find("\x1b[?2026l"), std::string::npos);
     c.send("\x1b[27u");
     EXPECT_EQ(c.waitFor("key"), "key 011B 0");
     EXPECT_EQ(c.waitFor("restored"), "restored");
