@@ -15,7 +15,7 @@ constexpr std::size_t kMaxString = 4096;    // DCS, OSC, APC … replies
 enum : uint32_t {
     kKpFirst = 57399, kKpEnter = 57414, kKpLeft = 57417, kKpBegin = 57427,
     kLeftShift_ = 57441, kLeftCtrl_ = 57442, kLeftAlt_ = 57443, kLeftSuper_ = 57444,
-    kLeftHyper_ = 57445, kLeftMeta_ = 57446, kRightShift_ = 57447, kRightCtrl_ = 57448,
+    kLeftMeta_ = 57446, kRightShift_ = 57447, kRightCtrl_ = 57448,
     kRightAlt_ = 57449, kRightMeta_ = 57452, kPrivateFirst = 57344, kPrivateLast = 63743,
 };
 
@@ -233,7 +233,7 @@ void InputDecoder::kittyKey(uint32_t key, uint32_t shifted, uint8_t shift, int e
         modifierKey(modBit, released);
         return;
     }
-    if (key == kLeftSuper_ || key == kLeftHyper_ || (key >= kLeftSuper_ && key <= kRightMeta_)) {
+    if (key >= kLeftSuper_ && key <= kRightMeta_) {  // Super and Hyper: no BIOS modifier
         if (!released) altTapArmed_ = false;
         return;
     }
