@@ -300,25 +300,26 @@ void DirListBox::selectItem(int) { putEvent(Event::command(cmChangeDir)); }
 // ---- ChDirDialog ----
 
 ChDirDialog::ChDirDialog(uint16_t opts, uint16_t historyId, std::string_view startDir)
-    : Dialog(Rect(0, 0, 42, 20), texts::kChDirTitle) {
+    : Dialog(Rect(0, 0, 50, 19), texts::kChDirTitle) {
     options |= ofCentered;
     startDir_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/");
 
-    dirInput = new InputLine(Rect(3, 3, 30, 4), 79);
+    dirInput = new InputLine(Rect(3, 3, 34, 4), 79);
     insert(dirInput);
     insert(new Label(Rect(2, 2, 19, 3), texts::kChDirNameLabel, dirInput));
-    insert(new History(Rect(30, 3, 33, 4), dirInput, historyId));
+    insert(new History(Rect(34, 3, 37, 4), dirInput, historyId));
 
-    auto* bar = new ScrollBar(Rect(32, 6, 33, 16));
+    auto* bar = new ScrollBar(Rect(34, 6, 35, 17));
     insert(bar);
-    dirList = new DirListBox(Rect(3, 6, 32, 16), bar);
+    dirList = new DirListBox(Rect(3, 6, 34, 17), bar);
     insert(dirList);
     insert(new Label(Rect(2, 5, 10, 6), texts::kChDirTreeLabel, dirList));
 
-    insert(new Button(Rect(35, 6, 41, 8), texts::kButtonCaptions[texts::bcOK], cmOK, bfDefault));
-    insert(new Button(Rect(35, 9, 41, 11), texts::kChDirButton, cmChangeDir, bfNormal));
-    insert(new Button(Rect(35, 12, 41, 14), texts::kRevertButton, cmRevert, bfNormal));
-    if (opts & cdHelpButton) insert(new Button(Rect(35, 15, 41, 17), texts::kButtonCaptions[texts::bcHelp], cmHelp, bfNormal));
+    insert(new Button(Rect(37, 6, 48, 8), texts::kButtonCaptions[texts::bcOK], cmOK, bfDefault));
+    insert(new Button(Rect(37, 9, 48, 11), texts::kChDirButton, cmChangeDir, bfNormal));
+    insert(new Button(Rect(37, 12, 48, 14), texts::kRevertButton, cmRevert, bfNormal));
+    if (opts & cdHelpButton)
+        insert(new Button(Rect(37, 15, 48, 17), texts::kButtonCaptions[texts::bcHelp], cmHelp, bfNormal));
     setUpDialog(startDir_);
     dirInput->select();
 }
