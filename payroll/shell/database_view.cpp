@@ -1,0 +1,315 @@
+#include "payroll/shell/database_view.h"
+
+#include <array>
+
+#include "desk/core/cp866.h"
+#include "payroll/data/computation.h"
+#include "payroll/shell/shell_commands.h"
+#include "platform/controls/inputline.h"
+#include "platform/views/application.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+#include "platform/views/dialog.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/statictext.h"
+
+namespace payroll {
+namespace {
+
+DatabaseView* theDatabase = nullptr;
+
+// The commands that exist only while a database is open.
+void enableDatabaseCommands(bool on) {
+    const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
+                                                  cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
+                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave};
+    if (on)
+        ui::View::enableCommands(cmds);
+    else
+        ui::View::disableCommands(cmds);
+}
+
+constexpr uint8_t kRowAttr = 0x87;
+constexpr uint8_t kRowHotAttr = 0x80;
+constexpr std::size_t kHireNameMax = 80;
+
+constexpr std::array<TableKind, 3> kEmployeeKinds = {TableKind::StaffInfo, TableKind::Results, TableKind::Timesheet};
+// The order in which the summary windows are redrawn after a computation.
+constexpr std::array<TableKind, 5> kSummaryKinds = {TableKind::SickLeave, TableKind::AccrualSummary,
+                                                    TableKind::Deductions, TableKind::PayrollFund,
+                                                    TableKind::Headcount};
+
+void destroyWindow(DatabaseWindow* w) {
+    if (!w) return;
+    if (w->owner) w->owner->remove(w);
+    delete w;  // the window clears its link
+}
+
+}  // namespace
+
+std::string ShownFileName(std::string_view fsName) { return cp866::fromUtf8(fsName); }
+
+// ---- DatabaseWindow ----
+
+DatabaseWindow::DatabaseWindow(const ui::Rect& bounds, std::string_view title, TableKind kind,
+                               DatabaseView* db, int number)
+    : ui::Window(bounds, title, number), database(db), kind_(kind) {}
+
+DatabaseWindow::~DatabaseWindow() {
+    if (database && database == DatabaseView::current() && database->link(kind_) == this)
+        database->link(kind_) = nullptr;
+}
+
+bool DatabaseWindow::valid(uint16_t command) {
+    if (command != ui::cmValid) return ui::Window::valid(command);
+    if (!database || database != DatabaseView::current()) return false;
+    DatabaseWindow*& l = database->link(kind_);
+    if (l && l != this) {
+        if (!l->valid(ui::cmClose)) return false;
+        destroyWindow(l);
+    }
+    if (!ui::Window::valid(command)) return false;
+    l = this;
+    return true;
+}
+
+void DatabaseWindow::rowChanged(int) { drawView(); }
+void DatabaseWindow::rowCountChanged(int) { drawView(); }
+void DatabaseWindow::summariesChanged() { drawView(); }
+
+// ---- DatabaseView ----
+
+DatabaseView::DatabaseView(const ui::Rect& bounds, std::unique_ptr<EmployeeFile> file)
+    : ui::View(bounds), file_(std::move(file)) {
+    growMode = ui::gfGrowHiX;
+    // The save and compute commands reach it whatever window is in front.
+    options |= ui::ofPostProcess;
+}
+
+DatabaseView* DatabaseView::current() { return theDatabase; }
+
+DatabaseView* DatabaseView::open(std::unique_ptr<EmployeeFile> file) {
+    ui::Application* app = ui::application();
+    if (theDatabase || !app) {
+        if (file) file->close();
+        return nullptr;
+    }
+    ui::Rect row = app->getExtent();
+    row.b.y = row.a.y + 1;
+    auto* v = new DatabaseView(row, std::move(file));
+    theDatabase = v;
+    enableDatabaseCommands(true);
+    if (!app->validView(v)) return nullptr;  // deleted, which closed the file
+    app->insert(v);
+    return v;
+}
+
+void DatabaseView::close() {
+    if (!theDatabase) return;
+    DatabaseView* v = theDatabase;
+    if (v->owner) v->owner->remove(v);
+    delete v;
+}
+
+DatabaseView::~DatabaseView() {
+    for (TableKind k : kAllTableKinds) destroyWindow(link(k));
+    if (theDatabase == this) {
+        theDatabase = nullptr;
+        enableDatabaseCommands(false);
+    }
+    if (file_) file_->close();
+    file_.reset();
+    if (ui::Application* app = ui::application()) app->redraw();
+}
+
+DatabaseWindow*& DatabaseView::link(TableKind kind) {
+    switch (kind) {
+        case TableKind::StaffInfo: return infoWindow;
+        case TableKind::Results: return resultsWindow;
+        case TableKind::Timesheet: return timesheetWindow;
+        case TableKind::AccrualSummary: return accrualsWindow;
+        case TableKind::Deductions: return deductionsWindow;
+        case TableKind::SickLeave: return sickLeaveWindow;
+        case TableKind::PayrollFund: return fundWindow;
+        case TableKind::Headcount: break;
+    }
+    return headcountWindow;
+}
+
+std::string_view DatabaseView::activityWord(uint8_t n) {
+    static constexpr std::array<std::string_view, 5> words = {"", "Ошибка"_cp, "Запись"_cp, "Расчет"_cp,
+                                                              "Печать"_cp};
+    return n < words.size() ? words[n] : std::string_view{};
+}
+
+std::string DatabaseView::shownName() const { return file_ ? ShownFileName(file_->fileName()) : std::string(); }
+
+void DatabaseView::setActivity(uint8_t n) {
+    if (n == activity) return;
+    activity = n;
+    drawView();
+    // The word is meant to be seen while the work runs, before the loop repaints.
+    if (ui::Application* app = ui::application()) app->flushScreen();
+}
+
+void DatabaseView::draw() {
+    ui::DrawBuffer b(size.x);
+    b.moveChar(0, ' ', kRowAttr, size.x);
+    if (file_ && file_->modified) b.putChar(1, '*');
+    if (summariesStale) b.putChar(4, '?');
+    // The name ends before the activity word's place.
+    const int nameEnd = size.x - 9;
+    std::string text("~База:~ "_cp);
+    text += shownName();
+    ui::DrawBuffer name(nameEnd > 7 ? nameEnd - 7 : 0);
+    name.moveChar(0, ' ', kRowAttr, name.width());
+    name.moveCStr(0, text, kRowAttr, kRowHotAttr);
+    for (int i = 0; i < name.width(); ++i) b[7 + i] = name[i];
+    if (size.x >= 8) b.moveStr(size.x - 8, activityWord(activity), kRowAttr);
+    writeLine(0, 0, size.x, 1, b);
+}
+
+void DatabaseView::handleEvent(ui::Event& e) {
+    ui::View::handleEvent(e);
+    if (e.what != ui::evCommand) return;
+    switch (e.message.command) {
+        case cmSaveBase:
+            saveDatabase();
+            clearEvent(e);
+            break;
+        case cmComputeSummaries:
+            computeSummaries();
+            clearEvent(e);
+            break;
+        default: break;
+    }
+}
+
+bool DatabaseView::valid(uint16_t command) {
+    if (command == ui::cmValid) {
+        if (!file_ || !file_->streamOk()) {
+            ui::messageBox("\x03Ошибка открытия базы данных."_cp, ui::mfError | ui::mfCancelButton);
+            return false;
+        }
+        return true;
+    }
+    if (command != ui::cmClose && command != ui::cmQuit) return true;
+    for (TableKind k : kEmployeeKinds) {
+        DatabaseWindow* w = link(k);
+        if (w && !w->valid(ui::cmClose)) return false;
+    }
+    if (!file_ || !file_->modified) return true;
+    const uint16_t answer =
+        ui::messageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,
+                       ui::mfError | ui::mfYesNoCancel);
+    if (answer == ui::cmYes) {
+        saveDatabase();
+        return !file_->modified;
+    }
+    return answer == ui::cmNo;
+}
+
+// ---- the register ----
+
+void DatabaseView::saveDatabase() {
+    if (!file_) return;
+    setActivity(acWriting);
+    file_->save();
+    if (file_->streamOk()) {
+        file_->modified = false;
+    } else {
+        const std::string name = shownName();
+        ui::messageBox("\x03Ошибка записи файла ~%s~,\x0D\x0D\x03Информация не сохранена."_cp, {name},
+                       ui::mfError | ui::mfCancelButton);
+    }
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::computeSummaries() {
+    setActivity(acComputing);
+    // The summaries are read from the period table as they stand: the computation step of the
+    // summaries changes nothing, so only the open summary windows are shown anew.
+    for (TableKind k : kSummaryKinds)
+        if (DatabaseWindow* w = link(k)) w->summariesChanged();
+    summariesStale = false;
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::recomputeRow(int index) {
+    if (!file_) return;
+    EmployeeRecord* r = file_->at(index);
+    if (!r) return;
+    setActivity(acComputing);
+    computeEmployee(*r);
+    for (TableKind k : kEmployeeKinds)
+        if (DatabaseWindow* w = link(k)) w->rowChanged(index);
+    file_->modified = true;
+    summariesStale = true;
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::refreshRows() {
+    if (!file_) return;
+    setActivity(acComputing);
+    for (TableKind k : kEmployeeKinds)
+        if (DatabaseWindow* w = link(k)) w->rowCountChanged(file_->count());
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::hireEmployee() {
+    ui::Application* app = ui::application();
+    if (!app || !file_) return;
+    auto* d = new ui::Dialog(ui::Rect(0, 0, 40, 10), "Новый сотрудник"_cp);
+    d->options |= ui::ofCentered;
+    auto* input = new ui::InputLine(ui::Rect(2, 3, 38, 4), static_cast<int>(kHireNameMax));
+    d->insert(input);
+    d->insert(new ui::Label(ui::Rect(2, 2, 38, 3), "&Имя сотрудника"_cp, input));
+    d->insert(new ui::Button(ui::Rect(7, 7, 19, 9), "&Готово"_cp, ui::cmOK, ui::bfDefault));
+    d->insert(new ui::Button(ui::Rect(21, 7, 33, 9), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    d->selectNext(false);
+    // The record of the input line: a length byte and up to 80 characters.
+    uint8_t rec[kHireNameMax + 1] = {};
+    const uint16_t result = app->executeDialog(d, rec);
+    if (result == ui::cmCancel) return;
+    hireByTypedName(std::string_view(reinterpret_cast<const char*>(rec + 1), rec[0]));
+}
+
+void DatabaseView::hireByTypedName(std::string_view typed) {
+    if (!file_) return;
+    const HireResult r = hireByName(*file_, typed);
+    switch (r.outcome) {
+        case HireResult::EmptyName: return;
+        case HireResult::Duplicate: {
+            const std::string name = r.name.str();
+            ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
+                           ui::mfError | ui::mfCancelButton);
+            return;
+        }
+        case HireResult::Full:
+            ui::messageBox("\x03В отделе уже %d сотрудников:\x0D\x03больше база не вмещает."_cp, {kMaxEmployees},
+                           ui::mfError | ui::mfCancelButton);
+            return;
+        case HireResult::Hired: break;
+    }
+    file_->modified = true;
+    refreshRows();
+}
+
+void DatabaseView::dismissEmployee(int index) {
+    if (!file_) return;
+    const EmployeeRecord* r = file_->at(index);
+    if (!r) return;
+    const std::string name(r->fullName().view());
+    const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
+                                           {name}, ui::mfConfirmation | ui::mfYesNoCancel);
+    if (answer != ui::cmYes) return;
+    file_->modified = true;
+    file_->removeAndDestroy(index);
+    refreshRows();
+}
+
+}  // namespace payroll

@@ -1,0 +1,72 @@
+#include "payroll/shell/help_command.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "desk/core/cp866.h"
+#include "platform/controls/helpwindow.h"
+#include "platform/services/helpfile.h"
+#include "platform/services/stream.h"
+#include "platform/views/application.h"
+#include "platform/views/desktop.h"
+#include "platform/views/msgbox.h"
+
+namespace payroll {
+namespace {
+
+// The help file's entry in a directory, whatever the case of its name.
+std::string helpFileIn(const std::string& dir) {
+    if (dir.empty()) return {};
+    const std::string base = dir.back() == '/' ? dir : dir + "/";
+    struct stat st {};
+    if (::stat((base + kHelpFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return base + kHelpFileName;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, kHelpFileName) != 0) continue;
+        const std::string p = base + e->d_name;
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = p;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+std::string LocateHelpFile(const std::string& cwd, const std::string& programDir, const std::string& path) {
+    if (std::string f = helpFileIn(cwd); !f.empty()) return f;
+    if (std::string f = helpFileIn(programDir); !f.empty()) return f;
+    std::size_t from = 0;
+    while (from < path.size()) {
+        std::size_t to = path.find(':', from);
+        if (to == std::string::npos) to = path.size();
+        if (std::string f = helpFileIn(path.substr(from, to - from)); !f.empty()) return f;
+        from = to + 1;
+    }
+    return {};
+}
+
+void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& helpFile) {
+    std::unique_ptr<svc::HelpFile> file;
+    if (!helpFile.empty())
+        file = std::make_unique<svc::HelpFile>(std::make_unique<svc::FileStream>(helpFile, svc::FileMode::Read));
+    if (!file || !file->ok()) {
+        ui::messageBox("\x03Не могу обратится к файлу помощи."_cp, ui::mfError | ui::mfCancelButton);
+        return;
+    }
+    if (!app.desktop) return;
+    const int number = app.desktop->firstFreeNumber();
+    auto* w = new ui::HelpWindow(std::move(file), context, number);
+    if (!app.validView(w)) return;
+    app.desktop->execView(w);
+    delete w;
+}
+
+}  // namespace payroll

@@ -1,0 +1,24 @@
+// Help on F1: the help file found and opened anew for every request, shown in the platform's
+// help window for the current help context.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+class Application;
+}
+
+namespace payroll {
+
+inline constexpr const char* kHelpFileName = "MIBHLP.HLP";
+
+// "MIBHLP.HLP" in the current directory, then in the program's directory, then in each
+// directory of PATH, found whatever its case (file system bytes); empty when it is nowhere.
+std::string LocateHelpFile(const std::string& cwd, const std::string& programDir, const std::string& path);
+
+// Opens the file and runs the help window on the context; a file that cannot be opened or read
+// shows "Не могу обратится к файлу помощи." instead.
+void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& helpFile);
+
+}  // namespace payroll

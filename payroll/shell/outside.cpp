@@ -1,0 +1,198 @@
+#include "payroll/shell/outside.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "desk/core/cp866.h"
+#include "desk/core/cyrillic.h"
+#include "platform/controls/filenames.h"
+#include "platform/views/application.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/texts.h"
+
+extern char** environ;
+
+namespace payroll {
+namespace {
+
+constexpr std::size_t kMessageMax = 79;
+
+bool isRegularFile(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// Restores the dispositions of SIGINT and SIGQUIT when the run ends: while the program runs
+// the keys of the terminal are its own, as they are for system().
+class IgnoreTerminalSignals {
+public:
+    IgnoreTerminalSignals() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGINT, &ign, &int_);
+        sigaction(SIGQUIT, &ign, &quit_);
+    }
+    ~IgnoreTerminalSignals() {
+        sigaction(SIGINT, &int_, nullptr);
+        sigaction(SIGQUIT, &quit_, nullptr);
+    }
+    IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
+    IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+
+private:
+    struct sigaction int_ {};
+    struct sigaction quit_ {};
+};
+
+}  // namespace
+
+RunRequest CommanderRequest() {
+    return {"Norton Commander", "NCMAIN.EXE", {"NCMAIN.EXE", "ncmain.exe"}, true};
+}
+
+RunRequest CommandProcessorRequest() {
+    std::string shell;
+    if (const char* c = std::getenv("COMSPEC"); c && *c)
+        shell = c;
+    else if (const char* s = std::getenv("SHELL"); s && *s)
+        shell = s;
+    else
+        shell = "/bin/sh";
+    return {std::string("Комадный процессор"_cp), shell, {shell}, false};
+}
+
+std::string FindProgram(const std::vector<std::string>& names, const std::string& cwd, const std::string& path) {
+    if (names.empty()) return {};
+    for (const std::string& n : names) {
+        if (n.find('/') != std::string::npos) {
+            if (n.front() == '/' || isRegularFile(joinPath(cwd, n))) return n.front() == '/' ? n : joinPath(cwd, n);
+            continue;
+        }
+        if (isRegularFile(joinPath(cwd, n))) return joinPath(cwd, n);
+        std::size_t from = 0;
+        while (from <= path.size()) {
+            std::size_t to = path.find(':', from);
+            if (to == std::string::npos) to = path.size();
+            const std::string dir = path.substr(from, to - from);
+            // An empty entry of PATH is the current directory, searched already.
+            if (!dir.empty() && isRegularFile(joinPath(dir, n))) return joinPath(dir, n);
+            from = to + 1;
+        }
+    }
+    const std::string& first = names.front();
+    return first.front() == '/' ? first : joinPath(cwd, first);
+}
+
+int DosErrorOf(int err) {
+    switch (err) {
+        case 0: return 0;
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG: return 2;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ETXTBSY: return 5;
+        case ENOMEM:
+        case E2BIG:
+        case EAGAIN: return 8;
+        case ENOEXEC: return 11;  // DOS: invalid format
+        default: break;
+    }
+    // Any other failure keeps its own number, unless that is one of the codes with a message of
+    // its own.
+    return (err == 3 || err == 8) ? 31 : err;
+}
+
+std::string RunFailureMessage(std::string_view title, std::string_view file, int dosError, bool offerShell) {
+    ShortString t(title);
+    PackBlanks(t);
+    const std::string name(t.view());
+    const bool consonant = !name.empty() && IsConsonant(static_cast<uint8_t>(name.back()));
+    const std::string ending = consonant ? std::string("а"_cp) : std::string();
+    const std::string shownFile = cp866::fromUtf8(file);
+    std::string msg = "\x03";
+    if (dosError == 2 || dosError == 3) {
+        msg += name;
+        msg += "не найден.\x0D\x03Файл "_cp;
+        msg += shownFile;
+    } else if (dosError == 8) {
+        msg += "Для "_cp;
+        msg += name + ending;
+        msg += " недостаточно памяти."_cp;
+    } else {
+        msg += "Ошибка запуска "_cp;
+        msg += name + ending;
+        msg += "\x0D\x03Файл "_cp;
+        msg += shownFile;
+    }
+    if (msg.size() > kMessageMax) msg.resize(kMessageMax);
+    if (offerShell) {
+        msg += "\x0D\x03"_cp;
+        msg += "Вызвать просто DOS ?"_cp;
+        if (msg.size() > kMessageMax) msg.resize(kMessageMax);
+    }
+    return msg;
+}
+
+int SpawnAndWait(const std::string& program) {
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return 8;
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTSTP);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // No arguments: argv holds only the program's own name.
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    IgnoreTerminalSignals quiet;
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return DosErrorOf(rc);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // What the program does with its own exit status is its business, as under DOS.
+    return 0;
+}
+
+void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
+    const char* pathEnv = std::getenv("PATH");
+    const std::string program = FindProgram(request.names, ui::files::toFs(ui::files::currentDirectory()),
+                                            pathEnv ? pathEnv : "");
+    app.suspend();
+    const std::string shellText = cp866::toUtf8(ui::texts::kShellText) + "\r\n";
+    std::fwrite(shellText.data(), 1, shellText.size(), stdout);
+    std::fflush(stdout);
+    const int code = SpawnAndWait(program);
+    app.resume();
+    if (code == 0) return;
+    const std::string msg = RunFailureMessage(request.title, request.file, code, request.offerShell);
+    if (!request.offerShell) {
+        ui::messageBox(msg, ui::mfError | ui::mfAllButton);
+        return;
+    }
+    if (ui::messageBox(msg, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes)
+        RunOutsideProgram(app, CommandProcessorRequest());
+}
+
+}  // namespace payroll

@@ -1,0 +1,356 @@
+#include "payroll/shell/payroll_app.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "desk/core/cp866.h"
+#include "payroll/shell/database_view.h"
+#include "payroll/shell/help_command.h"
+#include "payroll/shell/outside.h"
+#include "payroll/shell/shell_commands.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/filenames.h"
+#include "platform/services/helpfile.h"
+#include "platform/terminal/keys.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+#include "platform/views/dialog.h"
+#include "platform/views/menus.h"
+#include "platform/views/msgbox.h"
+#include "platform/views/statictext.h"
+#include "platform/views/statusline.h"
+#include "platform/views/window.h"
+
+#ifdef PAYROLL_HAS_DESK_UI
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#include "desk/ui/indicators.h"
+#endif
+
+namespace payroll {
+namespace {
+
+using ui::menuItem;
+using ui::Rect;
+using ui::separatorLine;
+using ui::statusItem;
+using ui::subMenu;
+
+uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
+uint16_t fkey(int n, uint8_t shift = 0) { return term::functionKey(n, shift); }
+
+constexpr std::string_view kDesktopFile = "MIB2.DSK";
+constexpr std::size_t kMaskMax = 80;
+
+bool desktopFileExists() {
+    // Found whatever its case, as the desk's own files are.
+    const std::string name = ui::files::resolveCase(".", kDesktopFile);
+    struct stat st {};
+    return ::stat(ui::files::toFs(name).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+// ---- the command line ----
+
+ParameterTarget ParameterTargetOf(std::string_view param) {
+    ParameterTarget t;
+    t.name = std::string(param);
+    if (!t.name.empty() && (t.name.back() == '\\' || t.name.back() == '/')) t.name += "*.MIB";
+    // Only the name part counts: a directory such as "../data" has dots of its own.
+    const std::size_t sep = t.name.find_last_of("\\/");
+    const std::string_view base = sep == std::string::npos ? std::string_view(t.name)
+                                                           : std::string_view(t.name).substr(sep + 1);
+    if (base.find('.') == std::string_view::npos) t.name += ".MIB";
+    t.mask = t.name.find_first_of("*?") != std::string::npos;
+    return t;
+}
+
+// ---- construction ----
+
+TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
+    : ui::Application(backend), options_(std::move(options)) {
+    // The stream types a desktop file may hold.
+    svc::RegisterHelpFile();
+    init();
+    const Rect r = getExtent();
+    titleRow = new ui::View(Rect(r.a.x, r.a.y, r.b.x, r.a.y + 1));
+    titleRow->growMode = ui::gfGrowHiX;
+    insert(titleRow);
+#ifdef PAYROLL_HAS_DESK_UI
+    clock = new ui::ClockView(Rect(r.b.x - 6, r.a.y + 1, r.b.x, r.a.y + 2));
+    clock->growMode = ui::gfGrowLoX | ui::gfGrowHiX;
+    insert(clock);
+    heap = new ui::HeapView(Rect(r.b.x - 7, r.b.y - 1, r.b.x - 1, r.b.y));
+    heap->growMode = ui::gfGrowAll;
+    insert(heap);
+#endif
+    disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
+                     cmPayrollFund, cmHeadcount, cmSickLeave});
+}
+
+TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
+
+void TPayrollApp::start(const std::vector<std::string>& params) {
+    if (desktopFileExists()) {
+        // The desktop's restore is to come; until it does, the desk starts as without the file.
+        if (!restoreDesktop()) aboutBox();
+    } else {
+        aboutBox();
+    }
+    for (const std::string& p : params) openParameter(p);
+}
+
+bool TPayrollApp::restoreDesktop() { return false; }
+void TPayrollApp::saveDesktop() {}
+
+ui::Desktop* TPayrollApp::initDesktop(Rect r) {
+    r.a.y += 2;
+    r.b.y -= 1;
+    return new ui::Desktop(r);
+}
+
+ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
+    disableCommands({17, 18, 19, 20, 21, 22, 23, 24, 25, 29});
+    r.a.y += 1;
+    r.b.y = r.a.y + 1;
+    return new ui::MenuBar(r, ui::makeMenu({
+        subMenu("&Ё"_cp, hcSystemMenu, {
+            menuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
+            separatorLine(),
+            menuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
+            menuItem("&Калькулятор"_cp, cmCalculator, fkey(9), hcCalculator),
+        }),
+        subMenu("&Файлы"_cp, hcFilesMenu, {
+            menuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
+            menuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
+            menuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
+            separatorLine(),
+            menuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
+            menuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
+        }),
+        subMenu("&Окна"_cp, hcWindowsMenu, {
+            menuItem("&Двигать"_cp, ui::cmResize, fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            menuItem("Р&азмер"_cp, ui::cmResize, fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            menuItem("&Распахнуть"_cp, ui::cmZoom, fkey(5), hcZoom, "F5"),
+            menuItem("&Следующее"_cp, ui::cmNext, fkey(6), hcNextPrev, "F6"),
+            menuItem("&Предыдущее"_cp, ui::cmPrev, fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
+            menuItem("&Закрыть"_cp, ui::cmClose, fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
+            menuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
+            menuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
+        }),
+        subMenu("&База"_cp, ui::hcNoContext, {
+            menuItem("&Открыть..."_cp, cmOpenBase, fkey(4), ui::hcNoContext, "F4"),
+            menuItem("&Закрыть"_cp, cmCloseBase, fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
+            subMenu("&Сводки"_cp, ui::hcNoContext, {
+                menuItem("Сводка &начислений..."_cp, cmAccrualSummary),
+                menuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
+                menuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
+                menuItem("&Численность..."_cp, cmHeadcount),
+                menuItem("&Больничные листы"_cp, cmSickLeave),
+            }),
+            separatorLine(),
+            menuItem("&Информация"_cp, cmStaffInfo),
+            menuItem("&Табель"_cp, cmTimesheet),
+            menuItem("&Результаты"_cp, cmResults),
+        }),
+    }));
+}
+
+ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
+    r.a.y = r.b.y - 1;
+    ui::StatusDef def;  // every help context, 0 to 65535
+    def.items = {
+        statusItem("~F1~ Помощь"_cp, fkey(1), ui::cmHelp),
+        statusItem("~F10~ Меню"_cp, fkey(10), ui::cmMenu),
+        statusItem("~Alt-X~ Выход"_cp, key("Alt+X"), ui::cmQuit),
+        statusItem("~F2~ Записать"_cp, fkey(2), cmSaveBase),
+        statusItem({}, fkey(2, term::kLeftShift), cmShiftF2),
+        statusItem({}, term::kb::AltEsc, cmNorton),
+        statusItem({}, fkey(9), cmCalculator),
+        statusItem({}, fkey(5, term::kCtrlShift), ui::cmResize),
+        statusItem({}, fkey(5), ui::cmZoom),
+        statusItem({}, fkey(3, term::kAltShift), ui::cmClose),
+    };
+    return new ui::StatusLine(r, {def});
+}
+
+// ---- events ----
+
+void TPayrollApp::getEvent(ui::Event& e) {
+    ui::Application::getEvent(e);
+    if (e.what == ui::evCommand) {
+        if (e.message.command == ui::cmHelp && !helpInUse) {
+            helpInUse = true;
+            showHelp();
+            helpInUse = false;
+            clearEvent(e);
+        } else if (e.message.command == cmNorton && !outsideRunning) {
+            outsideRunning = true;
+            runCommander();
+            outsideRunning = false;
+            clearEvent(e);
+        }
+    }
+    // Only the left button works; a press of any other (or of several) is nothing.
+    if (e.what == ui::evMouseDown && e.mouse.buttons != ui::mbLeftButton) e.what = ui::evNothing;
+}
+
+void TPayrollApp::handleEvent(ui::Event& e) {
+    ui::Application::handleEvent(e);
+    if (e.what != ui::evCommand) return;
+    switch (e.message.command) {
+        case cmOpenBase:
+            if (DatabaseView* db = DatabaseView::current()) {
+                if (!db->valid(ui::cmClose)) break;
+                DatabaseView::close();
+            }
+            openDatabaseDialog("*.MIB");
+            break;
+        case cmCloseBase:
+            if (DatabaseView* db = DatabaseView::current(); db && db->valid(ui::cmClose)) DatabaseView::close();
+            break;
+        case cmStaffInfo: openTableWindow(TableKind::StaffInfo); break;
+        case cmResults: openTableWindow(TableKind::Results); break;
+        case cmTimesheet: openTableWindow(TableKind::Timesheet); break;
+        case cmAccrualSummary: openTableWindow(TableKind::AccrualSummary); break;
+        case cmDeductionSummary: openTableWindow(TableKind::Deductions); break;
+        case cmPayrollFund: openTableWindow(TableKind::PayrollFund); break;
+        case cmHeadcount: openTableWindow(TableKind::Headcount); break;
+        case cmSickLeave: openTableWindow(TableKind::SickLeave); break;
+        case cmChDir: changeDirectory(); break;
+        case cmAbout: aboutBox(); break;
+        case cmCalendar: {
+#ifdef PAYROLL_HAS_DESK_UI
+            auto* w = new ui::CalendarWindow();
+            w->helpCtx = hcCalendar;
+            insertWindow(w);
+#endif
+            break;
+        }
+        case cmCalculator: {
+#ifdef PAYROLL_HAS_DESK_UI
+            auto* w = new ui::CalculatorWindow();
+            w->helpCtx = hcCalculator;
+            insertWindow(w);
+#endif
+            break;
+        }
+        case cmSaveDesktop: saveDesktop(); break;
+        case cmRestoreDesktop: restoreDesktop(); break;
+        default: break;
+    }
+    // No command goes past the application.
+    clearEvent(e);
+}
+
+void TPayrollApp::idle() {
+    ui::Application::idle();
+#ifdef PAYROLL_HAS_DESK_UI
+    if (clock) clock->refresh();
+    if (heap) heap->refresh();
+#endif
+}
+
+void TPayrollApp::outOfMemory() {
+    ui::messageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
+                   ui::mfError | ui::mfCancelButton);
+}
+
+void TPayrollApp::openTableWindow(TableKind kind) {
+    DatabaseView* db = DatabaseView::current();
+    if (!db) return;
+    if (DatabaseWindow* w = db->link(kind)) {
+        w->select();
+        return;
+    }
+    if (!windowFactory) return;
+    insertWindow(windowFactory(kind, *db));
+}
+
+// ---- the dialogs ----
+
+void TPayrollApp::aboutBox() {
+    auto* d = new ui::Dialog(Rect(0, 0, 50, 11), "О системе"_cp);
+    d->options |= ui::ofCentered;
+    d->insert(new ui::StaticText(Rect(3, 2, 47, 7),
+                                 "\x03Расчет заработной платы отдела\x0D\x0D"
+                                 "\x03Pelvaro 286, Beta version 0.5\x0D"
+                                 "\x03Velmorant 2.0"_cp));
+    d->insert(new ui::Button(Rect(18, 8, 32, 10), "Вы прочли &?"_cp, ui::cmOK, ui::bfDefault));
+    d->selectNext(false);
+    executeDialog(d, nullptr);
+}
+
+void TPayrollApp::openDatabaseDialog(std::string_view mask) {
+    std::string m(mask.substr(0, std::min(mask.size(), kMaskMax)));
+    std::string dir, wild;
+    ui::files::splitPath(ui::files::normalizeSeparators(m), dir, wild);
+    if (wild.empty()) wild = "*.MIB";
+    auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,
+                                 ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory,
+                                 dir.empty() ? std::string_view{} : std::string_view(dir));
+    d->helpCtx = hcOpenBase;
+    if (!validView(d) || !desktop) {
+        if (!desktop) delete d;
+        return;
+    }
+    const uint16_t result = desktop->execView(d);
+    const std::string chosen = result != ui::cmCancel ? d->getFileName() : std::string();
+    delete d;
+    if (!chosen.empty()) openDatabaseFile(chosen);
+}
+
+void TPayrollApp::openDatabaseFile(std::string_view cp866Name) {
+    std::string name = ui::files::expandPath(ui::files::normalizeSeparators(cp866Name), ui::files::currentDirectory());
+    {
+        std::string dir, base;
+        ui::files::splitPath(name, dir, base);
+        name = dir + ui::files::resolveCase(dir, base);
+    }
+    const std::string fsName = ui::files::toFs(name);
+    std::unique_ptr<EmployeeFile> file;
+    if (ui::files::exists(name)) {
+        file = EmployeeFile::open(fsName);
+    } else {
+        // A second database cannot be opened: no new file is made only to be dropped.
+        if (DatabaseView::current()) return;
+        const uint16_t answer =
+            ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {name},
+                           ui::mfConfirmation | ui::mfYesNoCancel);
+        if (answer != ui::cmYes) return;
+        file = EmployeeFile::create(fsName);
+    }
+    if (!file->streamOk()) {
+        file->close();
+        file.reset();
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {name}, ui::mfError | ui::mfOKButton);
+        return;
+    }
+    DatabaseView::open(std::move(file));
+}
+
+void TPayrollApp::openParameter(std::string_view param) {
+    const ParameterTarget t = ParameterTargetOf(ui::files::fromFs(param));
+    if (t.mask)
+        openDatabaseDialog(t.name);
+    else
+        openDatabaseFile(t.name);
+}
+
+void TPayrollApp::changeDirectory() {
+    auto* d = new ui::ChDirDialog(ui::cdHelpButton, kChDirHistory);
+    d->helpCtx = hcChDir;
+    executeDialog(d, nullptr);
+}
+
+void TPayrollApp::showHelp() {
+    const char* path = std::getenv("PATH");
+    ShowHelpWindow(*this, getHelpCtx(),
+                   LocateHelpFile(ui::files::toFs(ui::files::currentDirectory()), options_.programDir,
+                                  path ? path : ""));
+}
+
+void TPayrollApp::runCommander() { RunOutsideProgram(*this, CommanderRequest()); }
+
+}  // namespace payroll

@@ -1,0 +1,92 @@
+// The payroll desk's application: the screen rows (the database title row, the menu bar with the
+// clock, the desktop, the status line with the free-memory view), the menu tree and status line
+// keys, help on F1 and the commander on Alt+Esc in every modal loop, and the routing of the
+// desk's commands.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payroll/data/table_kinds.h"
+#include "platform/views/application.h"
+
+namespace ui {
+class ClockView;
+class HeapView;
+}  // namespace ui
+
+namespace payroll {
+
+class DatabaseView;
+class DatabaseWindow;
+
+struct PayrollAppOptions {
+    // The directory of the program's own executable, where the help file is installed.
+    std::string programDir;
+};
+
+class TPayrollApp : public ui::Application {
+public:
+    // Construction as the start does it, up to the disabled database commands; `start` does the
+    // rest (the desktop file or the about box, the command line).
+    TPayrollApp(term::Backend& backend, PayrollAppOptions options = {});
+    ~TPayrollApp() override;
+
+    // The start's last steps: the desktop from "MIB2.DSK" or the about box, then each
+    // command-line parameter.
+    void start(const std::vector<std::string>& params);
+
+    ui::Desktop* initDesktop(ui::Rect extent) override;
+    ui::MenuBar* initMenuBar(ui::Rect extent) override;
+    ui::StatusLine* initStatusLine(ui::Rect extent) override;
+    void getEvent(ui::Event& e) override;
+    void handleEvent(ui::Event& e) override;
+    void idle() override;
+    void outOfMemory() override;
+
+    // ---- what the commands do ----
+    void aboutBox();
+    // The open-database dialog on a mask (cp866, directory part allowed).
+    void openDatabaseDialog(std::string_view mask);
+    // Opens (or, after the question, creates) a database file (cp866 name).
+    void openDatabaseFile(std::string_view name);
+    // One command-line parameter (file system bytes), as the start handles it.
+    void openParameter(std::string_view param);
+    void changeDirectory();
+    void showHelp();
+    void runCommander();
+    // The desktop file: saving and restoring it come with their own work; until then these
+    // are the places the start, the end and the two commands call.
+    virtual bool restoreDesktop();
+    virtual void saveDesktop();
+
+    // The table and summary windows of a kind for the open database, made by whoever supplies
+    // them; while there is none their commands open nothing.
+    std::function<DatabaseWindow*(TableKind, DatabaseView&)> windowFactory;
+
+    ui::View* titleRow = nullptr;
+    ui::ClockView* clock = nullptr;
+    ui::HeapView* heap = nullptr;
+    bool helpInUse = false;
+    bool outsideRunning = false;
+    const PayrollAppOptions& options() const { return options_; }
+
+private:
+    void openTableWindow(TableKind kind);
+
+    PayrollAppOptions options_;
+};
+
+// Where the command line's parameter leads: a file to open, or a mask for the dialog.
+struct ParameterTarget {
+    std::string name;  // cp866
+    bool mask = false;
+};
+// A parameter ending in "\" or "/" gets "*.MIB"; one whose name has no "." gets ".MIB"; one with
+// "*" or "?" is a mask.
+ParameterTarget ParameterTargetOf(std::string_view cp866Param);
+
+
+}  // namespace payroll

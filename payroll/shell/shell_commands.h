@@ -1,0 +1,69 @@
+// Command numbers and help contexts of the payroll desk.
+//
+// The platform's own commands keep their numbers (quit 1 … no 13, tile 39, cascade 40); the
+// desk's lie around them. The help contexts are the numbers the help file's topics are keyed by
+// (help/contexts.txt lists them with their topics).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/views/commands.h"
+
+namespace payroll {
+
+enum : uint16_t {
+    cmSaveBase = 18,
+    cmShiftF2 = 19,  // sent by Shift+F2 from the status line; no view of the desk carries it out
+    cmTileWindows = ui::cmTile,
+    cmCascadeWindows = ui::cmCascade,
+    cmOpenBase = 180,
+    cmCloseBase = 181,
+    cmStaffInfo = 182,
+    cmResults = 183,
+    cmTimesheet = 184,
+    cmAccrualSummary = 190,
+    cmDeductionSummary = 191,
+    cmPayrollFund = 192,
+    cmHeadcount = 193,
+    cmSickLeave = 194,
+    cmChDir = 1001,
+    cmAbout = 1002,
+    cmCalendar = 1004,
+    cmCalculator = 1005,
+    cmNorton = 1009,
+    cmSaveDesktop = 1010,
+    cmRestoreDesktop = 1011,
+    // Sent by the table windows to their database.
+    cmHireEmployee = 1100,
+    cmDismissEmployee = 1101,
+    cmComputeSummaries = 1102,
+};
+
+enum : uint16_t {
+    hcCalculator = 4,
+    hcCalendar = 5,
+    hcSystemMenu = 7,
+    hcAbout = 8,
+    hcCalendarItem = 10,
+    hcFilesMenu = 13,
+    hcChDirItem = 15,
+    hcNorton = 16,
+    hcQuit = 17,
+    hcWindowsMenu = 18,
+    hcMoveSize = 19,
+    hcZoom = 20,
+    hcTile = 21,
+    hcCascade = 22,
+    hcNextPrev = 23,
+    hcCloseWindow = 25,
+    hcSaveDesktop = 29,
+    hcRestoreDesktop = 30,
+    hcOpenBase = 31,
+    hcChDir = 37,
+};
+
+// History lists of the desk's dialogs.
+inline constexpr uint16_t kOpenBaseHistory = 100;
+inline constexpr uint16_t kChDirHistory = 101;
+
+}  // namespace payroll

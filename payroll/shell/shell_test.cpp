@@ -1,0 +1,414 @@
+// The payroll desk's application: the screen rows, the start (the about box, each form of the
+// command line), the routing of the menu's commands, the mouse filter and help on F1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "desk/core/cp866.h"
+#include "payroll/shell/help_command.h"
+#include "payroll/shell/shell_commands.h"
+#include "payroll/shell/shell_fixture.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/helpwindow.h"
+#include "platform/views/menus.h"
+#include "platform/views/statusline.h"
+
+#ifdef PAYROLL_HAS_DESK_UI
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#endif
+
+using namespace payroll;
+using namespace payroll::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PayrollShell : ShellFixture {
+    // What a modal dialog run during `action` was: the file dialog's directory and mask.
+    struct SeenDialog {
+        bool fileDialog = false;
+        std::string directory, wildCard;
+    };
+    void expectFileDialog(SeenDialog& seen) {
+        driver->then([this, &seen] {
+            if (auto* d = dynamic_cast<ui::FileDialog*>(app->desktop->current())) {
+                seen.fileDialog = true;
+                seen.directory = d->directory();
+                seen.wildCard = d->wildCard();
+                EXPECT_EQ(d->helpCtx, hcOpenBase);
+                EXPECT_EQ(d->title(), "Открыть базу информации"_cp);
+            }
+            backend.pushScript("Esc");
+        });
+    }
+    ui::View* frontWindow() const { return app->desktop->current(); }
+};
+
+}  // namespace
+
+TEST_F(PayrollShell, ScreenRowsAndTheirViews) {
+    EXPECT_EQ(app->titleRow->getBounds(), ui::Rect(0, 0, 80, 1));
+    EXPECT_EQ(app->menuBar->getBounds(), ui::Rect(0, 1, 80, 2));
+    EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 80, 24));
+    EXPECT_EQ(app->statusLine->getBounds(), ui::Rect(0, 24, 80, 25));
+    const std::string menu = row(1);
+    for (const char* item : {"Ё", "Файлы", "Окна", "База"}) EXPECT_NE(menu.find(item), std::string::npos) << item;
+    const std::string status = row(24);
+    for (const char* item : {"F1 Помощь", "F10 Меню", "Alt-X Выход", "F2 Записать"})
+        EXPECT_NE(status.find(item), std::string::npos) << item;
+#ifdef PAYROLL_HAS_DESK_UI
+    ASSERT_NE(app->clock, nullptr);
+    EXPECT_EQ(reinterpret_cast<ui::View*>(app->clock)->getBounds(), ui::Rect(74, 1, 80, 2));
+    EXPECT_EQ(reinterpret_cast<ui::View*>(app->heap)->getBounds(), ui::Rect(73, 24, 79, 25));
+#endif
+    // A larger screen lays the rows out again.
+    driver->run("Resize:100x30");
+    EXPECT_EQ(app->titleRow->getBounds(), ui::Rect(0, 0, 100, 1));
+    EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 100, 29));
+#ifdef PAYROLL_HAS_DESK_UI
+    EXPECT_EQ(reinterpret_cast<ui::View*>(app->clock)->getBounds(), ui::Rect(94, 1, 100, 2));
+    EXPECT_EQ(reinterpret_cast<ui::View*>(app->heap)->getBounds(), ui::Rect(93, 29, 99, 30));
+#endif
+}
+
+TEST_F(PayrollShell, StartWithoutDesktopFileShowsTheAboutBox) {
+    bool seen = false;
+    driver->then([&] {
+        seen = backend.contains("О системе") && backend.contains("Вы прочли ?");
+        auto* d = dynamic_cast<ui::Dialog*>(frontWindow());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->size, (ui::Point{50, 11}));
+        EXPECT_EQ(d->origin, (ui::Point{15, 5}));
+        backend.pushScript("Enter");
+    });
+    app->start({});
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(backend.contains("О системе"));
+    // With the file the desk starts the same way until its restore is there.
+    std::ofstream(path("mib2.dsk")) << "x";
+    answer("Вы прочли ?", "Enter");
+    app->start({});
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+}
+
+TEST_F(PayrollShell, EachFormOfTheCommandLine) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    fs::create_directory(path("data"));
+    MakeDatabase(path("data/SECOND.MIB"), {"Petrov"});
+    struct Case {
+        std::string param;
+        std::string opened;     // the database open afterwards, empty for none
+        std::string dialogDir;  // the file dialog's directory, empty for no dialog
+        std::string mask;
+    };
+    const std::string here = cwd.path().string();
+    const Case cases[] = {
+        {"OTDEL.MIB", here + "/OTDEL.MIB", "", ""},
+        {"OTDEL", here + "/OTDEL.MIB", "", ""},            // no dot: ".MIB" appended
+        {"otdel.mib", here + "/OTDEL.MIB", "", ""},        // found whatever its case
+        {"data/second", here + "/data/SECOND.MIB", "", ""},
+        {"data\\SECOND.MIB", here + "/data/SECOND.MIB", "", ""},  // the DOS separator
+        {"data/", "", here + "/data", "*.MIB"},            // a directory: the dialog with "*.MIB"
+        {"data\\", "", here + "/data", "*.MIB"},
+        {"*", "", here, "*.MIB"},                          // a mask
+        {"data/S*.MIB", "", here + "/data", "S*.MIB"},
+    };
+    for (const Case& c : cases) {
+        SeenDialog seen;
+        driver->thenType("Enter");  // the about box
+        if (!c.dialogDir.empty()) expectFileDialog(seen);
+        app->start({c.param});
+        EXPECT_EQ(driver->stepsLeft(), 0u) << c.param;
+        EXPECT_EQ(seen.fileDialog, !c.dialogDir.empty()) << c.param;
+        if (seen.fileDialog) {
+            EXPECT_EQ(seen.directory, c.dialogDir) << c.param;
+            EXPECT_EQ(seen.wildCard, c.mask) << c.param;
+        }
+        DatabaseView* db = DatabaseView::current();
+        EXPECT_EQ(db ? db->file()->fileName() : std::string(), c.opened) << c.param;
+        DatabaseView::close();
+    }
+}
+
+TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {
+    driver->thenType("Enter");
+    answer("ненайден,", "Esc");
+    app->start({"NEW"});
+    EXPECT_FALSE(fs::exists(path("NEW.MIB")));
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+
+    driver->then([&] {
+        EXPECT_TRUE(backend.contains("Указаный Вами файл " + path("NEW.MIB") + " ненайден,"));
+        EXPECT_TRUE(backend.contains("Создать новый ?"));
+        backend.pushScript("Enter");
+    });
+    app->openParameter("NEW");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_TRUE(fs::exists(path("NEW.MIB")));
+    EXPECT_EQ(DatabaseView::current()->file()->count(), 0);
+}
+
+TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
+    MakeDatabase(path("A.MIB"), {"Ivanov"});
+    MakeDatabase(path("B.MIB"), {"Petrov"});
+    driver->thenType("Enter");
+    app->start({"A.MIB", "B.MIB", "C.MIB"});
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("A.MIB"));
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(fs::exists(path("C.MIB")));  // not made only to be dropped
+    EXPECT_EQ(app->subviews().end() - std::find_if(app->subviews().begin(), app->subviews().end(),
+                                                    [](ui::View* v) { return dynamic_cast<DatabaseView*>(v); }),
+              1);
+}
+
+TEST_F(PayrollShell, UnreadableDatabaseShowsTheOpeningError) {
+    std::ofstream(path("BAD.MIB")) << "not a database at all";
+    answer("Ошибка открытия файла", "Esc");
+    app->openParameter("BAD.MIB");
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+}
+
+TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
+    // Every item of the tree with its command, submenus included.
+    std::vector<const ui::MenuItem*> items;
+    std::function<void(const ui::Menu&)> walk = [&](const ui::Menu& m) {
+        for (const ui::MenuItem& i : m.items) {
+            if (i.submenu) {
+                walk(*i.submenu);
+            } else if (!i.isSeparator()) {
+                items.push_back(&i);
+            }
+        }
+    };
+    walk(*app->menuBar->menu);
+    EXPECT_EQ(items.size(), 26u);
+    auto greyOnes = [&] {
+        std::vector<uint16_t> grey;
+        for (const ui::MenuItem* i : items)
+            if (!i->enabled()) grey.push_back(i->command);
+        return grey;
+    };
+    // With no window on the desktop the window items are grey as well.
+    const std::vector<uint16_t> windowItems = {ui::cmResize, ui::cmResize, ui::cmZoom, ui::cmNext, ui::cmPrev,
+                                               ui::cmClose, cmTileWindows, cmCascadeWindows};
+    std::vector<uint16_t> without = windowItems;
+    without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
+                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults});
+    EXPECT_EQ(greyOnes(), without);
+    MakeDatabase(path("OTDEL.MIB"), {});
+    app->openParameter("OTDEL");
+    driver->runUntilIdle();
+    EXPECT_EQ(greyOnes(), windowItems);
+}
+
+TEST_F(PayrollShell, CommandsReachWhatTheyServe) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    std::vector<TableKind> made;
+    app->windowFactory = [&](TableKind k, DatabaseView& db) -> DatabaseWindow* {
+        made.push_back(k);
+        return new DatabaseWindow(ui::Rect(0, 0, 40, 10), "w", k, &db);
+    };
+    // Without a database the window commands do nothing, also when sent directly.
+    app->putEvent(ui::Event::command(cmTimesheet));
+    driver->runUntilIdle();
+    EXPECT_TRUE(made.empty());
+    app->putEvent(ui::Event::command(cmOpenBase));
+    SeenDialog seen;
+    expectFileDialog(seen);
+    driver->runUntilIdle();
+    // The dialog ran with the mask "*.MIB" in the current directory.
+    EXPECT_TRUE(seen.fileDialog);
+    EXPECT_EQ(seen.wildCard, "*.MIB");
+    app->openParameter("OTDEL");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+
+    const std::pair<uint16_t, TableKind> routes[] = {
+        {cmStaffInfo, TableKind::StaffInfo},          {cmResults, TableKind::Results},
+        {cmTimesheet, TableKind::Timesheet},          {cmAccrualSummary, TableKind::AccrualSummary},
+        {cmDeductionSummary, TableKind::Deductions},  {cmPayrollFund, TableKind::PayrollFund},
+        {cmHeadcount, TableKind::Headcount},          {cmSickLeave, TableKind::SickLeave},
+    };
+    for (auto [cmd, kind] : routes) {
+        made.clear();
+        app->putEvent(ui::Event::command(cmd));
+        driver->runUntilIdle();
+        ASSERT_EQ(made.size(), 1u) << cmd;
+        EXPECT_EQ(made[0], kind);
+        EXPECT_EQ(frontWindow(), DatabaseView::current()->link(kind)) << cmd;
+    }
+    // Asked again, the timesheet window comes to the front instead of a second one.
+    made.clear();
+    DatabaseWindow* sheet = DatabaseView::current()->timesheetWindow;
+    app->putEvent(ui::Event::command(cmTimesheet));
+    driver->runUntilIdle();
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(frontWindow(), sheet);
+
+    // "Открыть..." with a database open runs its close check first; Сброс keeps it and no
+    // dialog shows.
+    DatabaseView::current()->file()->modified = true;
+    answer("Сохранить изменения", "Esc");
+    app->putEvent(ui::Event::command(cmOpenBase));
+    driver->runUntilIdle();
+    EXPECT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    // "&Нет": the database closes, with its windows, and the dialog comes.
+    answer("Сохранить изменения", "\"н\"");
+    SeenDialog again;
+    expectFileDialog(again);
+    app->putEvent(ui::Event::command(cmOpenBase));
+    driver->runUntilIdle();
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+    EXPECT_TRUE(again.fileDialog);
+    EXPECT_EQ(frontWindow(), nullptr);
+    // "&Закрыть" with no database does nothing.
+    driver->run("Alt+F4");
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+}
+
+TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
+    answer("Вы прочли ?", "Enter");
+    driver->run("Alt+Space");
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+
+    bool chdir = false;
+    driver->then([&] {
+        chdir = dynamic_cast<ui::ChDirDialog*>(frontWindow()) != nullptr;
+        if (chdir) {
+            EXPECT_EQ(frontWindow()->helpCtx, hcChDir);
+        }
+        backend.pushScript("Esc");
+    });
+    app->putEvent(ui::Event::command(cmChDir));
+    driver->runUntilIdle();
+    EXPECT_TRUE(chdir);
+
+#ifdef PAYROLL_HAS_DESK_UI
+    driver->run("F9");
+    auto* calc = dynamic_cast<ui::CalculatorWindow*>(frontWindow());
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(calc->helpCtx, hcCalculator);
+    app->putEvent(ui::Event::command(cmCalendar));
+    driver->runUntilIdle();
+    auto* cal = dynamic_cast<ui::CalendarWindow*>(frontWindow());
+    ASSERT_NE(cal, nullptr);
+    EXPECT_EQ(cal->helpCtx, hcCalendar);
+    // Both are tileable windows: tile and cascade are enabled with them and grey without.
+    EXPECT_EQ(ui::View::commandEnabled(cmTileWindows), app->desktop->hasTileable());
+#endif
+    while (ui::View* w = frontWindow()) app->desktop->destroy(w);
+    driver->runUntilIdle();
+    EXPECT_FALSE(ui::View::commandEnabled(cmTileWindows));
+    EXPECT_FALSE(ui::View::commandEnabled(cmCascadeWindows));
+}
+
+TEST_F(PayrollShell, OnlyTheLeftButtonClicks) {
+    auto press = [&](uint8_t buttons) {
+        term::MouseInput m;
+        m.kind = term::MouseInput::Down;
+        m.x = 12;  // "Файлы" on the menu bar
+        m.y = 1;
+        m.buttons = m.changed = buttons;
+        backend.pushMouse(m);
+        m.kind = term::MouseInput::Up;
+        m.buttons = 0;
+        backend.pushMouse(m);
+    };
+    bool opened = false;
+    driver->then([&] {
+        opened = app->menuBar->active();
+        backend.pushScript("Esc Esc");
+    });
+    press(ui::mbRightButton);
+    driver->runUntilIdle();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(driver->stepsLeft(), 1u);
+    press(ui::mbLeftButton);
+    driver->runUntilIdle();
+    EXPECT_TRUE(opened);
+}
+
+// ---- help ----
+
+struct PayrollHelp : PayrollShell {
+    fs::path programDir;
+    void SetUp() override {
+        programDir = cwd.path() / "bin";
+        fs::create_directory(programDir);
+        fs::copy_file(BuiltHelpFile(), programDir / "MIBHLP.HLP");
+        makeApp({programDir.string()});
+    }
+    // The help window shown while a modal step runs: its context, or -1 for none.
+    void expectHelp(int& context, const char* keys = "Esc") {
+        driver->then([this, &context, keys] {
+            if (auto* w = dynamic_cast<ui::HelpWindow*>(frontWindow())) {
+                context = w->viewer->context();
+            }
+            EXPECT_TRUE(backend.contains("Помощь"));
+            backend.pushScript(keys);
+        });
+    }
+};
+
+TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
+    const std::string dir = cwd.path().string();
+    ScopedEnv path("PATH", "/nonexistent:" + dir + "/p1:" + dir + "/p2");
+    EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), (programDir / "MIBHLP.HLP").string());
+    fs::create_directory(dir + "/p2");
+    std::ofstream(dir + "/p2/mibhlp.hlp") << "x";
+    EXPECT_EQ(LocateHelpFile(dir, "/nonexistent", std::getenv("PATH")), dir + "/p2/mibhlp.hlp");
+    std::ofstream(dir + "/MibHlp.Hlp") << "x";
+    EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), dir + "/MibHlp.Hlp");
+    EXPECT_EQ(LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
+}
+
+TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
+    int context = -1;
+    // F1 inside the help window does nothing: one window, closed by one Esc.
+    expectHelp(context, "F1 Esc");
+    driver->run("F1");
+    EXPECT_EQ(context, 0);
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(app->helpInUse);
+
+    // In the menu, the highlighted item's context: "Файлы" then "Сменить подкаталог...".
+    context = -1;
+    expectHelp(context, "Esc Esc Esc");
+    driver->run("F10 Right Down F1");
+    EXPECT_EQ(context, hcChDirItem);
+
+    // Inside a dialog too (the about box has no context of its own).
+    context = -1;
+    driver->then([&] { backend.pushScript("F1"); });
+    expectHelp(context, "Esc Esc");
+    app->aboutBox();
+    EXPECT_EQ(context, 0);
+}
+
+TEST_F(PayrollHelp, ContextWithoutTopicShowsTheNoHelpText) {
+    auto file = std::make_unique<svc::HelpFile>(
+        std::make_unique<svc::FileStream>((programDir / "MIBHLP.HLP").string(), svc::FileMode::Read));
+    ASSERT_FALSE(file->hasTopic(999));
+    app->desktop->helpCtx = 999;
+    bool shown = false;
+    driver->then([&] {
+        shown = backend.contains("Не могу помоч в данной ситуации.");
+        backend.pushScript("Esc");
+    });
+    driver->run("F1");
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PayrollHelp, MissingFileSaysSo) {
+    fs::remove(programDir / "MIBHLP.HLP");
+    ScopedEnv path("PATH", "/nonexistent");
+    answer("Не могу обратится к файлу помощи.", "Esc");
+    driver->run("F1");
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(backend.contains("Не могу обратится"));
+}

@@ -1,0 +1,68 @@
+#include "payroll/shell/start.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace payroll {
+namespace {
+
+constexpr const char* kBanner = "Pelvaro 286, Beta version 0.5/Velmorant 2.0\r\n";
+
+const char* resultMessage(int r) {
+    switch (r) {
+        case lrInitFailed: return "Overlay manager init failed";
+        case lrNotFound: return "Overlay file not found";
+        case lrNoMemory: return "Not enough memory";
+        case lrIoError: return "Overlay file I/O error";
+        default: return nullptr;
+    }
+}
+
+// The result check: a failure of the program file or of memory ends the start.
+bool failed(int result, std::string& out) {
+    const char* m = resultMessage(result);
+    if (!m) return false;
+    out += m;
+    out += ", program aborted.\r\n";
+    return true;
+}
+
+// The code is in the program file itself: it must be there and readable from its beginning.
+int openProgramFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lrNotFound;
+    unsigned char head[64];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n > 0 ? lrOk : lrIoError;
+}
+
+}  // namespace
+
+std::string DirectoryOf(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+int StartChecks(const StartEnvironment& env, std::string& out) {
+    out += kBanner;
+    // The processor check passes: every x86-64 processor is of the highest class the desk knows.
+    if (failed(openProgramFile(env.programFile), out)) return kExitStartFailed;
+    // There is no expanded memory to move the code into; the start goes on without it.
+    out += "Not found EMS driver.\r\n";
+    if (env.canAllocate && !env.canAllocate(kCodeBufferSize)) {
+        failed(lrNoMemory, out);
+        return kExitStartFailed;
+    }
+    if (env.canAllocate && !env.canAllocate(kLeastFreeMemory)) {
+        failed(lrNoMemory, out);
+        return kExitStartFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace payroll
