@@ -178,3 +178,32 @@ TEST_F(ControlsFixture, RowsDrawnByTheListItselfAndColumns) {
     single->handleEvent(e);
     EXPECT_EQ(e.what, evKeyDown);
 }
+
+TEST_F(ControlsFixture, ScrollBarKeysWhenItHandlesTheKeyboard) {
+    Dialog* d = openDialog(Rect(0, 0, 40, 12));
+    auto* v = new ScrollBar(Rect(30, 1, 31, 11));
+    auto* h = new ScrollBar(Rect(1, 10, 29, 11));
+    d->insert(v);
+    d->insert(h);
+    v->setParams(0, 0, 50, 9, 1);
+    h->setParams(0, 0, 20, 5, 1);
+    v->handleKeyboard(true);
+    h->handleKeyboard(true);
+    struct Case {
+        const char* keys;
+        int v, h;
+    };
+    const Case cases[] = {
+        {"Down Down PgDn", 11, 0}, {"Right Ctrl+Right", 11, 6}, {"Ctrl+PgDn End", 50, 20},
+        {"PgDn Right", 50, 20},    {"Ctrl+PgUp Home Up", 0, 0},
+    };
+    for (const Case& c : cases) {
+        driver.run(c.keys);
+        EXPECT_EQ(v->value, c.v) << c.keys;
+        EXPECT_EQ(h->value, c.h) << c.keys;
+    }
+    // Without the keyboard a bar leaves the keys alone.
+    v->handleKeyboard(false);
+    driver.run("Down");
+    EXPECT_EQ(v->value, 0);
+}
