@@ -1,0 +1,148 @@
+// The order editor: loading and reading an order, the amount and its words, the number fields,
+// the keys that move the focus, and the date field.
+#include "payorders/desk/desk_test_support.h"
+
+#include "desk/core/cp866.h"
+#include "payorders/desk/datefield.h"
+#include "payorders/desk/numberline.h"
+#include "payorders/desk/ordereditor.h"
+#include "platform/controls/memo.h"
+#include "platform/views/desktop.h"
+
+namespace orders::testing {
+namespace {
+
+struct EditorTest : DeskFixture {
+    OrderEditor* editor(const PaymentOrder& o) {
+        auto* ed = new OrderEditor("Редактирование"_cp, 0);
+        app.insertWindow(ed);
+        ed->load(o);
+        driver.runUntilIdle();
+        return ed;
+    }
+    PaymentOrder read(OrderEditor* ed) {
+        PaymentOrder o;
+        ed->read(o);
+        return o;
+    }
+};
+
+TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
+    PaymentOrder o = SampleOrder(17, 1000.00, "ООО \"Альфа\"\r\nфилиал"_cp.data());
+    o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data()};
+    o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data()};
+    o.purpose = "Первая строка\r\nвторая"_cp;
+    OrderEditor* ed = editor(o);
+    EXPECT_EQ(ed->title(), "N° 17"_cp);
+    EXPECT_EQ(ed->amount->text(), "     1OOO,OO");
+    EXPECT_EQ(ed->words->text(), "Одна тысяча сом "_cp);
+    EXPECT_EQ(ed->payer->bankCode->text(), "1O1");
+    EXPECT_EQ(ed->recipient->secondNo->text(), "1279OOO");
+    EXPECT_TRUE(shows("Одна тысяча сом"));
+    PaymentOrder back = read(ed);
+    back.payer.secondNo = o.payer.secondNo;  // the editor has no field for it
+    EXPECT_EQ(back, o);
+    EXPECT_EQ(back.amount.value(), 1000.0L);
+}
+
+TEST_F(EditorTest, ThePayersSecondNumberIsKeptAndEmptyNumbersReadAsZero) {
+    PaymentOrder o = SampleOrder(3, 5);
+    o.payer.secondNo = 99;
+    o.payer.code = 12;
+    OrderEditor* ed = editor(o);
+    EXPECT_EQ(ed->payer->secondNo, nullptr);
+    ed->payer->code->setText("");
+    ed->recipient->accountNo->setText("12 345");
+    PaymentOrder back;
+    back.payer.secondNo = 99;
+    ed->read(back);
+    EXPECT_EQ(back.payer.secondNo, 99);
+    EXPECT_EQ(back.payer.code, 0);
+    EXPECT_EQ(back.recipient.accountNo, 12345);
+}
+
+TEST_F(EditorTest, TheWordsFollowEveryKeyThatChangesTheAmount) {
+    OrderEditor* ed = editor(SampleOrder(1, 0));
+    ASSERT_EQ(ed->current(), ed->amount);
+    const std::pair<const char*, std::string_view> steps[] = {
+        {"\"1\"", "Один сом "_cp},
+        {"\"2\"", "Двенадцать сом "_cp},
+        {"\"о\"", "Сто двадцать сом "_cp},  // a Cyrillic о is a zero
+        {"\".\"", "Сто двадцать сом "_cp},
+        {"\"5\"", "Сто двадцать сом 50 тыйын"_cp},
+        {"Backspace", "Сто двадцать сом "_cp},
+    };
+    for (const auto& [key, words] : steps) {
+        keys(key);
+        EXPECT_EQ(ed->words->text(), words) << key;
+    }
+    // Typed zeros are digits; only a loaded amount shows the letter O.
+    EXPECT_EQ(ed->amount->text(), "120,");
+    EXPECT_EQ(read(ed).amount.value(), 120);
+}
+
+TEST_F(EditorTest, NumberFieldsRefuseLettersOtherThanO) {
+    OrderEditor* ed = editor(SampleOrder(1, 0));
+    ed->payer->code->focus();
+    keys("\"1x\" \"o\" \"Ж\" \"2\"");
+    EXPECT_EQ(ed->payer->code->text(), "102");
+    EXPECT_EQ(read(ed).payer.code, 102);
+}
+
+TEST_F(EditorTest, ThePayersBankCodeStandsOnTheRowOfItsBankTheRecipientsOneLower) {
+    OrderEditor* ed = editor(SampleOrder(1, 0));
+    EXPECT_EQ(ed->payer->bankCode->origin.y, ed->payer->bank->origin.y);
+    EXPECT_EQ(ed->recipient->bankCode->origin.y, ed->recipient->bank->origin.y + 1);
+    EXPECT_EQ(ed->recipient->bankCode->origin.y, ed->recipient->secondNo->origin.y + 2);
+}
+
+TEST_F(EditorTest, PageKeysJumpAndArrowsFollowTheTabOrderUnlessTheMemoUsesThem) {
+    PaymentOrder o = SampleOrder(1, 0);
+    o.purpose = "one\r\ntwo"_cp;
+    OrderEditor* ed = editor(o);
+    keys("PgDn");
+    EXPECT_EQ(ed->current(), ed->purpose);
+    keys("Down");  // inside the memo: its cursor goes down, the focus stays
+    EXPECT_EQ(ed->current(), ed->purpose);
+    EXPECT_EQ(ed->purpose->cursorLine(), 1);
+    keys("PgUp");  // the memo pages up itself
+    EXPECT_EQ(ed->current(), ed->purpose);
+    keys("Shift+Tab");
+    EXPECT_EQ(ed->current(), ed->recipient->city);
+    keys("PgUp");
+    EXPECT_EQ(ed->current(), ed->amount);
+    keys("Down");
+    EXPECT_EQ(ed->current(), ed->date);
+    keys("Up");
+    EXPECT_EQ(ed->current(), ed->amount);
+}
+
+TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
+    PaymentOrder o = SampleOrder(1, 0);
+    o.date = MakeDate(10, 1, 1993);
+    OrderEditor* ed = editor(o);
+    DateField* d = ed->date;
+    d->focus();
+    keys("Tab");  // from the day to the month
+    ASSERT_EQ(d->current(), d->monthInput());
+    keys("Down");
+    EXPECT_EQ(d->monthInput()->text(), "Декабрь"_cp);
+    EXPECT_EQ(d->date(), MakeDate(10, 12, 1993));
+    keys("\"Март\" \"x\"");
+    EXPECT_EQ(d->monthInput()->text(), "Декабрь"_cp);
+    keys("Space");
+    EXPECT_EQ(d->date(), MakeDate(10, 1, 1993));
+
+    ed->setDate(MakeDate(31, 3, 1993));
+    keys("Up");
+    EXPECT_EQ(d->date(), MakeDate(1, 5, 1993));
+    EXPECT_EQ(d->dayInput()->text(), "1");
+    EXPECT_EQ(d->monthInput()->text(), "Май"_cp);
+    // The day part takes digits, and the date read back normalises them.
+    keys("Shift+Tab \"35\"");
+    EXPECT_EQ(d->date(), MakeDate(4, 6, 1993));
+    EXPECT_EQ(read(ed).date, MakeDate(4, 6, 1993));
+}
+
+}  // namespace
+}  // namespace orders::testing

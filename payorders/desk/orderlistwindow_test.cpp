@@ -1,0 +1,219 @@
+// The list window: its rows, the leading column, sorting, marks, the indicator, the commands it
+// enables and the list commands themselves.
+#include "payorders/desk/desk_test_support.h"
+
+#include "desk/core/cp866.h"
+#include "payorders/desk/commands.h"
+#include "payorders/desk/ordereditor.h"
+#include "platform/views/desktop.h"
+#include "platform/views/view.h"
+
+namespace orders::testing {
+namespace {
+
+using ui::View;
+
+struct ListWindowTest : DeskFixture {
+    OrderListWindow* openThree() {
+        WriteList(path("L.PLA"), {SampleOrder(3, 300, "Гамма"_cp.data()), SampleOrder(1, 500, "Альфа"_cp.data()),
+                                  SampleOrder(2, 100, "Бета"_cp.data())});
+        return open("L.PLA");
+    }
+    void command(uint16_t cmd) {
+        app.putEvent(ui::Event::command(cmd));
+        driver.runUntilIdle();
+    }
+    // What the list row of an order shows, as cp866 without the highlight marks.
+    std::string shownRow(OrderListWindow* w, int i) const { return w->listView()->getText(i, 200); }
+};
+
+TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
+    PaymentOrder o = SampleOrder(12, 1234.5, "ООО \"Ромашка\"\r\nфилиал"_cp.data());
+    o.marked = true;
+    o.recipient.name = "Банк"_cp;
+    WriteList(path("R.PLA"), {o});
+    OrderListWindow* w = open("R.PLA");
+    ASSERT_NE(w, nullptr);
+    OrderListView* v = w->listView();
+    const std::string bar = "\xB3";
+    EXPECT_EQ(v->rowText(0), "\xFB~     12~" + bar + " 5 Марта 1993  "_cp.data() + bar + "        1234,50" + bar +
+                                 "ООО \"Ромашка\"··филиа"_cp.data() + bar + "Банк"_cp.data() +
+                                 std::string(16, ' '));
+    v->viewColumn = 3;
+    EXPECT_EQ(v->getText(0, 200).substr(0, 21), "√ООО \"Ромашка\"··филиа"_cp.data());
+    // On the screen the two dots stand where the name's line break was.
+    keys("Left Left Right");  // 3 → 2 → 1 → 2: amount first
+    EXPECT_EQ(v->viewColumn, 2);
+    EXPECT_TRUE(shows("√        1234,50│ООО \"Ромашка\"··филиа"));
+}
+
+TEST_F(ListWindowTest, RightFiveTimesComesBackAndTheSortedColumnStaysHighlighted) {
+    OrderListWindow* w = openThree();
+    OrderListView* v = w->listView();
+    for (int i = 1; i <= 5; ++i) {
+        keys("Right");
+        EXPECT_EQ(v->viewColumn, i % 5);
+        // The number column (the list's sort key) is the one in "~", wherever it stands.
+        const std::string row = v->rowText(0);
+        const std::size_t open = row.find('~');
+        ASSERT_NE(open, std::string::npos);
+        EXPECT_EQ(row.substr(open + 1, 7), "      1");
+    }
+    // And the screen shows it in another colour than the rest of the row.
+    int x, y;
+    ASSERT_TRUE(backend.find("      1│", x, y));
+    EXPECT_NE(backend.attr(x + 6, y), backend.attr(x + 8, y));
+}
+
+TEST_F(ListWindowTest, InsSortsByTheLeadingColumnAndKeepsTheFocusedOrder) {
+    OrderListWindow* w = openThree();
+    OrderListView* v = w->listView();
+    // Ins on the column the list is sorted by changes nothing.
+    keys("Ins");
+    EXPECT_FALSE(w->list()->modified());
+    EXPECT_FALSE(View::commandEnabled(cmSaveFile));
+    keys("Down");  // order 2, amount 100
+    ASSERT_EQ(w->focusedOrder()->number, 2);
+    keys("Right Right Ins");
+    EXPECT_EQ(w->list()->sortKey(), kSortByAmount);
+    EXPECT_EQ((*w->list())[0].number, 2);
+    EXPECT_EQ(v->focused, 0);
+    EXPECT_EQ(w->focusedOrder()->number, 2);
+    EXPECT_TRUE(w->list()->modified());
+    EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+}
+
+TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
+    OrderListWindow* w = openThree();
+    keys("Space");
+    EXPECT_TRUE(w->focusedOrder()->marked);
+    EXPECT_EQ(shownRow(w, 0)[0], '\xFB');
+    EXPECT_FALSE(w->list()->modified());
+    // The "/" stands in the 8th column.
+    EXPECT_EQ(w->indicator()->text().substr(0, 9), "\xCD\xCD\xCD\xCD 1 / ");
+    keys("Space");
+    EXPECT_FALSE(w->focusedOrder()->marked);
+    EXPECT_EQ(shownRow(w, 0)[0], ' ');
+}
+
+TEST_F(ListWindowTest, NewKeepsTheFocusedRowAndTheIndicatorShowsTheNewCountAndTheChange) {
+    OrderListWindow* w = openThree();
+    keys("Down");
+    EXPECT_EQ(w->indicator()->text().substr(0, 12), "\xCD\xCD\xCD\xCD 2 / 3 \xCD");
+    driver.then([&] {
+        auto* ed = dynamic_cast<OrderEditor*>(app.desktop->current());
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->title(), "Новая N° 4"_cp);
+        backend.pushScript("\"5\" Enter");
+    });
+    command(cmNewOrder);
+    ASSERT_EQ(w->list()->size(), 4u);
+    EXPECT_EQ(w->list()->nextNumber(), 5);
+    EXPECT_EQ(w->listView()->focused, 1);
+    EXPECT_EQ(w->indicator()->text().substr(0, 12), "\xCD*\xCD\xCD 2 / 4 \xCD");
+    // The new order has today's date, its number and the amount typed.
+    const PaymentOrder& added = (*w->list())[3];
+    EXPECT_EQ(added.number, 4);
+    EXPECT_EQ(added.amount.value(), 5);
+    EXPECT_EQ(added.date, MakeDate(15, 3, 1993));
+    EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+}
+
+TEST_F(ListWindowTest, AnEmptyListEnablesOnlyNewAndTheOthersDoNothing) {
+    WriteList(path("E.PLA"), {});
+    OrderListWindow* w = open("E.PLA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(View::commandEnabled(cmNewOrder));
+    for (uint16_t c : {cmEditOrder, cmDeleteOrder, cmPrintOrder, cmDuplicateOrder, cmSaveFile})
+        EXPECT_FALSE(View::commandEnabled(c)) << c;
+    // Sent anyway, they open nothing and leave the list alone.
+    for (uint16_t c : {cmEditOrder, cmDeleteOrder, cmPrintOrder, cmDuplicateOrder}) {
+        command(c);
+        EXPECT_EQ(app.desktop->current(), w) << c;
+        EXPECT_FALSE(driver.starved()) << c;
+    }
+    EXPECT_FALSE(w->list()->modified());
+    // The indicator has no position to show.
+    EXPECT_EQ(w->indicator()->text(), std::string(19, '\xCD'));
+}
+
+TEST_F(ListWindowTest, DeleteAsksTwiceAndOnlyTwoYesesDelete) {
+    OrderListWindow* w = openThree();
+    std::vector<std::string> asked;
+    auto answer = [&](const char* key) {
+        return [&, key] {
+            for (int y = 0; y < 25; ++y) asked.push_back(row(y));
+            backend.pushScript(key);
+        };
+    };
+    driver.then(answer("Enter")).then(answer("Esc"));
+    command(cmDeleteOrder);
+    EXPECT_EQ(w->list()->size(), 3u);
+    auto saw = [&](std::string_view text) {
+        return std::any_of(asked.begin(), asked.end(), [&](const std::string& r) { return r.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(saw("удалить эту запись ?"));
+    EXPECT_TRUE(saw("А ни-и-и-зя-а-а этого делать !"));
+    driver.then(answer("Enter")).then(answer("Enter"));
+    command(cmDeleteOrder);
+    ASSERT_EQ(w->list()->size(), 2u);
+    EXPECT_EQ((*w->list())[0].number, 2);
+    EXPECT_TRUE(w->list()->modified());
+    EXPECT_EQ(w->list()->nextNumber(), 4);
+}
+
+TEST_F(ListWindowTest, EditKeepsTheOrderInPlaceAndDuplicateTakesTheNextNumber) {
+    OrderListWindow* w = openThree();
+    driver.then([&] {
+        auto* ed = dynamic_cast<OrderEditor*>(app.desktop->current());
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->title(), "N° 1"_cp);
+        backend.pushScript("\"900\" Enter");  // the whole amount is selected: typing replaces it
+    });
+    command(cmEditOrder);
+    EXPECT_EQ((*w->list())[0].number, 1);
+    EXPECT_EQ((*w->list())[0].amount.value(), 900);
+    EXPECT_TRUE(w->list()->modified());
+
+    driver.then([&] {
+        auto* ed = dynamic_cast<OrderEditor*>(app.desktop->current());
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->title(), "N° 4"_cp);
+        PaymentOrder seen;
+        ed->read(seen);
+        EXPECT_EQ(seen.amount.value(), 0);
+        EXPECT_EQ(seen.date, MakeDate(15, 3, 1993));
+        EXPECT_EQ(seen.payer.name, "Альфа"_cp);
+        backend.pushScript("\"7\" Enter");
+    });
+    command(cmDuplicateOrder);
+    ASSERT_EQ(w->list()->size(), 4u);
+    EXPECT_EQ((*w->list())[3].number, 4);
+    EXPECT_EQ((*w->list())[3].payer.name, "Альфа"_cp);
+    EXPECT_EQ((*w->list())[0].number, 1);  // the source keeps its number
+    EXPECT_EQ(w->list()->nextNumber(), 5);
+}
+
+TEST_F(ListWindowTest, OnlyTheActiveWindowShowsItsIndicatorAndOwnsTheCommands) {
+    OrderListWindow* first = openThree();
+    WriteList(path("E.PLA"), {});
+    OrderListWindow* second = open("E.PLA");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->number, 0);
+    EXPECT_EQ(second->number, 1);
+    EXPECT_FALSE(first->indicator()->getState(ui::sfVisible));
+    EXPECT_TRUE(second->indicator()->getState(ui::sfVisible));
+    EXPECT_FALSE(View::commandEnabled(cmEditOrder));  // the empty list is active
+    keys("F6");
+    EXPECT_EQ(active(), first);
+    EXPECT_TRUE(first->indicator()->getState(ui::sfVisible));
+    EXPECT_FALSE(second->indicator()->getState(ui::sfVisible));
+    EXPECT_TRUE(View::commandEnabled(cmEditOrder));
+    keys("Alt+F3");
+    keys("Alt+F3");
+    EXPECT_EQ(app.desktop->current(), nullptr);
+    for (uint16_t c : {cmNewOrder, cmEditOrder, cmSaveFile}) EXPECT_FALSE(View::commandEnabled(c)) << c;
+}
+
+}  // namespace
+}  // namespace orders::testing
