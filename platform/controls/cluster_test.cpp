@@ -13,7 +13,7 @@ using namespace ui;
 
 namespace {
 
-struct ClusterFixture : ControlsFixture {
+struct ControlsCluster : ControlsFixture {
     RadioButtons* radio = nullptr;
     CheckBoxes* boxes = nullptr;
     InputLine* line = nullptr;
@@ -33,7 +33,7 @@ struct ClusterFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(ClusterFixture, DrawsMarkersAndTheChosenItem) {
+TEST_F(ControlsCluster, DrawsMarkersAndTheChosenItem) {
     radio->value = 1;
     boxes->value = 0b101;
     radio->drawView();
@@ -48,7 +48,7 @@ TEST_F(ClusterFixture, DrawsMarkersAndTheChosenItem) {
     EXPECT_EQ(cells({c.x, c.y + 2}, 5), " [X] ");
 }
 
-TEST_F(ClusterFixture, ArrowsMoveAndChooseWrappingRound) {
+TEST_F(ControlsCluster, ArrowsMoveAndChooseWrappingRound) {
     driver.run("Down");
     EXPECT_EQ(radio->value, 1);
     driver.run("Down Down");
@@ -58,12 +58,12 @@ TEST_F(ClusterFixture, ArrowsMoveAndChooseWrappingRound) {
     EXPECT_EQ(radio->owner->current(), radio);  // the focus stays in the cluster
 }
 
-TEST_F(ClusterFixture, SpaceTogglesCheckBoxes) {
+TEST_F(ControlsCluster, SpaceTogglesCheckBoxes) {
     driver.run("Tab Space Down Space Space Down Space");
     EXPECT_EQ(boxes->value, 0b101);
 }
 
-TEST_F(ClusterFixture, HotLettersByKeyPosition) {
+TEST_F(ControlsCluster, HotLettersByKeyPosition) {
     // The Latin H lies on the key of Р: plain letters count while the cluster has the focus.
     driver.run("h");
     EXPECT_EQ(radio->value, 1);
@@ -79,7 +79,7 @@ TEST_F(ClusterFixture, HotLettersByKeyPosition) {
     EXPECT_EQ(radio->value, 2);
 }
 
-TEST_F(ClusterFixture, MouseClickPressesTheItem) {
+TEST_F(ControlsCluster, MouseClickPressesTheItem) {
     const Point c = boxes->makeGlobal({0, 0});
     backend.pushClick(c.x + 8, c.y + 2);
     driver.runUntilIdle();
@@ -90,7 +90,7 @@ TEST_F(ClusterFixture, MouseClickPressesTheItem) {
     EXPECT_EQ(boxes->value, 0);
 }
 
-TEST_F(ClusterFixture, DataWordAndDisabledItems) {
+TEST_F(ControlsCluster, DataWordAndDisabledItems) {
     EXPECT_EQ(radio->dataSize(), 2u);
     const uint16_t in = 2;
     radio->setData(&in);

@@ -24,7 +24,7 @@ using namespace ui;
 
 namespace {
 
-struct StreamFixture : ControlsFixture {
+struct ControlsStream : ControlsFixture {
     void SetUp() override { registerControlTypes(); }
 
     // Controls of every kind, with data, the memo in focus.
@@ -86,7 +86,7 @@ T* find(Group* g) {
 
 }  // namespace
 
-TEST_F(StreamFixture, DialogWithControlsComesBackWithItsDataAndFocus) {
+TEST_F(ControlsStream, DialogWithControlsComesBackWithItsDataAndFocus) {
     Dialog* d = makeDialog();
     svc::MemoryStream bytes;
     {
@@ -123,7 +123,7 @@ TEST_F(StreamFixture, DialogWithControlsComesBackWithItsDataAndFocus) {
     delete d;
 }
 
-TEST_F(StreamFixture, DamagedStreamsGiveAnErrorNotACrash) {
+TEST_F(ControlsStream, DamagedStreamsGiveAnErrorNotACrash) {
     Dialog* d = makeDialog();
     svc::MemoryStream good;
     {

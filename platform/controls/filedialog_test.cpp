@@ -40,7 +40,7 @@ void touch(const fs::path& p, std::size_t bytes, std::time_t when) {
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
 }
 
-struct FileDialogFixture : ControlsFixture {
+struct ControlsFileDialog : ControlsFixture {
     fs::path root;
     std::string rootCp;
     fs::path savedCwd = fs::current_path();
@@ -89,7 +89,7 @@ struct FileDialogFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(FileDialogFixture, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
+TEST_F(ControlsFileDialog, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
     FileDialog* d = makeDialog();
     EXPECT_EQ(names(d->fileList),
               (std::vector<std::string>{"DATA.MIB", "other.mib", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
@@ -97,7 +97,7 @@ TEST_F(FileDialogFixture, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, InformationLineOfAFileAndOfADirectory) {
+TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
     FileDialog* d = makeDialog();
     const files::DirEntry& file = d->fileList->entries()[0];
     EXPECT_EQ(fileInfoLine(file), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
@@ -116,7 +116,7 @@ TEST_F(FileDialogFixture, InformationLineOfAFileAndOfADirectory) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, AcceptsANameAndGivesTheFullName) {
+TEST_F(ControlsFileDialog, AcceptsANameAndGivesTheFullName) {
     FileDialog* d = makeDialog();
     EXPECT_EQ(run(d, "\"data.mib\" Enter"), cmFileOpen);
     EXPECT_EQ(d->getFileName(), rootCp + "/DATA.MIB");  // found whatever its case
@@ -127,7 +127,7 @@ TEST_F(FileDialogFixture, AcceptsANameAndGivesTheFullName) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, RefusesBadNamesWithTheirMessages) {
+TEST_F(ControlsFileDialog, RefusesBadNamesWithTheirMessages) {
     const char* bad[] = {"bad name.mib", "a[1].mib", "x;y.mib", "q=1.mib", "a+b.mib", "nosuch/x.mib"};
     for (const char* name : bad) {
         FileDialog* d = makeDialog();
@@ -145,7 +145,7 @@ TEST_F(FileDialogFixture, RefusesBadNamesWithTheirMessages) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, TooManyFiles) {
+TEST_F(ControlsFileDialog, TooManyFiles) {
     FileDialog::maxEntries = 2;
     expectMessage("Очень много файлов.");
     FileDialog* d = makeDialog();
@@ -154,7 +154,7 @@ TEST_F(FileDialogFixture, TooManyFiles) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, WildcardsAndDirectoriesChangeTheList) {
+TEST_F(ControlsFileDialog, WildcardsAndDirectoriesChangeTheList) {
     FileDialog* d = makeDialog();
     driver.then([&] {
         EXPECT_EQ(names(d->fileList), (std::vector<std::string>{"notes.txt", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
@@ -176,7 +176,7 @@ TEST_F(FileDialogFixture, WildcardsAndDirectoriesChangeTheList) {
     delete d;
 }
 
-TEST_F(FileDialogFixture, ButtonsAsAsked) {
+TEST_F(ControlsFileDialog, ButtonsAsAsked) {
     FileDialog* d = makeDialog(fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton);
     app.desktop->insert(d);
     driver.runUntilIdle();
@@ -190,7 +190,7 @@ TEST_F(FileDialogFixture, ButtonsAsAsked) {
     app.desktop->destroy(d);
 }
 
-TEST_F(FileDialogFixture, ChangeDirectoryTreeChangeRevertAndOk) {
+TEST_F(ControlsFileDialog, ChangeDirectoryTreeChangeRevertAndOk) {
     auto* d = new ChDirDialog(cdHelpButton, 101, rootCp + "/ARCHIVE");
     ASSERT_FALSE(d->dirList->items().empty());
     EXPECT_EQ(d->dirList->items()[0].text, "Диски"_cp);

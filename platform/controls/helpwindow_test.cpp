@@ -44,7 +44,7 @@ std::unique_ptr<svc::HelpFile> openHelp(std::string bytes) {
     return std::make_unique<svc::HelpFile>(std::make_unique<svc::MemoryStream>(std::move(bytes)));
 }
 
-struct HelpFixture : ControlsFixture {
+struct ControlsHelp : ControlsFixture {
     void SetUp() override { svc::RegisterHelpFile(); }
     HelpWindow* open(std::string bytes, uint16_t context) {
         auto* w = new HelpWindow(openHelp(std::move(bytes)), context, app.desktop->firstFreeNumber());
@@ -56,7 +56,7 @@ struct HelpFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(HelpFixture, WindowShowsTheTopic) {
+TEST_F(ControlsHelp, WindowShowsTheTopic) {
     HelpWindow* w = open(compiledHelp(), 5);
     EXPECT_EQ(w->size, (Point{50, 18}));
     EXPECT_EQ(w->viewer->size, (Point{46, 16}));
@@ -78,7 +78,7 @@ TEST_F(HelpFixture, WindowShowsTheTopic) {
     EXPECT_FALSE(HelpWindow::isOpen());
 }
 
-TEST_F(HelpFixture, TabAndEnterFollowACrossReference) {
+TEST_F(ControlsHelp, TabAndEnterFollowACrossReference) {
     HelpWindow* w = open(compiledHelp(), 5);
     EXPECT_EQ(w->viewer->selected(), 0);
     driver.run("Tab");
@@ -95,7 +95,7 @@ TEST_F(HelpFixture, TabAndEnterFollowACrossReference) {
     app.desktop->destroy(w);
 }
 
-TEST_F(HelpFixture, ClickOnAReferenceFollowsIt) {
+TEST_F(ControlsHelp, ClickOnAReferenceFollowsIt) {
     HelpWindow* w = open(compiledHelp(), 5);
     const auto& r = w->viewer->layout().refs[0];
     const Point p = w->viewer->makeGlobal({r.column + 1, r.line});
@@ -106,7 +106,7 @@ TEST_F(HelpFixture, ClickOnAReferenceFollowsIt) {
     app.desktop->destroy(w);
 }
 
-TEST_F(HelpFixture, ContextWithoutTopicAndModalRun) {
+TEST_F(ControlsHelp, ContextWithoutTopicAndModalRun) {
     auto* w = new HelpWindow(openHelp(compiledHelp()), 99);
     driver.then([&] {
         EXPECT_TRUE(backend.contains("Не могу помоч в данной ситуации."));
@@ -117,7 +117,7 @@ TEST_F(HelpFixture, ContextWithoutTopicAndModalRun) {
     delete w;
 }
 
-TEST_F(HelpFixture, DamagedFilesNeverCrashTheViewer) {
+TEST_F(ControlsHelp, DamagedFilesNeverCrashTheViewer) {
     const std::string good = compiledHelp();
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {

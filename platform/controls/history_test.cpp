@@ -13,7 +13,7 @@ using namespace ui;
 
 namespace {
 
-struct HistoryFixture : ControlsFixture {
+struct ControlsHistory : ControlsFixture {
     InputLine* line = nullptr;
     History* history = nullptr;
     void SetUp() override {
@@ -31,7 +31,7 @@ struct HistoryFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(HistoryFixture, PressingAButtonRecordsTheText) {
+TEST_F(ControlsHistory, PressingAButtonRecordsTheText) {
     // Enter presses the default button; Г of "&Готово" lies on the key U.
     driver.run("\"first.mib\" Enter Ctrl+Y \"second.mib\" Alt+U");
     const auto& store = svc::HistoryStore::global();
@@ -40,7 +40,7 @@ TEST_F(HistoryFixture, PressingAButtonRecordsTheText) {
     EXPECT_EQ(store.entry(100, 1), "first.mib");
 }
 
-TEST_F(HistoryFixture, DownDropsTheListAndEnterTakesAText) {
+TEST_F(ControlsHistory, DownDropsTheListAndEnterTakesAText) {
     auto& store = svc::HistoryStore::global();
     store.add(100, "older.mib");
     store.add(100, "newer.mib");
@@ -61,7 +61,7 @@ TEST_F(HistoryFixture, DownDropsTheListAndEnterTakesAText) {
     EXPECT_EQ(line->text(), "older.mib");
 }
 
-TEST_F(HistoryFixture, ClickOnTheButtonOpensTheList) {
+TEST_F(ControlsHistory, ClickOnTheButtonOpensTheList) {
     svc::HistoryStore::global().add(100, "a.pla");
     driver.then([&] { backend.pushScript("Enter"); });
     const Point at = history->makeGlobal({1, 0});

@@ -12,7 +12,7 @@ using namespace ui;
 
 namespace {
 
-struct InputLineFixture : ControlsFixture {
+struct ControlsInputLine : ControlsFixture {
     InputLine* line = nullptr;
     InputLine* other = nullptr;
     void SetUp() override {
@@ -49,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InputLineFixture, TypingEditingAndTheCursor) {
+TEST_F(ControlsInputLine, TypingEditingAndTheCursor) {
     driver.run("\"Иванов\"");
     EXPECT_EQ(line->text(), "Иванов"_cp);
     EXPECT_EQ(line->cursorPos(), 6);
@@ -71,7 +71,7 @@ TEST_F(InputLineFixture, TypingEditingAndTheCursor) {
     EXPECT_EQ(backend.cursorX(), at.x + 4);
 }
 
-TEST_F(InputLineFixture, MaximumLengthAndScrolling) {
+TEST_F(ControlsInputLine, MaximumLengthAndScrolling) {
     driver.run("\"abcdefghijklmnopqrstuvwxyz\"");
     EXPECT_EQ(line->text(), "abcdefghijklmnopqrst");  // 20 at most
     // Twelve columns show ten characters between the arrow cells; the start scrolled away.
@@ -84,7 +84,7 @@ TEST_F(InputLineFixture, MaximumLengthAndScrolling) {
     EXPECT_EQ(backend.charAt(at.x + 1, at.y), 'a');
 }
 
-TEST_F(InputLineFixture, FocusSelectsAllAndTypingReplacesIt) {
+TEST_F(ControlsInputLine, FocusSelectsAllAndTypingReplacesIt) {
     line->setText("старое"_cp);
     driver.run("Tab Shift+Tab");
     EXPECT_TRUE(line->hasSelection());
@@ -96,7 +96,7 @@ TEST_F(InputLineFixture, FocusSelectsAllAndTypingReplacesIt) {
     EXPECT_FALSE(line->hasSelection());
 }
 
-TEST_F(InputLineFixture, ShiftSelectionAndTheClipboard) {
+TEST_F(ControlsInputLine, ShiftSelectionAndTheClipboard) {
     driver.run("\"hello world\" Home Shift+Right Shift+Right Shift+Right Shift+Right Shift+Right");
     EXPECT_EQ(line->selStart(), 0);
     EXPECT_EQ(line->selEnd(), 5);
@@ -112,7 +112,7 @@ TEST_F(InputLineFixture, ShiftSelectionAndTheClipboard) {
     EXPECT_EQ(line->text(), "x");
 }
 
-TEST_F(InputLineFixture, MouseClickPlacesAndDragSelects) {
+TEST_F(ControlsInputLine, MouseClickPlacesAndDragSelects) {
     driver.run("\"abcdefgh\"");
     const Point at = line->makeGlobal({0, 0});
     backend.pushClick(at.x + 3, at.y);
@@ -127,7 +127,7 @@ TEST_F(InputLineFixture, MouseClickPlacesAndDragSelects) {
     EXPECT_EQ(line->selEnd() - line->selStart(), 8);
 }
 
-TEST_F(InputLineFixture, DataRecordIsAShortString) {
+TEST_F(ControlsInputLine, DataRecordIsAShortString) {
     EXPECT_EQ(line->dataSize(), 21u);
     uint8_t rec[21] = {5, 'a', 'b', 'c', 'd', 'e'};
     line->setData(rec);

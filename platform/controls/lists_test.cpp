@@ -44,7 +44,7 @@ protected:
     }
 };
 
-struct ListFixture : ControlsFixture {
+struct ControlsList : ControlsFixture {
     ScrollBar* bar = nullptr;
     ListBox* list = nullptr;
     int selections = 0;
@@ -65,7 +65,7 @@ struct ListFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(ListFixture, KeysMoveTheFocusAndScroll) {
+TEST_F(ControlsList, KeysMoveTheFocusAndScroll) {
     struct Case {
         const char* keys;
         int focused, top;
@@ -93,7 +93,7 @@ TEST_F(ListFixture, KeysMoveTheFocusAndScroll) {
     EXPECT_EQ(cells(at, 7), "item 30");
 }
 
-TEST_F(ListFixture, SpaceAndDoubleClickSelectCtrlEnterHighlights) {
+TEST_F(ControlsList, SpaceAndDoubleClickSelectCtrlEnterHighlights) {
     driver.run("Down Space");
     EXPECT_EQ(selections, 1);
     const Point at = list->makeGlobal({3, 4});
@@ -116,7 +116,7 @@ TEST_F(ListFixture, SpaceAndDoubleClickSelectCtrlEnterHighlights) {
     EXPECT_EQ(list->highlighted, -1);  // and taken off it
 }
 
-TEST_F(ListFixture, ScrollBarArrowsPagesThumbAndWheel) {
+TEST_F(ControlsList, ScrollBarArrowsPagesThumbAndWheel) {
     const Point top = bar->makeGlobal({0, 0});
     backend.pushClick(top.x, top.y + 9);  // the down arrow
     driver.runUntilIdle();
@@ -139,7 +139,7 @@ TEST_F(ListFixture, ScrollBarArrowsPagesThumbAndWheel) {
     EXPECT_EQ(list->focused, 36);
 }
 
-TEST_F(ListFixture, DataRecordAndEmptyList) {
+TEST_F(ControlsList, DataRecordAndEmptyList) {
     ListBoxRec rec;
     list->getData(&rec);
     EXPECT_EQ(rec.selection, 0);

@@ -16,7 +16,7 @@ using namespace ui;
 
 namespace {
 
-struct MemoFixture : ControlsFixture {
+struct ControlsMemo : ControlsFixture {
     Dialog* dialog = nullptr;
     Memo* memo = nullptr;
     MemoIndicator* indicator = nullptr;
@@ -44,7 +44,7 @@ struct MemoFixture : ControlsFixture {
 
 }  // namespace
 
-TEST_F(MemoFixture, LinesEndInCrLfAndEditAsOneCharacter) {
+TEST_F(ControlsMemo, LinesEndInCrLfAndEditAsOneCharacter) {
     make(1024);
     driver.run("\"first\" Enter \"second\" Enter \"x\"");
     EXPECT_EQ(memo->text(), "first\r\nsecond\r\nx");
@@ -66,7 +66,7 @@ TEST_F(MemoFixture, LinesEndInCrLfAndEditAsOneCharacter) {
     EXPECT_EQ(memo->text(), "cd");
 }
 
-TEST_F(MemoFixture, UpAndDownKeepTheColumnAndTheBarsFollow) {
+TEST_F(ControlsMemo, UpAndDownKeepTheColumnAndTheBarsFollow) {
     make(1024);
     std::string text;
     for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + (i == 3 ? "" : " long enough") + "\r\n";
@@ -94,7 +94,7 @@ TEST_F(MemoFixture, UpAndDownKeepTheColumnAndTheBarsFollow) {
     EXPECT_EQ(hbar->value, memo->delta.x);
 }
 
-TEST_F(MemoFixture, TheBufferLimitHolds) {
+TEST_F(ControlsMemo, TheBufferLimitHolds) {
     make(10);
     driver.run("\"abcdefghijkl\"");
     EXPECT_EQ(memo->text(), "abcdefghij");
@@ -108,7 +108,7 @@ TEST_F(MemoFixture, TheBufferLimitHolds) {
     EXPECT_EQ(memo->text(), "abcdefgh\r\n");
 }
 
-TEST_F(MemoFixture, SelectionClipboardAndOverwrite) {
+TEST_F(ControlsMemo, SelectionClipboardAndOverwrite) {
     make(1024);
     memo->setText("one two\r\nthree");
     driver.run("Ctrl+Right Shift+Down Ctrl+Ins");
@@ -122,7 +122,7 @@ TEST_F(MemoFixture, SelectionClipboardAndOverwrite) {
     EXPECT_EQ(backend.cursorShape(), term::CursorShape::Block);
 }
 
-TEST_F(MemoFixture, DialogKeysAndTheDataRecord) {
+TEST_F(ControlsMemo, DialogKeysAndTheDataRecord) {
     make(100);
     // Enter is a new line in the memo, not the default button; Tab leaves it.
     driver.run("\"a\" Enter");
