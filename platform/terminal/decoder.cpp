@@ -502,6 +502,10 @@ InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t star
             e.value = static_cast<int>(prm.get(0, 0, 0));
         } else if (f == 'c' && prm.intermediates.empty()) {
             e.kind = DecodedEvent::DeviceAttrs;
+        } else if (f == 'R' && prm.intermediates.empty() && prm.get(0) > 0 && prm.get(1) > 0) {
+            e.kind = DecodedEvent::CursorReport;
+            e.mode = static_cast<int>(prm.get(0));
+            e.value = static_cast<int>(prm.get(1));
         } else if (f == 'y' && prm.intermediates == "$") {
             e.kind = DecodedEvent::ModeReport;
             e.mode = static_cast<int>(prm.get(0, 0, 0));

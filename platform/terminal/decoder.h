@@ -7,7 +7,7 @@
 // CSI n;m ~), rxvt's ($ ^ @ finals, CSI a-d, SS3 a-d), the Linux console (CSI [ A-E, CSI G),
 // modifyOtherKeys (CSI 27;m;k ~), CSI u and the kitty keyboard protocol with event types
 // (releases, modifier keys alone, so the Alt tap), SGR (1006) and X10 mouse reports, and the
-// replies DA1, DECRPM and the kitty flags query. Any other escape sequence is dropped whole.
+// replies DA1, DECRPM, DECXCPR and the kitty flags query. Any other escape sequence is dropped whole.
 //
 // A sequence cut short waits for the rest at most `kTimeoutMs` after its last byte; then a lone
 // Esc is the Esc key, Esc with one character is Alt with it, and anything else is dropped.
@@ -41,6 +41,7 @@ struct DecodedEvent {
         KittyFlags,    // answer to CSI ? u: value = the flags in force
         DeviceAttrs,   // answer to DA1: the terminal has answered every query sent before it
         ModeReport,    // DECRPM: mode = the mode, value = 0 unknown, 1/2 set/reset, 3/4 permanent
+        CursorReport,  // DECXCPR (CSI ? row ; column R): mode = row, value = column, from 1
     } kind = Key;
     KeyStroke key;
     MouseReport mouse;

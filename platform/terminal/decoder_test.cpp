@@ -192,8 +192,12 @@ TEST(Decoder, MouseReports) {
 }
 
 TEST(Decoder, RepliesToQueries) {
-    auto d = decode("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c\x1b[>1;95;0c");
-    ASSERT_EQ(d.others.size(), 3u);
+    auto d = decode("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c\x1b[>1;95;0c\x1b[?1;3R\x1b[?1;2;1R");
+    ASSERT_EQ(d.others.size(), 5u);
+    EXPECT_EQ(d.others[3].kind, DecodedEvent::CursorReport);
+    EXPECT_EQ(d.others[3].mode, 1);
+    EXPECT_EQ(d.others[3].value, 3);
+    EXPECT_EQ(d.others[4].value, 2);  // with the page number after it
     EXPECT_EQ(d.others[0].kind, DecodedEvent::KittyFlags);
     EXPECT_EQ(d.others[0].value, 31);
     EXPECT_EQ(d.others[1].kind, DecodedEvent::ModeReport);

@@ -41,6 +41,11 @@ public:
     void setCaps(const TerminalCaps& caps);
     // The terminal turned out to have synchronized output: no repaint needed for that.
     void setSynchronized(bool on) { caps_.synchronized = on; }
+    // What the terminal was seen to do with REP (after ASCII and after another character).
+    void setRepeat(bool ascii, bool wide) {
+        caps_.repeat = ascii;
+        caps_.repeatWide = ascii && wide;
+    }
     const TerminalCaps& caps() const { return caps_; }
 
     // Appends to `out` what turns the display into `screen` with the cursor as given. A new

@@ -173,6 +173,8 @@ private:
     bool queried_ = false;
     bool repliesSeen_ = false;   // DA1 answered: no reply to our queries is still on its way
     bool kittyPushed_ = false;
+    int repeatProbes_ = 0;       // cursor reports still expected from the REP probe
+    bool asciiRepeats_ = false;
     bool suspended_ = false;
     ScreenWriter writer_;
     InputDecoder decoder_;
@@ -236,7 +238,11 @@ bool Terminal::start(std::string* error) {
     enterTerminal();
     if (options_.keyboardProtocols && !linuxConsole_) {
         // The answers come back with the input; DA1, which every terminal answers, comes last.
+        // First REP is tried where the first frame will cover it: the cursor column after
+        // "x" and one repeat, then after "░" and one repeat, tells what the terminal repeats.
+        send("\x1b[Hx\x1b[1b\x1b[?6n\x1b[H\xe2\x96\x91\x1b[1b\x1b[?6n");
         send("\x1b[?u\x1b[?2026$p\x1b[c");
+        repeatProbes_ = 2;
         queried_ = true;
     }
     return true;
@@ -386,8 +392,19 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
                 writer_.setSynchronized(true);
             }
             break;
+        case DecodedEvent::CursorReport:
+            // Column 3 after two characters: the probe's REP repeated.
+            if (repeatProbes_ == 2) {
+                asciiRepeats_ = e.value == 3;
+                repeatProbes_ = 1;
+            } else if (repeatProbes_ == 1) {
+                writer_.setRepeat(asciiRepeats_, e.value == 3);
+                repeatProbes_ = 0;
+            }
+            break;
         case DecodedEvent::DeviceAttrs:
             repliesSeen_ = true;
+            repeatProbes_ = 0;  // no cursor report came: what terminfo says stands
             break;
     }
 }

@@ -37,7 +37,11 @@ namespace {
         _exit(10);
     }
     CellGrid g(b->width(), b->height());
-    for (int i = 0; i < 5; ++i) g.at(i, 0) = {static_cast<uint8_t>("HELLO"[i]), 0x1F};
+    auto paint = [&] {
+        for (int i = 0; i < 5; ++i) g.at(i, 0) = {static_cast<uint8_t>("HELLO"[i]), 0x1F};
+        for (int x = 0; x < g.width(); ++x) g.at(x, 2) = {0xB0, 0x17};  // a row of ░
+    };
+    paint();
     b->present(g, 0, 0, CursorShape::Hidden);
     say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + " pid " + std::to_string(getpid()) + "\n");
     Input in;
@@ -68,6 +72,7 @@ namespace {
             case Input::Resize:
                 say("resize " + std::to_string(b->width()) + " " + std::to_string(b->height()) + "\n");
                 g.resize(b->width(), b->height());
+                paint();
                 b->present(g, 0, 0, CursorShape::Hidden);
                 break;
             case Input::Redraw: say("redraw\n"); break;
@@ -97,6 +102,10 @@ public:
         ws.ws_col = 80;
         ws.ws_row = 25;
         setenv("TERM", "xterm-256color", 1);
+        unsetenv("XTERM_VERSION");
+        unsetenv("VTE_VERSION");
+        unsetenv("KITTY_WINDOW_ID");
+        unsetenv("TMUX");
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             ::close(fds[0]);
@@ -231,6 +240,10 @@ TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(c.output().find("\x1b[?2026h"), std::string::npos);
     EXPECT_EQ(c.output().find("\x1b[>31u"), std::string::npos);
+    // A terminal of unknown make: REP of ASCII characters only.
+    EXPECT_EQ(c.output().find("\xe2\x96\x91\x1b[79b"), std::string::npos);
+    EXPECT_EQ(c.output().find("\xe2\x96\x91\x1b[99b"), std::string::npos);
+    EXPECT_NE(c.output().find("\xe2\x96\x91\xe2\x96\x91\xe2\x96\x91"), std::string::npos);
     EXPECT_EQ(c.waitFor("restored", 3000), "restored");
     int status = c.wait();
     ASSERT_TRUE(WIFEXITED(status));
@@ -313,7 +326,8 @@ TEST(Terminal, KittyProtocolWhenTheTerminalAnswersItsQuery) {
     ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
     for (int i = 0; i < 50 && c.output().find("\x1b[c") == std::string::npos; ++i) c.pump(10);
     ASSERT_NE(c.output().find("\x1b[?u"), std::string::npos);
-    c.send("\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
+    // The REP probe: both repeated (the cursor in column 3 each time).
+    c.send("\x1b[?1;3R\x1b[?1;3R\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c");
     for (int i = 0; i < 50 && c.output().find("\x1b[>31u") == std::string::npos; ++i) c.pump(10);
     EXPECT_NE(c.output().find("\x1b[>31u"), std::string::npos);
     c.send("\x1b[57443;3u\x1b[57443;1:3u");
@@ -326,6 +340,8 @@ TEST(Terminal, KittyProtocolWhenTheTerminalAnswersItsQuery) {
     std::string frame = c.output().substr(before);
     EXPECT_NE(frame.find("\x1b[?2026h"), std::string::npos);
     EXPECT_NE(frame.find("\x1b[?2026l"), std::string::npos);
+    // And the terminal repeats any character: the row of shades is one glyph and a REP.
+    EXPECT_NE(frame.find("\xe2\x96\x91\x1b[89b"), std::string::npos);
     c.send("\x1b[27u");
     EXPECT_EQ(c.waitFor("key"), "key 011B 0");
     EXPECT_EQ(c.waitFor("restored"), "restored");
