@@ -32,6 +32,7 @@ public:
     static constexpr std::size_t kFieldsSize = 25;
 
     explicit CalcDisplay(const Rect& bounds);
+    explicit CalcDisplay(svc::StreamableInit) : CalcDisplay(Rect()) {}
 
     void draw() override;
     void handleEvent(Event& e) override;
@@ -58,6 +59,11 @@ public:
     // stBadData and the display stays as it was.
     void storeFields(svc::Stream& s) const;
     void loadFields(svc::Stream& s);
+
+    // In object streams: the view's data, then the 25 bytes (accessorystream.cpp).
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
 private:
     Status status_ = csFirst;
@@ -88,13 +94,20 @@ public:
     static constexpr int kWidth = 24, kHeight = 15;
 
     CalculatorWindow();
+    // An empty window for reading: its subviews come from the stream.
+    explicit CalculatorWindow(svc::StreamableInit) : Dialog(svc::streamableInit) {}
     CalcDisplay* display() const { return display_; }
     // Button i (0-19) of kCalcButtonChars.
     CalcButton* button(int i) const { return buttons_[i]; }
 
+    // Stored as the dialog's data alone, its buttons as the platform's buttons; reading finds
+    // the display among the loaded subviews and makes calculator buttons of the buttons again.
+    uint16_t streamId() const override { return kStreamId; }
+    void read(svc::ObjectStream& s) override;
+
 private:
-    CalcDisplay* display_;
-    CalcButton* buttons_[20];
+    CalcDisplay* display_ = nullptr;
+    CalcButton* buttons_[20] = {};
 };
 
 }  // namespace ui

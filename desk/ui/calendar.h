@@ -21,6 +21,7 @@ public:
 
     // Shows the month of today.
     explicit CalendarView(const Rect& bounds);
+    explicit CalendarView(svc::StreamableInit) : CalendarView(Rect()) {}
 
     void draw() override;
     void handleEvent(Event& e) override;
@@ -37,6 +38,11 @@ public:
     // outside 0-11 is damage and fails the stream with stBadData, leaving the view as it was.
     void storeFields(svc::Stream& s) const;
     void loadFields(svc::Stream& s);
+
+    // In object streams: the view's data, then the stored fields (accessorystream.cpp).
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
 private:
     void takeToday();
@@ -56,10 +62,16 @@ public:
     static constexpr uint16_t kStreamId = 10021;
 
     CalendarWindow();
+    // An empty window for reading: the frame and the view come from the stream.
+    explicit CalendarWindow(svc::StreamableInit) : Window(svc::streamableInit) {}
     CalendarView* view() const { return view_; }
 
+    // Stored as the window's data alone; reading finds the view among the loaded subviews.
+    uint16_t streamId() const override { return kStreamId; }
+    void read(svc::ObjectStream& s) override;
+
 private:
-    CalendarView* view_;
+    CalendarView* view_ = nullptr;
 };
 
 }  // namespace ui
