@@ -270,7 +270,6 @@ void DatabaseView::hireEmployee() {
     d->insert(new ui::Label(ui::Rect(2, 2, 38, 3), "&Имя сотрудника"_cp, input));
     d->insert(new ui::Button(ui::Rect(7, 7, 19, 9), "&Готово"_cp, ui::cmOK, ui::bfDefault));
     d->insert(new ui::Button(ui::Rect(21, 7, 33, 9), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
-    d->selectNext(false);
     // The record of the input line: a length byte and up to 80 characters.
     uint8_t rec[kHireNameMax + 1] = {};
     const uint16_t result = app->executeDialog(d, rec);

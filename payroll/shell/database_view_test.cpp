@@ -100,7 +100,8 @@ TEST_F(DatabaseViewTest, HireDialogNormalisesTheTypedName) {
         std::string stored; // cp866
     };
     const Case cases[] = {
-        {"  Ivanov   Ivan ", "Ivanov Ivan"},
+        // Each run of blanks, leading and trailing ones too, becomes one blank.
+        {"  Ivanov   Ivan ", " Ivanov Ivan "},
         // С, о and р look like Latin letters and are stored as them.
         {"Сидоров  Семен", std::string("Cид"_cp) + std::string("opoв"_cp) + " Ce" + std::string("мeн"_cp)},
     };
@@ -148,13 +149,14 @@ TEST_F(DatabaseViewTest, DuplicateNameIsRefusedWithItsMessage) {
         EXPECT_TRUE(backend.contains("Ошибка"));
         backend.pushScript("Esc");
     });
-    db->hireByTypedName(" Petrov  Petr");
+    db->hireByTypedName("Petrov   Petr");
     EXPECT_EQ(db->file()->count(), 2);
     EXPECT_FALSE(db->file()->modified);
     EXPECT_EQ(driver->stepsLeft(), 0u);
-    // Another spacing inside or another case is another name.
+    // Another case, or a blank before, is another name.
     db->hireByTypedName("petrov petr");
-    EXPECT_EQ(db->file()->count(), 3);
+    db->hireByTypedName(" Petrov Petr");
+    EXPECT_EQ(db->file()->count(), 4);
 }
 
 TEST_F(DatabaseViewTest, DismissAsksAndPersonnelNumbersAreNeverReused) {

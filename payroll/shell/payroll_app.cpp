@@ -278,7 +278,6 @@ void TPayrollApp::aboutBox() {
                                  "\x03Pelvaro 286, Beta version 0.5\x0D"
                                  "\x03Velmorant 2.0"_cp));
     d->insert(new ui::Button(Rect(18, 8, 32, 10), "Вы прочли &?"_cp, ui::cmOK, ui::bfDefault));
-    d->selectNext(false);
     executeDialog(d, nullptr);
 }
 
@@ -287,9 +286,9 @@ void TPayrollApp::openDatabaseDialog(std::string_view mask) {
     std::string dir, wild;
     ui::files::splitPath(ui::files::normalizeSeparators(m), dir, wild);
     if (wild.empty()) wild = "*.MIB";
+    const std::string startDir = ui::files::expandPath(dir.empty() ? "." : dir, ui::files::currentDirectory());
     auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,
-                                 ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory,
-                                 dir.empty() ? std::string_view{} : std::string_view(dir));
+                                 ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory, startDir);
     d->helpCtx = hcOpenBase;
     if (!validView(d) || !desktop) {
         if (!desktop) delete d;

@@ -74,10 +74,7 @@ inline void MakeDatabase(const std::string& fsName, std::initializer_list<std::s
 }
 
 // The compiled help file beside pelvaro in the build tree.
-inline std::string BuiltHelpFile() {
-    const char* bin = std::getenv("DESK_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/payroll/shell/MIBHLP.HLP";
-}
+inline std::string BuiltHelpFile() { return PAYROLL_HELP_FILE; }
 
 struct ShellFixture : ::testing::Test {
     TempCwd cwd;

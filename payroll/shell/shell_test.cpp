@@ -85,6 +85,7 @@ TEST_F(PayrollShell, StartWithoutDesktopFileShowsTheAboutBox) {
         backend.pushScript("Enter");
     });
     app->start({});
+    driver->runUntilIdle();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(backend.contains("О системе"));
     // With the file the desk starts the same way until its restore is there.
@@ -273,7 +274,8 @@ TEST_F(PayrollShell, CommandsReachWhatTheyServe) {
 
 TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
     answer("Вы прочли ?", "Enter");
-    driver->run("Alt+Space");
+    app->putEvent(ui::Event::command(cmAbout));
+    driver->runUntilIdle();
     EXPECT_EQ(driver->stepsLeft(), 0u);
 
     bool chdir = false;
