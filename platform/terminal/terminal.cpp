@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -43,6 +42,7 @@ struct SignalShared {
     std::size_t leaveLen = 0;
     volatile sig_atomic_t active = 0;  // raw mode and our screen in force
     volatile sig_atomic_t open = 0;    // a Terminal exists
+    volatile sig_atomic_t handedOver = 0;  // another program has the terminal (suspend())
 };
 SignalShared g;
 
@@ -63,7 +63,7 @@ void writeAll(int fd, const char* p, std::size_t n) {
     }
 }
 
-// Both run inside signal handlers: write(2), tcsetattr(3) and nothing else.
+// Both run inside signal handlers: write(2), poll(2), tcsetattr(3) and nothing else.
 void leaveTerminal() {
     if (!g.active) return;
     g.active = 0;
@@ -72,7 +72,7 @@ void leaveTerminal() {
 }
 
 void enterTerminal() {
-    if (g.active || !g.open) return;
+    if (g.active || !g.open || g.handedOver) return;
     tcsetattr(g.fd, TCSAFLUSH, &g.raw);
     writeAll(g.fd, g.enter, g.enterLen);
     g.active = 1;
@@ -295,6 +295,7 @@ void Terminal::close() {
         // Ended while another program had the terminal: the alternate screen is still ours.
         writeAll(fd_, g.leave, g.leaveLen);
         suspended_ = false;
+        g.handedOver = 0;
     }
     leaveTerminal();
     g.open = 0;
@@ -492,6 +493,7 @@ void Terminal::suspend() {
     send(reset);
     tcsetattr(fd_, TCSADRAIN, &g.saved);
     g.active = 0;
+    g.handedOver = 1;
     suspended_ = true;
     mouse_.reset();
 }
@@ -499,9 +501,8 @@ void Terminal::suspend() {
 void Terminal::resume() {
     if (!suspended_) return;
     suspended_ = false;
-    tcsetattr(fd_, TCSAFLUSH, &g.raw);
-    writeAll(fd_, g.enter, g.enterLen);
-    g.active = 1;
+    g.handedOver = 0;
+    enterTerminal();
     readSize();
     writer_.invalidate();
 }
