@@ -111,6 +111,13 @@ PrintProgressWindow::~PrintProgressWindow() {
     task_.cancel();
 }
 
+void PrintProgressWindow::close() {
+    if (!valid(cmClose)) return;
+    // Not one more string once the window is closed, even before it is gone.
+    task_.cancel();
+    Dialog::close();
+}
+
 void PrintProgressWindow::handleEvent(Event& e) {
     Dialog::handleEvent(e);
     // Esc stops the print as closing the window does.
@@ -153,9 +160,11 @@ PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
     printer->SetQuestion([](std::string_view text) {
         return messageBox(text, mfError | mfYesNoCancel) == cmYes;
     });
-    auto* progress = app->insertWindow(new PrintProgressWindow(std::move(printer)));
-    auto* win = static_cast<PrintProgressWindow*>(progress);
+    // In front of the list, which keeps the focus: the user goes on with the next order.
+    auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(std::move(printer))));
     if (!win) return nullptr;
+    app->desktop->insert(win);
+    if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 
     auto job = std::make_shared<OrderPrintJob>(order, settings, &PrintXlat);
     const std::string reset = printcmd::Reset(), formFeed = printcmd::FormFeed();

@@ -54,6 +54,7 @@ public:
     bool printing() const { return task_.active(); }
 
     void handleEvent(ui::Event& e) override;
+    void close() override;
 
 private:
     std::unique_ptr<Printer> printer_;

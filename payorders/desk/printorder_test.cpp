@@ -1,0 +1,161 @@
+// Printing an order: the bytes that reach the printer, the desk answering keys meanwhile, and
+// closing the progress window to stop.
+#include "payorders/desk/desk_test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "desk/core/cp866.h"
+#include "desk/print/filedestination.h"
+#include "desk/print/printerstate.h"
+#include "payorders/data/printjob.h"
+#include "payorders/desk/commands.h"
+#include "payorders/desk/printorder.h"
+#include "platform/controls/progressbar.h"
+#include "platform/views/desktop.h"
+
+namespace orders::testing {
+namespace {
+
+struct PrintTest : DeskFixture {
+    PrintTest() {
+        const std::string out = path("out.prn").string();
+        SetPrinterFactory([out] { return std::make_unique<Printer>(std::make_unique<FileDestination>(out)); });
+        DeskPrintSettings() = PrintSettings{};
+        PaymentOrder o = SampleOrder(5, 1234.5, "ООО \"Альфа\""_cp.data());
+        o.purpose = "Оплата по счету N 12"_cp;
+        order = o;
+        WriteList(path("P.PLA"), {o, SampleOrder(6, 10)});
+        window = open("P.PLA");
+    }
+    ~PrintTest() override { SetPrinterFactory({}); }
+
+    PrintProgressWindow* progress() const {
+        return dynamic_cast<PrintProgressWindow*>(
+            app.desktop->firstThat([](ui::View* v) { return dynamic_cast<PrintProgressWindow*>(v) != nullptr; }));
+    }
+    // The print command with the print-mode dialog answered by its start button.
+    void startPrint() {
+        driver.thenType("Enter");
+        app.putEvent(ui::Event::command(cmPrintOrder));
+        driver.runUntilIdle();
+    }
+    // Idle steps until the progress window is gone; false when it stays.
+    bool printToEnd() {
+        for (int i = 0; i < 2000 && progress(); ++i) driver.runUntilIdle();
+        return !progress();
+    }
+    std::string printed() const {
+        std::ifstream f(path("out.prn"), std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    PaymentOrder order;
+    OrderListWindow* window = nullptr;
+};
+
+TEST_F(PrintTest, TheFileGetsTheOrdersJobWhileTheDeskAnswersKeys) {
+    ASSERT_NE(window, nullptr);
+    startPrint();
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_TRUE(shows("Пeчать..."));
+    EXPECT_TRUE(shows("Принтер:"));
+    driver.runUntilIdle();
+    driver.runUntilIdle();
+    // A key for the list is handled at once, the print going on.
+    keys("Down");
+    EXPECT_EQ(window->listView()->focused, 1);
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_TRUE(progress()->printing());
+    // The order printed is the one the command was given for, even when it leaves the list.
+    const_cast<OrderList*>(window->list())->remove(0);
+    window->listView()->setRange(1);
+    ASSERT_TRUE(printToEnd());
+    EXPECT_TRUE(printed() == OrderPrintBytes(order, PrintSettings{}));
+}
+
+TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
+    startPrint();
+    for (int i = 0; i < 20; ++i) driver.runUntilIdle();
+    ASSERT_NE(progress(), nullptr);
+    const int shown = progress()->bar()->value();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 100);
+    progress()->close();
+    driver.runUntilIdle();
+    EXPECT_EQ(progress(), nullptr);
+    const std::string cut = printed();
+    for (int i = 0; i < 50; ++i) driver.runUntilIdle();
+    EXPECT_EQ(printed().size(), cut.size());
+    const std::string whole = OrderPrintBytes(order, PrintSettings{});
+    EXPECT_LT(cut.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, cut.size(), cut), 0);
+}
+
+TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheWindow) {
+    driver.thenType("Esc");
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+
+    // Copies: the first field after the clusters; the text is selected, so typing replaces it.
+    driver.thenType("Tab Tab Tab Tab \"0\" Enter");
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    EXPECT_EQ(DeskPrintSettings().copies, 0);
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(printed().size(), 0u);
+}
+
+// Takes every byte but one, which it refuses once, reporting the I/O error until the next byte.
+class RefusesOneByte : public PrintDestination {
+public:
+    RefusesOneByte(std::string& out, std::size_t refused) : out_(out), refused_(refused) {}
+    bool Put(uint8_t b) override {
+        failed_ = puts_++ == refused_;
+        if (!failed_) out_ += static_cast<char>(b);
+        return !failed_;
+    }
+    uint8_t Status() override { return failed_ ? kStatusIoError : kStatusNotBusy | kStatusSelected; }
+
+private:
+    std::string& out_;
+    std::size_t refused_;
+    std::size_t puts_ = 0;
+    bool failed_ = false;
+};
+
+TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
+    std::string out;
+    SetPrinterFactory([&out] { return std::make_unique<Printer>(std::make_unique<RefusesOneByte>(out, 1)); });
+    bool asked = false;
+    driver.thenType("Enter").then([&] {
+        asked = shows("Принтер неготов") && shows("Продолжать ?");
+        backend.pushScript("Esc");  // do not send it again
+    });
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_TRUE(asked);
+    // The reset lost its second byte; everything after it went out.
+    std::string expected = OrderPrintBytes(order, PrintSettings{});
+    expected.erase(1, 1);
+    EXPECT_TRUE(out == expected);
+}
+
+TEST_F(PrintTest, TwoCopiesPrintTheFormTwice) {
+    DeskPrintSettings().copies = 2;
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    PrintSettings two;
+    two.copies = 2;
+    EXPECT_TRUE(printed() == OrderPrintBytes(order, two));
+    PrintSettings one;
+    EXPECT_EQ(printed().size(), 2 * OrderPrintBytes(order, one).size());
+}
+
+}  // namespace
+}  // namespace orders::testing
