@@ -1,0 +1,60 @@
+#!/bin/bash
+# The payroll desk on a real terminal (tmux), on a fresh copy of the demo database: the about
+# box, the title row with "База:" and the file name, a help topic on F1, the calculator's
+# 200 + 10 % = 220, F2 writing the file, Alt+F4 closing the database, Alt+X quitting, and the
+# shell as it was afterwards.
+#   pelvaro_e2e.sh PATH-TO-pelvaro
+. "$(dirname "$0")/lib.sh"
+pelvaro=$1
+build=$(cd "$(dirname "$pelvaro")/../.." && pwd)
+gen=$build/tools/demo-data/demo-data
+if [ ! -x "$gen" ]; then
+    echo "skipped: demo-data is not built"
+    exit 77
+fi
+work=$E2E_DIR/demo
+mkdir -p "$work"
+"$gen" "$work" >/dev/null || e2e_fail "demo-data failed"
+db=$work/DEMO.MIB
+identity() { stat -c '%i %.9Y %s' "$db"; }
+
+e2e_start 80 25
+e2e_run "cd $work; echo MARKER-PELVARO; stty -g > $E2E_DIR/before; $pelvaro DEMO.MIB; echo EXIT=\$?; stty -g > $E2E_DIR/after; cmp -s $E2E_DIR/before $E2E_DIR/after && echo TTY-SAME"
+e2e_wait "Вы прочли ?" 10
+e2e_keys Enter
+e2e_wait "База: $db"
+e2e_wait_gone "Вы прочли ?"
+
+e2e_keys F1
+e2e_wait "Помощь"
+e2e_wait "Общие сведения"
+e2e_keys Escape
+e2e_wait_gone "Общие сведения"
+
+e2e_keys F9
+e2e_wait "Калькулятор"
+e2e_type "200+10%"
+shown=
+for _ in $(seq 100); do
+    shown=$(e2e_screen | grep -oE '║ +-?[0-9][0-9.]* +║' | head -n 1 | grep -oE -- '-?[0-9][0-9.]*')
+    [ "$shown" = 220 ] && break
+    sleep 0.05
+done
+[ "$shown" = 220 ] || e2e_fail "the calculator shows '$shown', not 220"
+e2e_keys M-F3
+e2e_wait_gone "Калькулятор"
+
+before=$(identity)
+e2e_keys F2
+for _ in $(seq 100); do [ "$(identity)" != "$before" ] && break; sleep 0.05; done
+[ "$(identity)" != "$before" ] || e2e_fail "F2 did not write $db"
+e2e_wait "База: $db"
+
+e2e_keys M-F4
+e2e_wait_gone "База:"
+
+e2e_keys M-x
+e2e_wait "TTY-SAME" 10
+e2e_wait "EXIT=0"
+e2e_expect_shell_restored "MARKER-PELVARO"
+echo "PASS"
