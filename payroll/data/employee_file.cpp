@@ -30,6 +30,7 @@ constexpr std::size_t kSignatureSize = 27;
 // lastPersonnelNo, N, reserved A, reserved B, the period table: what a save writes at 128.
 constexpr std::size_t kDataHeadSize = 4 + 2 + kReservedASize + kReservedBSize + kPeriodTableSize;
 static_assert(kHeadAreaSize + kDataHeadSize == kDataStart);
+static_assert(kSignatureSize + kTextEnd.size() + kMagic.size() == kFillerOffset && kFillerOffset + kFillerSize == 127);
 
 long systemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int systemFsync(int fd) { return ::fsync(fd); }
@@ -157,7 +158,7 @@ void EmployeeFile::fail(int16_t status, int err) {
     errno_ = err;
 }
 
-std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name) {
+std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name, std::optional<uint32_t> fillerSeed) {
     std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
     f->items_.reserve(10);
     // Whatever stood under the name is replaced only once the new file is whole.
@@ -165,7 +166,10 @@ std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name) {
         f->diskPath_ = real;
         std::free(real);
     }
-    f->loaded_ = f->writeImage(true);
+    std::mt19937 gen(fillerSeed ? *fillerSeed : std::random_device{}());
+    std::array<uint8_t, kFillerSize> filler{};
+    for (uint8_t& b : filler) b = kFiller[gen() % kFiller.size()];
+    f->loaded_ = f->writeImage(&filler);
     return f;
 }
 
@@ -243,7 +247,7 @@ void EmployeeFile::readAll() {
     loaded_ = true;
 }
 
-bool EmployeeFile::writeImage(bool newFile) {
+bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     const std::string dir = directoryOf(diskPath_);
     std::string tmp = dir + "/." + baseNameOf(diskPath_) + ".XXXXXX";
     int out = ::mkstemp(tmp.data());
@@ -262,14 +266,11 @@ bool EmployeeFile::writeImage(bool newFile) {
     ImageWriter w(out);
     off_t oldSize = 0;
     mode_t mode = defaultFileMode();
-    if (newFile) {
+    if (filler) {
         w.put(EmployeeFileSignature().data(), kSignatureSize);
         w.put(kTextEnd.data(), kTextEnd.size());
         w.put(kMagic.data(), kMagic.size());
-        std::random_device seed;
-        std::mt19937 gen(seed());
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(kFiller.size()) - 1);
-        for (std::size_t pos = 34; pos <= 126; ++pos) w.putByte(kFiller[static_cast<std::size_t>(pick(gen))]);
+        w.put(filler->data(), filler->size());
         // Byte 127 is never written: in a new file it reads as 0.
         w.putByte(0);
         reservedA_.fill(0);
@@ -333,7 +334,7 @@ bool EmployeeFile::writeImage(bool newFile) {
 
 void EmployeeFile::save() {
     if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
-    writeImage(false);
+    writeImage(nullptr);
 }
 
 bool EmployeeFile::streamOk() {

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@ enum StreamStatus : int16_t {
 };
 
 inline constexpr std::size_t kHeadAreaSize = 128;
+inline constexpr std::size_t kFillerOffset = 34, kFillerSize = 93;
 inline constexpr std::size_t kReservedASize = 150;
 inline constexpr std::size_t kReservedBSize = 66;
 inline constexpr std::size_t kDataStart = 13183;  // where the first employee begins
@@ -59,7 +61,12 @@ public:
 
     // Makes a new, empty database file, replacing a file of that name (a read-only one too).
     // The object always comes back; its status tells whether the file was made.
-    static std::unique_ptr<EmployeeFile> create(std::string_view name);
+    // The filler (offsets 34-126) is drawn afresh from std::random_device for every new file,
+    // unless `fillerSeed` is given: then byte k of it is the table's entry number n mod 11,
+    // n being the k-th output of std::mt19937 seeded with it, so the same seed makes the same
+    // file everywhere (the demo files are made that way). Readers never look at the filler.
+    static std::unique_ptr<EmployeeFile> create(std::string_view name,
+                                                std::optional<uint32_t> fillerSeed = std::nullopt);
     // Opens and reads an existing file; the status tells success. With ReadOnly the file is
     // only read (paytool) and every save is refused.
     static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite);
@@ -110,7 +117,8 @@ public:
 private:
     explicit EmployeeFile(std::string_view name);
     void readAll();
-    bool writeImage(bool newFile);
+    // With `filler` a new file (its head area made here); without it a save of the open one.
+    bool writeImage(const std::array<uint8_t, kFillerSize>* filler);
     void fail(int16_t status, int err);
     void destroy(EmployeeRecord* record);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "desk/core/cp866.h"
@@ -158,6 +159,42 @@ TEST(PayrollFileCreate, NewFileLayout) {
     auto again = EmployeeFile::open(db.path.string());
     EXPECT_EQ(again->status(), stOk);
     EXPECT_EQ(again->count(), 0);
+}
+
+TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
+    ScratchDir dir;
+    auto make = [&](const char* name, std::optional<uint32_t> seed) {
+        const fs::path p = dir.path(name);
+        auto f = EmployeeFile::create(p.string(), seed);
+        EXPECT_EQ(f->status(), stOk) << name;
+        return ReadAll(p);
+    };
+    const auto filler = [](const std::vector<uint8_t>& b) {
+        return std::vector<uint8_t>(b.begin() + 34, b.begin() + 127);
+    };
+    const auto a = make("A.MIB", 2025), b = make("B.MIB", 2025), c = make("C.MIB", 2026);
+    const auto r1 = make("R1.MIB", std::nullopt), r2 = make("R2.MIB", std::nullopt);
+    ASSERT_EQ(a.size(), 13183u);
+    EXPECT_TRUE(a == b);
+    EXPECT_NE(filler(a), filler(c));
+    // Unseeded files differ in their filler alone (93 draws of 10 values alike by chance: never).
+    EXPECT_NE(filler(r1), filler(r2));
+    EXPECT_TRUE(std::equal(r1.begin() + 127, r1.end(), a.begin() + 127, a.end()));
+    const std::vector<uint8_t> table = {0xB9, 0xBA, 0xBB, 0xBC, 0xC8, 0xC9, 0xCB, 0xCC, 0xCD, 0xCE};
+    for (const auto* f : {&a, &c, &r1}) {
+        std::vector<int> seen(256);
+        for (uint8_t x : filler(*f)) {
+            EXPECT_NE(std::find(table.begin(), table.end(), x), table.end()) << int(x);
+            ++seen[x];
+        }
+        EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int n) { return n > 0; }), 3);
+    }
+    // The filler stays through saves, which rewrite from offset 128 only.
+    auto f = EmployeeFile::open(dir.path("A.MIB").string());
+    ASSERT_EQ(hireByName(*f, "Петров П.П."_cp).outcome, HireResult::Hired);
+    f->save();
+    ASSERT_EQ(f->status(), stOk);
+    EXPECT_EQ(filler(ReadAll(dir.path("A.MIB"))), filler(b));
 }
 
 TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {

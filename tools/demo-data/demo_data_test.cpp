@@ -302,10 +302,9 @@ TEST(DemoData, SecondRunWritesTheSameBytes) {
     EXPECT_TRUE(readBytes(a.path() / "DEMO.PLA") == readBytes(b.path() / "DEMO.PLA"));
 }
 
-// The generator draws the database's filler bytes again in place after the save; a draw that
-// stopped half way leaves the old random filler behind part of it, which changes nothing a
-// reader sees.
-TEST_F(DemoFiles, HalfSettledFillerStillOpensTheSameDatabase) {
+// The database's filler bytes come from the table, and other filler changes nothing a reader
+// sees: the fixed seed only makes the demo file the same at every run.
+TEST_F(DemoFiles, OtherFillerStillOpensTheSameDatabase) {
     std::string bytes = readBytes(mib());
     ASSERT_GT(bytes.size(), 127u);
     const std::string table = "\xB9\xBA\xBB\xBC\xC8\xC9\xCB\xCC\xCD\xCE";

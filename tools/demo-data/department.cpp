@@ -1,9 +1,5 @@
 #include "tools/demo-data/department.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -457,29 +453,9 @@ bool buildPeriodTable(const DepartmentSource& source, payroll::PeriodTable& tabl
     return true;
 }
 
-// A new database gets its filler bytes (offsets 34-126, which readers ignore) drawn at random,
-// which would make every demo file differ from the last. They are drawn again here from the
-// same eleven-byte table with a fixed seed, in place: a write that stops half way leaves filler
-// that is partly the old draw and partly the new, every byte still from the table, so the file
-// stays whole and opens as before.
-static bool settleFiller(const std::string& path) {
-    static constexpr std::array<uint8_t, 11> kFiller = {0xB9, 0xBA, 0xBB, 0xBC, 0xC8, 0xC9,
-                                                        0xC9, 0xCB, 0xCC, 0xCD, 0xCE};
-    std::array<uint8_t, 93> filler{};
-    uint32_t state = 20251231u;
-    for (auto& b : filler) {
-        state = state * 1103515245u + 12345u;
-        b = kFiller[(state >> 16) % kFiller.size()];
-    }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::pwrite(fd, filler.data(), filler.size(), 34) == static_cast<ssize_t>(filler.size()) &&
-              ::fsync(fd) == 0;
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
-}
+// The filler bytes of a new database (which readers ignore) are drawn at random unless a seed
+// is given; a fixed one makes every demo file the same as the last.
+static constexpr uint32_t kDemoFillerSeed = 20251231u;
 
 bool writeDepartment(const DepartmentSource& source, const std::string& sourcePath, const std::string& target,
                      std::string& message) {
@@ -490,7 +466,7 @@ bool writeDepartment(const DepartmentSource& source, const std::string& sourcePa
         message = error.text();
         return false;
     }
-    auto file = payroll::EmployeeFile::create(target);
+    auto file = payroll::EmployeeFile::create(target, kDemoFillerSeed);
     if (file->status() != payroll::stOk) {
         message = target + ": не могу создать базу (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
@@ -519,10 +495,6 @@ bool writeDepartment(const DepartmentSource& source, const std::string& sourcePa
         return false;
     }
     file->close();
-    if (!settleFiller(target)) {
-        message = target + ": ошибка записи базы (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
     return true;
 }
 
