@@ -1,19 +1,174 @@
-// The shell: start, menus and the commands it enables, opening lists, quitting.
+// The shell: the commands it enables, opening lists (and the questions of a missing or damaged
+// file), right clicks, the accessories, quitting with a changed list.
 #include "payorders/desk/desk_test_support.h"
 
+#include <fstream>
+
+#include "desk/core/cp866.h"
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#include "desk/ui/indicators.h"
 #include "payorders/desk/commands.h"
+#include "platform/controls/filedialog.h"
 #include "platform/views/desktop.h"
+#include "platform/views/menus.h"
 
 namespace orders::testing {
 namespace {
 
-using ShellTest = DeskFixture;
+using ui::View;
 
-TEST_F(ShellTest, QuitAfterOpeningAList) {
-    WriteList(path("A.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
-    ASSERT_NE(open("A.PLA"), nullptr);
+struct ShellTest : DeskFixture {
+    int windows() const { return static_cast<int>(app.desktop->subviews().size()) - 1; }  // less the background
+    // Every row of the screen while a modal loop waits, then the keys that answer it.
+    std::function<void()> answer(std::string& seen, const char* keys) {
+        return [this, &seen, keys] {
+            seen = backend.text();
+            backend.pushScript(keys);
+        };
+    }
+};
+
+TEST_F(ShellTest, AtTheStartTheListCommandsAreDisabledAndF2DoesNothing) {
+    for (uint16_t c : {cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder})
+        EXPECT_FALSE(View::commandEnabled(c)) << c;
+    EXPECT_TRUE(View::commandEnabled(cmOpenFile));
+    keys("F2");
+    EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(windows(), 0);
+    // The clock at the right end of the menu line, the memory figure before the last column.
+    EXPECT_EQ(app.clock->getBounds(), ui::Rect(71, 0, 80, 1));
+    EXPECT_EQ(app.heap->getBounds(), ui::Rect(70, 24, 79, 25));
+    EXPECT_TRUE(shows("F2 Записать"));
+}
+
+TEST_F(ShellTest, TheOpenDialogOpensAListAndCancellingItChangesNothing) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10)});
+    std::string seen;
+    driver.then(answer(seen, "Esc"));
+    keys("F3");
+    EXPECT_NE(seen.find("Открыть базу"), std::string::npos);
+    EXPECT_NE(seen.find("*.PLA"), std::string::npos);
+    EXPECT_EQ(windows(), 0);
+
+    const std::string typed = "\"" + path("L.PLA").string() + "\" Enter";
+    driver.thenType(typed);
+    keys("F3");
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->list()->size(), 1u);
+    EXPECT_TRUE(View::commandEnabled(cmEditOrder));
+    // The window is centred on the desktop.
+    EXPECT_EQ(active()->getBounds(), ui::Rect(20, 0, 60, 22));
+}
+
+TEST_F(ShellTest, AMissingFileIsCreatedOnYesAndRefusedOtherwise) {
+    std::string seen;
+    driver.then(answer(seen, "Enter"));  // "&Да"
+    OrderListWindow* w = open("NEW.PLA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(seen.find("не найден"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(path("NEW.PLA")), 46u);
+    EXPECT_TRUE(View::commandEnabled(cmNewOrder));
+    EXPECT_FALSE(View::commandEnabled(cmEditOrder));
+
+    std::string load;
+    driver.then(answer(seen, "Esc")).then(answer(load, "Esc"));
+    EXPECT_EQ(open("OTHER.PLA"), nullptr);
+    EXPECT_NE(load.find("Ошибка загрузки файла"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("OTHER.PLA")));
+    EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(ShellTest, ADamagedFileShowsTheLoadError) {
+    std::ofstream(path("BAD.PLA"), std::ios::binary) << "not a list file at all, not at all";
+    std::string seen;
+    driver.then(answer(seen, "Esc"));
+    EXPECT_EQ(open("BAD.PLA"), nullptr);
+    EXPECT_NE(seen.find("Ошибка загрузки файла"), std::string::npos);
+    EXPECT_EQ(windows(), 0);
+}
+
+TEST_F(ShellTest, RightAndMiddleClicksDoNothing) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    OrderListWindow* w = open("L.PLA");
+    for (uint8_t button : {uint8_t(ui::mbRightButton), uint8_t(ui::mbMiddleButton)}) {
+        for (term::MouseInput::Kind k : {term::MouseInput::Down, term::MouseInput::Up}) {
+            term::MouseInput m;
+            m.kind = k;
+            m.x = 3;  // on "Файлы" of the menu bar
+            m.y = 0;
+            m.changed = button;
+            m.buttons = k == term::MouseInput::Down ? button : 0;
+            backend.pushMouse(m);
+        }
+        driver.runUntilIdle();
+        EXPECT_FALSE(app.menuBar->active());
+        EXPECT_FALSE(driver.starved());
+    }
+    // The second row of the list, clicked with the right button: the focus stays.
+    term::MouseInput m;
+    m.kind = term::MouseInput::Down;
+    m.x = 25;
+    m.y = 3;
+    m.changed = m.buttons = ui::mbRightButton;
+    backend.pushMouse(m);
+    driver.runUntilIdle();
+    EXPECT_EQ(w->listView()->focused, 0);
+    backend.pushClick(25, 3);
+    driver.runUntilIdle();
+    EXPECT_EQ(w->listView()->focused, 1);
+}
+
+TEST_F(ShellTest, TheAccessoriesOpenFromTheirMenu) {
+    app.putEvent(ui::Event::command(cmCalendar));
+    driver.runUntilIdle();
+    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app.desktop->current()), nullptr);
+    app.putEvent(ui::Event::command(cmCalculator));
+    driver.runUntilIdle();
+    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+}
+
+TEST_F(ShellTest, QuittingWithAChangedListAsksOnceAndCancelKeepsTheDeskRunning) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    OrderListWindow* w = open("L.PLA");
+    keys("Right Right Ins");  // sorted by amount: a change
+    ASSERT_TRUE(w->list()->modified());
+    int asked = 0;
+    auto count = [&](const char* key) {
+        return [this, &asked, key] {
+            if (shows("Сохранить изменения ?")) ++asked;
+            backend.pushScript(key);
+        };
+    };
+    driver.then(count("Esc"));
     keys("Alt+X");
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(driver.quit());
+    EXPECT_EQ(active(), w);
+
+    driver.then(count("Enter"));  // "&Да": saved, then the desk ends
+    keys("Alt+X");
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(driver.quit());
+    auto reread = parseOrderFile([&] {
+        std::ifstream f(path("L.PLA"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->sortKey(), kSortByAmount);
+}
+
+TEST_F(ShellTest, SavingWithF2ClearsTheChangeMark) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    OrderListWindow* w = open("L.PLA");
+    keys("Right Ins");
+    EXPECT_EQ(w->indicator()->text()[1], '*');
+    keys("F2");
+    EXPECT_FALSE(w->list()->modified());
+    EXPECT_NE(w->indicator()->text()[1], '*');
+    EXPECT_FALSE(View::commandEnabled(cmSaveFile));
+    keys("Alt+F3");
+    EXPECT_EQ(windows(), 0);
 }
 
 }  // namespace
