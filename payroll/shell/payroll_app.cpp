@@ -40,7 +40,6 @@ uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
 uint16_t fkey(int n, uint8_t shift = 0) { return term::functionKey(n, shift); }
 
 constexpr std::string_view kDesktopFile = "MIB2.DSK";
-constexpr std::size_t kMaskMax = 80;
 
 bool desktopFileExists() {
     // Found whatever its case, as the desk's own files are.
@@ -282,9 +281,9 @@ void TPayrollApp::aboutBox() {
 }
 
 void TPayrollApp::openDatabaseDialog(std::string_view mask) {
-    std::string m(mask.substr(0, std::min(mask.size(), kMaskMax)));
+    // Not cut to the 80 characters of a DOS path: a cut path would name another directory.
     std::string dir, wild;
-    ui::files::splitPath(ui::files::normalizeSeparators(m), dir, wild);
+    ui::files::splitPath(ui::files::normalizeSeparators(mask), dir, wild);
     if (wild.empty()) wild = "*.MIB";
     const std::string startDir = ui::files::expandPath(dir.empty() ? "." : dir, ui::files::currentDirectory());
     auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,

@@ -84,6 +84,9 @@ struct ShellFixture : ::testing::Test {
 
     void SetUp() override { makeApp({}); }
     void TearDown() override {
+        // Every modal loop ended by the keys the test gave it, none for want of input.
+        EXPECT_FALSE(driver->starved());
+        EXPECT_EQ(driver->stepsLeft(), 0u);
         driver.reset();
         app.reset();
     }

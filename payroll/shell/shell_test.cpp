@@ -370,12 +370,29 @@ TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
 }
 
 TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
+    auto helpWindows = [&] {
+        int n = 0;
+        app->desktop->forEach([&](ui::View* v) { n += dynamic_cast<ui::HelpWindow*>(v) ? 1 : 0; });
+        return n;
+    };
     int context = -1;
-    // F1 inside the help window does nothing: one window, closed by one Esc.
-    expectHelp(context, "F1 Esc");
+    ui::View* first = nullptr;
+    // F1 inside the help window does nothing: still the one window, which Esc closes.
+    expectHelp(context, "F1");
+    driver->then([&] {
+        first = frontWindow();
+        backend.pushScript("F1");
+    });
+    driver->then([&] {
+        EXPECT_EQ(frontWindow(), first);
+        EXPECT_EQ(helpWindows(), 1);
+        backend.pushScript("Esc");
+    });
     driver->run("F1");
     EXPECT_EQ(context, 0);
     EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(driver->starved());
+    EXPECT_EQ(helpWindows(), 0);
     EXPECT_FALSE(app->helpInUse);
 
     // In the menu, the highlighted item's context: "Файлы" then "Сменить подкаталог...".
@@ -383,6 +400,7 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     expectHelp(context, "Esc Esc Esc");
     driver->run("F10 Right Down F1");
     EXPECT_EQ(context, hcChDirItem);
+    EXPECT_FALSE(driver->starved());
 
     // Inside a dialog too (the about box has no context of its own).
     context = -1;
@@ -390,6 +408,7 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     expectHelp(context, "Esc Esc");
     app->aboutBox();
     EXPECT_EQ(context, 0);
+    EXPECT_FALSE(driver->starved());
 }
 
 TEST_F(PayrollHelp, ContextWithoutTopicShowsTheNoHelpText) {
