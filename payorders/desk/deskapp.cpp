@@ -66,6 +66,7 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
 
 StatusLine* OrderDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
+    status_ = nullptr;
     StatusDef def;
     def.items = {
         statusItem("~F2~ Записать"_cp, key("F2"), cmSaveFile),
@@ -75,13 +76,24 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
         statusItem({}, key("F10"), cmMenu),
         statusItem({}, key("Ctrl+F5"), cmResize),
     };
-    return new StatusLine(r, {def});
+    status_ = new StatusLine(r, {def});
+    return status_;
 }
 
 void OrderDeskApp::getEvent(Event& e) {
+    // The base hands keys and clicks to the status line as it fetches them; here the filter
+    // comes first, so the status line is out of its reach for the while.
+    StatusLine* line = statusLine;
+    statusLine = nullptr;
     Application::getEvent(e);
+    statusLine = line;
     // Only the left button works in this desk.
-    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
+    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) {
+        e.what = evNothing;
+        return;
+    }
+    if (statusLine && (e.what == evKeyDown || (e.what == evMouseDown && statusLine->containsMouse(e))))
+        statusLine->handleEvent(e);
 }
 
 void OrderDeskApp::handleEvent(Event& e) {
@@ -106,6 +118,9 @@ void OrderDeskApp::handleEvent(Event& e) {
 
 void OrderDeskApp::idle() {
     Application::idle();
+    // Inside getEvent the status line is set aside (above); it follows the help context all the
+    // same.
+    if (!statusLine && status_) status_->update();
     if (clock) clock->refresh();
     if (heap) heap->refresh();
     // A print in progress runs one step each time the loop has nothing else to do, and the

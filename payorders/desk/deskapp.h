@@ -40,6 +40,9 @@ public:
 
     ui::ClockView* clock = nullptr;
     ui::HeapView* heap = nullptr;
+
+private:
+    ui::StatusLine* status_ = nullptr;
 };
 
 }  // namespace orders

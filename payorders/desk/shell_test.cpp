@@ -105,6 +105,21 @@ TEST_F(ShellTest, RightAndMiddleClicksDoNothing) {
         EXPECT_FALSE(app.menuBar->active());
         EXPECT_FALSE(driver.starved());
     }
+    // "F3 Открыть" on the status line, clicked with the right button, opens nothing.
+    int sx, sy;
+    ASSERT_TRUE(backend.find("F3 Открыть", sx, sy));
+    for (term::MouseInput::Kind k : {term::MouseInput::Down, term::MouseInput::Up}) {
+        term::MouseInput m;
+        m.kind = k;
+        m.x = sx + 1;
+        m.y = sy;
+        m.changed = ui::mbRightButton;
+        m.buttons = k == term::MouseInput::Down ? ui::mbRightButton : 0;
+        backend.pushMouse(m);
+    }
+    driver.runUntilIdle();
+    EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(app.desktop->current(), w);
     // The second row of the list, clicked with the right button: the focus stays.
     term::MouseInput m;
     m.kind = term::MouseInput::Down;
