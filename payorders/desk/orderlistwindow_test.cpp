@@ -5,6 +5,7 @@
 #include "desk/core/cp866.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/ordereditor.h"
+#include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/view.h"
 
@@ -213,6 +214,36 @@ TEST_F(ListWindowTest, OnlyTheActiveWindowShowsItsIndicatorAndOwnsTheCommands) {
     keys("Alt+F3");
     EXPECT_EQ(app.desktop->current(), nullptr);
     for (uint16_t c : {cmNewOrder, cmEditOrder, cmSaveFile}) EXPECT_FALSE(View::commandEnabled(c)) << c;
+}
+
+TEST_F(ListWindowTest, ZoomingGrowsTheListAndKeepsTheButtonsAtTheBottom) {
+    OrderListWindow* w = openThree();
+    auto button = [&](int i) {
+        int n = 0;
+        for (ui::View* v : w->subviews())
+            if (dynamic_cast<ui::Button*>(v) && n++ == i) return v;
+        return static_cast<ui::View*>(nullptr);
+    };
+    ASSERT_NE(button(5), nullptr);
+    EXPECT_EQ(button(1)->getBounds(), ui::Rect(14, 17, 26, 19));  // centred where the layout has it
+    keys("F5");
+    ASSERT_EQ(w->size, (ui::Point{80, 23}));
+    const int dx = 80 - 40, dy = 23 - 22;
+    EXPECT_EQ(w->listView()->getBounds(), ui::Rect(1, 1, 39 + dx, 16 + dy));
+    EXPECT_EQ(button(0)->getBounds(), ui::Rect(2, 17 + dy, 14, 19 + dy));
+    EXPECT_EQ(button(2)->getBounds(), ui::Rect(26 + dx, 17 + dy, 38 + dx, 19 + dy));
+    EXPECT_EQ(button(5)->getBounds(), ui::Rect(26 + dx, 19 + dy, 38 + dx, 21 + dy));
+    EXPECT_EQ(w->indicator()->getBounds(), ui::Rect(1, 21 + dy, 20, 22 + dy));
+    // The wider list shows all five columns.
+    EXPECT_TRUE(shows("│Альфа"));
+    // Enter presses "&Редактор".
+    std::string title;
+    driver.then([&] {
+        if (auto* ed = dynamic_cast<OrderEditor*>(app.desktop->current())) title = ed->title();
+        backend.pushScript("Esc");
+    });
+    keys("Enter");
+    EXPECT_EQ(title, "N° 1"_cp);
 }
 
 }  // namespace

@@ -94,6 +94,29 @@ TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
     EXPECT_EQ(whole.compare(0, cut.size(), cut), 0);
 }
 
+TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
+    DeskPrintSettings().indent = 12;
+    PrintSettings shown{};
+    std::string screen;
+    driver.then([&] {
+        if (auto* d = dynamic_cast<ui::Dialog*>(app.desktop->current())) {
+            ASSERT_EQ(d->dataSize(), sizeof(PrintSettings));
+            d->getData(&shown);
+        }
+        screen = backend.text();
+        backend.pushScript("Esc");
+    });
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    PrintSettings expected;
+    expected.indent = 12;
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(screen.find("Печать платежных поручений"), std::string::npos);
+    EXPECT_NE(screen.find("Рабочее"), std::string::npos);
+    EXPECT_NE(screen.find("Начать"), std::string::npos);
+    EXPECT_EQ(progress(), nullptr);
+}
+
 TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheWindow) {
     driver.thenType("Esc");
     app.putEvent(ui::Event::command(cmPrintOrder));
