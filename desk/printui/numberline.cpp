@@ -10,8 +10,7 @@
 
 namespace {
 
-// A word's text goes through a buffer of this many characters on its way to the conversion.
-constexpr std::size_t kWordTextMax = 12;
+constexpr std::size_t kWordDigits = 5;  // "65535"
 
 void throughShortString(std::string& s, void (*form)(ShortString&)) {
     ShortString t(s);
@@ -52,6 +51,17 @@ ui::InputLine::Filter NumberLine::filterChar(uint8_t& ch) {
 void NumberLine::toDisplay(std::string& s) const { throughShortString(s, NumberDisplayForm); }
 void NumberLine::toStored(std::string& s) const { throughShortString(s, NumberStoredForm); }
 
+std::string NumberLine::storedText() const {
+    std::string s = text();
+    toStored(s);
+    return s;
+}
+
+void NumberLine::setStoredText(std::string_view stored) {
+    const ShortString record(stored);
+    InputLine::setData(record.pascal());
+}
+
 void NumberLine::handleEvent(ui::Event& e) {
     if (e.what != ui::evKeyDown || e.key.keyCode != term::kb::ShiftIns) {
         InputLine::handleEvent(e);
@@ -76,24 +86,30 @@ ui::InputLine::Filter WordLine::filterChar(uint8_t& ch) {
     return NumberLine::filterChar(ch);
 }
 
-uint16_t WordLine::value() const {
-    std::string s = text();
-    toStored(s);
-    if (s.size() > kWordTextMax) s.resize(kWordTextMax);
+bool WordLine::readValue(uint16_t& w) const {
+    // The whole text is converted: leading zeros do not push digits out, and a number too
+    // long for 32 bits is an error of the conversion rather than a shorter number.
+    const std::string s = storedText();
+    if (s.empty()) {
+        w = 0;
+        return true;
+    }
     const IntConversion v = ValInt(s);
-    return v.code == 0 ? static_cast<uint16_t>(static_cast<uint32_t>(v.value) & 0xFFFF) : 0;
+    if (v.code != 0) return false;
+    w = static_cast<uint16_t>(static_cast<uint32_t>(v.value) & 0xFFFF);
+    return true;
 }
 
 void WordLine::getData(void* rec) const {
-    const uint16_t w = value();
-    std::memcpy(rec, &w, sizeof w);
+    uint16_t w;
+    if (readValue(w)) std::memcpy(rec, &w, sizeof w);
 }
 
 void WordLine::setData(const void* rec) {
     uint16_t w;
     std::memcpy(&w, rec, sizeof w);
     const std::string digits = std::to_string(w);
-    uint8_t buf[1 + kWordTextMax];
+    uint8_t buf[1 + kWordDigits];
     buf[0] = static_cast<uint8_t>(digits.size());
     std::memcpy(buf + 1, digits.data(), digits.size());
     NumberLine::setData(buf);
@@ -105,8 +121,7 @@ ByteLine::ByteLine(const ui::Rect& bounds) : WordLine(bounds, 3) {}
 
 void ByteLine::getData(void* rec) const {
     uint16_t w;
-    WordLine::getData(&w);
-    *static_cast<uint8_t*>(rec) = static_cast<uint8_t>(w & 0xFF);
+    if (readValue(w)) *static_cast<uint8_t*>(rec) = static_cast<uint8_t>(w & 0xFF);
 }
 
 void ByteLine::setData(const void* rec) {

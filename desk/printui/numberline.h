@@ -7,12 +7,12 @@
 //   ByteLine    one byte, at most 3 digits; a typed 300 is stored as 44 (modulo 256)
 //
 // Typed characters, after the Cyrillic look-alikes are turned into Latin capitals:
-//   digits                    themselves
-//   O (Latin o/O, Cyrillic о/О) the digit 0
-//   point                     comma
-//   comma, minus, blank       themselves
-//   anything else             refused: the key stays unused, so the dialog offers it to its
-//                             other views (a label's hot letter, the cursor-key navigator)
+//   digits                          themselves
+//   Latin o or O, Cyrillic о or О   the digit 0
+//   point                           comma
+//   comma, minus, blank             themselves
+//   anything else                   refused: the key stays unused, so the dialog offers it to
+//                                   its other views (a label's hot letter, the navigator)
 // Text pasted from the clipboard goes through the same mapping, character by character; what
 // would be refused is left out.
 #pragma once
@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "desk/core/shortstring.h"
 #include "platform/controls/inputline.h"
@@ -38,6 +39,10 @@ public:
     // cancelled afterwards leaves the caller's text as it was.
     NumberLine(const ui::Rect& bounds, int maxLen);
 
+    // The text in the stored form, and a stored text shown (as getData and setData do).
+    std::string storedText() const;
+    void setStoredText(std::string_view stored);
+
     void handleEvent(ui::Event& e) override;
 
 protected:
@@ -50,14 +55,16 @@ class WordLine : public NumberLine {
 public:
     using NumberLine::NumberLine;
 
-    // The data record is one unsigned 16-bit word. Text that is not a decimal integer (empty,
-    // holding a point, or beyond the 32-bit range) reads as 0; otherwise the low 16 bits.
+    // The data record is one unsigned 16-bit word: the low 16 bits of the decimal integer the
+    // text holds, 0 for an empty text. A text that is not an integer (a comma in it, or beyond
+    // the 32-bit range) is no value at all, and the record keeps the word it had: the field
+    // never turns a mistyped number into 0 behind the user's back.
     std::size_t dataSize() const override { return sizeof(uint16_t); }
     void getData(void* rec) const override;
     void setData(const void* rec) override;
 
-    // The value of the text as it stands, as getData reads it.
-    uint16_t value() const;
+    // The value of the text as getData reads it; false when the text is not an integer.
+    bool readValue(uint16_t& w) const;
 
 protected:
     Filter filterChar(uint8_t& ch) override;

@@ -41,7 +41,7 @@ struct NumberFields : ControlsFixture {
     void SetUp() override {
         Dialog* d = openDialog(Rect(0, 0, 40, 10));
         number = new NumberLine(Rect(2, 2, 24, 3), 20);
-        word = new WordLine(Rect(2, 4, 12, 5), 12);
+        word = new WordLine(Rect(2, 4, 12, 5), 16);
         byte = new ByteLine(Rect(2, 6, 8, 7));
         d->insert(number);
         d->insert(word);
@@ -60,9 +60,10 @@ struct NumberFields : ControlsFixture {
     static std::string text(const std::vector<uint8_t>& r) {
         return std::string(reinterpret_cast<const char*>(r.data() + 1), r[0]);
     }
-    uint16_t wordOf(std::string_view t) {
+    // The word a text gives, over a record that held `before`.
+    uint16_t wordOf(std::string_view t, uint16_t before = 0xBEEF) {
         word->setText(t);
-        uint16_t w = 0xBEEF;
+        uint16_t w = before;
         word->getData(&w);
         return w;
     }
@@ -112,20 +113,25 @@ TEST_F(NumberFields, RecordShowsWithLetterOAndCommaAndComesBackAsDigitsAndPoint)
         number->setText(c.line);
         number->getData(back.data());
         EXPECT_EQ(text(back), c.stored) << c.line;
+        EXPECT_EQ(number->storedText(), c.stored) << c.line;
     }
+    number->setStoredText("-20.05");
+    EXPECT_EQ(number->text(), "-2O,O5");
 }
 
-TEST_F(NumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndZeroOtherwise) {
+TEST_F(NumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndKeepsTheRecordOtherwise) {
+    constexpr uint16_t kept = 0xBEEF;
     struct Case {
         std::string_view text;
         uint16_t value;
     };
     const Case cases[] = {
-        {"", 0},          {"65535", 65535}, {"65536", 0},     {"7OOOO", 4464},
-        {"1,5", 0},       {"12 3", 123},    {"-1", 65535},    {"2147483648", 0},
-        {"OOOOOOOOOOO12", 1},  // the text counts up to its 12th character
+        {"", 0},          {"65535", 65535},    {"65536", 0},   {"7OOOO", 4464},
+        {"12 3", 123},    {"-1", 65535},       {"OOOOOOOOOOOOO12", 12},
+        // Not integers: the record keeps what it had rather than a 0 nobody typed.
+        {"1,5", kept},    {"2147483648", kept}, {"1-2", kept},
     };
-    for (const Case& c : cases) EXPECT_EQ(wordOf(c.text), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(wordOf(c.text, kept), c.value) << c.text;
 
     const uint16_t ten = 10;
     word->setData(&ten);
@@ -148,6 +154,10 @@ TEST_F(NumberFields, ByteLineTakesThreeDigitsModulo256AndRefusesTheMinus) {
     driver.run("Ctrl+Y");
     byte->getData(&b);
     EXPECT_EQ(b, 0);  // an empty field
+    driver.run("\"1,5\"");
+    b = 9;
+    byte->getData(&b);
+    EXPECT_EQ(b, 9);  // not a number: the record stays
 
     const uint8_t v = 200;
     byte->setData(&v);

@@ -16,12 +16,15 @@ PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, uint16_t port)
 
 PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<PrintDestination> destination,
                                      uint16_t port)
-    : View(bounds), port(port), printer_(std::move(destination)) {
-    printer_.SetQuestion(showingState(MessageBoxPrinterQuestion()));
+    : View(bounds), port(port), owned_(std::make_unique<Printer>(std::move(destination))), printer_(owned_.get()) {
+    printer_->SetQuestion(showingState(MessageBoxPrinterQuestion()));
 }
 
+PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, Printer& printer, uint16_t port)
+    : View(bounds), port(port), printer_(&printer) {}
+
 void PrinterStatusView::setQuestion(PrinterQuestion question) {
-    printer_.SetQuestion(showingState(std::move(question)));
+    printer_->SetQuestion(showingState(std::move(question)));
 }
 
 PrinterQuestion PrinterStatusView::showingState(PrinterQuestion question) {
@@ -34,7 +37,7 @@ PrinterQuestion PrinterStatusView::showingState(PrinterQuestion question) {
 void PrinterStatusView::draw() {
     // A plain view takes the first colour of the window it lies in.
     const uint8_t attr = getColor(ui::Role::FramePassive);
-    shownState_ = printer_.PrinterState();
+    shownState_ = printer_->PrinterState();
     ui::DrawBuffer b(size.x);
     b.moveChar(0, ' ', attr, size.x);
     b.moveStr(1, PrinterStateText(shownState_), attr);
@@ -42,19 +45,19 @@ void PrinterStatusView::draw() {
 }
 
 void PrinterStatusView::refresh() {
-    if (printer_.PrinterState() != shownState_) drawView();
+    if (printer_->PrinterState() != shownState_) drawView();
 }
 
 bool PrinterStatusView::PrintChar(uint8_t c) {
-    const bool sent = printer_.PrintChar(c);
+    const bool sent = printer_->PrintChar(c);
     refresh();
     return sent;
 }
 
 bool PrinterStatusView::PrintStr(std::string_view s) {
-    const bool sent = printer_.PrintStr(s);
+    const bool sent = printer_->PrintStr(s);
     refresh();
     return sent;
 }
 
-bool PrinterStatusView::AskPrinterRetry() { return printer_.AskPrinterRetry(); }
+bool PrinterStatusView::AskPrinterRetry() { return printer_->AskPrinterRetry(); }

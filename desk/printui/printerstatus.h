@@ -18,9 +18,9 @@ PrinterQuestion MessageBoxPrinterQuestion();
 
 // A line that shows the printer's state (" Неготов", "  Готов", " Таймаут", "Нет бумаги",
 // " Выключен") from its second column on, read from the destination every time the view is
-// drawn. The view owns the printer of its port, and the desks print through it: after each byte
-// or string the view looks at the state again and redraws itself when it changed, and before the
-// retry question it shows the state the question is about.
+// drawn. The desks print through it: after each byte or string the view looks at the state
+// again and redraws itself when it changed. A view that owns its printer also shows, before the
+// retry question, the state the question is about.
 class PrinterStatusView : public ui::View {
 public:
     // The printer of a port (0 the first, as the environment's PRINTER names it; the others have
@@ -28,17 +28,19 @@ public:
     PrinterStatusView(const ui::Rect& bounds, uint16_t port);
     // A printer on a destination of the caller's choice (null: no printer at all).
     PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<PrintDestination> destination, uint16_t port = 0);
+    // A printer the caller keeps (it must outlive the view), with the question the caller gave it.
+    PrinterStatusView(const ui::Rect& bounds, Printer& printer, uint16_t port = 0);
 
     const uint16_t port;
 
     void draw() override;
 
-    Printer& printer() { return printer_; }
-    // Replaces the message box (a desk that asks otherwise, the tests); the view still shows the
+    Printer& printer() { return *printer_; }
+    // Replaces the question (a desk that asks otherwise, the tests); the view still shows the
     // state before each question.
     void setQuestion(PrinterQuestion question);
 
-    uint8_t PrinterState() { return printer_.PrinterState(); }
+    uint8_t PrinterState() { return printer_->PrinterState(); }
     bool PrintChar(uint8_t c);
     bool PrintChar(char c) { return PrintChar(static_cast<uint8_t>(c)); }
     bool PrintStr(std::string_view s);
@@ -51,6 +53,7 @@ public:
 private:
     PrinterQuestion showingState(PrinterQuestion question);
 
-    Printer printer_;
+    std::unique_ptr<Printer> owned_;
+    Printer* printer_;
     uint8_t shownState_ = 0xFF;  // none drawn yet
 };

@@ -98,6 +98,21 @@ TEST_F(PrinterLine, PrintingRedrawsTheLineWhenTheStateChanged) {
     EXPECT_EQ(fake->sent, "AB");
     EXPECT_TRUE(view->PrintStr(""));
     EXPECT_EQ(fake->sent, "AB");
+
+    // A view on a printer the caller keeps shows and prints the same way.
+    auto own = std::make_unique<FakePrinter>();
+    FakePrinter* second = own.get();
+    Printer kept(std::move(own));
+    auto* other = new PrinterStatusView(Rect(4, 4, 26, 5), kept);
+    dialog->insert(other);
+    driver.runUntilIdle();
+    EXPECT_EQ(cells(other->makeGlobal({0, 0}), 22), line("  Готов"_cp));
+    second->refuse = 1;
+    second->refusedStatus = kStatusOff | kStatusIoError;
+    EXPECT_FALSE(other->PrintChar('C'));  // no question given: the answer is no
+    driver.runUntilIdle();
+    EXPECT_EQ(cells(other->makeGlobal({0, 0}), 22), line(" Выключен"_cp));
+    dialog->destroy(other);
 }
 
 TEST_F(PrinterLine, RetryQuestionShowsTheStateAndOnlyYesSendsAgain) {

@@ -154,9 +154,13 @@ TEST_F(PrintDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
     EXPECT_EQ(s.modes, kModeFrames | kModeCapitals);
     EXPECT_EQ(printcmd::RightMargin(s.indent, s.lineLength), "\x1BQ\x2C");  // 300 modulo 256
 
-    // 300 typed into a field is kept as 44, the minus cannot be typed.
-    ASSERT_TRUE(run(s, "Alt+C \"-300\" Enter"));
+    // 300 typed into a field is kept as 44, the minus cannot be typed; Down, which the field
+    // leaves alone, moves the focus to the field below; a field that holds no number keeps its
+    // setting.
+    ASSERT_TRUE(run(s, "Alt+C \"-300\" Alt+R Down \"9\" Alt+R \"1,5\" Enter"));
     EXPECT_EQ(s.pageLines, 44);
+    EXPECT_EQ(s.indent, 9);
+    EXPECT_EQ(s.copies, 3);
 }
 
 TEST_F(PrintDialog, CancelLeavesTheSettingsAsTheyWere) {
