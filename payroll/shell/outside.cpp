@@ -180,7 +180,8 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     const std::string program = FindProgram(request.names, ui::files::toFs(ui::files::currentDirectory()),
                                             pathEnv ? pathEnv : "");
     app.suspend();
-    const std::string shellText = cp866::toUtf8(ui::texts::kShellText) + "\r\n";
+    // On a line of its own under the desk's last picture, which stays on view.
+    const std::string shellText = "\r\n" + cp866::toUtf8(ui::texts::kShellText) + "\r\n";
     std::fwrite(shellText.data(), 1, shellText.size(), stdout);
     std::fflush(stdout);
     const int code = SpawnAndWait(program);

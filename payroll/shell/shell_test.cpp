@@ -134,6 +134,20 @@ TEST_F(PayrollShell, EachFormOfTheCommandLine) {
     }
 }
 
+TEST_F(PayrollShell, NameChosenInTheDialogIsOpened) {
+    fs::create_directory(path("data"));
+    MakeDatabase(path("data/SECOND.MIB"), {"Petrov"});
+    driver->then([&] {
+        ASSERT_NE(dynamic_cast<ui::FileDialog*>(frontWindow()), nullptr);
+        backend.pushText("second.mib");
+        backend.pushScript("Enter");
+    });
+    app->openDatabaseDialog("data/*.MIB");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("data/SECOND.MIB"));
+    EXPECT_EQ(DatabaseView::current()->file()->count(), 1);
+}
+
 TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {
     driver->thenType("Enter");
     answer("ненайден,", "Esc");
