@@ -74,6 +74,11 @@ void NumberLine::handleEvent(ui::Event& e) {
         uint8_t ch = static_cast<uint8_t>(c);
         if (ch >= 0x20 && filterChar(ch) == Filter::Accept) filtered += static_cast<char>(ch);
     }
+    // Nothing that could be typed: the selection stays rather than being replaced by nothing.
+    if (filtered.empty() && !ui::clipboard().empty()) {
+        clearEvent(e);
+        return;
+    }
     std::string saved = std::exchange(ui::clipboard(), std::move(filtered));
     InputLine::handleEvent(e);
     ui::clipboard() = std::move(saved);

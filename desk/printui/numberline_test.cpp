@@ -174,4 +174,9 @@ TEST_F(NumberFields, PastedTextGoesThroughTheSameFilter) {
     word->focus();
     driver.run("Shift+Ins");
     EXPECT_EQ(word->text(), "12,50");
+    // A clipboard with nothing a number field takes leaves the selected text alone.
+    clipboard() = "abc";
+    driver.run("Home Shift+End Shift+Ins");
+    EXPECT_EQ(word->text(), "12,50");
+    EXPECT_EQ(unused, "");
 }
