@@ -3,54 +3,22 @@
 #include <cstring>
 
 #include "desk/core/cyrillic.h"
-#include "desk/core/shortstring.h"
 #include "payorders/data/amountwords.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"
 
 namespace orders {
 
-std::string NumberDisplayForm(std::string_view stored) {
-    ShortString s(stored);
-    UpLatinStr(s);
-    ReplaceChar(s, '.', ',');
-    ZeroToLetterO(s);
-    return s.str();
-}
-
-std::string NumberStoredForm(std::string_view shown) {
-    ShortString s(shown);
-    UpLatinStr(s);
-    ReplaceChar(s, 'O', '0');
-    ReplaceChar(s, ',', '.');
-    DelWhite(s);
-    return s.str();
-}
-
-void NumberLine::setStoredText(std::string_view stored) {
-    setText(NumberDisplayForm(stored));
-    selectAll((state & ui::sfSelected) != 0);
-}
-
-int32_t NumberLine::intValue() const {
-    const std::string s = storedText();
+int32_t NumberValue(const NumberLine& line) {
+    const std::string s = line.storedText();
     if (s.empty()) return 0;
     const IntConversion c = ValInt(s);
     return c.code == 0 ? c.value : 0;
 }
 
-void NumberLine::setIntValue(int32_t v) { setStoredText(std::to_string(v)); }
-
-ui::InputLine::Filter NumberLine::filterChar(uint8_t& ch) {
-    if (ch == ' ') return Filter::Accept;
-    uint8_t c = UpLatin(ch);
-    if (c == 'O') c = '0';
-    if (c == '.') c = ',';
-    if (c == ',' || c == '-' || (c >= '0' && c <= '9')) {
-        ch = c;
-        return Filter::Accept;
-    }
-    return Filter::Refuse;
+void SetNumberValue(NumberLine& line, int32_t v) {
+    line.setStoredText(std::to_string(v));
+    line.selectAll((line.state & ui::sfSelected) != 0);
 }
 
 // ---- AmountField ----
@@ -64,7 +32,10 @@ long double AmountField::amount() const {
 
 Real6 AmountField::storedAmount() const { return Real6::from(amount()).value_or(Real6()); }
 
-void AmountField::setAmount(const Real6& a) { setStoredText(FormatFixed(a.value(), 12, 2)); }
+void AmountField::setAmount(const Real6& a) {
+    setStoredText(FormatFixed(a.value(), 12, 2));
+    selectAll((state & ui::sfSelected) != 0);
+}
 
 void AmountField::getData(void* rec) const { storedAmount().toBytes(static_cast<uint8_t*>(rec)); }
 

@@ -24,8 +24,8 @@ constexpr uint8_t kDegree = 0xF8;  // the "°" of "N°"
 
 Rect at(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + ay, o.x + bx, o.y + by); }
 
-NumberLine* numberLine(Group& d, const Rect& r) {
-    auto* p = new NumberLine(r, 20);
+::NumberLine* numberLine(Group& d, const Rect& r) {
+    auto* p = new ::NumberLine(r, 20);
     d.insert(p);
     return p;
 }
@@ -63,20 +63,20 @@ RequisitesGroup::RequisitesGroup(Group& d, Point o, Side s) : side(s) {
 }
 
 void RequisitesGroup::load(const PartyRequisites& p) {
-    code->setIntValue(p.code);
-    bankCode->setIntValue(p.bankCode);
-    accountNo->setIntValue(p.accountNo);
-    if (secondNo) secondNo->setIntValue(p.secondNo);
+    SetNumberValue(*code, p.code);
+    SetNumberValue(*bankCode, p.bankCode);
+    SetNumberValue(*accountNo, p.accountNo);
+    if (secondNo) SetNumberValue(*secondNo, p.secondNo);
     name->setText(p.name);
     bank->setText(p.bank);
     city->setText(p.city);
 }
 
 void RequisitesGroup::read(PartyRequisites& p) const {
-    p.code = code->intValue();
-    p.bankCode = bankCode->intValue();
-    p.accountNo = accountNo->intValue();
-    if (secondNo) p.secondNo = secondNo->intValue();
+    p.code = NumberValue(*code);
+    p.bankCode = NumberValue(*bankCode);
+    p.accountNo = NumberValue(*accountNo);
+    if (secondNo) p.secondNo = NumberValue(*secondNo);
     p.name = name->text();
     p.bank = bank->text();
     p.city = city->text();

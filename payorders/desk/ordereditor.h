@@ -13,6 +13,8 @@
 #include "payorders/data/paymentorder.h"
 #include "platform/views/dialog.h"
 
+class NumberLine;
+
 namespace ui {
 class InputLine;
 class Memo;
@@ -24,7 +26,7 @@ namespace orders {
 class AmountField;
 class AmountWordsField;
 class DateField;
-class NumberLine;
+
 
 // The seven (payer) or eight (recipient) controls of one party, inserted straight into the
 // editor at an origin: the name, its code, account, second number (recipient only), bank code,
@@ -40,10 +42,10 @@ public:
 
     Side side;
     ui::Memo* name = nullptr;
-    NumberLine* code = nullptr;
-    NumberLine* accountNo = nullptr;
-    NumberLine* secondNo = nullptr;  // recipient only
-    NumberLine* bankCode = nullptr;
+    ::NumberLine* code = nullptr;
+    ::NumberLine* accountNo = nullptr;
+    ::NumberLine* secondNo = nullptr;  // recipient only
+    ::NumberLine* bankCode = nullptr;
     ui::InputLine* bank = nullptr;
     ui::InputLine* city = nullptr;
 };

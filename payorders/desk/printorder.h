@@ -12,10 +12,12 @@
 #include <string_view>
 
 #include "desk/print/printcommands.h"
-#include "desk/print/printer.h"
+#include "desk/print/destination.h"
 #include "payorders/data/paymentorder.h"
 #include "platform/services/tasks.h"
 #include "platform/views/dialog.h"
+
+class PrinterStatusView;
 
 namespace ui {
 class ProgressBar;
@@ -28,28 +30,14 @@ class OrderListWindow;
 // The desk's print settings, kept for the whole run from the defaults.
 PrintSettings& DeskPrintSettings();
 
-// The print-mode dialog: quality, modes, copies, margins. True for "&Начать", and the settings
-// changed; false for "Сброс" or Esc, the settings as they were.
-bool PrintModeDialog(std::string_view title, PrintSettings& settings);
-
-// The printer's state in a line: " Готов", "Нет бумаги" and so on, read at every drawing.
-class PrinterStatusView : public ui::View {
-public:
-    PrinterStatusView(const ui::Rect& bounds, Printer* printer);
-    void draw() override;
-
-private:
-    Printer* printer_;
-};
-
 class PrintProgressWindow : public ui::Dialog {
 public:
-    explicit PrintProgressWindow(std::unique_ptr<Printer> printer);
+    // The window's status line prints on the destination (null: no printer at all).
+    explicit PrintProgressWindow(std::unique_ptr<PrintDestination> destination);
     ~PrintProgressWindow() override;
 
-    Printer& printer() { return *printer_; }
     ui::ProgressBar* bar() const { return bar_; }
-    PrinterStatusView* status() const { return status_; }
+    ::PrinterStatusView* status() const { return status_; }
     svc::TaskHandle& task() { return task_; }
     bool printing() const { return task_.active(); }
 
@@ -57,15 +45,13 @@ public:
     void close() override;
 
 private:
-    std::unique_ptr<Printer> printer_;
-    PrinterStatusView* status_ = nullptr;
+    ::PrinterStatusView* status_ = nullptr;
     ui::ProgressBar* bar_ = nullptr;
     svc::TaskHandle task_;
 };
 
-// Where the printer of a print job comes from: port 0, the destination PRINTER names. Tests
-// put their own.
-using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
+// Where a print job goes: port 0, the destination PRINTER names. Tests put their own.
+using PrinterFactory = std::function<std::unique_ptr<PrintDestination>()>;
 void SetPrinterFactory(PrinterFactory factory);
 
 // Prints the focused order of the window (the list is not empty). Returns the progress window

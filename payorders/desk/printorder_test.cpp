@@ -20,7 +20,7 @@ namespace {
 struct PrintTest : DeskFixture {
     PrintTest() {
         const std::string out = path("out.prn").string();
-        SetPrinterFactory([out] { return std::make_unique<Printer>(std::make_unique<FileDestination>(out)); });
+        SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
         DeskPrintSettings() = PrintSettings{};
         PaymentOrder o = SampleOrder(5, 1234.5, "ООО \"Альфа\""_cp.data());
         o.purpose = "Оплата по счету N 12"_cp;
@@ -153,7 +153,7 @@ private:
 
 TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
     std::string out;
-    SetPrinterFactory([&out] { return std::make_unique<Printer>(std::make_unique<RefusesOneByte>(out, 1)); });
+    SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 1); });
     bool asked = false;
     driver.thenType("Enter").then([&] {
         asked = shows("Принтер неготов") && shows("Продолжать ?");
