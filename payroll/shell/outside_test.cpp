@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -156,6 +157,21 @@ TEST_F(PayrollOutsideRun, ProgramRunsWithoutArgumentsAndTheDeskComesBack) {
     // Its own exit status is no failure of the start: no message.
     EXPECT_FALSE(backend.contains("Norton"));
     EXPECT_TRUE(backend.contains("F1 Помощь"));
+}
+
+TEST_F(PayrollOutsideRun, TerminalKeysReachTheProgramNotTheDesk) {
+    // Ctrl+C in the program signals the whole foreground group; the desk lives on, and its own
+    // handling of the signal is back afterwards.
+    struct sigaction before {};
+    sigaction(SIGINT, nullptr, &before);
+    writeScript(bin / "ncmain.exe", "kill -INT $PPID; trap - INT; kill -INT $$; exit 0");
+    ScopedEnv path("PATH", bin.string());
+    driver->run("Alt+Esc");
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    EXPECT_EQ(backend.resumeCount(), 1);
+    EXPECT_FALSE(backend.contains("Norton"));  // killed by its signal is no failure to start
 }
 
 // ---- the start ----

@@ -416,6 +416,15 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     EXPECT_EQ(context, hcChDirItem);
     EXPECT_FALSE(driver->starved());
 
+#ifdef PAYROLL_HAS_DESK_UI
+    // On the calculator, the context the shell gave it.
+    context = -1;
+    expectHelp(context, "Esc");
+    driver->run("F9 F1");
+    EXPECT_EQ(context, hcCalculator);
+    app->desktop->destroy(app->desktop->current());
+#endif
+
     // Inside a dialog too (the about box has no context of its own).
     context = -1;
     driver->then([&] { backend.pushScript("F1"); });
