@@ -33,7 +33,7 @@ private:
     std::string& seen_;
 };
 
-struct NumberFields : ControlsFixture {
+struct PrintUiNumberFields : ControlsFixture {
     NumberLine* number = nullptr;
     WordLine* word = nullptr;
     ByteLine* byte = nullptr;
@@ -71,7 +71,7 @@ struct NumberFields : ControlsFixture {
 
 }  // namespace
 
-TEST_F(NumberFields, TypedCharactersAreMappedOrLeftForTheDialog) {
+TEST_F(PrintUiNumberFields, TypedCharactersAreMappedOrLeftForTheDialog) {
     // Latin o and O, Cyrillic о and О all give the digit 0; the point gives a comma.
     driver.run("\"oOоО.,- 19\"");
     EXPECT_EQ(number->text(), "0000,,- 19");
@@ -86,7 +86,7 @@ TEST_F(NumberFields, TypedCharactersAreMappedOrLeftForTheDialog) {
     EXPECT_EQ(number->text(), "000,,- 1");
 }
 
-TEST_F(NumberFields, RecordShowsWithLetterOAndCommaAndComesBackAsDigitsAndPoint) {
+TEST_F(PrintUiNumberFields, RecordShowsWithLetterOAndCommaAndComesBackAsDigitsAndPoint) {
     auto r = record("1500.00", 21);
     number->setData(r.data());
     EXPECT_EQ(number->text(), "15OO,OO");
@@ -119,7 +119,7 @@ TEST_F(NumberFields, RecordShowsWithLetterOAndCommaAndComesBackAsDigitsAndPoint)
     EXPECT_EQ(number->text(), "-2O,O5");
 }
 
-TEST_F(NumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndKeepsTheRecordOtherwise) {
+TEST_F(PrintUiNumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndKeepsTheRecordOtherwise) {
     constexpr uint16_t kept = 0xBEEF;
     struct Case {
         std::string_view text;
@@ -141,7 +141,7 @@ TEST_F(NumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndKeepsTheRecordOtherw
     EXPECT_EQ(word->text(), "O");
 }
 
-TEST_F(NumberFields, ByteLineTakesThreeDigitsModulo256AndRefusesTheMinus) {
+TEST_F(PrintUiNumberFields, ByteLineTakesThreeDigitsModulo256AndRefusesTheMinus) {
     byte->focus();
     driver.run("\"-3000\"");
     EXPECT_EQ(byte->text(), "300");  // the minus did nothing; three characters at most
@@ -166,7 +166,7 @@ TEST_F(NumberFields, ByteLineTakesThreeDigitsModulo256AndRefusesTheMinus) {
     EXPECT_EQ(b, 200);
 }
 
-TEST_F(NumberFields, PastedTextGoesThroughTheSameFilter) {
+TEST_F(PrintUiNumberFields, PastedTextGoesThroughTheSameFilter) {
     clipboard() = "12a.5\r-o";
     driver.run("Shift+Ins");
     EXPECT_EQ(number->text(), "12,5-0");

@@ -40,7 +40,7 @@ public:
     uint8_t Status() override { return status; }
 };
 
-struct PrinterLine : ControlsFixture {
+struct PrintUiStatusLine : ControlsFixture {
     FakePrinter* fake = nullptr;
     PrinterStatusView* view = nullptr;
     Dialog* dialog = nullptr;
@@ -62,7 +62,7 @@ struct PrinterLine : ControlsFixture {
 
 }  // namespace
 
-TEST_F(PrinterLine, ShowsTheStateReadAtEveryDraw) {
+TEST_F(PrintUiStatusLine, ShowsTheStateReadAtEveryDraw) {
     struct Case {
         uint8_t status;
         std::string_view text;
@@ -86,7 +86,7 @@ TEST_F(PrinterLine, ShowsTheStateReadAtEveryDraw) {
     for (int x = 0; x < view->size.x; ++x) EXPECT_EQ(backend.attr(at.x + x, at.y), 0x70) << x;
 }
 
-TEST_F(PrinterLine, PrintingRedrawsTheLineWhenTheStateChanged) {
+TEST_F(PrintUiStatusLine, PrintingRedrawsTheLineWhenTheStateChanged) {
     fake->status = kStatusOff | kStatusIoError;
     dialog->redraw();
     driver.runUntilIdle();
@@ -115,7 +115,7 @@ TEST_F(PrinterLine, PrintingRedrawsTheLineWhenTheStateChanged) {
     dialog->destroy(other);
 }
 
-TEST_F(PrinterLine, RetryQuestionShowsTheStateAndOnlyYesSendsAgain) {
+TEST_F(PrintUiStatusLine, RetryQuestionShowsTheStateAndOnlyYesSendsAgain) {
     struct Case {
         const char* answers;  // one script per question
         int refused;
@@ -165,7 +165,7 @@ TEST_F(PrinterLine, RetryQuestionShowsTheStateAndOnlyYesSendsAgain) {
     }
 }
 
-TEST_F(PrinterLine, EachStateAsksItsOwnMessage) {
+TEST_F(PrintUiStatusLine, EachStateAsksItsOwnMessage) {
     struct Case {
         uint8_t status;
         std::string_view message;
@@ -190,7 +190,7 @@ TEST_F(PrinterLine, EachStateAsksItsOwnMessage) {
     }
 }
 
-TEST_F(PrinterLine, PortsReachTheDestinationsOfTheEnvironment) {
+TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
     // A port other than the first has no printer: switched off, and the question says so.
     auto* none = new PrinterStatusView(Rect(4, 4, 26, 5), 1);
     dialog->insert(none);
@@ -224,6 +224,6 @@ TEST_F(PrinterLine, PortsReachTheDestinationsOfTheEnvironment) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(PrinterQuestionBox, WithoutAnApplicationNobodyIsAskedAndTheAnswerIsNo) {
+TEST(PrintUiQuestionBox, WithoutAnApplicationNobodyIsAskedAndTheAnswerIsNo) {
     EXPECT_FALSE(MessageBoxPrinterQuestion()(PrinterRetryText(kPrinterOff)));
 }

@@ -28,7 +28,7 @@ std::vector<T*> viewsOf(const Group& g) {
     return out;
 }
 
-struct PrintDialog : ControlsFixture {
+struct PrintUiModeDialog : ControlsFixture {
     // Runs the dialog on `s` with a script typed into it; the screen is checked by `look`
     // while the dialog is open, before the script.
     bool run(PrintSettings& s, std::string_view script, std::function<void()> look = {}) {
@@ -49,7 +49,7 @@ struct PrintDialog : ControlsFixture {
 
 }  // namespace
 
-TEST_F(PrintDialog, LayoutIsTheDesksOwn) {
+TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
     std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp));
     EXPECT_EQ(d->size, Point(45, 16));
     EXPECT_EQ(d->options & ofCentered, ofCentered);
@@ -104,7 +104,7 @@ TEST_F(PrintDialog, LayoutIsTheDesksOwn) {
     EXPECT_EQ(d->current(), buttons[0]);  // the dialog opens on "&Начать"
 }
 
-TEST_F(PrintDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
+TEST_F(PrintUiModeDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
     PrintSettings s;
     const bool accepted = run(s, "Enter", [&] {
         int x, y;
@@ -140,7 +140,7 @@ TEST_F(PrintDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
     EXPECT_EQ(s, PrintSettings{});
 }
 
-TEST_F(PrintDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
+TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
     PrintSettings s;
     // К of "Копий" is the key R, О of "Отступ" J, Д of "Длина" L (Alt, or plainly where the
     // focused field refuses the letter); "Отчетное" by the cursor keys, "Большими буквами" by
@@ -163,7 +163,7 @@ TEST_F(PrintDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
     EXPECT_EQ(s.copies, 3);
 }
 
-TEST_F(PrintDialog, CancelLeavesTheSettingsAsTheyWere) {
+TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
     PrintSettings s;
     s.copies = 7;
     s.modes = kModeSlashedZero;
