@@ -24,7 +24,8 @@ PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, Printer& printer, u
     : View(bounds), port(port), printer_(&printer) {}
 
 void PrinterStatusView::setQuestion(PrinterQuestion question) {
-    printer_->SetQuestion(showingState(std::move(question)));
+    // A printer the caller keeps may outlive the view: its question must not refer to the view.
+    printer_->SetQuestion(owned_ ? showingState(std::move(question)) : std::move(question));
 }
 
 PrinterQuestion PrinterStatusView::showingState(PrinterQuestion question) {

@@ -36,8 +36,8 @@ public:
     void draw() override;
 
     Printer& printer() { return *printer_; }
-    // Replaces the question (a desk that asks otherwise, the tests); the view still shows the
-    // state before each question.
+    // Replaces the question (a desk that asks otherwise, the tests); a view that owns its printer
+    // still shows the state before each question.
     void setQuestion(PrinterQuestion question);
 
     uint8_t PrinterState() { return printer_->PrinterState(); }
