@@ -24,14 +24,14 @@ DateField::DateField(const Rect& bounds) : Group(bounds) {
 }
 
 PackedDate DateField::date() const {
-    PackedDate d{};
-    // A text that is no date leaves the date as it was: the all-zero date.
+    PackedDate d = shown_;
     ParseDate(day_->text() + "\\" + month_->text() + "\\" + year_->text(), d);
     return d;
 }
 
 void DateField::setDate(PackedDate d) {
     NormalizeDate(d);
+    shown_ = d;
     day_->setText(std::to_string(d.day + 1));
     month_->setText(MonthNames[d.month % 12]);
     year_->setText(std::to_string(d.year));

@@ -16,6 +16,7 @@ class DateField : public ui::Group {
 public:
     explicit DateField(const ui::Rect& bounds);
 
+    // The date the three parts spell; when they spell none, the date last set.
     PackedDate date() const;
     // Normalises the date, shows it and selects the text of each part.
     void setDate(PackedDate date);
@@ -33,6 +34,7 @@ private:
     ui::InputLine* day_;
     ui::InputLine* month_;
     ui::InputLine* year_;
+    PackedDate shown_{};
 };
 
 }  // namespace orders

@@ -142,6 +142,10 @@ TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
     keys("Shift+Tab \"35\"");
     EXPECT_EQ(d->date(), MakeDate(4, 6, 1993));
     EXPECT_EQ(read(ed).date, MakeDate(4, 6, 1993));
+    // A day part left empty spells no date: the date last shown stays.
+    keys("Backspace Backspace");
+    EXPECT_EQ(d->dayInput()->text(), "");
+    EXPECT_EQ(read(ed).date, MakeDate(1, 5, 1993));
 }
 
 }  // namespace

@@ -95,7 +95,6 @@ private:
     std::unique_ptr<OrderFile> file_;
     OrderListView* view_ = nullptr;
     OrderIndicator* indicator_ = nullptr;
-    bool validated_ = false;
 };
 
 }  // namespace orders
