@@ -169,6 +169,23 @@ TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
     EXPECT_TRUE(out == expected);
 }
 
+TEST_F(PrintTest, ThePrintOutlivesItsListWindowAndEndsWithTheDesk) {
+    startPrint();
+    driver.runUntilIdle();
+    keys("Alt+F3");  // the list window, which has the focus
+    EXPECT_EQ(active(), nullptr);
+    ASSERT_TRUE(printToEnd());
+    EXPECT_TRUE(printed() == OrderPrintBytes(order, PrintSettings{}));
+
+    // A print still running when the desk ends goes with it.
+    ASSERT_NE(open("P.PLA"), nullptr);
+    startPrint();
+    driver.runUntilIdle();
+    ASSERT_NE(progress(), nullptr);
+    keys("Alt+X");
+    EXPECT_TRUE(driver.quit());
+}
+
 TEST_F(PrintTest, TwoCopiesPrintTheFormTwice) {
     DeskPrintSettings().copies = 2;
     startPrint();
