@@ -128,11 +128,6 @@ std::string OrderListView::getText(int item, int maxLen) const {
     return s;
 }
 
-void OrderListView::draw() {
-    if (list && range != static_cast<int>(list->size())) setRange(static_cast<int>(list->size()));
-    ListViewer::draw();
-}
-
 void OrderListView::drawItem(DrawBuffer& b, int x, int w, int item, uint8_t color) {
     b.moveChar(x, ' ', color, w);
     // The sorted column stands out in the foreground of the selected rows' colour, or in white

@@ -41,7 +41,6 @@ public:
     void selectItem(int item) override;
     bool isSelected(int item) const override;
     std::string getText(int item, int maxLen) const override;
-    void draw() override;
 
 protected:
     void drawItem(ui::DrawBuffer& b, int x, int w, int item, uint8_t color) override;
