@@ -40,6 +40,10 @@ TEST_F(ShellTest, AtTheStartTheListCommandsAreDisabledAndF2DoesNothing) {
     EXPECT_EQ(app.clock->getBounds(), ui::Rect(71, 0, 80, 1));
     EXPECT_EQ(app.heap->getBounds(), ui::Rect(70, 24, 79, 25));
     EXPECT_TRUE(shows("F2 Записать"));
+    // They keep their places at a new screen size.
+    keys("Resize:100x30");
+    EXPECT_EQ(app.clock->getBounds(), ui::Rect(91, 0, 100, 1));
+    EXPECT_EQ(app.heap->getBounds(), ui::Rect(90, 29, 99, 30));
 }
 
 TEST_F(ShellTest, TheOpenDialogOpensAListAndCancellingItChangesNothing) {
