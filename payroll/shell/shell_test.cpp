@@ -12,6 +12,7 @@
 #include "payroll/shell/shell_fixture.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
+#include "platform/views/memory.h"
 #include "platform/views/menus.h"
 #include "platform/views/statusline.h"
 
@@ -321,6 +322,28 @@ TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
     driver->runUntilIdle();
     EXPECT_FALSE(ui::View::commandEnabled(cmTileWindows));
     EXPECT_FALSE(ui::View::commandEnabled(cmCascadeWindows));
+}
+
+TEST_F(PayrollShell, LowMemoryShowsItsMessageAndInsertsNothing) {
+    std::vector<TableKind> made;
+    MakeDatabase(path("OTDEL.MIB"), {});
+    app->openParameter("OTDEL");
+    app->windowFactory = [&](TableKind k, DatabaseView& db) -> DatabaseWindow* {
+        made.push_back(k);
+        return new DatabaseWindow(ui::Rect(0, 0, 40, 10), "w", k, &db);
+    };
+    driver->then([&] {
+        EXPECT_TRUE(backend.contains("Недостаточно свободной памяти"));
+        EXPECT_TRUE(backend.contains("для выполнения команды."));
+        backend.pushScript("Esc");
+    });
+    ui::SafetyPool::simulateShortage(true);
+    app->putEvent(ui::Event::command(cmResults));
+    driver->runUntilIdle();
+    ui::SafetyPool::simulateShortage(false);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(DatabaseView::current()->resultsWindow, nullptr);
+    EXPECT_EQ(frontWindow(), nullptr);
 }
 
 TEST_F(PayrollShell, OnlyTheLeftButtonClicks) {
