@@ -56,5 +56,8 @@ e2e_wait_gone "База:"
 e2e_keys M-x
 e2e_wait "TTY-SAME" 10
 e2e_wait "EXIT=0"
+# The start's lines, written before the screen was taken, are still there.
+e2e_wait "Pelvaro 286, Beta version 0.5/Velmorant 2.0"
+e2e_wait "Not found EMS driver."
 e2e_expect_shell_restored "MARKER-PELVARO"
 echo "PASS"
