@@ -11,6 +11,7 @@
 #include "platform/controls/progressbar.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 
 namespace orders {
@@ -32,6 +33,11 @@ PrintProgressWindow::PrintProgressWindow(std::unique_ptr<PrintDestination> desti
     insert(new Label(Rect(5, 1, 14, 2), "Принтер:"_cp, status_));
     bar_ = new ProgressBar(Rect(2, 6, 28, 7));
     insert(bar_);
+    status_->setQuestion([this](std::string_view text) {
+        const uint16_t answer = messageBox(text, mfError | mfYesNoCancel);
+        if (answer != cmYes && answer != cmNo) stopAsked_ = true;
+        return answer == cmYes;
+    });
 }
 
 PrintProgressWindow::~PrintProgressWindow() {
@@ -100,6 +106,10 @@ PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
                     inCopy = true;
                 }
                 p.PrintStr(step.bytes);
+                if (win->stopAsked()) {
+                    win->close();
+                    co_return;
+                }
                 if (step.progress >= 0) {
                     ctx.setProgress(step.progress);
                     win->bar()->setValue(step.progress);

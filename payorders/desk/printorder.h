@@ -5,7 +5,9 @@
 // scheduler, between events: the desk goes on answering keys meanwhile. Closing the progress
 // window (or Esc in it) ends the job where it is. The order printed is a copy taken when the
 // command was given, so the list may change meanwhile. A string the printer refuses (the retry
-// question answered "Нет") does not end the job; the next strings are sent in turn.
+// question answered "&Нет") does not end the job; the next strings are sent in turn. "Сброс" or
+// Esc in the question ends the job as closing the window does: with a printer that is off,
+// every string would ask again, and the questions leave no moment to close the window.
 #pragma once
 
 #include <memory>
@@ -40,6 +42,8 @@ public:
     ::PrinterStatusView* status() const { return status_; }
     svc::TaskHandle& task() { return task_; }
     bool printing() const { return task_.active(); }
+    // Whether the retry question was answered with "Сброс" or Esc.
+    bool stopAsked() const { return stopAsked_; }
 
     void handleEvent(ui::Event& e) override;
     void close() override;
@@ -48,6 +52,7 @@ private:
     ::PrinterStatusView* status_ = nullptr;
     ui::ProgressBar* bar_ = nullptr;
     svc::TaskHandle task_;
+    bool stopAsked_ = false;
 };
 
 // Where a print job goes: port 0, the destination PRINTER names. Tests put their own.

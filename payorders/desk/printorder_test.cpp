@@ -157,7 +157,7 @@ TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
     bool asked = false;
     driver.thenType("Enter").then([&] {
         asked = shows("Принтер неготов") && shows("Продолжать ?");
-        backend.pushScript("Esc");  // do not send it again
+        backend.pushScript("Tab Enter");  // "&Нет": do not send it again
     });
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
@@ -184,6 +184,18 @@ TEST_F(PrintTest, ThePrintOutlivesItsListWindowAndEndsWithTheDesk) {
     ASSERT_NE(progress(), nullptr);
     keys("Alt+X");
     EXPECT_TRUE(driver.quit());
+}
+
+TEST_F(PrintTest, CancelInTheRetryQuestionEndsTheJob) {
+    std::string out;
+    SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 40); });
+    driver.thenType("Enter").thenType("Esc");
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    for (int i = 0; i < 20; ++i) driver.runUntilIdle();
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(out.size(), 40u);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
 }
 
 TEST_F(PrintTest, TwoCopiesPrintTheFormTwice) {
