@@ -6,7 +6,7 @@
 #include "desk/core/real6.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/datefield.h"
-#include "payorders/desk/numberline.h"
+#include "payorders/desk/amountfield.h"
 #include "platform/controls/inputline.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/scrollbar.h"

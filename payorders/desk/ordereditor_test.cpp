@@ -4,7 +4,7 @@
 
 #include "desk/core/cp866.h"
 #include "payorders/desk/datefield.h"
-#include "payorders/desk/numberline.h"
+#include "payorders/desk/amountfield.h"
 #include "payorders/desk/ordereditor.h"
 #include "platform/controls/memo.h"
 #include "platform/views/desktop.h"

@@ -1,4 +1,4 @@
-#include "payorders/desk/numberline.h"
+#include "payorders/desk/amountfield.h"
 
 #include <cstring>
 
