@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include "desk/core/cp866.h"
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#include "desk/ui/indicators.h"
 #include "payroll/shell/database_view.h"
 #include "payroll/shell/help_command.h"
 #include "payroll/shell/outside.h"
@@ -20,12 +23,6 @@
 #include "platform/views/statictext.h"
 #include "platform/views/statusline.h"
 #include "platform/views/window.h"
-
-#ifdef PAYROLL_HAS_DESK_UI
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#include "desk/ui/indicators.h"
-#endif
 
 namespace payroll {
 namespace {
@@ -76,14 +73,12 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     titleRow = new ui::View(Rect(r.a.x, r.a.y, r.b.x, r.a.y + 1));
     titleRow->growMode = ui::gfGrowHiX;
     insert(titleRow);
-#ifdef PAYROLL_HAS_DESK_UI
     clock = new ui::ClockView(Rect(r.b.x - 6, r.a.y + 1, r.b.x, r.a.y + 2));
     clock->growMode = ui::gfGrowLoX | ui::gfGrowHiX;
     insert(clock);
     heap = new ui::HeapView(Rect(r.b.x - 7, r.b.y - 1, r.b.x - 1, r.b.y));
     heap->growMode = ui::gfGrowAll;
     insert(heap);
-#endif
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
                      cmPayrollFund, cmHeadcount, cmSickLeave});
 }
@@ -220,19 +215,15 @@ void TPayrollApp::handleEvent(ui::Event& e) {
         case cmChDir: changeDirectory(); break;
         case cmAbout: aboutBox(); break;
         case cmCalendar: {
-#ifdef PAYROLL_HAS_DESK_UI
             auto* w = new ui::CalendarWindow();
             w->helpCtx = hcCalendar;
             insertWindow(w);
-#endif
             break;
         }
         case cmCalculator: {
-#ifdef PAYROLL_HAS_DESK_UI
             auto* w = new ui::CalculatorWindow();
             w->helpCtx = hcCalculator;
             insertWindow(w);
-#endif
             break;
         }
         case cmSaveDesktop: saveDesktop(); break;
@@ -245,10 +236,8 @@ void TPayrollApp::handleEvent(ui::Event& e) {
 
 void TPayrollApp::idle() {
     ui::Application::idle();
-#ifdef PAYROLL_HAS_DESK_UI
     if (clock) clock->refresh();
     if (heap) heap->refresh();
-#endif
 }
 
 void TPayrollApp::outOfMemory() {

@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "desk/core/cp866.h"
+#include "desk/ui/calculator.h"
+#include "desk/ui/calendar.h"
+#include "desk/ui/indicators.h"
 #include "payroll/shell/help_command.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
@@ -15,11 +18,6 @@
 #include "platform/views/memory.h"
 #include "platform/views/menus.h"
 #include "platform/views/statusline.h"
-
-#ifdef PAYROLL_HAS_DESK_UI
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#endif
 
 using namespace payroll;
 using namespace payroll::testing;
@@ -60,19 +58,15 @@ TEST_F(PayrollShell, ScreenRowsAndTheirViews) {
     const std::string status = row(24);
     for (const char* item : {"F1 Помощь", "F10 Меню", "Alt-X Выход", "F2 Записать"})
         EXPECT_NE(status.find(item), std::string::npos) << item;
-#ifdef PAYROLL_HAS_DESK_UI
     ASSERT_NE(app->clock, nullptr);
-    EXPECT_EQ(reinterpret_cast<ui::View*>(app->clock)->getBounds(), ui::Rect(74, 1, 80, 2));
-    EXPECT_EQ(reinterpret_cast<ui::View*>(app->heap)->getBounds(), ui::Rect(73, 24, 79, 25));
-#endif
+    EXPECT_EQ(app->clock->getBounds(), ui::Rect(74, 1, 80, 2));
+    EXPECT_EQ(app->heap->getBounds(), ui::Rect(73, 24, 79, 25));
     // A larger screen lays the rows out again.
     driver->run("Resize:100x30");
     EXPECT_EQ(app->titleRow->getBounds(), ui::Rect(0, 0, 100, 1));
     EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 100, 29));
-#ifdef PAYROLL_HAS_DESK_UI
-    EXPECT_EQ(reinterpret_cast<ui::View*>(app->clock)->getBounds(), ui::Rect(94, 1, 100, 2));
-    EXPECT_EQ(reinterpret_cast<ui::View*>(app->heap)->getBounds(), ui::Rect(93, 29, 99, 30));
-#endif
+    EXPECT_EQ(app->clock->getBounds(), ui::Rect(94, 1, 100, 2));
+    EXPECT_EQ(app->heap->getBounds(), ui::Rect(93, 29, 99, 30));
 }
 
 TEST_F(PayrollShell, StartWithoutDesktopFileShowsTheAboutBox) {
@@ -305,7 +299,6 @@ TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
     driver->runUntilIdle();
     EXPECT_TRUE(chdir);
 
-#ifdef PAYROLL_HAS_DESK_UI
     driver->run("F9");
     auto* calc = dynamic_cast<ui::CalculatorWindow*>(frontWindow());
     ASSERT_NE(calc, nullptr);
@@ -317,7 +310,6 @@ TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
     EXPECT_EQ(cal->helpCtx, hcCalendar);
     // Both are tileable windows: tile and cascade are enabled with them and grey without.
     EXPECT_EQ(ui::View::commandEnabled(cmTileWindows), app->desktop->hasTileable());
-#endif
     while (ui::View* w = frontWindow()) app->desktop->destroy(w);
     driver->runUntilIdle();
     EXPECT_FALSE(ui::View::commandEnabled(cmTileWindows));
@@ -439,14 +431,12 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     EXPECT_EQ(context, hcChDirItem);
     EXPECT_FALSE(driver->starved());
 
-#ifdef PAYROLL_HAS_DESK_UI
     // On the calculator, the context the shell gave it.
     context = -1;
     expectHelp(context, "Esc");
     driver->run("F9 F1");
     EXPECT_EQ(context, hcCalculator);
     app->desktop->destroy(app->desktop->current());
-#endif
 
     // Inside a dialog too (the about box has no context of its own).
     context = -1;
