@@ -164,6 +164,46 @@ TEST_F(ViewsDialogs, LabelsMoveTheFocusToTheirControls) {
     app.desktop->destroy(d);
 }
 
+TEST_F(ViewsDialogs, AHotKeyTwoViewsShareGoesToTheOneInsertedLater) {
+    // Н and н lie on the key Y: "&Начать", inserted after the label "С&низу", is pressed by
+    // Alt+Y and by Y or н that the focused control leaves.
+    auto startDialog = [](Counter** field) {
+        auto* d = new Dialog(Rect(10, 3, 60, 15), "Т"_cp);
+        *field = new Counter(Rect(12, 2, 30, 3));
+        d->insert(*field);
+        d->insert(new Label(Rect(2, 2, 11, 3), "С&низу"_cp, *field));
+        auto* other = new Counter(Rect(12, 4, 30, 5));
+        d->insert(other);
+        d->insert(new Button(Rect(10, 8, 22, 10), "&Начать"_cp, cmOK, bfDefault));
+        d->insert(new Button(Rect(23, 8, 35, 10), "Сброс"_cp, cmCancel, bfNormal));
+        other->select();
+        return d;
+    };
+    for (const char* script : {"Alt+Y", "y", "\"н\"", "Tab Tab Alt+Y"}) {
+        Counter* field = nullptr;
+        ASSERT_TRUE(backend.pushScript(script));
+        EXPECT_EQ(app.executeDialog(startDialog(&field), nullptr), cmOK) << script;
+        EXPECT_FALSE(driver.starved()) << script;
+    }
+
+    // The other way round the label, inserted later, has the key.
+    auto* d = new Dialog(Rect(10, 3, 60, 15), "Т"_cp);
+    auto* field = new Counter(Rect(12, 2, 30, 3));
+    auto* other = new Counter(Rect(12, 4, 30, 5));
+    d->insert(field);
+    d->insert(other);
+    d->insert(new Button(Rect(10, 8, 22, 10), "&Начать"_cp, cmOK, bfNormal));
+    d->insert(new Label(Rect(2, 2, 11, 3), "С&низу"_cp, field));
+    other->select();
+    app.desktop->insert(d);
+    driver.run("Alt+Y");
+    EXPECT_EQ(d->current(), field);
+    other->select();
+    driver.run("y");
+    EXPECT_EQ(d->current(), field);
+    app.desktop->destroy(d);
+}
+
 namespace {
 
 struct Place {

@@ -247,18 +247,21 @@ void Group::handleEvent(Event& e) {
         p->handleEvent(e);
     };
     if (e.what & evFocused) {
+        // Both phases go front to back, newest view first: where two views answer to the same
+        // hot key, the one inserted later has it (a dialog's buttons, inserted after the labels
+        // of its fields).
         const auto copy = subviews_;
         phase_ = PreProcess;
-        for (View* p : copy) {
+        for (auto r = copy.rbegin(); r != copy.rend(); ++r) {
             if (e.what == evNothing) break;
-            if (p->options & ofPreProcess) deliver(p);
+            if ((*r)->options & ofPreProcess) deliver(*r);
         }
         phase_ = Focused;
         if (e.what != evNothing) deliver(current_);
         phase_ = PostProcess;
-        for (View* p : copy) {
+        for (auto r = copy.rbegin(); r != copy.rend(); ++r) {
             if (e.what == evNothing) break;
-            if (indexOf(p) >= 0 && (p->options & ofPostProcess)) deliver(p);
+            if (indexOf(*r) >= 0 && ((*r)->options & ofPostProcess)) deliver(*r);
         }
         phase_ = Focused;
     } else if (e.what & evPositional) {

@@ -3,8 +3,8 @@
 // Subviews lie in z-order, back to front; for controls, which never overlap, that is also the
 // order they were inserted in, which is the Tab order. One subview is current: it receives the
 // focused events (keys and commands) after the views that asked for the pre-process phase and
-// before those that asked for the post-process phase. Mouse events go to the front-most view
-// under the mouse; broadcasts to every subview.
+// before those that asked for the post-process phase; both phases visit the subviews front to
+// back. Mouse events go to the front-most view under the mouse; broadcasts to every subview.
 //
 // A group with `ofBuffered` keeps its picture in an off-screen grid of cp866 cells and repaints
 // it only when something inside it asked to be drawn.
