@@ -44,7 +44,9 @@ void writeText(const payroll::TableView& table, std::ostream& out) {
 }
 
 // One header row (the list column, then every leaf under its groups), one row per table row;
-// each value as its cell formats it, without the cell's padding or cutting.
+// each value as its cell formats it, without the cell's padding or cutting. The row's name or
+// label goes out as it stands: outer blanks are part of a full name (two employees may differ
+// in them alone), and the writer quotes such a field so that a spreadsheet keeps them.
 void writeCsv(const payroll::TableView& table, std::ostream& out) {
     CsvWriter csv(out);
     csv.field(cp866::toUtf8(payroll::listPaneTitle(table.kind())));
@@ -52,7 +54,7 @@ void writeCsv(const payroll::TableView& table, std::ostream& out) {
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
-        csv.field(trimmedUtf8(table.rowLabel(r).view()));
+        csv.field(cp866::toUtf8(table.rowLabel(r).view()));
         const uint8_t* row = table.rowAddress(r);
         for (const auto* leaf : leaves) csv.field(trimmedUtf8(leaf->format(row)));
         csv.endRecord();

@@ -206,6 +206,33 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     EXPECT_EQ(rows[1], (std::vector<std::string>{"Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
 }
 
+TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
+    // Names that differ only in their outer blanks are two employees of the department; the
+    // export must not make them one.
+    Department d;
+    {
+        auto f = EmployeeFile::open(d.path);
+        ASSERT_EQ(f->status(), stOk);
+        for (auto name : {"  Ким  "_cp, "Ким"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+        f->save();
+        ASSERT_TRUE(f->streamOk());
+    }
+    Outcome r = Table({"table", d.path, "info", "--csv"}, 15, 5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = ParseCsv(r.out);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4][0], " Kим ");
+    EXPECT_EQ(rows[5][0], "Kим");
+    EXPECT_EQ(rows[4][1], "4");
+    EXPECT_EQ(rows[5][1], "5");
+
+    Outcome acc = Table({"table", d.path, "accruals", "--csv"}, 31, 1);
+    rows = ParseCsv(acc.out);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[1][0], " ┌Повременно");  // the label as the list shows it
+    EXPECT_EQ(rows[12][0], "Январь.........Итого");
+}
+
 TEST(PaytoolTable, WrongCommandLinesAndFiles) {
     Department d;
     struct Case {
