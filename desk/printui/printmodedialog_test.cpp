@@ -144,9 +144,9 @@ TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteS
     PrintSettings s;
     // К of "Копий" is the key R, О of "Отступ" J, Д of "Длина" L (Alt, or plainly where the
     // focused field refuses the letter); "Отчетное" by the cursor keys, "Большими буквами" by
-    // Space on its item; Enter anywhere presses "&Начать". (Alt+Y would not: the Н of
-    // "&Начать" and the н of "С&низу" lie on the same key, and the label comes first.)
-    ASSERT_TRUE(run(s, "Alt+R \"3\" Alt+J \"200\" l \"100\" Alt+F Down Tab Down Down Space Enter"));
+    // Space on its item; Alt+Y presses "&Начать": the Н of "&Начать" and the н of "С&низу" lie
+    // on the same key, and the button, inserted after the label, has it.
+    ASSERT_TRUE(run(s, "Alt+R \"3\" Alt+J \"200\" l \"100\" Alt+F Down Tab Down Down Space Alt+Y"));
     EXPECT_EQ(s.copies, 3);
     EXPECT_EQ(s.indent, 200);
     EXPECT_EQ(s.lineLength, 100);
