@@ -6,7 +6,7 @@
 set -eu
 
 build="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcups2-dev"
-test_extra="tmux faketime cups-daemon"
+test_extra="tmux faketime cups-daemon locales"
 
 case "${1:-build}" in
     build) wanted="$build" ;;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -133,12 +137,30 @@ TEST(Numbers, RealsAreCorrectlyRounded) {
     EXPECT_EQ(ValReal("1234.565").value, 1234565.0L / 1000);
 }
 
-TEST(Numbers, ParsingIgnoresTheProcessLocale) {
+// A locale with a decimal comma: an installed one, or ru_RU made for the test from the
+// system's locale definitions into a scratch directory (glibc reads LOCPATH at setlocale).
+const char* SetCommaLocale() {
     const char* names[] = {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"};
-    const char* set = nullptr;
     for (const char* n : names)
-        if ((set = std::setlocale(LC_NUMERIC, n))) break;
-    if (!set) GTEST_SKIP() << "no locale with a decimal comma installed";
+        if (const char* set = std::setlocale(LC_NUMERIC, n)) return set;
+    if (!std::filesystem::exists("/usr/share/i18n/locales/ru_RU")) return nullptr;
+    std::string dir = (std::filesystem::temp_directory_path() /
+                       ("deskcore-locale-" + std::to_string(getpid()))).string();
+    std::string command = "localedef -i ru_RU -f UTF-8 " + dir + "/ru_RU.UTF-8 >/dev/null 2>&1";
+    std::filesystem::create_directories(dir);
+    if (std::system(command.c_str()) != 0 &&
+        !std::filesystem::exists(dir + "/ru_RU.UTF-8/LC_NUMERIC"))
+        return nullptr;
+    setenv("LOCPATH", dir.c_str(), 1);
+    const char* set = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
+    std::filesystem::remove_all(dir);  // the loaded locale stays mapped
+    return set;
+}
+
+TEST(Numbers, ParsingIgnoresTheProcessLocale) {
+    const char* set = SetCommaLocale();
+    if (!set) GTEST_SKIP() << "no locale with a decimal comma installed, nor its definition";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     RealConversion r = ValReal("1.5");
     RealConversion comma = ValReal("1,5");
     std::string text = FormatFixed(1.5L, 0, 2);
