@@ -32,9 +32,9 @@ int DaysInMonth(int month, int year) {
 }
 
 int32_t DayNumber(const PackedDate& date) {
-    int month = date.month;
-    if (month > 11) month = 11;  // not a real date; keep the table lookup in bounds
-    return monthStart(month, date.year) + static_cast<int8_t>(date.day);
+    // A month byte beyond December runs on into the next year, as a day beyond its month's end
+    // runs on into the next months: the months before it are counted in year `year`'s lengths.
+    return monthStart(date.month, date.year) + static_cast<int8_t>(date.day);
 }
 
 PackedDate FromDayNumber(int32_t n) {

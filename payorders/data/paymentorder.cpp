@@ -36,8 +36,11 @@ int32_t dayKey(const PackedDate& d) {
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
     };
     int32_t y = d.year;
-    int month = d.month > 11 ? 11 : d.month;
-    return 365 * y + (y + 3) / 4 + kBefore[y % 4 == 0][month] + static_cast<int8_t>(d.day);
+    int leap = y % 4 == 0;
+    // A month byte beyond December runs on, whole years of this year's lengths at a time.
+    int32_t fullYears = d.month / 12;
+    return 365 * y + (y + 3) / 4 + fullYears * (365 + leap) + kBefore[leap][d.month % 12] +
+           static_cast<int8_t>(d.day);
 }
 
 }  // namespace
