@@ -11,6 +11,7 @@
 #include "payorders/desk/commands.h"
 #include "platform/controls/filedialog.h"
 #include "platform/views/desktop.h"
+#include "platform/views/memory.h"
 #include "platform/views/menus.h"
 
 namespace orders::testing {
@@ -145,6 +146,16 @@ TEST_F(ShellTest, TheAccessoriesOpenFromTheirMenu) {
     app.putEvent(ui::Event::command(cmCalculator));
     driver.runUntilIdle();
     EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+}
+
+TEST_F(ShellTest, LowMemoryRefusesTheWindowAndSaysSo) {
+    ui::SimulatedShortage shortage;
+    std::string seen;
+    driver.then(answer(seen, "Enter"));
+    app.putEvent(ui::Event::command(cmCalendar));
+    driver.runUntilIdle();
+    EXPECT_NE(seen.find("Недостаточно памяти"), std::string::npos);
+    EXPECT_EQ(windows(), 0);
 }
 
 TEST_F(ShellTest, QuittingWithAChangedListAsksOnceAndCancelKeepsTheDeskRunning) {

@@ -8,6 +8,7 @@
 #include "desk/core/cp866.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "platform/views/memory.h"
 
 using namespace payroll;
 using namespace payroll::testing;
@@ -232,6 +233,19 @@ TEST_F(DatabaseViewTest, QuitAsksTheSameAndStaysOnSbros) {
     answer("Сохранить изменения", "\"н\"");
     driver->run("Alt+X");
     EXPECT_TRUE(driver->quit());
+}
+
+TEST_F(DatabaseViewTest, LowMemoryStillAsksAboutTheChangesAndSaves) {
+    DatabaseView* db = open({"Ivanov"});
+    db->hireByTypedName("Novikov");
+    ui::SimulatedShortage shortage;
+    answer("Сохранить изменения", "Enter");  // "&Да"
+    driver->run("Alt+X");
+    EXPECT_TRUE(driver->quit());
+    DatabaseView::close();
+    auto f = EmployeeFile::open(path("OTDEL.MIB"));
+    ASSERT_TRUE(f->streamOk());
+    EXPECT_EQ(f->count(), 2);
 }
 
 TEST_F(DatabaseViewTest, WindowsTakeAndClearTheirLinks) {

@@ -241,13 +241,8 @@ void TPayrollApp::idle() {
 }
 
 void TPayrollApp::outOfMemory() {
-    if (!desktop) return;
-    // Run as it is, not through the validation that found the memory short: that would refuse
-    // this box too and ask for it again.
-    ui::Dialog* d = ui::makeMessageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
-                                       ui::mfError | ui::mfCancelButton, desktop->size);
-    desktop->execView(d);
-    delete d;
+    ui::messageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
+                   ui::mfError | ui::mfCancelButton);
 }
 
 void TPayrollApp::openTableWindow(TableKind kind) {

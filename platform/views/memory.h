@@ -29,4 +29,12 @@ public:
     static std::size_t size();
 };
 
+// For tests: the reserve pretended lost for as long as the object lives.
+struct SimulatedShortage {
+    SimulatedShortage() { SafetyPool::simulateShortage(true); }
+    ~SimulatedShortage() { SafetyPool::simulateShortage(false); }
+    SimulatedShortage(const SimulatedShortage&) = delete;
+    SimulatedShortage& operator=(const SimulatedShortage&) = delete;
+};
+
 }  // namespace ui

@@ -64,7 +64,13 @@ Dialog* makeMessageBox(std::string_view text, uint16_t options, Point area) {
 uint16_t messageBox(std::string_view msg, uint16_t options) {
     Application* app = application();
     if (!app || !app->desktop) return cmCancel;
-    return app->executeDialog(makeMessageBox(msg, options, app->desktop->size), nullptr);
+    // Not through executeDialog, which refuses every dialog while the low-memory reserve is
+    // gone: a box this small is how the user learns of the shortage (and of anything else that
+    // went wrong meanwhile), and the reserve is kept so that it can still be shown.
+    Dialog* d = makeMessageBox(msg, options, app->desktop->size);
+    const uint16_t result = app->desktop->execView(d);
+    delete d;
+    return result;
 }
 
 uint16_t messageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options) {

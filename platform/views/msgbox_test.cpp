@@ -13,10 +13,12 @@ using namespace std::string_literals;
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
+#include "platform/views/memory.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 #include "platform/views/testdriver.h"
 #include "platform/views/texts.h"
+#include "platform/views/window.h"
 
 using namespace ui;
 
@@ -146,6 +148,38 @@ TEST_F(ViewsMessageBoxRun, FormatsItsParameters) {
     messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {"OPLATA.MIB"},
                mfConfirmation | mfYesNoCancel);
     EXPECT_FALSE(driver.starved());
+}
+
+TEST(ViewsMessageBoxLowMemory, BoxesRunWhileNewDialogsAreRefused) {
+    struct App : Application {
+        using Application::Application;
+        // As the desks do: the shortage is told in a message box.
+        void outOfMemory() override { told = messageBox("\x03Мало памяти"_cp, mfError | mfCancelButton); }
+        uint16_t told = 0;
+    };
+    term::HeadlessBackend backend(80, 25);
+    App app(backend);
+    HeadlessDriver driver(app, backend);
+    SimulatedShortage shortage;
+    ASSERT_TRUE(SafetyPool::lowMemory());
+
+    bool shown = false;
+    driver.then([&] {
+        shown = backend.contains("Мало памяти") && backend.contains("Ошибка");
+        backend.pushScript("Enter");
+    });
+    EXPECT_EQ(app.insertWindow(new Window(Rect(0, 0, 20, 8), "W", 1)), nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(app.told, cmCancel);  // "Сброс" pressed, not the box refused
+    EXPECT_EQ(app.desktop->subviews().size(), 1u);
+
+    // A question is asked and answered as at any other time.
+    backend.pushScript("Right Enter");
+    EXPECT_EQ(messageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmNo);
+    backend.pushScript("Enter");
+    EXPECT_EQ(messageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmYes);
+    EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(driver.stepsLeft(), 0u);
 }
 
 TEST_F(ViewsMessageBoxRun, CriticalErrorLineWaitsForEnterOrEsc) {
