@@ -66,7 +66,6 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
 
 StatusLine* OrderDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
-    status_ = nullptr;
     StatusDef def;
     def.items = {
         statusItem("~F2~ Записать"_cp, key("F2"), cmSaveFile),
@@ -76,24 +75,12 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
         statusItem({}, key("F10"), cmMenu),
         statusItem({}, key("Ctrl+F5"), cmResize),
     };
-    status_ = new StatusLine(r, {def});
-    return status_;
+    return new StatusLine(r, {def});
 }
 
-void OrderDeskApp::getEvent(Event& e) {
-    // The base hands keys and clicks to the status line as it fetches them; here the filter
-    // comes first, so the status line is out of its reach for the while.
-    StatusLine* line = statusLine;
-    statusLine = nullptr;
-    Application::getEvent(e);
-    statusLine = line;
+void OrderDeskApp::filterEvent(Event& e) {
     // Only the left button works in this desk.
-    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) {
-        e.what = evNothing;
-        return;
-    }
-    if (statusLine && (e.what == evKeyDown || (e.what == evMouseDown && statusLine->containsMouse(e))))
-        statusLine->handleEvent(e);
+    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
 }
 
 void OrderDeskApp::handleEvent(Event& e) {
@@ -118,9 +105,6 @@ void OrderDeskApp::handleEvent(Event& e) {
 
 void OrderDeskApp::idle() {
     Application::idle();
-    // Inside getEvent the status line is set aside (above); it follows the help context all the
-    // same.
-    if (!statusLine && status_) status_->update();
     if (clock) clock->refresh();
     if (heap) heap->refresh();
     // A print in progress runs one step each time the loop has nothing else to do, and the

@@ -27,7 +27,7 @@ public:
     ui::MenuBar* initMenuBar(ui::Rect extent) override;
     ui::StatusLine* initStatusLine(ui::Rect extent) override;
 
-    void getEvent(ui::Event& e) override;
+    void filterEvent(ui::Event& e) override;
     void handleEvent(ui::Event& e) override;
     void idle() override;
     void outOfMemory() override;
@@ -40,9 +40,6 @@ public:
 
     ui::ClockView* clock = nullptr;
     ui::HeapView* heap = nullptr;
-
-private:
-    ui::StatusLine* status_ = nullptr;
 };
 
 }  // namespace orders

@@ -186,7 +186,11 @@ void TPayrollApp::getEvent(ui::Event& e) {
             clearEvent(e);
         }
     }
-    // Only the left button works; a press of any other (or of several) is nothing.
+}
+
+void TPayrollApp::filterEvent(ui::Event& e) {
+    // Only the left button works; a press of any other (or of several) is nothing, on the
+    // status line as anywhere.
     if (e.what == ui::evMouseDown && e.mouse.buttons != ui::mbLeftButton) e.what = ui::evNothing;
 }
 

@@ -42,6 +42,7 @@ public:
     ui::MenuBar* initMenuBar(ui::Rect extent) override;
     ui::StatusLine* initStatusLine(ui::Rect extent) override;
     void getEvent(ui::Event& e) override;
+    void filterEvent(ui::Event& e) override;
     void handleEvent(ui::Event& e) override;
     void idle() override;
     void outOfMemory() override;

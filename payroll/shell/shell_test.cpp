@@ -339,29 +339,37 @@ TEST_F(PayrollShell, LowMemoryShowsItsMessageAndInsertsNothing) {
 }
 
 TEST_F(PayrollShell, OnlyTheLeftButtonClicks) {
-    auto press = [&](uint8_t buttons) {
-        term::MouseInput m;
-        m.kind = term::MouseInput::Down;
-        m.x = 12;  // "Файлы" on the menu bar
-        m.y = 1;
-        m.buttons = m.changed = buttons;
-        backend.pushMouse(m);
-        m.kind = term::MouseInput::Up;
-        m.buttons = 0;
-        backend.pushMouse(m);
-    };
-    bool opened = false;
-    driver->then([&] {
-        opened = app->menuBar->active();
-        backend.pushScript("Esc Esc");
-    });
-    press(ui::mbRightButton);
-    driver->runUntilIdle();
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(driver->stepsLeft(), 1u);
-    press(ui::mbLeftButton);
-    driver->runUntilIdle();
-    EXPECT_TRUE(opened);
+    int sx, sy;
+    ASSERT_TRUE(backend.find("F10 Меню", sx, sy));
+    // "Файлы" on the menu bar, and the status line's menu key, which sends the same command.
+    for (const ui::Point at : {ui::Point{12, 1}, ui::Point{sx + 1, sy}}) {
+        auto press = [&](uint8_t buttons) {
+            term::MouseInput m;
+            m.kind = term::MouseInput::Down;
+            m.x = at.x;
+            m.y = at.y;
+            m.buttons = m.changed = buttons;
+            backend.pushMouse(m);
+            m.kind = term::MouseInput::Up;
+            m.buttons = 0;
+            backend.pushMouse(m);
+        };
+        bool opened = false;
+        driver->then([&] {
+            opened = app->menuBar->active();
+            backend.pushScript("Esc Esc");
+        });
+        for (uint8_t other : {uint8_t(ui::mbRightButton), uint8_t(ui::mbMiddleButton),
+                              uint8_t(ui::mbLeftButton | ui::mbRightButton)}) {
+            press(other);
+            driver->runUntilIdle();
+            EXPECT_FALSE(opened) << at.x << "," << at.y << " buttons " << int(other);
+            EXPECT_EQ(driver->stepsLeft(), 1u);
+        }
+        press(ui::mbLeftButton);
+        driver->runUntilIdle();
+        EXPECT_TRUE(opened) << at.x << "," << at.y;
+    }
 }
 
 // ---- help ----

@@ -165,6 +165,7 @@ void Application::getEvent(Event& e) {
             if (starvedHook && !starvedHook()) inputEnded_ = true;
         }
     }
+    if (e.what != evNothing) filterEvent(e);
     if (statusLine && (e.what == evKeyDown || (e.what == evMouseDown && statusLine->containsMouse(e))))
         statusLine->handleEvent(e);
 }

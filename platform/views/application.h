@@ -4,8 +4,8 @@
 // The loop (`getEvent`, then the handler of the modal view) takes a pending event first, then
 // what the display backend brings (mouse actions and key words, characters 80h+ through
 // `KeyXlat`), then the Alt tap, and when nothing came it runs the idle step and repaints the
-// screen. The status line sees every key first, in every modal loop, and turns its keys into
-// commands. Events go to the modal view (the application itself, or the dialog or menu running
+// screen. The application's `filterEvent` sees each event first; then the status line sees
+// every key, in every modal loop, and turns its keys into commands. Events go to the modal view (the application itself, or the dialog or menu running
 // modally); focused events travel from it down the chain of current views; commands that nobody
 // used end at the application, which drops them.
 //
@@ -57,7 +57,14 @@ public:
     virtual StatusLine* initStatusLine(Rect extent);  // row H-1
 
     // ---- the event loop ----
+    // Fetches the next event (see above). Every loop fetches through here, so an override that
+    // works on the event after this one returns (the desks' help key) sees every event of every
+    // loop, after the status line has turned its keys into commands.
     void getEvent(Event& e) override;
+    // Sees each event getEvent fetched, as it came, before the status line does: a desk that
+    // drops input (presses of the right or middle button) clears it here, so that no view, the
+    // status line included, acts on it. The base keeps every event.
+    virtual void filterEvent(Event& e) { (void)e; }
     void putEvent(const Event& e) override;
     bool hasPendingEvent() const { return pending_.what != evNothing; }
     void handleEvent(Event& e) override;

@@ -241,14 +241,17 @@ TEST_F(ViewsMenus, StatusItemClickedSendsItsCommand) {
 
 namespace {
 
-// The desks' filter: a mouse press with any button but the left one alone is dropped.
+// The desks' filter: a mouse press with any button but the left one alone is dropped. F9, a key
+// of the status line, is kept from it too; the keys the filter saw are noted.
 class FilteringApp : public MenuApp {
 public:
     using MenuApp::MenuApp;
-    void getEvent(Event& e) override {
-        MenuApp::getEvent(e);
+    void filterEvent(Event& e) override {
+        if (e.what == evKeyDown) keysSeen.push_back(e.key.keyCode);
         if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
+        if (e.what == evKeyDown && e.key.keyCode == key("F9")) e.what = evNothing;
     }
+    std::vector<uint16_t> keysSeen;
 };
 
 term::MouseInput press(int x, int y, uint8_t button, term::MouseInput::Kind kind) {
@@ -280,12 +283,38 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     }
     EXPECT_FALSE(backend.contains("Открыть..."));
     EXPECT_EQ(w->origin, before);
-    // The left button works as usual.
+    // A right click released on a status item: the status line never saw the press.
+    int sx, sy;
+    ASSERT_TRUE(backend.find("Записать", sx, sy));
+    backend.pushMouse(press(sx, sy, mbRightButton, term::MouseInput::Down));
+    backend.pushMouse(press(sx, sy, mbRightButton, term::MouseInput::Up));
+    driver.runUntilIdle();
+    EXPECT_FALSE(app.sent(18));
+    backend.pushClick(sx, sy);
+    driver.runUntilIdle();
+    EXPECT_TRUE(app.sent(18));
+
+    // The filter sees keys before the status line makes them commands, and a key it clears
+    // is no command.
+    app.commands.clear();
+    driver.run("F2 F9");
+    EXPECT_EQ(app.keysSeen, (std::vector<uint16_t>{key("F2"), key("F9")}));
+    EXPECT_EQ(app.commands, std::vector<uint16_t>{18});
+
+    // The left button works as usual, and in a modal loop the filter still applies: a right
+    // click does not choose from the open menu.
+    int ix = 0, iy = 0;
     driver.then([&] {
+        ASSERT_TRUE(backend.find("Вы", ix, iy));  // "Вы&ход" of the open menu
+        backend.pushMouse(press(ix, iy, mbRightButton, term::MouseInput::Down));
+        backend.pushMouse(press(ix, iy, mbRightButton, term::MouseInput::Up));
+    }).then([&] {
         EXPECT_TRUE(backend.contains("Открыть..."));
-        backend.pushScript("Esc");
+        backend.pushScript("Esc Esc");
     });
     backend.pushClick(6, 0);
     driver.runUntilIdle();
     EXPECT_FALSE(driver.starved());
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_FALSE(driver.quit());
 }
