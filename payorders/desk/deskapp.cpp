@@ -8,7 +8,6 @@
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
-#include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menus.h"
@@ -20,8 +19,6 @@ namespace orders {
 using namespace ui;
 
 namespace {
-
-constexpr int kIdleWaitMs = 100;
 
 uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
 
@@ -107,11 +104,6 @@ void OrderDeskApp::idle() {
     Application::idle();
     if (clock) clock->refresh();
     if (heap) heap->refresh();
-    // A print in progress runs one step each time the loop has nothing else to do, and the
-    // loop does not sleep while it has more.
-    svc::TaskScheduler& tasks = svc::TaskScheduler::global();
-    tasks.runOneStep();
-    idleWaitMs = tasks.hasWork() ? 0 : kIdleWaitMs;
 }
 
 void OrderDeskApp::outOfMemory() {

@@ -4,7 +4,7 @@
 // The shell opens list files, offers the calendar and the calculator and arranges the windows;
 // every command about one list (save, new, edit, delete, print, duplicate) is handled by the
 // active list window, and stays disabled while none is active. Right and middle clicks do
-// nothing anywhere. Prints run as tasks between events, stepped from the idle step.
+// nothing anywhere. Prints run as tasks of the platform's scheduler, between events.
 #pragma once
 
 #include <string>

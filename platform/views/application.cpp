@@ -5,6 +5,7 @@
 #include "desk/core/cp866.h"
 #include "desk/core/cyrillic.h"
 #include "platform/services/formatstr.h"
+#include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
@@ -160,7 +161,10 @@ void Application::getEvent(Event& e) {
     } else if (!pollInput(e, 0) && !takeAltTap(e)) {
         idle();
         flushScreen();
-        if (!pollInput(e, idleWaitMs) && !takeAltTap(e)) {
+        // While a task has more to do, the wait only looks for input: a print would otherwise go
+        // on at one step per wait.
+        const int waitMs = svc::TaskScheduler::global().hasWork() ? 0 : idleWaitMs;
+        if (!pollInput(e, waitMs) && !takeAltTap(e)) {
             e = Event{};
             if (starvedHook && !starvedHook()) inputEnded_ = true;
         }
@@ -222,6 +226,9 @@ void Application::idle() {
         else
             disableCommands({cmTile, cmCascade});
     }
+    // One step of one cooperative task (a print between its lines): the loop has nothing else
+    // to do now, so tasks never run while an event waits.
+    svc::TaskScheduler::global().runOneStep();
     if (commandSetChanged) {
         commandSetChanged = false;
         message(this, evBroadcast, cmCommandSetChanged, nullptr);

@@ -3,8 +3,8 @@
 //
 // The loop (`getEvent`, then the handler of the modal view) takes a pending event first, then
 // what the display backend brings (mouse actions and key words, characters 80h+ through
-// `KeyXlat`), then the Alt tap, and when nothing came it runs the idle step and repaints the
-// screen. The application's `filterEvent` sees each event first; then the status line sees
+// `KeyXlat`), then the Alt tap, and when nothing came it runs the idle step (where the
+// cooperative tasks take their steps) and repaints the screen. The application's `filterEvent` sees each event first; then the status line sees
 // every key, in every modal loop, and turns its keys into commands. Events go to the modal view (the application itself, or the dialog or menu running
 // modally); focused events travel from it down the chain of current views; commands that nobody
 // used end at the application, which drops them.
@@ -71,6 +71,10 @@ public:
     void eventError(Event& e) override;
     // One turn of the loop at the top level: an event fetched and handed on.
     void handleNext();
+    // The idle step, run when no input waits: the status line follows the help context, tile
+    // and cascade follow the desktop, one step of the program's cooperative tasks runs
+    // (svc::TaskScheduler::global()), and a changed command set is announced. The wait that
+    // follows it is 0 while a task has more to do.
     virtual void idle();
     uint16_t getHelpCtx() const override;
 

@@ -1,9 +1,11 @@
 // The view tree: drawing into the screen, the desktop background, buffered groups, the cursor,
-// focus and Tab order, command sets, the screen resize, validation before insertion.
+// focus and Tab order, command sets, the screen resize, validation before insertion, the
+// cooperative tasks in the idle step.
 #include <gtest/gtest.h>
 
 #include "desk/core/cp866.h"
 #include "desk/core/cyrillic.h"
+#include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
@@ -335,4 +337,51 @@ TEST(ViewsTree, OutsideProgramGetsTheTerminalAndTheScreenComesBackWhole) {
     EXPECT_EQ(f.backend.resumeCount(), 1);
     EXPECT_GT(f.backend.presentCount(), presents);
     EXPECT_EQ(f.backend.screen().at(10, 5).ch, 0xB0);
+}
+
+namespace {
+
+// The headless screen, noting how long each poll was allowed to wait.
+class TimedBackend : public term::HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    bool poll(term::Input& in, int timeoutMs) override {
+        waits.push_back(timeoutMs);
+        return HeadlessBackend::poll(in, timeoutMs);
+    }
+    std::vector<int> waits;
+};
+
+}  // namespace
+
+TEST(ViewsIdle, TasksStepInTheIdleStepAndTheWaitIsZeroWhileTheyHaveWork) {
+    TimedBackend backend(80, 25);
+    Application app(backend);
+    HeadlessDriver driver(app, backend);
+    std::vector<std::string> log;
+    svc::TaskHandle task = svc::TaskScheduler::global().start([&](svc::TaskContext& ctx) -> svc::Task {
+        for (int line = 1; line <= 3; ++line) {
+            log.push_back("line" + std::to_string(line));
+            co_await ctx.yield();
+        }
+    });
+    ASSERT_TRUE(task);
+
+    // Each fetch with nothing to handle idles once: one step, and no sleep while more is left.
+    Event e;
+    app.getEvent(e);
+    EXPECT_EQ(log, std::vector<std::string>{"line1"});
+    EXPECT_EQ(backend.waits.back(), 0);
+    // A key waiting is handled first; the task goes on when the loop is idle again.
+    backend.pushScript("a");
+    app.getEvent(e);
+    EXPECT_EQ(e.what, evKeyDown);
+    EXPECT_EQ(log.size(), 1u);
+    driver.runUntilIdle();
+    EXPECT_EQ(log.size(), 2u);
+    app.getEvent(e);
+    app.getEvent(e);  // the task's last resumption: it ends there
+    EXPECT_EQ(log, (std::vector<std::string>{"line1", "line2", "line3"}));
+    EXPECT_FALSE(task.active());
+    EXPECT_EQ(backend.waits.back(), 100);
 }
