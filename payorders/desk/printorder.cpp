@@ -41,15 +41,9 @@ PrintProgressWindow::PrintProgressWindow(std::unique_ptr<PrintDestination> desti
 }
 
 PrintProgressWindow::~PrintProgressWindow() {
-    // The task goes before the status line it prints through.
+    // The task goes before the status line it prints through. A closed window is deleted before
+    // the loop idles again, so not one more string goes out once it is closed.
     task_.cancel();
-}
-
-void PrintProgressWindow::close() {
-    if (!valid(cmClose)) return;
-    // Not one more string once the window is closed, even before it is gone.
-    task_.cancel();
-    Dialog::close();
 }
 
 void PrintProgressWindow::handleEvent(Event& e) {

@@ -46,7 +46,6 @@ public:
     bool stopAsked() const { return stopAsked_; }
 
     void handleEvent(ui::Event& e) override;
-    void close() override;
 
 private:
     ::PrinterStatusView* status_ = nullptr;

@@ -83,10 +83,12 @@ TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
     const int shown = progress()->bar()->value();
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 100);
+    // Not one more string once the window is closed: it is gone, and its task with it, before
+    // the loop idles again.
     progress()->close();
+    const std::string cut = printed();
     driver.runUntilIdle();
     EXPECT_EQ(progress(), nullptr);
-    const std::string cut = printed();
     for (int i = 0; i < 50; ++i) driver.runUntilIdle();
     EXPECT_EQ(printed().size(), cut.size());
     const std::string whole = OrderPrintBytes(order, PrintSettings{});

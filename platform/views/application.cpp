@@ -44,7 +44,7 @@ Application::Application(term::Backend& backend)
 }
 
 Application::~Application() {
-    deleteDoomed();
+    deleteDeferred();
     if (Application* before = previous_)
         ScreenRedrawHook = [before] { before->redraw(); };
     else
@@ -154,7 +154,7 @@ bool Application::takeAltTap(Event& e) {
 }
 
 void Application::getEvent(Event& e) {
-    deleteDoomed();
+    deleteDeferred();
     if (pending_.what != evNothing) {
         e = pending_;
         pending_ = Event{};
@@ -373,7 +373,7 @@ void Application::deleteLater(View* p) {
     if (std::find(doomed_.begin(), doomed_.end(), p) == doomed_.end()) doomed_.push_back(p);
 }
 
-void Application::deleteDoomed() {
+void Application::deleteDeferred() {
     auto doomed = std::move(doomed_);
     doomed_.clear();
     for (View* p : doomed) delete p;

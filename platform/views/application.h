@@ -107,6 +107,8 @@ public:
     // Takes a view off its owner now and deletes it before the next event is fetched (for views
     // that close themselves from inside their own handlers).
     void deleteLater(View* p);
+    // Deletes now the views given to deleteLater (getEvent does it first thing).
+    void deleteDeferred();
 
     // ---- the critical-error line ----
     // Shows the message of a critical error (code 0-15, drive number 0 = A) on the bottom line
@@ -139,7 +141,6 @@ protected:
     int idleWaitMs = 100;
 
 private:
-    void deleteDoomed();
     void placeCursor(int& x, int& y, term::CursorShape& shape) const;
 
     term::Backend& backend_;

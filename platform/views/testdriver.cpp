@@ -40,7 +40,12 @@ void HeadlessDriver::runUntilIdle() {
                 app_.endModal(0);
         }
     }
+    // As the loop would before its next fetch: what was closed is gone before the idle step
+    // (a task's window is not there for the task's next step), and what the idle step closed
+    // (a task that ended) is gone when the pass returns.
+    app_.deleteDeferred();
     app_.idle();
+    app_.deleteDeferred();
     app_.flushScreen();
 }
 

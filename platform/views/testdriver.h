@@ -21,7 +21,8 @@ public:
     HeadlessDriver(Application& app, term::HeadlessBackend& backend);
     ~HeadlessDriver();
 
-    // Handles every pending input and event, then idles once and repaints.
+    // Handles every pending input and event, then idles once and repaints; views closed with
+    // deleteLater meanwhile, also in the idle step, are deleted by the time it returns.
     void runUntilIdle();
     // Pushes a script (term::HeadlessBackend::pushScript) and runs it; false for a bad script.
     bool run(std::string_view script);

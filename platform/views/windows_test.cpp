@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/core/cp866.h"
+#include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
@@ -133,6 +134,31 @@ TEST_F(ViewsWindows, ClosedByIconAndByKeyAndDisablesWindowCommands) {
 
     open(Rect(10, 5, 40, 15));
     driver.run("Alt+F3");
+    EXPECT_EQ(app.desktop->subviews().size(), 1u);
+}
+
+TEST_F(ViewsWindows, AClosedWindowIsDeletedByTheEndOfThePass) {
+    class Noted : public Window {
+    public:
+        Noted(bool& gone) : Window(Rect(10, 5, 40, 15), "Окно"_cp, 1), gone_(gone) {}
+        ~Noted() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    app.insertWindow(new Noted(gone));
+    driver.run("Alt+F3");
+    EXPECT_TRUE(gone);
+
+    // Closed in the idle step, by the last step of a task.
+    gone = false;
+    Window* w = app.insertWindow(new Noted(gone));
+    svc::TaskHandle task = svc::TaskScheduler::global().start([w](svc::TaskContext&) -> svc::Task {
+        w->close();
+        co_return;
+    });
+    driver.runUntilIdle();
+    EXPECT_FALSE(task.active());
+    EXPECT_TRUE(gone);
     EXPECT_EQ(app.desktop->subviews().size(), 1u);
 }
 
