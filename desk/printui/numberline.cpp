@@ -2,11 +2,9 @@
 
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "desk/core/cyrillic.h"
 #include "desk/core/real6.h"
-#include "platform/terminal/keys.h"
 
 namespace {
 
@@ -60,28 +58,6 @@ std::string NumberLine::storedText() const {
 void NumberLine::setStoredText(std::string_view stored) {
     const ShortString record(stored);
     InputLine::setData(record.pascal());
-}
-
-void NumberLine::handleEvent(ui::Event& e) {
-    if (e.what != ui::evKeyDown || e.key.keyCode != term::kb::ShiftIns) {
-        InputLine::handleEvent(e);
-        return;
-    }
-    // The input line pastes the clipboard as it stands; here it is typed through the filter,
-    // so a pasted text cannot bring in what the keyboard could not.
-    std::string filtered;
-    for (char c : ui::clipboard()) {
-        uint8_t ch = static_cast<uint8_t>(c);
-        if (ch >= 0x20 && filterChar(ch) == Filter::Accept) filtered += static_cast<char>(ch);
-    }
-    // Nothing that could be typed: the selection stays rather than being replaced by nothing.
-    if (filtered.empty() && !ui::clipboard().empty()) {
-        clearEvent(e);
-        return;
-    }
-    std::string saved = std::exchange(ui::clipboard(), std::move(filtered));
-    InputLine::handleEvent(e);
-    ui::clipboard() = std::move(saved);
 }
 
 // ---- WordLine ----

@@ -13,8 +13,8 @@
 //   comma, minus, blank             themselves
 //   anything else                   refused: the key stays unused, so the dialog offers it to
 //                                   its other views (a label's hot letter, the navigator)
-// Text pasted from the clipboard goes through the same mapping, character by character; what
-// would be refused is left out.
+// Text pasted from the clipboard goes through the same mapping, character by character (the
+// input line pastes through the key filter); what would be refused is left out.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +42,6 @@ public:
     // The text in the stored form, and a stored text shown (as getData and setData do).
     std::string storedText() const;
     void setStoredText(std::string_view stored);
-
-    void handleEvent(ui::Event& e) override;
 
 protected:
     Filter filterChar(uint8_t& ch) override;

@@ -110,6 +110,17 @@ void InputLine::insertText(std::string_view s) {
     selStart_ = selEnd_ = anchor_ = curPos_;
 }
 
+bool InputLine::paste(std::string_view text) {
+    std::string typed;
+    for (char c : text) {
+        uint8_t ch = static_cast<uint8_t>(c);
+        if (ch >= 0x20 && filterChar(ch) == Filter::Accept) typed += static_cast<char>(ch);
+    }
+    if (typed.empty()) return false;
+    insertText(typed);
+    return true;
+}
+
 void InputLine::moveCursor(int pos, bool extend) {
     pos = std::clamp(pos, 0, static_cast<int>(data_.size()));
     if (extend) {
@@ -223,10 +234,7 @@ void InputLine::handleEvent(Event& e) {
                 clipboard() = data_.substr(static_cast<std::size_t>(selStart_),
                                            static_cast<std::size_t>(selEnd_ - selStart_));
             break;
-        case term::kb::ShiftIns:
-            insertText(clipboard());
-            changed = true;
-            break;
+        case term::kb::ShiftIns: changed = paste(clipboard()); break;
         default: {
             uint8_t ch = e.key.charCode();
             if (ch < 0x20) return;

@@ -3,7 +3,7 @@
 // Keys: Left, Right, Home, End, Ctrl+Left and Ctrl+Right by words, Backspace, Del, Ins (insert
 // and overwrite; the cursor is a block in overwrite mode), Ctrl+Y clears the line; Shift with
 // the movement keys selects; Shift+Del cuts, Ctrl+Ins copies and Shift+Ins pastes through the
-// program's clipboard. Typing replaces the selection, and when the line gets the focus all of
+// program's clipboard (a pasted text goes through the key filter, as if typed). Typing replaces the selection, and when the line gets the focus all of
 // its text is selected. The mouse places the cursor, a drag selects (scrolling at the edges), a
 // double click selects everything. Text wider than the line scrolls; arrows at the edges show
 // that more lies beyond.
@@ -64,8 +64,15 @@ public:
     void setData(const void* rec) override;
 
 protected:
-    // Called for every typed character (code 20h and above) before it reaches the line.
+    // Called for every typed character (code 20h and above) before it reaches the line, and for
+    // every character of a pasted text.
     virtual Filter filterChar(uint8_t& ch) { (void)ch; return Filter::Accept; }
+    // Shift+Ins: the clipboard's text, as typing it would give: each character through
+    // filterChar, with control characters (line ends of a memo's text) and the characters it
+    // does not accept left out; inserted in place of the selection, cut to what fits. A text
+    // with nothing the line takes leaves the line and its selection alone. True when the line
+    // changed. A line that pastes otherwise overrides it.
+    virtual bool paste(std::string_view text);
     // The record's text turned into the form the line shows, and the line's text turned into
     // the form the record keeps; both leave the text as it is here.
     virtual void toDisplay(std::string& s) const { (void)s; }

@@ -163,3 +163,32 @@ TEST_F(ControlsFixture, KeyFilterAndDisplayForm) {
     digits->getData(out);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "105");
 }
+
+TEST_F(ControlsFixture, PastedTextGoesThroughTheKeyFilter) {
+    Dialog* d = openDialog(Rect(0, 0, 40, 8));
+    auto* digits = new DigitLine(Rect(2, 2, 14, 3), 8);
+    auto* plain = new InputLine(Rect(2, 4, 14, 5), 20);
+    d->insert(digits);
+    d->insert(plain);
+    digits->focus();
+    driver.runUntilIdle();
+    clipboard() = "1o2x-3\r\n4";
+    driver.run("Shift+Ins");
+    EXPECT_EQ(digits->text(), "10234");
+    EXPECT_EQ(clipboard(), "1o2x-3\r\n4");  // the clipboard itself stays as it was
+    // Cut to what fits, as typing would be.
+    clipboard() = "98765";
+    driver.run("Home Shift+Ins");
+    EXPECT_EQ(digits->text(), "98710234");
+    // Nothing the line takes: the selection is not replaced by nothing.
+    clipboard() = "abc";
+    driver.run("Home Shift+End Shift+Ins");
+    EXPECT_EQ(digits->text(), "98710234");
+    EXPECT_EQ(digits->selEnd() - digits->selStart(), 8);
+
+    // A plain line takes every character, but not the line ends of a memo's text.
+    plain->focus();
+    clipboard() = "two\r\nthree";
+    driver.run("Shift+Ins");
+    EXPECT_EQ(plain->text(), "twothree");
+}
