@@ -143,6 +143,41 @@ TEST_F(PayrollShell, NameChosenInTheDialogIsOpened) {
     EXPECT_EQ(DatabaseView::current()->file()->count(), 1);
 }
 
+TEST_F(PayrollShell, NameTypedWithoutExtensionTakesTheMasks) {
+    fs::create_directory(path("data"));
+    MakeDatabase(path("data/SECOND.MIB"), {"Petrov"});
+    driver->then([&] {
+        backend.pushText("second");
+        backend.pushScript("Enter");
+    });
+    app->openDatabaseDialog("data/*.MIB");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("data/SECOND.MIB"));
+    DatabaseView::close();
+    // A new name is asked about, and made, with the mask's extension.
+    driver->then([&] {
+        backend.pushText("third");
+        backend.pushScript("Enter");
+    });
+    driver->then([&] {
+        EXPECT_TRUE(backend.contains("Указаный Вами файл " + path("data/third.MIB") + " ненайден,"));
+        backend.pushScript("Enter");
+    });
+    app->openDatabaseDialog("data/*.MIB");
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_TRUE(fs::exists(path("data/third.MIB")));
+    EXPECT_FALSE(fs::exists(path("data/third")));
+
+    const struct {
+        const char *name, *mask, *result;
+    } cases[] = {
+        {"/d/NEW", "*.MIB", "/d/NEW.MIB"},   {"/d/NEW.DAT", "*.MIB", "/d/NEW.DAT"},
+        {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"}, {"/d/NEW", "*.*", "/d/NEW"},
+        {"/d/NEW", "*", "/d/NEW"},           {"/d/NEW", "*.M?B", "/d/NEW"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithMaskExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
+}
+
 TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {
     driver->thenType("Enter");
     answer("ненайден,", "Esc");
