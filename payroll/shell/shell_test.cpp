@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "desk/core/cp866.h"
 #include "desk/ui/calculator.h"
@@ -67,6 +68,86 @@ TEST_F(PayrollShell, ScreenRowsAndTheirViews) {
     EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 100, 29));
     EXPECT_EQ(app->clock->getBounds(), ui::Rect(94, 1, 100, 2));
     EXPECT_EQ(app->heap->getBounds(), ui::Rect(93, 29, 99, 30));
+}
+
+TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
+    // Each item: depth, text with its hot letter, key word, key text, command, help context.
+    struct Row {
+        int depth;
+        std::string name;
+        uint16_t key;
+        std::string keyText;
+        uint16_t command, help;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    std::function<void(const ui::Menu&, int)> walk = [&](const ui::Menu& m, int depth) {
+        for (const ui::MenuItem& i : m.items) {
+            rows.push_back({depth, cp866::toUtf8(i.name), i.keyCode, i.keyText, i.command, i.helpCtx});
+            if (i.submenu) walk(*i.submenu, depth + 1);
+        }
+    };
+    walk(*app->menuBar->menu, 0);
+    const std::vector<Row> expected = {
+        {0, "&Ё", 0, "", 0, 7},
+        {1, "&О системе", 0x0200, "", 1002, 8},
+        {1, "", 0, "", 0, 0},
+        {1, "Ка&лендарь", 0, "", 1004, 10},
+        {1, "&Калькулятор", 0x4300, "", 1005, 4},
+        {0, "&Файлы", 0, "", 0, 13},
+        {1, "Сменить &подкаталог...", 0, "", 1001, 15},
+        {1, "&Сохранить стол", 0, "", 1010, 29},
+        {1, "&Восстановить стол", 0, "", 1011, 30},
+        {1, "", 0, "", 0, 0},
+        {1, "&Нортон", 0x0100, "Alt+Esc", 1009, 16},
+        {1, "Вы&ход", 0x2D00, "Alt+X", 1, 17},
+        {0, "&Окна", 0, "", 0, 18},
+        {1, "&Двигать", 0x6200, "Ctrl+F5", 6, 19},
+        {1, "Р&азмер", 0x6200, "Ctrl+F5", 6, 19},
+        {1, "&Распахнуть", 0x3F00, "F5", 5, 20},
+        {1, "&Следующее", 0x4000, "F6", 7, 23},
+        {1, "&Предыдущее", 0x5900, "Shift+F6", 8, 23},
+        {1, "&Закрыть", 0x6A00, "Alt+F3", 4, 25},
+        {1, "&Черепицей", 0, "", 39, 21},
+        {1, "&Каскадом", 0, "", 40, 22},
+        {0, "&База", 0, "", 0, 0},
+        {1, "&Открыть...", 0x3E00, "F4", 180, 0},
+        {1, "&Закрыть", 0x6B00, "Alt+F4", 181, 0},
+        {1, "&Сводки", 0, "", 0, 0},
+        {2, "Сводка &начислений...", 0, "", 190, 0},
+        {2, "Сводка &удержаний...", 0, "", 191, 0},
+        {2, "&Фонд зарплаты...", 0, "", 192, 0},
+        {2, "&Численность...", 0, "", 193, 0},
+        {2, "&Больничные листы", 0, "", 194, 0},
+        {1, "", 0, "", 0, 0},
+        {1, "&Информация", 0, "", 182, 0},
+        {1, "&Табель", 0, "", 184, 0},
+        {1, "&Результаты", 0, "", 183, 0},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i], &x = expected[i];
+        EXPECT_TRUE(r == x) << i << ": " << r.name << " key " << std::hex << r.key << " \"" << r.keyText
+                            << "\" cmd " << std::dec << r.command << " help " << r.help << ", wanted " << x.name;
+    }
+
+    // One definition for every help context; the keys in order, the last six without text.
+    ASSERT_EQ(app->statusLine->defs.size(), 1u);
+    const ui::StatusDef& def = app->statusLine->defs[0];
+    EXPECT_EQ(def.min, 0);
+    EXPECT_EQ(def.max, 0xFFFF);
+    const std::vector<std::tuple<std::string, uint16_t, uint16_t>> keys = {
+        {"~F1~ Помощь", 0x3B00, 9},  {"~F10~ Меню", 0x4400, 3}, {"~Alt-X~ Выход", 0x2D00, 1},
+        {"~F2~ Записать", 0x3C00, 18}, {"", 0x5500, 19},        {"", 0x0100, 1009},
+        {"", 0x4300, 1005},          {"", 0x6200, 6},           {"", 0x3F00, 5},
+        {"", 0x6A00, 4},
+    };
+    ASSERT_EQ(def.items.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(cp866::toUtf8(def.items[i].text), std::get<0>(keys[i])) << i;
+        EXPECT_EQ(def.items[i].keyCode, std::get<1>(keys[i])) << i;
+        EXPECT_EQ(def.items[i].command, std::get<2>(keys[i])) << i;
+    }
 }
 
 TEST_F(PayrollShell, StartWithoutDesktopFileShowsTheAboutBox) {
