@@ -163,12 +163,15 @@ OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const 
 std::string OrderIndicator::text() const {
     const bool dragging = (state & sfDragging) != 0;
     std::string s(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
-    if (!list_ || list_->empty() || !view_) return s;
-    const std::string pos = std::to_string(view_->focused + 1);
-    const std::string t = " " + pos + " / " + std::to_string(list_->size()) + " ";
-    // The "/" falls in the 8th column.
-    const int start = std::max(0, 7 - (static_cast<int>(pos.size()) + 2));
-    for (std::size_t i = 0; i < t.size() && start + i < s.size(); ++i) s[start + i] = t[i];
+    if (!list_) return s;
+    if (!list_->empty() && view_) {
+        const std::string pos = std::to_string(view_->focused + 1);
+        const std::string t = " " + pos + " / " + std::to_string(list_->size()) + " ";
+        // The "/" falls in the 8th column.
+        const int start = std::max(0, 7 - (static_cast<int>(pos.size()) + 2));
+        for (std::size_t i = 0; i < t.size() && start + i < s.size(); ++i) s[start + i] = t[i];
+    }
+    // A list whose last order was deleted is changed too, with no position to show.
     if (list_->modified() && s.size() > 1) s[1] = '*';
     return s;
 }

@@ -163,6 +163,20 @@ TEST_F(ListWindowTest, DeleteAsksTwiceAndOnlyTwoYesesDelete) {
     EXPECT_EQ(w->list()->nextNumber(), 4);
 }
 
+TEST_F(ListWindowTest, DeletingTheLastOrderLeavesTheChangeMarkWithoutAPosition) {
+    WriteList(path("ONE.PLA"), {SampleOrder(1, 10)});
+    OrderListWindow* w = open("ONE.PLA");
+    ASSERT_NE(w, nullptr);
+    driver.then([&] { backend.pushScript("Enter"); }).then([&] { backend.pushScript("Enter"); });
+    command(cmDeleteOrder);
+    ASSERT_TRUE(w->list()->empty());
+    EXPECT_EQ(w->indicator()->text(), "\xCD*" + std::string(17, '\xCD'));
+    EXPECT_TRUE(shows("═*═════════════════"));
+    EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+    EXPECT_TRUE(View::commandEnabled(cmNewOrder));
+    EXPECT_FALSE(View::commandEnabled(cmEditOrder));
+}
+
 TEST_F(ListWindowTest, EditKeepsTheOrderInPlaceAndDuplicateTakesTheNextNumber) {
     OrderListWindow* w = openThree();
     driver.then([&] {
