@@ -9,9 +9,12 @@
 #include "desk/core/real6.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+static_assert(std::endian::native == std::endian::little, "the images are built as little-endian words");
 
 namespace {
 constexpr int kBias = 129;
@@ -20,13 +23,12 @@ constexpr uint64_t kHidden = uint64_t{1} << kFractionBits;
 constexpr uint64_t kFractionMask = kHidden - 1;
 
 Real6 fromParts(bool negative, int exponent, uint64_t fraction) {
-    uint8_t b[6];
-    b[0] = static_cast<uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) {
-        b[i] = static_cast<uint8_t>(fraction & 0xFF);
-        fraction >>= 8;
-    }
-    if (negative) b[5] |= 0x80;
+    // The image as one little-endian word, stored at once: six byte stores followed by a
+    // wider load of the same bytes would stall the processor on every conversion.
+    uint64_t image = static_cast<uint64_t>(exponent) | (fraction << 8);
+    if (negative) image |= uint64_t{0x80} << 40;
+    uint8_t b[8];
+    std::memcpy(b, &image, sizeof b);
     return Real6::fromBytes(b);
 }
 
@@ -65,9 +67,10 @@ const auto kUnitOfExponent = [] {
 
 long double Real6::value() const {
     if (b_[0] == 0) return 0.0L;
-    uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b_[i];
-    fraction &= kFractionMask;
+    // Bytes 1-4 and 5 as two words, the sizes they were stored in.
+    uint32_t low;
+    std::memcpy(&low, b_.data() + 1, 4);
+    uint64_t fraction = (static_cast<uint64_t>(b_[5] & 0x7F) << 32) | low;
     // A 40-bit integer times a power of two: both exact in a long double, and the product too.
     // Integer conversion and a multiplication avoid taking the extended real apart in memory.
     long double magnitude = static_cast<long double>(static_cast<int64_t>(kHidden | fraction)) *
@@ -75,7 +78,9 @@ long double Real6::value() const {
     return (b_[5] & 0x80) ? -magnitude : magnitude;
 }
 
-std::optional<Real6> Real6::from(long double v) {
+namespace {
+// Exact rounding on the bits of the extended real.
+std::optional<Real6> fromExtendedBits(long double v) {
     Extended bits = bitsOf(v);
     bool negative = (bits.signExponent & 0x8000) != 0;
     int biased = bits.signExponent & 0x7FFF;
@@ -105,6 +110,53 @@ std::optional<Real6> Real6::from(long double v) {
     if (exponent < 1) return Real6{};
     if (exponent > 255) return std::nullopt;
     return fromParts(negative, exponent, m & kFractionMask);
+}
+
+}  // namespace
+
+// Most values go through a double first: an extended real comes out of the floating-point unit
+// as a double without the stall that taking its own 10 bytes apart costs, and its 53 bits hold
+// the 40 a Real6 keeps. Rounding twice gives another result than rounding once only when the
+// double lands exactly halfway between two Real6 values (a double cannot jump over that point,
+// it can only land on it); those values, and exact halves, take the exact path.
+bool Real6::tryFrom(long double v, Real6& out) {
+    double d = static_cast<double>(v);
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    // Beyond the double's range is far beyond a Real6's, and so is a NaN; below it, far below.
+    if (biased == 0x7FF) return false;
+    if (biased == 0) {
+        out = Real6{};
+        return true;
+    }
+    constexpr int kDropped = 52 - kFractionBits;  // double fraction bits a Real6 does not keep
+    constexpr uint64_t kRestMask = (uint64_t{1} << kDropped) - 1;
+    constexpr uint64_t kHalf = uint64_t{1} << (kDropped - 1);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    const uint64_t rest = fraction & kRestMask;
+    if (rest == kHalf) {
+        std::optional<Real6> exact = fromExtendedBits(v);
+        if (exact) out = *exact;
+        return exact.has_value();
+    }
+    uint64_t m = (fraction | (uint64_t{1} << 52)) >> kDropped;
+    if (rest > kHalf) ++m;
+    int exponent = biased - 1023 + kBias;
+    if (m == (kHidden << 1)) {
+        m >>= 1;
+        ++exponent;
+    }
+    if (exponent > 255) return false;
+    if (exponent < 1) {
+        out = Real6{};
+        return true;
+    }
+    // The image as one little-endian word, written as the 4 and 2 bytes it is read back in.
+    uint64_t image = static_cast<uint64_t>(exponent) | ((m & kFractionMask) << 8);
+    if (bits >> 63) image |= uint64_t{0x80} << 40;
+    std::memcpy(out.b_.data(), &image, 6);
+    return true;
 }
 
 Real6 Real6::saturate(long double v) {

@@ -26,7 +26,14 @@ public:
 
     // Rounds to the nearest Real6 (ties to even). nullopt when the magnitude is beyond the
     // largest Real6, or the value is not a number.
-    static std::optional<Real6> from(long double v);
+    static std::optional<Real6> from(long double v) {
+        Real6 r;
+        if (tryFrom(v, r)) return r;
+        return std::nullopt;
+    }
+    // The same, into `out`: false (out unchanged) for a value beyond the largest Real6 or not
+    // a number.
+    static bool tryFrom(long double v, Real6& out);
     // For values known to fit (constants, results of bounded arithmetic): an overflow stores
     // the largest Real6 of that sign rather than garbage. Prefer `from` where the user can
     // bring the value.

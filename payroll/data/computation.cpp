@@ -18,13 +18,13 @@ public:
             std::memset(r_.resultsBytes() + off, 0, 6);
             return 0;
         }
-        auto stored = Real6::from(v);
-        if (!stored) {
+        Real6 stored;
+        if (!Real6::tryFrom(v, stored)) {
             ok_ = false;
             stored = Real6::saturate(v);
         }
-        r_.setResultReal(off, *stored);
-        return stored->value();
+        r_.setResultReal(off, stored);
+        return stored.value();
     }
     bool ok() const { return ok_; }
 
