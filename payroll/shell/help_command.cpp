@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "desk/core/cp866.h"
@@ -64,8 +65,14 @@ void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& h
     if (!app.desktop) return;
     const int number = app.desktop->firstFreeNumber();
     auto* w = new ui::HelpWindow(std::move(file), context, number);
+    // In the middle of the desktop, but run by the application itself, so that it lies over
+    // everything on the screen, also over the menu that F1 was pressed in.
+    w->options &= static_cast<uint16_t>(~ui::ofCentered);
+    const ui::Rect area = app.desktop->getBounds();
+    w->origin = {area.a.x + std::max(0, (area.b.x - area.a.x - w->size.x) / 2),
+                 area.a.y + std::max(0, (area.b.y - area.a.y - w->size.y) / 2)};
     if (!app.validView(w)) return;
-    app.desktop->execView(w);
+    app.execView(w);
     delete w;
 }
 

@@ -498,10 +498,15 @@ struct PayrollHelp : PayrollShell {
         fs::copy_file(BuiltHelpFile(), programDir / "MIBHLP.HLP");
         makeApp({programDir.string()});
     }
+    // The help window on the screen (the application runs it), or null.
+    ui::HelpWindow* helpWindow() const {
+        return dynamic_cast<ui::HelpWindow*>(
+            app->firstThat([](ui::View* v) { return dynamic_cast<ui::HelpWindow*>(v) != nullptr; }));
+    }
     // The help window shown while a modal step runs: its context, or -1 for none.
     void expectHelp(int& context, const char* keys = "Esc") {
         driver->then([this, &context, keys] {
-            if (auto* w = dynamic_cast<ui::HelpWindow*>(frontWindow())) {
+            if (ui::HelpWindow* w = helpWindow()) {
                 context = w->viewer->context();
             }
             EXPECT_TRUE(backend.contains("Помощь"));
@@ -525,7 +530,9 @@ TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
 TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     auto helpWindows = [&] {
         int n = 0;
-        app->desktop->forEach([&](ui::View* v) { n += dynamic_cast<ui::HelpWindow*>(v) ? 1 : 0; });
+        auto count = [&](ui::View* v) { n += dynamic_cast<ui::HelpWindow*>(v) ? 1 : 0; };
+        app->forEach(count);
+        app->desktop->forEach(count);
         return n;
     };
     int context = -1;
@@ -533,11 +540,11 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     // F1 inside the help window does nothing: still the one window, which Esc closes.
     expectHelp(context, "F1");
     driver->then([&] {
-        first = frontWindow();
+        first = helpWindow();
         backend.pushScript("F1");
     });
     driver->then([&] {
-        EXPECT_EQ(frontWindow(), first);
+        EXPECT_EQ(helpWindow(), first);
         EXPECT_EQ(helpWindows(), 1);
         backend.pushScript("Esc");
     });
@@ -548,12 +555,25 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     EXPECT_EQ(helpWindows(), 0);
     EXPECT_FALSE(app->helpInUse);
 
-    // In the menu, the highlighted item's context: "Файлы" then "Сменить подкаталог...".
+    // In the menu, the highlighted item's context: "Файлы" then "Сменить подкаталог...". The
+    // window lies over the open menu, in the middle of the desktop.
     context = -1;
+    std::string helpTop, menuRow;
+    ui::Rect bounds;
+    driver->then([&] {
+        if (ui::HelpWindow* w = helpWindow()) bounds = w->getBounds();
+        helpTop = row(4);
+        menuRow = row(3);
+    });
     expectHelp(context, "Esc Esc Esc");
     driver->run("F10 Right Down F1");
     EXPECT_EQ(context, hcChDirItem);
     EXPECT_FALSE(driver->starved());
+    EXPECT_EQ(bounds, ui::Rect(15, 4, 65, 22));
+    EXPECT_NE(menuRow.find("Сменить подкаталог..."), std::string::npos) << menuRow;  // the menu is open
+    // The help window's top frame runs unbroken over the menu box's columns.
+    EXPECT_NE(helpTop.find("╔═[■]═══"), std::string::npos) << helpTop;
+    EXPECT_EQ(helpTop.find("Сохранить стол"), std::string::npos) << helpTop;
 
     // On the calculator, the context the shell gave it.
     context = -1;
