@@ -1,6 +1,7 @@
 #!/bin/bash
 # The payroll desk on a real terminal (tmux), on a fresh copy of the demo database: the about
-# box, the title row with "База:" and the file name, a help topic on F1, the calculator's
+# box, the title row with "База:" and the file name, a help topic on F1 (also over an open
+# menu), Alt+Esc with no commander to be found, the calculator's
 # 200 + 10 % = 220, F2 writing the file, Alt+F4 closing the database, Alt+X quitting, and the
 # shell as it was afterwards.
 #   pelvaro_e2e.sh PATH-TO-pelvaro
@@ -31,6 +32,23 @@ e2e_wait "Общие сведения"
 e2e_keys Escape
 e2e_wait_gone "Общие сведения"
 
+# Alt+Esc with no commander anywhere: the message, the offer of the command processor, "Нет".
+e2e_keys M-Escape
+e2e_wait "Norton Commanderне найден."
+e2e_wait "Файл NCMAIN.EXE"
+e2e_wait "Вызвать просто DOS ?"
+e2e_keys Right Enter
+e2e_wait_gone "Вызвать просто DOS ?"
+e2e_wait "База: $db"
+
+# F1 in an open menu: the help window lies over the menu box.
+e2e_keys F10 Right Down F1
+e2e_wait_row 5 "╔═[■]══════"
+e2e_keys Escape
+e2e_wait_gone "Помощь ═"
+e2e_keys Escape
+e2e_wait_gone "Сменить подкаталог"
+# The bar is still active: F9, the calculator item's key, leaves it and opens the calculator.
 e2e_keys F9
 e2e_wait "Калькулятор"
 e2e_type "200+10%"
