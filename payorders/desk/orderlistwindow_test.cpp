@@ -84,6 +84,25 @@ TEST_F(ListWindowTest, InsSortsByTheLeadingColumnAndKeepsTheFocusedOrder) {
     EXPECT_TRUE(View::commandEnabled(cmSaveFile));
 }
 
+TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindow) {
+    OrderListWindow* w = openThree();
+    OrderListView* v = w->listView();
+    keys("Right Right Down Ctrl+Enter");  // amount leading; the list takes the key for itself
+    EXPECT_EQ(v->highlighted, 1);
+    EXPECT_EQ(w->list()->sortKey(), kSortByNumber);
+    EXPECT_FALSE(w->list()->modified());
+    EXPECT_FALSE(w->focusedOrder()->marked);
+    keys("Ctrl+Enter");  // again on the same row: the highlight goes
+    EXPECT_EQ(v->highlighted, -1);
+    // From a button the key reaches the window, which sorts by the leading column.
+    keys("Tab");
+    ASSERT_NE(w->current(), v);
+    keys("Ctrl+Enter");
+    EXPECT_EQ(w->list()->sortKey(), kSortByAmount);
+    EXPECT_EQ(w->focusedOrder()->number, 2);
+    EXPECT_TRUE(w->list()->modified());
+}
+
 TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
     OrderListWindow* w = openThree();
     keys("Space");
