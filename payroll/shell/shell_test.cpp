@@ -16,6 +16,7 @@
 #include "payroll/shell/shell_fixture.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
+#include "platform/views/button.h"
 #include "platform/views/memory.h"
 #include "platform/views/menus.h"
 #include "platform/views/statusline.h"
@@ -296,6 +297,48 @@ TEST_F(PayrollShell, UnreadableDatabaseShowsTheOpeningError) {
     answer("Ошибка открытия файла", "Esc");
     app->openParameter("BAD.MIB");
     EXPECT_EQ(DatabaseView::current(), nullptr);
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+}
+
+TEST_F(PayrollShell, MessagesShowTheirKindsAndButtons) {
+    // The front box as "title|button|…", captured while it runs, then answered with Esc.
+    auto expectBox = [&](std::string& seen) {
+        driver->then([&] {
+            seen.clear();
+            if (auto* d = dynamic_cast<ui::Dialog*>(frontWindow())) {
+                seen = cp866::toUtf8(d->title());
+                d->forEach([&](ui::View* v) {
+                    if (auto* b = dynamic_cast<ui::Button*>(v)) seen += "|" + cp866::toUtf8(b->title);
+                });
+            }
+            backend.pushScript("Esc");
+        });
+    };
+    std::string seen;
+    expectBox(seen);
+    app->openParameter("NEW");
+    EXPECT_EQ(seen, "Вопрос|&Да|&Нет|Сброс");
+
+    std::ofstream(path("BAD.MIB")) << "not a database at all";
+    expectBox(seen);
+    app->openParameter("BAD.MIB");
+    EXPECT_EQ(seen, "Ошибка|&Готово");
+
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    app->openParameter("OTDEL");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    DatabaseView::current()->file()->modified = true;
+    expectBox(seen);
+    driver->run("Alt+F4");
+    EXPECT_EQ(seen, "Ошибка|&Да|&Нет|Сброс");
+    DatabaseView::current()->file()->modified = false;
+
+    expectBox(seen);
+    ui::SafetyPool::simulateShortage(true);
+    app->putEvent(ui::Event::command(cmCalendar));
+    driver->runUntilIdle();
+    ui::SafetyPool::simulateShortage(false);
+    EXPECT_EQ(seen, "Ошибка|Сброс");
     EXPECT_EQ(driver->stepsLeft(), 0u);
 }
 
