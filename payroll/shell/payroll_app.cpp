@@ -62,19 +62,6 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
     return t;
 }
 
-std::string WithMaskExtension(std::string_view name, std::string_view mask) {
-    std::string out(name);
-    const std::size_t sep = out.find_last_of("\\/");
-    if (out.find('.', sep == std::string::npos ? 0 : sep + 1) != std::string::npos) return out;
-    const std::size_t dot = mask.find_last_of('.');
-    if (dot == std::string_view::npos) return out;
-    const std::string_view ext = mask.substr(dot);
-    // A mask such as "*.*" names no extension of its own.
-    if (ext.size() < 2 || ext.find_first_of("*?\\/") != std::string_view::npos) return out;
-    out += ext;
-    return out;
-}
-
 // ---- construction ----
 
 TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
@@ -301,7 +288,7 @@ void TPayrollApp::openDatabaseDialog(std::string_view mask) {
     }
     const uint16_t result = desktop->execView(d);
     const std::string chosen =
-        result != ui::cmCancel ? WithMaskExtension(d->getFileName(), d->wildCard()) : std::string();
+        result != ui::cmCancel ? d->getFileName() : std::string();
     delete d;
     if (!chosen.empty()) openDatabaseFile(chosen);
 }

@@ -88,9 +88,6 @@ struct ParameterTarget {
 // A parameter ending in "\" or "/" gets "*.MIB"; one whose name has no "." gets ".MIB"; one with
 // "*" or "?" is a mask.
 ParameterTarget ParameterTargetOf(std::string_view cp866Param);
-// The name chosen in a file dialog, with the extension of the dialog's mask when its own name
-// part has none: "NEW" typed under "*.MIB" is "NEW.MIB", as the list it was chosen from shows.
-std::string WithMaskExtension(std::string_view name, std::string_view mask);
 
 
 }  // namespace payroll

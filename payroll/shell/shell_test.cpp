@@ -249,15 +249,6 @@ TEST_F(PayrollShell, NameTypedWithoutExtensionTakesTheMasks) {
     EXPECT_EQ(driver->stepsLeft(), 0u);
     EXPECT_TRUE(fs::exists(path("data/third.MIB")));
     EXPECT_FALSE(fs::exists(path("data/third")));
-
-    const struct {
-        const char *name, *mask, *result;
-    } cases[] = {
-        {"/d/NEW", "*.MIB", "/d/NEW.MIB"},   {"/d/NEW.DAT", "*.MIB", "/d/NEW.DAT"},
-        {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"}, {"/d/NEW", "*.*", "/d/NEW"},
-        {"/d/NEW", "*", "/d/NEW"},           {"/d/NEW", "*.M?B", "/d/NEW"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(WithMaskExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
 }
 
 TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {

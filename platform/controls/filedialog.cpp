@@ -191,7 +191,8 @@ bool FileDialog::readDirectory(const std::string& dir) {
 }
 
 std::string FileDialog::getFileName() const {
-    return files::resolvePathCase(files::expandPath(fileName->text(), directory_));
+    std::string typed = files::withWildCardExtension(fileName->text(), wildCard_);
+    return files::resolvePathCase(files::expandPath(typed, directory_));
 }
 
 void FileDialog::handleEvent(Event& e) {

@@ -125,6 +125,34 @@ TEST_F(ControlsFileDialog, AcceptsANameAndGivesTheFullName) {
     EXPECT_EQ(run(d, "\"ARCHIVE\\\\new.mib\" Enter"), cmFileOpen);
     EXPECT_EQ(d->getFileName(), rootCp + "/ARCHIVE/new.mib");
     delete d;
+    // A name without an extension takes the wildcard's, found whatever its case or new.
+    const struct {
+        const char* typed;
+        std::string full;
+    } cases[] = {
+        {"\"data\" Enter", rootCp + "/DATA.MIB"},
+        {"\"ARCHIVE/fresh\" Enter", rootCp + "/ARCHIVE/fresh.MIB"},
+        {"\"notes.txt\" Enter", rootCp + "/notes.txt"},
+    };
+    for (const auto& c : cases) {
+        d = makeDialog();
+        EXPECT_EQ(run(d, c.typed), cmFileOpen) << c.typed;
+        EXPECT_EQ(d->getFileName(), c.full) << c.typed;
+        delete d;
+    }
+}
+
+TEST(ControlsFileNames, ANameWithoutExtensionTakesTheWildCards) {
+    const struct {
+        const char *name, *mask, *result;
+    } cases[] = {
+        {"/d/NEW", "*.MIB", "/d/NEW.MIB"},   {"/d/NEW.DAT", "*.MIB", "/d/NEW.DAT"},
+        {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"}, {"/d/NEW", "*.*", "/d/NEW"},
+        {"/d/NEW", "*", "/d/NEW"},           {"/d/NEW", "*.M?B", "/d/NEW"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files::withWildCardExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
+    EXPECT_EQ(files::withWildCardExtension("/d/", "*.MIB"), "/d/");  // a directory
+    EXPECT_EQ(files::withWildCardExtension("/d/N*", "*.MIB"), "/d/N*");  // a wild card of its own
 }
 
 TEST_F(ControlsFileDialog, RefusesBadNamesWithTheirMessages) {

@@ -209,4 +209,19 @@ bool readSubdirectories(std::string_view dir, std::vector<std::string>& out) {
     return true;
 }
 
+// A name typed without an extension takes the wildcard's ("NEW" under "*.MIB" is NEW.MIB), so
+// that a file made under that name is one the same wildcard lists again. A wildcard such as
+// "*.*" names no extension of its own.
+std::string withWildCardExtension(std::string name, std::string_view wildCard) {
+    const std::size_t sep = name.find_last_of("\\/");
+    const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+    if (start == name.size() || name.find('.', start) != std::string::npos) return name;
+    if (name.find_first_of("*?", start) != std::string::npos) return name;
+    const std::size_t dot = wildCard.find_last_of('.');
+    if (dot == std::string_view::npos) return name;
+    const std::string_view ext = wildCard.substr(dot);
+    if (ext.size() < 2 || ext.find_first_of("*?\\/") != std::string_view::npos) return name;
+    return name + std::string(ext);
+}
+
 }  // namespace ui::files

@@ -38,6 +38,9 @@ std::string resolveCase(std::string_view dir, std::string_view name);
 // An absolute path with each part that does not exist as written replaced by an existing one
 // that differs only in case.
 std::string resolvePathCase(std::string_view absolutePath);
+// A name whose last part has no extension takes the wild card's ("NEW" under "*.MIB" is
+// "NEW.MIB"); a wild card such as "*.*" or "*" names none, and a name with its own is kept.
+std::string withWildCardExtension(std::string name, std::string_view wildCard);
 
 struct DirEntry {
     std::string name;  // cp866
