@@ -108,9 +108,16 @@ void Desktop::handleEvent(Event& e) {
     };
     switch (e.message.command) {
         case cmNext: {
-            // The back window comes to the front: repeated, this visits every window in turn.
+            // The window just in front of the current one is next, and from the front window
+            // the round goes on with the back one, which comes to the front: repeated, this
+            // visits every window in turn. The current window is not always the front one (a
+            // progress window may stand before the list that keeps the focus).
             auto ws = windows();
-            if (ws.size() > 1 && valid(cmReleasedFocus)) ws.front()->select();
+            if (ws.size() > 1 && valid(cmReleasedFocus)) {
+                auto it = std::find(ws.begin(), ws.end(), current_);
+                View* next = it != ws.end() && it + 1 != ws.end() ? *(it + 1) : ws.front();
+                next->select();
+            }
             clearEvent(e);
             break;
         }

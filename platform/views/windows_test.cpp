@@ -194,6 +194,13 @@ TEST_F(ViewsWindows, NumbersSelectWindowsAndNextCyclesThem) {
     EXPECT_EQ(app.desktop->current(), a);
     driver.run("Shift+F6");
     EXPECT_EQ(app.desktop->current(), c);
+    // A window in front of the current one (as a progress window stands before the list that
+    // keeps the focus) is the next one.
+    Window* front = open(Rect(2, 2, 32, 12), app.desktop->firstFreeNumber());
+    app.desktop->setCurrent(c, Group::NormalSelect);
+    ASSERT_EQ(app.desktop->current(), c);
+    driver.run("F6");
+    EXPECT_EQ(app.desktop->current(), front);
     a->close();
     driver.runUntilIdle();
     EXPECT_EQ(app.desktop->firstFreeNumber(), 1);
