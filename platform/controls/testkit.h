@@ -29,19 +29,7 @@ struct ControlsFixture : ::testing::Test {
     }
     // A left-button drag from one cell to another, then runs it.
     void drag(Point from, Point to) {
-        term::MouseInput m;
-        m.kind = term::MouseInput::Down;
-        m.x = from.x;
-        m.y = from.y;
-        m.buttons = m.changed = 1;
-        backend.pushMouse(m);
-        m.kind = term::MouseInput::Move;
-        m.x = to.x;
-        m.y = to.y;
-        backend.pushMouse(m);
-        m.kind = term::MouseInput::Up;
-        m.buttons = 0;
-        backend.pushMouse(m);
+        backend.pushDrag(from.x, from.y, to.x, to.y);
         driver.runUntilIdle();
     }
     // n screen characters from a cell on, as cp866.

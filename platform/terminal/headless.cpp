@@ -1,5 +1,7 @@
 #include "platform/terminal/headless.h"
 
+#include <utility>
+
 #include <charconv>
 #include <vector>
 
@@ -63,6 +65,24 @@ void HeadlessBackend::pushClick(int x, int y, bool doubleClick) {
     m.kind = MouseInput::Up;
     m.buttons = 0;
     m.doubleClick = false;
+    pushMouse(m);
+}
+
+void HeadlessBackend::pushDrag(int x0, int y0, int x1, int y1) {
+    MouseInput m;
+    m.kind = MouseInput::Down;
+    m.x = x0;
+    m.y = y0;
+    m.buttons = m.changed = 1;
+    pushMouse(m);
+    m.kind = MouseInput::Move;
+    for (auto [x, y] : {std::pair{(x0 + x1) / 2, (y0 + y1) / 2}, std::pair{x1, y1}}) {
+        m.x = x;
+        m.y = y;
+        pushMouse(m);
+    }
+    m.kind = MouseInput::Up;
+    m.buttons = 0;
     pushMouse(m);
 }
 

@@ -32,6 +32,8 @@ public:
     void pushMouse(const MouseInput& m);
     // A left click (press and release) at a cell.
     void pushClick(int x, int y, bool doubleClick = false);
+    // A left-button drag: press at (x0, y0), moves through the midpoint to (x1, y1), release.
+    void pushDrag(int x0, int y0, int x1, int y1);
     void pushResize(int width, int height);  // the size changes when this input is polled
     void pushAltTap();
     void pushRedraw();

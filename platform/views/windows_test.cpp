@@ -43,22 +43,7 @@ struct ViewsWindows : ::testing::Test {
         return w;
     }
     void drag(Point from, Point to) {
-        term::MouseInput m;
-        m.kind = term::MouseInput::Down;
-        m.x = from.x;
-        m.y = from.y;
-        m.buttons = m.changed = 1;
-        backend.pushMouse(m);
-        m.kind = term::MouseInput::Move;
-        m.x = (from.x + to.x) / 2;
-        m.y = (from.y + to.y) / 2;
-        backend.pushMouse(m);
-        m.x = to.x;
-        m.y = to.y;
-        backend.pushMouse(m);
-        m.kind = term::MouseInput::Up;
-        m.buttons = 0;
-        backend.pushMouse(m);
+        backend.pushDrag(from.x, from.y, to.x, to.y);
         driver.runUntilIdle();
     }
 };
