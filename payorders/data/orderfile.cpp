@@ -12,6 +12,7 @@
 #include <new>
 
 #include "desk/core/cp866.h"
+#include "desk/core/filepath.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 
@@ -81,21 +82,6 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Makes a rename or a creation in the directory durable. A file system that cannot sync a
-// directory has nothing more to offer; the rename itself has happened.
-void syncDirectory(const std::string& path) {
-    int d = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return;
-    ::fsync(d);
-    ::close(d);
-}
 
 }  // namespace
 
@@ -369,7 +355,7 @@ bool OrderFile::create(const OrderFileUi& ui) {
         if (ui.error) ui.error(cannotCreateText(displayName()));
         return false;
     }
-    syncDirectory(path_);
+    SyncDirectoryOf(path_);
     fd_ = fd;
     status_ = stOk;
     errno_ = 0;
@@ -441,7 +427,7 @@ bool OrderFile::writeImage(const std::string& image) {
     if (::fsync(tfd) != 0) return abandon(errno);
     if (!stage(SaveStage::TempSynced)) return abandon(EIO);
     if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
-    syncDirectory(target);
+    SyncDirectoryOf(target);
     // The file stays open for the window's life: from now on it is the new one.
     ::close(fd_);
     fd_ = tfd;

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "desk/core/cp866.h"
+#include "desk/core/filepath.h"
 #include "desk/core/cyrillic.h"
 #include "payroll/data/computation.h"
 
@@ -121,18 +122,6 @@ private:
     int err_ = 0;
     std::vector<uint8_t> buf_;
 };
-
-std::string directoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 mode_t defaultFileMode() {
     mode_t mask = ::umask(0);
@@ -248,8 +237,8 @@ void EmployeeFile::readAll() {
 }
 
 bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
-    const std::string dir = directoryOf(diskPath_);
-    std::string tmp = dir + "/." + baseNameOf(diskPath_) + ".XXXXXX";
+    const std::string dir = DirectoryOf(diskPath_);
+    std::string tmp = dir + "/." + BaseNameOf(diskPath_) + ".XXXXXX";
     int out = ::mkstemp(tmp.data());
     if (out < 0) {
         fail(stWriteError, errno);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "desk/core/filepath.h"
+
 namespace svc {
 
 void Stream::setError(int status, int info) {
@@ -175,12 +177,6 @@ bool pwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -195,8 +191,8 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
     if (mode == FileMode::Create) {
         // The temporary name lies in the target's directory so that the rename stays on one
         // file system; it starts with a dot so that the desks' file lists do not show it.
-        std::string dir = directoryOf(path);
-        std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+        std::string dir = DirectoryOf(path);
+        std::string base = BaseNameOf(path);
         std::string tmpl = dir + "/." + base + ".XXXXXX";
         fd_ = ::mkstemp(tmpl.data());
         if (fd_ < 0) {
@@ -347,11 +343,7 @@ bool FileStream::close() {
         return false;
     }
     // The rename itself reaches the disk with the directory.
-    int dfd = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncDirectoryOf(path_);
     committed_ = true;
     return true;
 }
