@@ -152,6 +152,11 @@ std::size_t OrderList::replace(std::size_t index, PaymentOrder order) {
     return at;
 }
 
+void OrderList::update(std::size_t index, PaymentOrder order) {
+    *orders_[index] = std::move(order);
+    modified_ = true;
+}
+
 void OrderList::remove(std::size_t index) {
     orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
     modified_ = true;

@@ -88,6 +88,9 @@ public:
     std::size_t acceptNew(PaymentOrder order);
     // An edited order: taken out and put back at its sorted place. Returns its new index.
     std::size_t replace(std::size_t index, PaymentOrder order);
+    // An edited order kept at its place, whatever its sort key became (as the list window
+    // keeps it); marks the list changed.
+    void update(std::size_t index, PaymentOrder order);
     void remove(std::size_t index);
     // The check mark is stored with the next save but does not count as a change.
     void setMarked(std::size_t index, bool marked) { orders_[index]->marked = marked; }

@@ -136,6 +136,11 @@ TEST(OrdersOrderList, NextNumberOnlyGrows) {
     EXPECT_EQ(l[0].number, -5);
     l.insert(order(10, 1.0L));
     EXPECT_EQ(l.replace(0, order(20, 1.0L)), 1u);  // put back at its sorted place
+    l.setModified(false);
+    l.update(0, order(99, 1.0L));  // kept at its place, out of order as it may be
+    EXPECT_EQ(l[0].number, 99);
+    EXPECT_EQ(l[1].number, 20);
+    EXPECT_TRUE(l.modified());
 
     OrderList top;
     top.restore({}, 0, 20, 1, 0, INT32_MAX);

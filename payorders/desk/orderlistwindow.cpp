@@ -39,17 +39,6 @@ std::string columnText(const PaymentOrder& o, int column) {
     }
 }
 
-// An edited order keeps its place in the list, whatever its sort key became.
-void putInPlace(OrderList& list, std::size_t index, const PaymentOrder& order) {
-    std::vector<std::unique_ptr<PaymentOrder>> orders;
-    orders.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        orders.push_back(std::make_unique<PaymentOrder>(i == index ? order : list[i]));
-    list.restore(std::move(orders), list.capacity(), list.growth(), list.duplicates(), list.sortKey(),
-                 list.nextNumber());
-    list.setModified(true);
-}
-
 // A new editor, checked as the platform checks every new view; null (and the editor gone) when
 // it is refused.
 OrderEditor* makeEditor(std::string_view word, int32_t number) {
@@ -361,7 +350,7 @@ void OrderListWindow::editOrder() {
     if (runEditor(editor) != cmCancel) {
         PaymentOrder o = (*list())[index];
         editor->read(o);
-        putInPlace(*list(), index, o);
+        list()->update(index, o);  // it keeps its place, whatever its sort key became
         view_->setRange(static_cast<int>(list()->size()));
     }
     delete editor;
