@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "help/help_lists.h"
 #include "platform/services/helpfile.h"
 #include "platform/services/stream.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "help/help_lists.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cfenv>
 #include <cmath>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace {
 

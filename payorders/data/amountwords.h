@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "desk/core/real6.h"
+#include "core/real6.h"
 
 // Which word follows a group, chosen by its last digit.
 enum class WordKind { Thousands, Millions, Billions, Som, Tyiyn };

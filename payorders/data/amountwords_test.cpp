@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "payorders/data/datetext.h"
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "desk/core/dates.h"
-#include "desk/core/shortstring.h"
+#include "core/dates.h"
+#include "core/shortstring.h"
 
 // The day right-aligned in 2, a blank, the month's name in the genitive ("ь" and "й" become
 // "я", other names get "а"), a blank, the year without padding. The date is normalised first.

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
-#include "desk/core/cp866.h"
-#include "desk/core/filepath.h"
+#include "core/cp866.h"
+#include "core/filepath.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 

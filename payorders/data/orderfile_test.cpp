@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace fs = std::filesystem;
 

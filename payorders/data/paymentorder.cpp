@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "desk/core/cyrillic.h"
+#include "core/cyrillic.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/dates.h"
-#include "desk/core/real6.h"
+#include "core/dates.h"
+#include "core/real6.h"
 
 struct PartyRequisites {
     int32_t code = 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace {
 

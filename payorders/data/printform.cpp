@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
-#include "desk/core/shortstring.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
+#include "core/shortstring.h"
 #include "payorders/data/amountwords.h"
 #include "payorders/data/datetext.h"
 

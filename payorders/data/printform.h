@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "desk/core/real6.h"
+#include "core/real6.h"
 #include "payorders/data/paymentorder.h"
 
 inline constexpr int kFormLines = 36;

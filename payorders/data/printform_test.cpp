@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/data/printjob.h"
 
 namespace {

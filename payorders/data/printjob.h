@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/print/printcommands.h"
+#include "print/printcommands.h"
 #include "payorders/data/paymentorder.h"
 
 struct PrintStep {

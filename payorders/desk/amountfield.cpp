@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "desk/core/cyrillic.h"
+#include "core/cyrillic.h"
 #include "payorders/data/amountwords.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"

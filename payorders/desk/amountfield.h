@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "desk/core/real6.h"
-#include "desk/printui/numberline.h"
+#include "core/real6.h"
+#include "desk/numberline.h"
 
 namespace orders {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/data/datetext.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/statictext.h"

@@ -6,7 +6,7 @@
 // parts and leave the field after the last and before the first.
 #pragma once
 
-#include "desk/core/dates.h"
+#include "core/dates.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/group.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "desk/core/clock.h"
+#include "core/clock.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/desk/deskapp.h"
 #include "payorders/desk/orderlistwindow.h"

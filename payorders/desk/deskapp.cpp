@@ -1,9 +1,9 @@
 #include "payorders/desk/deskapp.h"
 
-#include "desk/core/cp866.h"
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#include "desk/ui/indicators.h"
+#include "core/cp866.h"
+#include "desk/calculator.h"
+#include "desk/calendar.h"
+#include "desk/indicators.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/filedialog.h"

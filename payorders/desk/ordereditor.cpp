@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "desk/core/cp866.h"
-#include "desk/core/real6.h"
+#include "core/cp866.h"
+#include "core/real6.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"

@@ -2,7 +2,7 @@
 // the keys that move the focus, and the date field.
 #include "payorders/desk/desk_test_support.h"
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"
 #include "payorders/desk/ordereditor.h"

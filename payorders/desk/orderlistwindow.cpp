@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"

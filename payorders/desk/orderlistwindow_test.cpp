@@ -2,7 +2,7 @@
 // enables and the list commands themselves.
 #include "payorders/desk/desk_test_support.h"
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/ordereditor.h"
 #include "platform/views/button.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "desk/core/cp866.h"
-#include "desk/print/filedestination.h"
-#include "desk/print/printerstate.h"
+#include "core/cp866.h"
+#include "print/filedestination.h"
+#include "print/printerstate.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/printorder.h"

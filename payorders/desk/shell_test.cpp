@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "desk/core/cp866.h"
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#include "desk/ui/indicators.h"
+#include "core/cp866.h"
+#include "desk/calculator.h"
+#include "desk/calendar.h"
+#include "desk/indicators.h"
 #include "payorders/desk/commands.h"
 #include "platform/controls/filedialog.h"
 #include "platform/views/desktop.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
-#include "desk/core/real6.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
+#include "core/real6.h"
 #include "payroll/data/le_bytes.h"
 
 namespace payroll {

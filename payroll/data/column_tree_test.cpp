@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/data/le_bytes.h"
 #include "payroll/data/table_kinds.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "desk/core/real6.h"
+#include "core/real6.h"
 #include "payroll/data/employee_record.h"
 
 namespace payroll {

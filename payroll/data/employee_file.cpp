@@ -15,9 +15,9 @@
 #include <new>
 #include <random>
 
-#include "desk/core/cp866.h"
-#include "desk/core/filepath.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/filepath.h"
+#include "core/cyrillic.h"
 #include "payroll/data/computation.h"
 
 namespace payroll {

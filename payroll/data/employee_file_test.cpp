@@ -12,7 +12,7 @@
 #include <optional>
 #include <random>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/test_support.h"
 

@@ -17,7 +17,7 @@
 //              179 Byte×10 absenceDays, 189 Byte holidayHours, 190 Byte shiftTravelDays,
 //              191 Byte normDays, 192 Byte×4 highAltitudePct, 196 Byte radioactiveWorkDays
 //   197 616  reserved, carried unchanged
-// Integers are little-endian; a Real is the 6-byte real of desk/core/real6.h.
+// Integers are little-endian; a Real is the 6-byte real of core/real6.h.
 //
 // The windows address the record only through these slices and their column trees, so the
 // record is kept as the two byte images themselves; the named offsets below are the one place
@@ -30,7 +30,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "desk/core/shortstring.h"
+#include "core/shortstring.h"
 #include "payroll/data/le_bytes.h"
 
 namespace payroll {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "desk/core/real6.h"
+#include "core/real6.h"
 
 namespace payroll {
 

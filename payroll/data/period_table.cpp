@@ -1,6 +1,6 @@
 #include "payroll/data/period_table.h"
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace payroll {
 

@@ -21,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "desk/core/dates.h"
-#include "desk/core/shortstring.h"
+#include "core/dates.h"
+#include "core/shortstring.h"
 
 namespace payroll {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/core/clock.h"
-#include "desk/core/cp866.h"
+#include "core/clock.h"
+#include "core/cp866.h"
 
 namespace payroll {
 namespace {

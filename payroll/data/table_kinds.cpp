@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "payroll/data/period_table.h"
 
 namespace payroll {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/core/dates.h"
-#include "desk/core/shortstring.h"
+#include "core/dates.h"
+#include "core/shortstring.h"
 #include "payroll/data/column_tree.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/line_buffer.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/real6.h"
+#include "core/real6.h"
 
 namespace payroll::test {
 

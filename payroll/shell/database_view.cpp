@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/shell/shell_commands.h"
 #include "platform/controls/inputline.h"

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
 #include "platform/views/memory.h"

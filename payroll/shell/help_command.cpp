@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/services/helpfile.h"
 #include "platform/services/stream.h"

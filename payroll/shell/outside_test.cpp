@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_fixture.h"
 #include "payroll/shell/start.h"

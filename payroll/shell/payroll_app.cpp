@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "desk/core/cp866.h"
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#include "desk/ui/indicators.h"
+#include "core/cp866.h"
+#include "desk/calculator.h"
+#include "desk/calendar.h"
+#include "desk/indicators.h"
 #include "payroll/shell/database_view.h"
 #include "payroll/shell/help_command.h"
 #include "payroll/shell/outside.h"

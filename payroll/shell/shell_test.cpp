@@ -7,10 +7,10 @@
 #include <functional>
 #include <tuple>
 
-#include "desk/core/cp866.h"
-#include "desk/ui/calculator.h"
-#include "desk/ui/calendar.h"
-#include "desk/ui/indicators.h"
+#include "core/cp866.h"
+#include "desk/calculator.h"
+#include "desk/calendar.h"
+#include "desk/indicators.h"
 #include "payroll/shell/help_command.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"

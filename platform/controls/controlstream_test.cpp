@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/cluster.h"
 #include "platform/controls/controlstream.h"
 #include "platform/controls/history.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "desk/core/cyrillic.h"
+#include "core/cyrillic.h"
 #include "platform/controls/history.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/services/formatstr.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/testkit.h"
 #include "platform/views/button.h"

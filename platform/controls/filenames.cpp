@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace ui::files {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/group.h"

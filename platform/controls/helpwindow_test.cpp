@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/testkit.h"

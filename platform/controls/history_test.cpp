@@ -2,7 +2,7 @@
 // dropped down by Down or a click, Enter putting a text in, Esc leaving the line alone.
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/history.h"
 #include "platform/controls/inputline.h"
 #include "platform/controls/testkit.h"

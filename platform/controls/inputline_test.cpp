@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/controls/inputline.h"
 #include "platform/controls/testkit.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "desk/core/shortstring.h"
+#include "core/shortstring.h"
 
 namespace svc {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace svc {
 namespace {

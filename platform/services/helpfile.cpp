@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace svc {
 

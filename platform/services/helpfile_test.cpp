@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/services/helpcompiler.h"
 #include "platform/services/helpfile.h"
 

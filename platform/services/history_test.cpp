@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 using namespace svc;
 

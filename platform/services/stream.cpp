@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "desk/core/filepath.h"
+#include "core/filepath.h"
 
 namespace svc {
 

@@ -30,8 +30,8 @@
 #include <string>
 #include <string_view>
 
-#include "desk/core/real6.h"
-#include "desk/core/shortstring.h"
+#include "core/real6.h"
+#include "core/shortstring.h"
 
 namespace svc {
 

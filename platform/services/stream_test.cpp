@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace fs = std::filesystem;
 using namespace svc;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace term {
 namespace {

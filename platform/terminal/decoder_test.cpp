@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace term {
 namespace {

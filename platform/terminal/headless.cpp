@@ -5,8 +5,8 @@
 #include <charconv>
 #include <vector>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace term {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace term {
 namespace {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "platform/terminal/backend.h"
 
 namespace term {

@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace term {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "platform/services/formatstr.h"
 #include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"

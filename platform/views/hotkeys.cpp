@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "desk/core/clock.h"
-#include "desk/core/cyrillic.h"
+#include "core/clock.h"
+#include "core/cyrillic.h"
 #include "platform/views/application.h"
 
 using namespace std::literals;

@@ -1,9 +1,9 @@
 // Hot keys by key position, the Alt key words and the tick delay.
 #include <gtest/gtest.h>
 
-#include "desk/core/clock.h"
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/clock.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/application.h"
 #include "platform/views/hotkeys.h"

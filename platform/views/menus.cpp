@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desk/core/cyrillic.h"
+#include "core/cyrillic.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/hotkeys.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"

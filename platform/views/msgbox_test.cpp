@@ -7,7 +7,7 @@
 
 using namespace std::string_literals;
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace ui::texts {
 

@@ -3,8 +3,8 @@
 // cooperative tasks in the idle step.
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"

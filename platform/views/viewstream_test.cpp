@@ -2,7 +2,7 @@
 // the same tree and the same picture; damaged data gives no view at all.
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/services/objstream.h"
 #include "platform/services/stream.h"
 #include "platform/views/application.h"

@@ -2,7 +2,7 @@
 // numbers and Alt+digit, the next window, tile and cascade and when they are offered.
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

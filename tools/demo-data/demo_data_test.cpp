@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/data/orderfile.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/period_table.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
 

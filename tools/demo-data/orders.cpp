@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "payorders/data/orderfile.h"
 
 namespace demo {

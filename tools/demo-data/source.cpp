@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 
 namespace demo {
 

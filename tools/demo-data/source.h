@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/core/dates.h"
-#include "desk/core/real6.h"
+#include "core/dates.h"
+#include "core/real6.h"
 
 namespace demo {
 

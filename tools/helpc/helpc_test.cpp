@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/services/helpfile.h"
 
 namespace fs = std::filesystem;

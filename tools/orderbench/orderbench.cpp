@@ -12,8 +12,8 @@
 #include <random>
 #include <string_view>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "payorders/data/orderfile.h"
 
 namespace {

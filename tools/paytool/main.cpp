@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/paytool/payroll_commands.h"
-#ifdef PAYTOOL_WITH_ORDERS
 #include "tools/paytool/orders_commands.h"
-#endif
+#include "tools/paytool/payroll_commands.h"
 
 namespace {
 
 void usage(std::ostream& out) {
     out << "Использование:\n" << paytool::payrollUsage();
-#ifdef PAYTOOL_WITH_ORDERS
     out << paytool::ordersUsage();
-#endif
     out << "  paytool --help\n"
            "      эта справка\n"
            "Код завершения: 0 — готово, 1 — файл не открылся или не прочитан, 2 — ошибка в командной строке.\n";
@@ -37,9 +33,7 @@ int main(int argc, char** argv) {
         return std::cout.flush() ? 0 : 1;
     }
     if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
-#ifdef PAYTOOL_WITH_ORDERS
     if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
-#endif
     std::cerr << "paytool: неизвестная команда " << args[0] << "\nСправка: paytool --help\n";
     return 2;
 }

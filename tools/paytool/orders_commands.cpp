@@ -11,9 +11,9 @@
 #include <iostream>
 #include <memory>
 
-#include "desk/core/cp866.h"
-#include "desk/core/real6.h"
-#include "desk/print/printcommands.h"
+#include "core/cp866.h"
+#include "core/real6.h"
+#include "print/printcommands.h"
 #include "payorders/data/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"

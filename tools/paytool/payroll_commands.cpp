@@ -3,8 +3,8 @@
 #include <iostream>
 #include <optional>
 
-#include "desk/core/cp866.h"
-#include "desk/core/cyrillic.h"
+#include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"

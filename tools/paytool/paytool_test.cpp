@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "desk/core/clock.h"
-#include "desk/core/cp866.h"
+#include "core/clock.h"
+#include "core/cp866.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/test_support.h"
 #include "tools/paytool/csv.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/terminal.h"
 #include "platform/views/application.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/core/cp866.h"
+#include "core/cp866.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

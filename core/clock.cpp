@@ -1,0 +1,58 @@
+#include "core/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+LocalDateTime systemNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    LocalDateTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+    t.dayOfWeek = tm.tm_wday;
+    return t;
+}
+
+uint32_t systemTicks() {
+    // 18.2065 ticks a second, as the PC timer counted (65536 periods of 1.193182 MHz).
+    auto ms = MonotonicMillis();
+    return static_cast<uint32_t>(ms * 1193182ULL / 65536000ULL);
+}
+
+ClockSource& current() {
+    static ClockSource source{systemNow, systemTicks};
+    return source;
+}
+
+}  // namespace
+
+uint64_t MonotonicMillis() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+}
+
+LocalDateTime Now() { return current().now(); }
+uint32_t Ticks() { return current().ticks(); }
+
+ScopedClock::ScopedClock(ClockSource source) : saved_(current()) {
+    if (!source.now) source.now = saved_.now;
+    if (!source.ticks) source.ticks = saved_.ticks;
+    current() = std::move(source);
+}
+
+ScopedClock::~ScopedClock() { current() = std::move(saved_); }
+
+ClockSource FixedClock(LocalDateTime at, uint32_t ticks) {
+    return {[at] { return at; }, [ticks] { return ticks; }};
+}

@@ -1,0 +1,119 @@
+#include "core/cp866.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace cp866 {
+namespace {
+
+// Unicode → cp866 for every non-ASCII character of the table, sorted by code point.
+struct ReverseTable {
+    std::array<std::pair<char32_t, uint8_t>, 160> entries{};
+    std::size_t count = 0;
+    ReverseTable() {
+        for (int b = 0; b < 256; ++b) {
+            char32_t c = kGlyph[b];
+            if (c >= 0x80) entries[count++] = {c, static_cast<uint8_t>(b)};
+        }
+        std::sort(entries.begin(), entries.begin() + count);
+    }
+    int find(char32_t c) const {
+        auto end = entries.begin() + count;
+        auto it = std::lower_bound(entries.begin(), end, std::make_pair(c, uint8_t{0}));
+        return it != end && it->first == c ? it->second : -1;
+    }
+};
+
+const ReverseTable& reverse() {
+    static const ReverseTable table;
+    return table;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t decodeUtf8(std::string_view s, char32_t& c) {
+    if (s.empty()) return 0;
+    auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = u(0);
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    std::size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0) {
+        c = 0xFFFD;
+        return 1;
+    }
+    char32_t v = b & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if (k >= s.size()) return 0;
+        if ((u(k) & 0xC0) != 0x80) {
+            c = 0xFFFD;
+            return 1;
+        }
+        v = (v << 6) | (u(k) & 0x3F);
+    }
+    // Overlong forms and surrogates are malformed.
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kMin[len] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
+        c = 0xFFFD;
+        return 1;
+    }
+    c = v;
+    return len;
+}
+
+std::string toUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (unsigned char b : text) appendUtf8(out, textChar(b));
+    return out;
+}
+
+std::string glyphsToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (unsigned char b : text) appendUtf8(out, kGlyph[b]);
+    return out;
+}
+
+std::string fromUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t c = 0;
+        std::size_t n = decodeUtf8(text, c);
+        if (n == 0) {  // incomplete sequence at the end
+            out += kNoChar;
+            break;
+        }
+        text.remove_prefix(n);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            int b = reverse().find(c);
+            out += b < 0 ? kNoChar : static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+}  // namespace cp866

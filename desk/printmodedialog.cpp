@@ -1,0 +1,66 @@
+#include "desk/printmodedialog.h"
+
+#include "core/cp866.h"
+#include "desk/numberline.h"
+#include "platform/controls/cluster.h"
+#include "platform/views/application.h"
+#include "platform/views/button.h"
+#include "platform/views/dialog.h"
+#include "platform/views/statictext.h"
+
+namespace {
+
+struct ByteField {
+    ui::Rect line;
+    ui::Rect label;
+    std::string_view text;  // the picture bytes, then the caption with its hot letter
+};
+
+// In the order of the byte fields of PrintSettings. The pictures: ▬ a thick bar, → ↔ ↕ ↓ ↑
+// arrows, ▐ ▌ half blocks, ▄ ▀ lower and upper half blocks.
+const ByteField kByteFields[] = {
+    {{4, 8, 13, 9}, {3, 7, 12, 8}, "▬▬ &Копий"_cp},
+    {{4, 11, 13, 12}, {3, 10, 12, 11}, "▐→&Отступ"_cp},
+    {{17, 8, 27, 9}, {16, 7, 26, 8}, "▐↔▌ &Длина"_cp},
+    {{17, 11, 27, 12}, {16, 10, 26, 11}, "▐↕▌ &Строк"_cp},
+    {{31, 8, 41, 9}, {30, 7, 40, 8}, "↓▄ С&верху"_cp},
+    {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
+};
+
+}  // namespace
+
+ui::Dialog* MakePrintModeDialog(std::string_view title) {
+    auto* d = new ui::Dialog(ui::Rect(0, 0, 45, 16), title);
+    d->options |= ui::ofCentered;
+
+    auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
+    d->insert(quality);
+    d->insert(new ui::Label(ui::Rect(2, 2, 11, 3), "К&ачество"_cp, quality));
+
+    auto* modes = new ui::CheckBoxes(ui::Rect(19, 3, 43, 6),
+                                     {"Печать рамок"_cp, "Перечеркивать ноль"_cp, "Большими буквами"_cp});
+    d->insert(modes);
+    d->insert(new ui::Label(ui::Rect(19, 2, 26, 3), "Режимы"_cp, modes));
+
+    for (const ByteField& f : kByteFields) {
+        auto* line = new ByteLine(f.line);
+        d->insert(line);
+        d->insert(new ui::Label(f.label, f.text, line));
+    }
+
+    auto* start = new ui::Button(ui::Rect(10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
+    d->insert(start);
+    d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    start->select();
+    return d;
+}
+
+bool PrintModeDialog(std::string_view title, PrintSettings& settings) {
+    ui::Application* app = ui::application();
+    if (!app) return false;
+    // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
+    PrintSettings edited = settings;
+    if (app->executeDialog(MakePrintModeDialog(title), &edited) != ui::cmOK) return false;
+    settings = edited;
+    return true;
+}

@@ -1,0 +1,29 @@
+// The print-mode dialog both desks show before every print job: the quality, the modes, the
+// number of copies and the page geometry, edited on the desk's print settings.
+//
+// 45 columns by 16 lines, centred on the desktop, titled by the caller:
+//   "К&ачество" radio buttons  Быстрое / Рабочее / Отчетное          (quality)
+//   "Режимы"    check boxes    Печать рамок / Перечеркивать ноль /
+//                              Большими буквами                    (modes, bits 0-2)
+//   six byte fields, each under a label that starts with a small picture in the screen font's
+//   glyphs: copies, indent, line length, page lines, top and bottom margin
+//   "&Начать" (OK, the default button, focused at the start) and "Сброс" (cancel)
+// The controls stand in the order of the fields of PrintSettings, which is the dialog's data
+// record.
+#pragma once
+
+#include <string_view>
+
+#include "print/printcommands.h"
+
+namespace ui {
+class Dialog;
+}
+
+// The dialog, not yet shown, with nothing loaded into it.
+ui::Dialog* MakePrintModeDialog(std::string_view title);
+
+// Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
+// what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
+// no application): the settings are left exactly as they were.
+bool PrintModeDialog(std::string_view title, PrintSettings& settings);

@@ -1,0 +1,175 @@
+// The print-mode dialog: its layout, its defaults on the screen, and what it does to the
+// settings when it is accepted or cancelled.
+#include "desk/printmodedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "core/cp866.h"
+#include "desk/numberline.h"
+#include "platform/controls/cluster.h"
+#include "platform/controls/testkit.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+#include "platform/views/statictext.h"
+
+using namespace ui;
+
+namespace {
+
+template <class T>
+std::vector<T*> viewsOf(const Group& g) {
+    std::vector<T*> out;
+    for (View* v : g.subviews())
+        if (auto* t = dynamic_cast<T*>(v); t && typeid(*v) == typeid(T)) out.push_back(t);
+    return out;
+}
+
+struct PrintUiModeDialog : ControlsFixture {
+    // Runs the dialog on `s` with a script typed into it; the screen is checked by `look`
+    // while the dialog is open, before the script.
+    bool run(PrintSettings& s, std::string_view script, std::function<void()> look = {}) {
+        driver.then([&, script = std::string(script), look] {
+            if (look) look();
+            backend.pushScript(script);
+        });
+        const bool accepted = PrintModeDialog("Печать таблицы"_cp, s);
+        EXPECT_FALSE(driver.starved()) << script;
+        return accepted;
+    }
+    int row(std::string_view utf8, int& x) const {
+        int y = -1;
+        EXPECT_TRUE(backend.find(utf8, x, y)) << utf8;
+        return y;
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp));
+    EXPECT_EQ(d->size, Point(45, 16));
+    EXPECT_EQ(d->options & ofCentered, ofCentered);
+    // The data record is the settings record, field for field.
+    EXPECT_EQ(d->dataSize(), sizeof(PrintSettings));
+
+    const auto radios = viewsOf<RadioButtons>(*d);
+    const auto checks = viewsOf<CheckBoxes>(*d);
+    ASSERT_EQ(radios.size(), 1u);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(radios[0]->getBounds(), Rect(2, 3, 16, 6));
+    EXPECT_EQ(radios[0]->item(2), "Отчетное"_cp);
+    EXPECT_EQ(checks[0]->getBounds(), Rect(19, 3, 43, 6));
+    EXPECT_EQ(checks[0]->item(1), "Перечеркивать ноль"_cp);
+
+    struct Field {
+        Rect line, label;
+        std::string_view picture, caption;  // the label's leading bytes, then its caption
+    };
+    const Field fields[] = {
+        {{4, 8, 13, 9}, {3, 7, 12, 8}, "\x16\x16", " &Копий"_cp},
+        {{4, 11, 13, 12}, {3, 10, 12, 11}, "\xDE\x1A", "&Отступ"_cp},
+        {{17, 8, 27, 9}, {16, 7, 26, 8}, "\xDE\x1D\xDD", " &Длина"_cp},
+        {{17, 11, 27, 12}, {16, 10, 26, 11}, "\xDE\x12\xDD", " &Строк"_cp},
+        {{31, 8, 41, 9}, {30, 7, 40, 8}, "\x19\xDC", " С&верху"_cp},
+        {{31, 11, 41, 12}, {30, 10, 40, 11}, "\x18\xDF", " С&низу"_cp},
+    };
+    const auto lines = viewsOf<ByteLine>(*d);
+    const auto labels = viewsOf<Label>(*d);
+    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(labels.size(), 8u);
+    EXPECT_EQ(labels[0]->getText(), "К&ачество"_cp);
+    EXPECT_EQ(labels[0]->link, radios[0]);
+    EXPECT_EQ(labels[1]->getText(), "Режимы"_cp);
+    EXPECT_EQ(labels[1]->getBounds(), Rect(19, 2, 26, 3));
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(lines[i]->getBounds(), fields[i].line) << i;
+        EXPECT_EQ(labels[i + 2]->getBounds(), fields[i].label) << i;
+        EXPECT_EQ(labels[i + 2]->getText(), std::string(fields[i].picture) + std::string(fields[i].caption)) << i;
+        EXPECT_EQ(labels[i + 2]->link, lines[i]) << i;
+    }
+
+    const auto buttons = viewsOf<Button>(*d);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->title, "&Начать"_cp);
+    EXPECT_EQ(buttons[0]->getBounds(), Rect(10, 13, 22, 15));
+    EXPECT_EQ(buttons[0]->command, cmOK);
+    EXPECT_TRUE(buttons[0]->flags & bfDefault);
+    EXPECT_EQ(buttons[1]->title, "Сброс"_cp);
+    EXPECT_EQ(buttons[1]->getBounds(), Rect(23, 13, 35, 15));
+    EXPECT_EQ(buttons[1]->command, cmCancel);
+    EXPECT_EQ(d->current(), buttons[0]);  // the dialog opens on "&Начать"
+}
+
+TEST_F(PrintUiModeDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
+    PrintSettings s;
+    const bool accepted = run(s, "Enter", [&] {
+        int x, y;
+        y = row("Печать таблицы", x);
+        // 45 × 16 centred on the desktop (rows 1-23).
+        const int left = (80 - 45) / 2, top = 1 + (23 - 16) / 2;
+        EXPECT_EQ(y, top);
+        EXPECT_EQ(backend.charAt(left, top), 0xC9);
+        // "Рабочее" chosen, only "Печать рамок" marked.
+        EXPECT_TRUE(backend.find("(•) Рабочее", x, y) || backend.find("(\x07) Рабочее", x, y))
+            << backend.rowText(top + 4);
+        EXPECT_EQ(y, top + 4);
+        EXPECT_TRUE(backend.contains("[X] Печать рамок"));
+        EXPECT_TRUE(backend.contains("[ ] Перечеркивать ноль"));
+        EXPECT_TRUE(backend.contains("[ ] Большими буквами"));
+        // The labels' pictures in the screen font's glyphs.
+        EXPECT_TRUE(backend.contains("▬▬ Копий"));
+        EXPECT_TRUE(backend.contains("▐→Отступ"));
+        EXPECT_TRUE(backend.contains("▐↔▌ Длина"));
+        EXPECT_TRUE(backend.contains("▐↕▌ Строк"));
+        EXPECT_TRUE(backend.contains("↓▄ Сверху"));
+        EXPECT_TRUE(backend.contains("↑▀ Снизу"));
+        // The fields, zeros as letters O.
+        const std::pair<Point, std::string_view> fields[] = {
+            {{4, 8}, "1"}, {{4, 11}, "6"}, {{17, 8}, "132"}, {{17, 11}, "56"}, {{31, 8}, "2"}, {{31, 11}, "2"},
+        };
+        for (const auto& [at, text] : fields)
+            EXPECT_EQ(cells({left + at.x + 1, top + at.y}, static_cast<int>(text.size()) + 1),
+                      std::string(text) + " ")
+                << text;
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(s, PrintSettings{});
+}
+
+TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
+    PrintSettings s;
+    // К of "Копий" is the key R, О of "Отступ" J, Д of "Длина" L (Alt, or plainly where the
+    // focused field refuses the letter); "Отчетное" by the cursor keys, "Большими буквами" by
+    // Space on its item; Alt+Y presses "&Начать": the Н of "&Начать" and the н of "С&низу" lie
+    // on the same key, and the button, inserted after the label, has it.
+    ASSERT_TRUE(run(s, "Alt+R \"3\" Alt+J \"200\" l \"100\" Alt+F Down Tab Down Down Space Alt+Y"));
+    EXPECT_EQ(s.copies, 3);
+    EXPECT_EQ(s.indent, 200);
+    EXPECT_EQ(s.lineLength, 100);
+    EXPECT_EQ(s.quality, kQualityReport);
+    EXPECT_EQ(s.modes, kModeFrames | kModeCapitals);
+    EXPECT_EQ(printcmd::RightMargin(s.indent, s.lineLength), "\x1BQ\x2C");  // 300 modulo 256
+
+    // 300 typed into a field is kept as 44, the minus cannot be typed; Down, which the field
+    // leaves alone, moves the focus to the field below; a field that holds no number keeps its
+    // setting.
+    ASSERT_TRUE(run(s, "Alt+C \"-300\" Alt+R Down \"9\" Alt+R \"1,5\" Enter"));
+    EXPECT_EQ(s.pageLines, 44);
+    EXPECT_EQ(s.indent, 9);
+    EXPECT_EQ(s.copies, 3);
+}
+
+TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
+    PrintSettings s;
+    s.copies = 7;
+    s.modes = kModeSlashedZero;
+    const PrintSettings before = s;
+    for (std::string_view script : {"Alt+R \"2\" Alt+F Down Esc", "Alt+J \"9\" Tab Tab Tab Tab Tab Tab Enter"}) {
+        EXPECT_FALSE(run(s, script)) << script;
+        EXPECT_EQ(s, before) << script;
+    }
+}

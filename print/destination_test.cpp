@@ -1,0 +1,220 @@
+#include "print/destination.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "print/cupsdestination.h"
+#include "print/devicedestination.h"
+#include "print/filedestination.h"
+#include "print/printer.h"
+#include "print/printerstate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EveryByte() {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    return all;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TempDir : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "deskprint.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+using ChoosingADestination = TempDir;
+
+TEST_F(ChoosingADestination, ByTheValueOfPrinter) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string value;
+        const char* kind;
+    } cases[] = {
+        {"", "cups"},
+        {"laser", "cups"},
+        {"laser/draft", "cups"},
+        {"out.prn", "cups"},  // a queue may have a dot in its name: files are named as paths
+        {"/dev/null", "device"},
+        {"/dev/usb/lp9", "device"},  // unplugged: still the device, never a file in its place
+        {(dir / "fifo").string(), "device"},
+        {"./out.prn", "file"},
+        {"../out.prn", "file"},
+        {(dir / "jobs.prn").string(), "file"},
+    };
+    for (const Case& c : cases) {
+        auto d = OpenPrintDestination(c.value.c_str());
+        const char* kind = dynamic_cast<CupsDestination*>(d.get())     ? "cups"
+                           : dynamic_cast<DeviceDestination*>(d.get()) ? "device"
+                           : dynamic_cast<FileDestination*>(d.get())   ? "file"
+                                                                       : "none";
+        EXPECT_STREQ(kind, c.kind) << c.value;
+    }
+    auto unset = OpenPrintDestination(nullptr);
+    ASSERT_NE(dynamic_cast<CupsDestination*>(unset.get()), nullptr);
+    EXPECT_TRUE(dynamic_cast<CupsDestination*>(unset.get())->queue().isDefault());
+    auto instance = OpenPrintDestination("laser/draft");
+    EXPECT_EQ(dynamic_cast<CupsDestination*>(instance.get())->queue().name, "laser");
+    EXPECT_EQ(dynamic_cast<CupsDestination*>(instance.get())->queue().instance, "draft");
+}
+
+TEST_F(ChoosingADestination, PortZeroIsPrinterAndTheOthersHaveNone) {
+    std::string path = (dir / "port.prn").string();
+    ::setenv("PRINTER", path.c_str(), 1);
+    auto first = OpenPrinterPort(0);
+    ::unsetenv("PRINTER");
+    auto* file = dynamic_cast<FileDestination*>(first.get());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->path(), path);
+
+    auto second = OpenPrinterPort(1);
+    EXPECT_NE(dynamic_cast<NoDestination*>(second.get()), nullptr);
+    EXPECT_EQ(PrinterStateOf(second->Status()), kPrinterOff);
+}
+
+using FilePrinting = TempDir;
+
+TEST_F(FilePrinting, TheFileReceivesExactlyTheBytesAndEachCopyIsAppended) {
+    fs::path out = dir / "jobs.prn";
+    {
+        std::ofstream(out, std::ios::binary) << "earlier job\f";
+    }
+    Printer printer(std::make_unique<FileDestination>(out.string()));
+    EXPECT_EQ(printer.PrinterState(), kPrinterReady);
+    for (int copy = 0; copy < 2; ++copy) {
+        printer.BeginCopy();
+        ASSERT_TRUE(printer.PrintStr(EveryByte()));
+        ASSERT_TRUE(printer.EndCopy());
+    }
+    EXPECT_EQ(ReadAll(out), "earlier job\f" + EveryByte() + EveryByte());
+}
+
+TEST_F(FilePrinting, AFileMovedAwayBetweenCopiesIsMadeAnew) {
+    fs::path out = dir / "jobs.prn";
+    Printer printer(std::make_unique<FileDestination>(out.string()));
+    printer.BeginCopy();
+    ASSERT_TRUE(printer.PrintStr("first"));
+    EXPECT_EQ(ReadAll(out), "first");  // a desk that stops half way leaves what it sent
+    ASSERT_TRUE(printer.EndCopy());
+    fs::rename(out, dir / "sent.prn");
+    printer.BeginCopy();
+    ASSERT_TRUE(printer.PrintStr("second"));
+    ASSERT_TRUE(printer.EndCopy());
+    EXPECT_EQ(ReadAll(dir / "sent.prn"), "first");
+    EXPECT_EQ(ReadAll(out), "second");
+}
+
+TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsks) {
+    std::vector<std::string> questions;
+    Printer printer(std::make_unique<FileDestination>((dir / "no such folder" / "x.prn").string()),
+                    [&](std::string_view text) {
+                        questions.emplace_back(text);
+                        return false;
+                    });
+    EXPECT_FALSE(printer.PrintStr("abc"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
+    EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
+    EXPECT_FALSE(printer.EndCopy());
+}
+
+using DevicePrinting = TempDir;
+
+TEST_F(DevicePrinting, BytesReachTheReaderOfAFifo) {
+    fs::path fifo = dir / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Printer printer(std::make_unique<DeviceDestination>(fifo.string()));
+    EXPECT_EQ(printer.PrinterState(), kPrinterReady);  // no LPGETSTATUS: ready while writes go
+    ASSERT_TRUE(printer.PrintStr(EveryByte()));
+    std::string got(512, '\0');
+    ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_EQ(n, 256);
+    got.resize(256);
+    EXPECT_EQ(got, EveryByte());
+}
+
+TEST_F(DevicePrinting, AReaderThatGoesAwayIsSwitchedOffNotASignal) {
+    fs::path fifo = dir / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::vector<std::string> questions;
+    Printer printer(std::make_unique<DeviceDestination>(fifo.string()), [&](std::string_view text) {
+        questions.emplace_back(text);
+        return false;
+    });
+    ASSERT_TRUE(printer.PrintChar('a'));
+    ::close(reader);
+    EXPECT_FALSE(printer.PrintChar('b'));  // EPIPE; SIGPIPE would have ended the test
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+}
+
+TEST_F(DevicePrinting, ADeviceThatIsNotThereIsSwitchedOff) {
+    std::vector<std::string> questions;
+    Printer printer(std::make_unique<DeviceDestination>("/dev/usb/lp-none"), [&](std::string_view text) {
+        questions.emplace_back(text);
+        return false;
+    });
+    EXPECT_EQ(printer.PrinterState(), kPrinterOff);
+    EXPECT_FALSE(printer.PrintChar('x'));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+    EXPECT_TRUE(static_cast<DeviceDestination&>(printer.destination()).isUsb());
+}
+
+TEST_F(DevicePrinting, AByteTheDeviceDoesNotTakeInTimeIsATimeOutAndIsSentAgain) {
+    fs::path fifo = dir / "lp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto device = std::make_unique<DeviceDestination>(fifo.string(), std::chrono::milliseconds(30));
+    DeviceDestination& d = *device;
+    // Fill the pipe until the writer would block.
+    long filled = 0;
+    while (d.Put('f')) ++filled;
+    EXPECT_GT(filled, 0);
+    uint8_t status = d.Status();
+    EXPECT_EQ(PrinterStateOf(status), kPrinterTimeOut);
+    EXPECT_TRUE(status & kStatusIoError);
+
+    // The user empties the printer's buffer and says yes: the refused byte goes out once.
+    int asked = 0;
+    Printer printer(std::move(device), [&](std::string_view text) {
+        EXPECT_EQ(text, PrinterRetryText(kPrinterTimeOut));
+        ++asked;
+        std::string drain(1 << 20, '\0');
+        return ::read(reader, drain.data(), drain.size()) == filled;
+    });
+    EXPECT_TRUE(printer.PrintChar('z'));
+    EXPECT_EQ(asked, 1);
+    char c = 0;
+    EXPECT_EQ(::read(reader, &c, 1), 1);
+    EXPECT_EQ(c, 'z');
+    EXPECT_EQ(printer.PrinterState(), kPrinterReady);
+    ::close(reader);
+}
+
+}  // namespace

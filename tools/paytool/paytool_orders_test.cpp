@@ -1,0 +1,211 @@
+// paytool's payment-order commands, called as paytool calls them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/cp866.h"
+#include "payorders/data/orderfile.h"
+#include "payorders/data/printjob.h"
+#include "tools/paytool/orders_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+
+class OrdersPaytool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("paytool_orders_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = (dir_ / "LIST.PLA").string();
+
+        OrderList list;
+        PaymentOrder a;
+        a.number = 12;
+        a.amount = Real6::saturate(1234.5L);
+        a.date = MakeDate(5, 3, 1993);
+        a.payer.name = cp("ОАО Альфа,\r\nфилиал");
+        a.recipient.name = cp("ТОО \"Бета\"");
+        a.purpose = cp("за товар\r\nпо счету 7");
+        PaymentOrder b;
+        b.number = 3;
+        b.amount = Real6::saturate(7.0L);
+        b.date = MakeDate(25, 9, 1993);
+        list.insert(a);
+        list.insert(b);
+        std::ofstream(file_, std::ios::binary) << orderFileImage(list);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return paytool::runOrdersCommand(args, out_, err_);
+    }
+    static std::string get(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
+    ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "№ 3\n"
+              "Дата: 25 Сентября 1993\n"
+              "Сумма: 7,00\n"
+              "Плательщик: \n"
+              "Получатель: \n"
+              "Назначение платежа: \n"
+              "Сумма прописью: Семь сом\n"
+              "\n"
+              "№ 12\n"
+              "Дата: 5 Марта 1993\n"
+              "Сумма: 1234,50\n"
+              "Плательщик: ОАО Альфа, филиал\n"
+              "Получатель: ТОО \"Бета\"\n"
+              "Назначение платежа: за товар\n"
+              "  по счету 7\n"
+              "Сумма прописью: Одна тысяча двести тридцать четыре сома 50 тыйын\n");
+
+    ASSERT_EQ(run({"orders", "--csv", file_}), 0);
+    EXPECT_EQ(out_.str(),
+              "Номер,Дата,Сумма,Плательщик,Получатель,Назначение платежа,Сумма прописью\r\n"
+              "3,25 Сентября 1993,\"7,00\",,,,Семь сом\r\n"
+              "12,5 Марта 1993,\"1234,50\",\"ОАО Альфа, филиал\",\"ТОО \"\"Бета\"\"\",\"за товар\n"
+              "по счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
+}
+
+TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
+    std::string out = (dir_ / "out.prn").string();
+    ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    std::string once = OrderPrintBytes((*list)[1], PrintSettings{});
+    EXPECT_EQ(get(out), once);
+    EXPECT_EQ((*list)[1].number, 12);
+
+    ASSERT_EQ(run({"print-order", file_, "2", "--copies", "2", "-o", out}), 0);
+    EXPECT_EQ(get(out), once + once);
+    ASSERT_EQ(run({"print-order", file_, "1", "--copies", "0", "-o", out}), 0);
+    EXPECT_EQ(get(out), "");
+}
+
+TEST_F(OrdersPaytool, WordsAsTheEditorShowsThem) {
+    struct Case {
+        const char* amount;
+        const char* line;
+    } cases[] = {
+        {"1234,5", "Одна тысяча двести тридцать четыре сома 50 тыйын\n"},
+        {"1234.5", "Одна тысяча двести тридцать четыре сома 50 тыйын\n"},
+        {"21", "Двадцать один сом\n"},
+        {"0.42", "42 тыйына\n"},
+        {"-5", "\n"},
+        {"2147483647", "Очень много...\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"words", c.amount}), 0) << c.amount;
+        EXPECT_EQ(out_.str(), c.line) << c.amount;
+    }
+}
+
+TEST_F(OrdersPaytool, ExitStatusAndMessages) {
+    std::string missing = (dir_ / "NONE.PLA").string();
+    EXPECT_EQ(run({"orders", missing}), 1);
+    EXPECT_EQ(err_.str(), "paytool: Заданный Вами файл " + missing + " не найден,\n"
+                          "paytool: Ошибка загрузки файла " + missing + ".\n");
+    EXPECT_FALSE(fs::exists(missing));
+
+    std::string junk = (dir_ / "JUNK.PLA").string();
+    std::ofstream(junk) << "not a list file at all, but long enough for a signature";
+    EXPECT_EQ(run({"orders", junk}), 1);
+    EXPECT_EQ(err_.str(), "paytool: Ошибка загрузки файла " + junk + ".\n");
+    EXPECT_EQ(run({"print-order", dir_.string(), "1", "-o", (dir_ / "o").string()}), 1);
+    ASSERT_EQ(::mkfifo((dir_ / "FIFO.PLA").c_str(), 0600), 0);
+    EXPECT_EQ(run({"orders", (dir_ / "FIFO.PLA").string()}), 1);  // refused, not waited on
+    EXPECT_FALSE(fs::exists(dir_ / "o"));
+
+    std::string out = (dir_ / "out.prn").string();
+    const std::vector<std::vector<std::string>> wrong = {
+        {"orders"},
+        {"orders", file_, "--html"},
+        {"orders", file_, file_},
+        {"print-order", file_, "1"},
+        {"print-order", file_, "-o", out},
+        {"print-order", file_, "0", "-o", out},
+        {"print-order", file_, "3", "-o", out},  // the list has two
+        {"print-order", file_, "x", "-o", out},
+        {"print-order", file_, "1", "--copies", "256", "-o", out},
+        {"print-order", file_, "1", "--copies"},
+        {"print-order", file_, "1", "-o", file_},  // would overwrite the list
+        {"words"},
+        {"words", "12a"},
+        {"words", "1,2,3"},
+        {"words", "1e40"},
+        {"words", "1", "2"},
+    };
+    for (const auto& args : wrong) {
+        EXPECT_EQ(run(args), 2) << args.size() << " " << args.back();
+        EXPECT_NE(err_.str().find("Справка: paytool --help"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(parseOrderFile(get(file_)), nullptr);
+
+    EXPECT_TRUE(paytool::isOrdersCommand("orders"));
+    EXPECT_TRUE(paytool::isOrdersCommand("print-order"));
+    EXPECT_TRUE(paytool::isOrdersCommand("words"));
+    EXPECT_FALSE(paytool::isOrdersCommand("employees"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same commands through the built paytool, when it is there: its exit status and output
+// are what a shell sees.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun runPaytool(const std::string& arguments) {
+    const char* dir = std::getenv("DESK_BINARY_DIR");
+    std::string binary = dir ? std::string(dir) + "/tools/paytool/paytool" : std::string();
+    ProgramRun r;
+    if (binary.empty() || !fs::exists(binary)) return r;
+    FILE* p = ::popen((binary + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
+    ProgramRun probe = runPaytool("words 1234,5");
+    if (probe.status < 0) GTEST_SKIP() << "paytool is not built";
+    EXPECT_EQ(probe.status, 0);
+    EXPECT_EQ(probe.out, "Одна тысяча двести тридцать четыре сома 50 тыйын\n");
+    EXPECT_EQ(runPaytool("orders /nonexistent/LIST.PLA").status, 1);
+    EXPECT_EQ(runPaytool("words").status, 2);
+    EXPECT_EQ(runPaytool("print-order /nonexistent/LIST.PLA 1").status, 2);
+}
+
+}  // namespace
