@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace cp866 {
 
@@ -90,20 +91,12 @@ std::size_t decodeUtf8(std::string_view s, char32_t& c);
 namespace detail {
 
 template <std::size_t N>
-struct Utf8Literal {
-    char text[N]{};
-    consteval Utf8Literal(const char (&s)[N]) {
-        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
-    }
-};
-
-template <std::size_t N>
 struct Converted {
-    char bytes[N]{};
+    char bytes[N + 1]{};
     std::size_t size = 0;
 };
 
-consteval char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
+constexpr char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
     auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b = u(i);
     if (b < 0x80) { ++i; return b; }
@@ -118,13 +111,14 @@ consteval char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
     return c;
 }
 
-template <Utf8Literal L>
-consteval auto convert() {
-    constexpr std::size_t n = sizeof(L.text) - 1;  // without the terminating NUL
-    Converted<sizeof(L.text)> out{};
+template <char... Utf8>
+constexpr auto convert() {
+    constexpr std::size_t n = sizeof...(Utf8);
+    constexpr char text[n + 1] = {Utf8..., 0};
+    Converted<n> out{};
     std::size_t i = 0;
     while (i < n) {
-        char32_t c = decodeAt(L.text, n, i);
+        char32_t c = decodeAt(text, n, i);
         int b = fromUnicode(c);
         if (b < 0) throw "a character of this literal has no cp866 form";
         out.bytes[out.size++] = static_cast<char>(b);
@@ -132,8 +126,10 @@ consteval auto convert() {
     return out;
 }
 
-template <Utf8Literal L>
-inline constexpr auto kConverted = convert<L>();
+// A constexpr variable: its initializer runs while compiling, so a literal that does not convert
+// is a compile error.
+template <char... Utf8>
+inline constexpr auto kConverted = convert<Utf8...>();
 
 }  // namespace detail
 }  // namespace cp866
@@ -141,7 +137,20 @@ inline constexpr auto kConverted = convert<L>();
 // "Январь"_cp: the cp866 bytes of a UTF-8 literal, made while compiling. A literal with a
 // character that cp866 lacks does not compile. The bytes live in static storage and are
 // NUL-terminated, so `.data()` may be handed to C interfaces.
-template <cp866::detail::Utf8Literal L>
-consteval std::string_view operator""_cp() {
-    return {cp866::detail::kConverted<L>.bytes, cp866::detail::kConverted<L>.size};
+//
+// The literal arrives as a pack of its UTF-8 code units (the string literal operator template
+// that both g++ and clang accept) rather than as a class-type template argument: clang 14
+// crashes printing a class-type template argument in the notes of a failed constant
+// evaluation, and it tries one on every `const std::string` initialised from a literal.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... Utf8>
+constexpr std::string_view operator""_cp() {
+    static_assert(std::is_same_v<Char, char>, "a cp866 literal is written as a narrow UTF-8 string");
+    return {cp866::detail::kConverted<Utf8...>.bytes, cp866::detail::kConverted<Utf8...>.size};
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

@@ -51,7 +51,7 @@ struct PrintUiModeDialog : ControlsFixture {
 
 TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
     std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp));
-    EXPECT_EQ(d->size, Point(45, 16));
+    EXPECT_EQ(d->size, (Point{45, 16}));
     EXPECT_EQ(d->options & ofCentered, ofCentered);
     // The data record is the settings record, field for field.
     EXPECT_EQ(d->dataSize(), sizeof(PrintSettings));

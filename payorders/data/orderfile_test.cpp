@@ -47,11 +47,10 @@ struct Bytes {
     }
 };
 
-// 1234.5 = 1.00110100101b × 2^10; 100 = 1.1001b × 2^6; 0.5; −2.
+// 1234.5 = 1.00110100101b × 2^10; 100 = 1.1001b × 2^6; 0.5.
 const std::initializer_list<int> kReal1234_5 = {0x8B, 0x00, 0x00, 0x00, 0x50, 0x1A};
 const std::initializer_list<int> kReal100 = {0x87, 0x00, 0x00, 0x00, 0x00, 0x48};
 const std::initializer_list<int> kRealHalf = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
-const std::initializer_list<int> kRealMinus2 = {0x82, 0x00, 0x00, 0x00, 0x00, 0x80};
 
 void orderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day,
                  int month, int year, const char* payerName, const char* recipientName,

@@ -64,6 +64,7 @@ public:
     // The order as the dialog holds it; the number comes from the title, the payer's second
     // number and the mark stay as they are in `order`.
     void read(PaymentOrder& order) const;
+    using ui::Dialog::read;  // the stream reader stays visible beside it
 
     void setDate(PackedDate date);
     void setAmount(const Real6& amount);
