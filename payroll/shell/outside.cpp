@@ -158,6 +158,7 @@ int SpawnAndWait(const std::string& program) {
     sigaddset(&defaults, SIGQUIT);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGTSTP);
+    sigaddset(&defaults, SIGXFSZ);  // ignored by the desk, not by the programs it starts
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -86,9 +86,17 @@ void wake(char c) {
     }
 }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process, but SIGPROF (a profiler's, with a handler
+// of its own) and SIGKILL (which nothing can catch): each hands the terminal back first.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGSEGV,   SIGBUS,
+                               SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,    SIGXCPU,   SIGALRM,
+                               SIGUSR1, SIGUSR2, SIGVTALRM, SIGSTKFLT, SIGPWR,  SIGIO};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kOtherSignals);
+// Ignored while the terminal is ours: a write over the file-size limit (ulimit -f) then fails
+// with EFBIG and takes the error path of the save that made it (the message box, the temporary
+// file removed, the old file as it was) instead of killing the desk half way.
+constexpr int kIgnoredSignals[] = {SIGXFSZ};
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kOtherSignals) + std::size(kIgnoredSignals);
 struct sigaction g_previous[kSignalCount];
 
 template <typename F>
@@ -96,6 +104,7 @@ void forEachSignal(F f) {
     std::size_t i = 0;
     for (int sig : kEndSignals) f(sig, g_previous[i++]);
     for (int sig : kOtherSignals) f(sig, g_previous[i++]);
+    for (int sig : kIgnoredSignals) f(sig, g_previous[i++]);
 }
 
 void onEndSignal(int sig) {
@@ -234,6 +243,9 @@ bool Terminal::start(std::string* error) {
     sa.sa_flags = SA_RESTART;
     sa.sa_handler = onWinch;
     sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_flags = 0;
+    sa.sa_handler = SIG_IGN;
+    for (int sig : kIgnoredSignals) sigaction(sig, &sa, nullptr);
 
     enterTerminal();
     if (options_.keyboardProtocols && !linuxConsole_) {

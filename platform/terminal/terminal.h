@@ -1,6 +1,8 @@
 // The real terminal: raw mode on the controlling terminal, the alternate screen, the SGR mouse,
 // the keyboard protocols the terminal offers, the output engine, and the terminal handed back as
-// it was found on every end (return, exit, error, SIGINT, SIGTERM, SIGHUP, SIGQUIT, a crash).
+// it was found on every end (return, exit, error, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// any other signal that ends a process, a crash). SIGXFSZ is ignored meanwhile, so a write over
+// the file-size limit fails with EFBIG where it is made.
 // Ctrl+Z suspends (the shell's screen back, the process stopped) and the picture returns on
 // SIGCONT.
 #pragma once

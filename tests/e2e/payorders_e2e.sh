@@ -2,7 +2,8 @@
 # The payment-order desk on a real terminal (tmux): the demo list opens without an error, a new
 # order gets an amount typed digit by digit while the words follow, F2 saves, the desk quits and
 # reopens with the order there, and the order printed to a file destination gives the bytes
-# that paytool print-order gives for it. The terminal is as before at the end.
+# that paytool print-order gives for it; under ulimit -f a save fails with its message instead
+# of killing the desk. The terminal is as before at the end.
 #   payorders_e2e.sh PATH-TO-payorders   (PAYTOOL and DEMO_DATA name the other two programs)
 . "$(dirname "$0")/lib.sh"
 desk=$1
@@ -58,4 +59,27 @@ cmp "$work/out.prn" "$work/expected.prn" || e2e_fail "the printed bytes differ f
 e2e_keys M-x
 e2e_wait "TTY-SAME-2" 10
 e2e_expect_shell_restored "MARKER-2"
+
+# Under a file-size limit below the list's size the save fails with its message, the desk goes
+# on, the list file is as it was and no temporary file is left beside it.
+cp "$work/DEMO.PLA" "$work/before.PLA"
+e2e_run "clear; cd $work && echo MARKER-3 && (ulimit -f 2; $desk DEMO.PLA; echo DESK-EXIT=\$?)"
+e2e_wait " 1 / 11 " 10
+e2e_keys M-y
+e2e_wait "Новая N° 12"
+e2e_type "7"
+e2e_keys Enter
+e2e_wait "*══ 1 / 12 "
+e2e_keys F2
+e2e_wait "Ошибка при записи файла"
+e2e_keys Enter
+e2e_wait_gone "Ошибка при записи файла"
+e2e_wait "*══ 1 / 12 "
+cmp -s "$work/DEMO.PLA" "$work/before.PLA" || e2e_fail "the list file changed"
+[ -z "$(find "$work" -name 'DEMO.PLA?*')" ] || e2e_fail "a temporary file was left: $(ls "$work")"
+e2e_keys M-x
+e2e_wait "Сохранить изменения ?"
+e2e_keys Right Enter               # "&Нет"
+e2e_wait "DESK-EXIT=0" 10
+e2e_expect_shell_restored "MARKER-3"
 echo "PASS"

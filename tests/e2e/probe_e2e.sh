@@ -1,6 +1,6 @@
 #!/bin/bash
 # The terminal backend on a real terminal (tmux): keys, Cyrillic, mouse, resize, and the shell
-# as it was after a normal end, SIGTERM and Ctrl+Z.
+# as it was after a normal end, SIGTERM, SIGQUIT, SIGPIPE and Ctrl+Z; SIGXFSZ does not end it.
 #   probe_e2e.sh PATH-TO-terminal-probe
 . "$(dirname "$0")/lib.sh"
 probe=$1
@@ -49,12 +49,26 @@ e2e_wait "TTY-SAME-1"
 e2e_expect_shell_restored "MARKER-1"
 e2e_wait_gone "Проба терминала"
 
-# Ended by a signal: the same.
-e2e_run "clear; echo MARKER-2; $probe $E2E_DIR/pid; stty -g > $E2E_DIR/after; cmp -s $E2E_DIR/before $E2E_DIR/after && echo TTY-SAME-2"
+# Ended by a signal: the same, whichever signal it is.
+for sig in TERM QUIT PIPE; do
+    rm -f "$E2E_DIR/pid"
+    e2e_run "clear; echo MARKER-$sig; $probe $E2E_DIR/pid; stty -g > $E2E_DIR/after; cmp -s $E2E_DIR/before $E2E_DIR/after && echo TTY-SAME-$sig"
+    e2e_wait "Проба терминала"
+    kill -"$sig" "$(cat "$E2E_DIR/pid")"
+    e2e_wait "TTY-SAME-$sig"
+    e2e_expect_shell_restored "MARKER-$sig"
+done
+
+# SIGXFSZ (a write over ulimit -f) does not end it: the write fails instead.
+e2e_run "clear; echo MARKER-XFSZ; $probe $E2E_DIR/pid; stty -g > $E2E_DIR/after; cmp -s $E2E_DIR/before $E2E_DIR/after && echo TTY-SAME-XFSZ"
 e2e_wait "Проба терминала"
-kill -TERM "$(cat "$E2E_DIR/pid")"
-e2e_wait "TTY-SAME-2"
-e2e_expect_shell_restored "MARKER-2"
+kill -XFSZ "$(cat "$E2E_DIR/pid")"
+e2e_type "жив"
+e2e_wait "text жив"
+e2e_expect_flag alternate_on 1
+e2e_keys Escape
+e2e_wait "TTY-SAME-XFSZ"
+e2e_expect_shell_restored "MARKER-XFSZ"
 
 # With the terminal type of the outer terminal (REP, other erase rules) the screen is the same.
 e2e_run "clear; TERM=xterm-256color $probe"
