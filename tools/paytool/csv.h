@@ -3,8 +3,9 @@
 // Output form: fields separated by commas, every record (the header row included) ended by
 // CR LF. A field that holds a comma, a double quote, a CR or an LF, or that begins or ends with
 // a blank, is enclosed in double quotes, its inner double quotes doubled; every other field is
-// written as it stands. Fields are given in UTF-8 (convert cp866 texts with cp866::toUtf8
-// first); the writer does not look inside them otherwise. No byte order mark is written.
+// written as it stands. Fields are given in UTF-8 (texts from a file through ShownText or
+// ShownLines of shown.h first, so that no control byte but a purpose's LF is left); the writer
+// does not look inside them otherwise. No byte order mark is written.
 //
 //     paytool::CsvWriter csv(std::cout);
 //     csv.field("Фамилия Имя Отчество");

@@ -9,6 +9,7 @@
 
 #include "tools/paytool/orders_commands.h"
 #include "tools/paytool/payroll_commands.h"
+#include "tools/paytool/shown.h"
 
 namespace {
 
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
     }
     if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
     if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
-    std::cerr << "paytool: неизвестная команда " << args[0] << "\nСправка: paytool --help\n";
+    std::cerr << "paytool: неизвестная команда " << paytool::ShownArgument(args[0]) << "\nСправка: paytool --help\n";
     return 2;
 }

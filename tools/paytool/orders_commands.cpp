@@ -20,6 +20,7 @@
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
 #include "tools/paytool/csv.h"
+#include "tools/paytool/shown.h"
 
 namespace paytool {
 namespace {
@@ -28,7 +29,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 
-// A desk message as a line of text: no centring marks or highlight tildes, line ends as blanks.
+// A desk message as a line of text: no centring marks or highlight tildes, line ends as blanks;
+// any other control byte (one of the file name's) shown as its glyph.
 std::string plainMessage(std::string_view cp866Text) {
     std::string s;
     for (char c : cp866Text) {
@@ -39,11 +41,11 @@ std::string plainMessage(std::string_view cp866Text) {
         }
         s.push_back(c);
     }
-    return cp866::toUtf8(s);
+    return ShownText(s);
 }
 
 int usageError(std::ostream& err, std::string_view message) {
-    err << "paytool: " << message << "\n" << "Справка: paytool --help\n";
+    err << "paytool: " << ShownArgument(message) << "\n" << "Справка: paytool --help\n";
     return kExitUsage;
 }
 
@@ -126,18 +128,18 @@ std::string purposeLines(std::string_view s) {
 }
 
 struct OrderTexts {
-    std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8
+    std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
 OrderTexts textsOf(const PaymentOrder& o) {
     return {
         std::to_string(o.number),
-        cp866::toUtf8(trimmed(DateText(o.date))),
+        ShownText(trimmed(DateText(o.date))),
         MoneyText(o.amount, 0),
-        cp866::toUtf8(oneLine(o.payer.name)),
-        cp866::toUtf8(oneLine(o.recipient.name)),
-        cp866::toUtf8(purposeLines(o.purpose)),
-        cp866::toUtf8(trimmed(AmountInWords(o.amount))),
+        ShownText(oneLine(o.payer.name)),
+        ShownText(oneLine(o.recipient.name)),
+        ShownLines(purposeLines(o.purpose)),
+        ShownText(trimmed(AmountInWords(o.amount))),
     };
 }
 

@@ -9,6 +9,7 @@
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "tools/paytool/csv.h"
+#include "tools/paytool/shown.h"
 
 namespace paytool {
 
@@ -36,11 +37,11 @@ std::optional<TableKind> kindByName(std::string_view name) {
 std::string trimmedUtf8(std::string_view cp) {
     ShortString s(cp);
     TrimBlanks(s);
-    return cp866::toUtf8(s.view());
+    return ShownText(s.view());
 }
 
 void writeText(const payroll::TableView& table, std::ostream& out) {
-    for (const auto& line : table.printedLines()) out << cp866::toUtf8(line) << '\n';
+    for (const auto& line : table.printedLines()) out << ShownText(line) << '\n';
 }
 
 // One header row (the list column, then every leaf under its groups), one row per table row;
@@ -49,12 +50,12 @@ void writeText(const payroll::TableView& table, std::ostream& out) {
 // in them alone), and the writer quotes such a field so that a spreadsheet keeps them.
 void writeCsv(const payroll::TableView& table, std::ostream& out) {
     CsvWriter csv(out);
-    csv.field(cp866::toUtf8(payroll::listPaneTitle(table.kind())));
-    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(cp866::toUtf8(title));
+    csv.field(ShownText(payroll::listPaneTitle(table.kind())));
+    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(ShownText(title));
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
-        csv.field(cp866::toUtf8(table.rowLabel(r).view()));
+        csv.field(ShownText(table.rowLabel(r).view()));
         const uint8_t* row = table.rowAddress(r);
         for (const auto* leaf : leaves) csv.field(trimmedUtf8(leaf->format(row)));
         csv.endRecord();
@@ -62,7 +63,7 @@ void writeCsv(const payroll::TableView& table, std::ostream& out) {
 }
 
 int usageError(std::ostream& err, std::string_view what) {
-    err << "paytool: " << what << "\n" << "Справка: paytool --help\n";
+    err << "paytool: " << ShownArgument(what) << "\n" << "Справка: paytool --help\n";
     return 2;
 }
 
@@ -83,7 +84,7 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
     auto file = payroll::EmployeeFile::open(positional[0], payroll::EmployeeFile::Access::ReadOnly);
     if (file->status() != payroll::stOk) {
-        err << "paytool: " << positional[0] << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
         return 1;
     }
     payroll::TableView table(*kind, *file, payroll::periodRowCount());

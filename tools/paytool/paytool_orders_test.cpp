@@ -92,6 +92,45 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
               "по счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
 }
 
+// Bytes a list file may hold in its texts that a terminal would take as commands: they come out
+// as the screen font's pictures, the purpose's line break as the only control left.
+TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
+    OrderList list;
+    PaymentOrder o;
+    o.number = 1;
+    o.payer.name = cp("Альфа") + "\x1b]0;owned\x07";
+    o.recipient.name = std::string("\x1b[2J\x7f\x9b") + std::string(1, '\0') + "x";
+    o.purpose = "\x1b[31m" + cp("за товар") + "\r\n\x08\x0c" + cp("счет");
+    list.insert(o);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+    auto controls = [](const std::string& s, std::string_view allowed) {
+        std::string found;
+        for (unsigned char c : s)
+            if ((c < 0x20 || c == 0x7F) && allowed.find(static_cast<char>(c)) == std::string_view::npos)
+                found += std::to_string(c) + " ";
+        return found;
+    };
+
+    ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
+    EXPECT_EQ(controls(out_.str(), "\n"), "");
+    EXPECT_NE(out_.str().find("Плательщик: Альфа←]0;owned•\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("Получатель: ←[2J⌂Ы x\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("Назначение платежа: ←[31mза товар\n  ◘♀счет\n"), std::string::npos) << out_.str();
+
+    ASSERT_EQ(run({"orders", "--csv", file_}), 0);
+    EXPECT_EQ(controls(out_.str(), "\r\n"), "");
+    EXPECT_NE(out_.str().find(",Альфа←]0;owned•,←[2J⌂Ы x,\"←[31mза товар\n◘♀счет\","), std::string::npos)
+        << out_.str();
+
+    // A file name of the command line in a message: the same.
+    std::string odd = (dir_ / "\x1b]0;x\x07.PLA").string();
+    EXPECT_EQ(run({"orders", odd}), 1);
+    EXPECT_EQ(controls(err_.str(), "\n"), "");
+    EXPECT_NE(err_.str().find("←]0;x•.PLA"), std::string::npos) << err_.str();
+    EXPECT_EQ(run({"orders", file_, "--\x1b[2J"}), 2);
+    EXPECT_EQ(controls(err_.str(), "\n"), "");
+}
+
 TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     std::string out = (dir_ / "out.prn").string();
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();

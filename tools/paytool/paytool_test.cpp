@@ -233,6 +233,38 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     EXPECT_EQ(rows[12][0], "Январь.........Итого");
 }
 
+// A name in the file that holds a terminal's command reaches the output as pictures.
+TEST(PaytoolTable, ControlBytesOfNamesComeOutAsTheirGlyphs) {
+    Department d;
+    {
+        auto f = EmployeeFile::open(d.path);
+        ASSERT_EQ(f->status(), stOk);
+        // As a damaged or hostile file may hold it: the desk itself packs controls into blanks.
+        f->at(2)->setFullName("Юн\x1b]0;x\x07\x7f"_cp);
+        f->save();
+        ASSERT_TRUE(f->streamOk());
+    }
+    auto controls = [](const std::string& s) {
+        std::size_t n = 0;
+        for (unsigned char c : s) n += (c < 0x20 && c != '\r' && c != '\n') || c == 0x7F;
+        return n;
+    };
+    for (const char* kind : {"info", "results"}) {
+        Outcome text = Table({"table", d.path, kind}, 15, 5);
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(controls(text.out), 0u) << kind;
+        EXPECT_NE(text.out.find("Юн←]0;x•⌂"), std::string::npos) << text.out;
+        Outcome csv = Table({"table", d.path, kind, "--csv"}, 15, 5);
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        EXPECT_EQ(controls(csv.out), 0u) << kind;
+        EXPECT_EQ(ParseCsv(csv.out).back()[0], "Юн←]0;x•⌂") << kind;
+    }
+    Outcome missing = Table({"table", d.dir.path("\x1b[2J.MIB").string(), "info"}, 15, 5);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(controls(missing.err), 0u);
+    EXPECT_NE(missing.err.find("←[2J.MIB"), std::string::npos) << missing.err;
+}
+
 TEST(PaytoolTable, WrongCommandLinesAndFiles) {
     Department d;
     struct Case {
