@@ -273,12 +273,23 @@ void TPayrollApp::aboutBox() {
     executeDialog(d, nullptr);
 }
 
+bool TPayrollApp::currentDirectoryOrSay(std::string& fsDir) {
+    if (ui::files::currentDirectoryOnDisk(fsDir)) return true;
+    // Removed under the desk, or no longer reachable: a relative name leads nowhere, and the
+    // root must not stand in for it (the desk would offer to make the database there).
+    ui::messageBox("\x03Текущий каталог недоступен.\x0D\x03Смените подкаталог или задайте полное имя."_cp,
+                   ui::mfError | ui::mfOKButton);
+    return false;
+}
+
 void TPayrollApp::openDatabaseDialog(std::string_view mask) {
     // Not cut to the 80 characters of a DOS path: a cut path would name another directory.
     std::string dir, wild;
     ui::files::splitPath(ui::files::normalizeSeparators(mask), dir, wild);
     if (wild.empty()) wild = "*.MIB";
-    const std::string startDir = ui::files::expandPath(dir.empty() ? "." : dir, ui::files::currentDirectory());
+    std::string cwd = "/";
+    if ((dir.empty() || dir[0] != '/') && !currentDirectoryOrSay(cwd)) return;
+    const std::string startDir = ui::files::expandPath(dir.empty() ? "." : dir, ui::files::fromFs(cwd));
     auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,
                                  ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory, startDir);
     d->helpCtx = hcOpenBase;
@@ -294,40 +305,54 @@ void TPayrollApp::openDatabaseDialog(std::string_view mask) {
 }
 
 void TPayrollApp::openDatabaseFile(std::string_view cp866Name) {
-    std::string name = ui::files::expandPath(ui::files::normalizeSeparators(cp866Name), ui::files::currentDirectory());
+    openDatabaseOnDisk(ui::files::toFs(cp866Name));
+}
+
+void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
+    // Worked on as bytes from here to open(): a name that is not UTF-8, or has characters
+    // cp866 lacks, still names its file. Only the messages show it converted.
+    std::string name = ui::files::normalizeSeparators(fsGiven);
+    if (name.empty() || name[0] != '/') {
+        std::string cwd;
+        if (!currentDirectoryOrSay(cwd)) return;
+        name = ui::files::expandPath(name, cwd);
+    } else {
+        name = ui::files::expandPath(name, "/");
+    }
     {
         std::string dir, base;
         ui::files::splitPath(name, dir, base);
-        name = dir + ui::files::resolveCase(dir, base);
+        name = dir + ui::files::resolveCaseOnDisk(dir, base);
     }
-    const std::string fsName = ui::files::toFs(name);
+    const std::string shown = ShownFileName(name);
     std::unique_ptr<EmployeeFile> file;
-    if (ui::files::exists(name)) {
-        file = EmployeeFile::open(fsName);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        file = EmployeeFile::open(name);
     } else {
         // A second database cannot be opened: no new file is made only to be dropped.
         if (DatabaseView::current()) return;
         const uint16_t answer =
-            ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {name},
+            ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
                            ui::mfConfirmation | ui::mfYesNoCancel);
         if (answer != ui::cmYes) return;
-        file = EmployeeFile::create(fsName);
+        file = EmployeeFile::create(name);
     }
     if (!file->streamOk()) {
         file->close();
         file.reset();
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {name}, ui::mfError | ui::mfOKButton);
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
         return;
     }
     DatabaseView::open(std::move(file));
 }
 
 void TPayrollApp::openParameter(std::string_view param) {
-    const ParameterTarget t = ParameterTargetOf(ui::files::fromFs(param));
+    const ParameterTarget t = ParameterTargetOf(param);
     if (t.mask)
-        openDatabaseDialog(t.name);
+        openDatabaseDialog(ui::files::fromFs(t.name));
     else
-        openDatabaseFile(t.name);
+        openDatabaseOnDisk(t.name);
 }
 
 void TPayrollApp::changeDirectory() {
@@ -338,9 +363,9 @@ void TPayrollApp::changeDirectory() {
 
 void TPayrollApp::showHelp() {
     const char* path = std::getenv("PATH");
-    ShowHelpWindow(*this, getHelpCtx(),
-                   LocateHelpFile(ui::files::toFs(ui::files::currentDirectory()), options_.programDir,
-                                  path ? path : ""));
+    std::string cwd;  // not known: only the program's directory and PATH are searched
+    ui::files::currentDirectoryOnDisk(cwd);
+    ShowHelpWindow(*this, getHelpCtx(), LocateHelpFile(cwd, options_.programDir, path ? path : ""));
 }
 
 void TPayrollApp::runCommander() { RunOutsideProgram(*this, CommanderRequest()); }

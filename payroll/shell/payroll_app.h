@@ -51,9 +51,11 @@ public:
     void aboutBox();
     // The open-database dialog on a mask (cp866, directory part allowed).
     void openDatabaseDialog(std::string_view mask);
-    // Opens (or, after the question, creates) a database file (cp866 name).
+    // Opens (or, after the question, creates) a database file (cp866 name, as the dialog has it).
     void openDatabaseFile(std::string_view name);
-    // One command-line parameter (file system bytes), as the start handles it.
+    // The same for a name as the file system spells it, relative to the current directory.
+    void openDatabaseOnDisk(std::string_view fsName);
+    // One command-line parameter (file system bytes, never converted), as the start handles it.
     void openParameter(std::string_view param);
     void changeDirectory();
     void showHelp();
@@ -75,6 +77,8 @@ public:
     const PayrollAppOptions& options() const { return options_; }
 
 private:
+    // The current directory for a relative name; when it cannot be told, says so and is false.
+    bool currentDirectoryOrSay(std::string& fsDir);
     void openTableWindow(TableKind kind);
 
     PayrollAppOptions options_;
@@ -82,12 +86,12 @@ private:
 
 // Where the command line's parameter leads: a file to open, or a mask for the dialog.
 struct ParameterTarget {
-    std::string name;  // cp866
+    std::string name;  // the parameter's own bytes
     bool mask = false;
 };
 // A parameter ending in "\" or "/" gets "*.MIB"; one whose name has no "." gets ".MIB"; one with
-// "*" or "?" is a mask.
-ParameterTarget ParameterTargetOf(std::string_view cp866Param);
+// "*" or "?" is a mask. Only those ASCII bytes are looked at, so any encoding passes unchanged.
+ParameterTarget ParameterTargetOf(std::string_view param);
 
 
 }  // namespace payroll

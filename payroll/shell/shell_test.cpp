@@ -269,6 +269,40 @@ TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {
     EXPECT_EQ(DatabaseView::current()->file()->count(), 0);
 }
 
+// The command line's bytes are the name on disk: neither a name in another encoding nor one with
+// characters cp866 lacks turns into "?" (which would have made it a mask).
+TEST_F(PayrollShell, ParameterBytesNameTheFileAsTheyStand) {
+    for (std::string name : {std::string("\xcf\xf0\xe8\xec"), std::string("日本")}) {
+        MakeDatabase(path(name + ".MIB"), {"Ivanov"});
+        app->openParameter(name);
+        ASSERT_NE(DatabaseView::current(), nullptr) << name;
+        EXPECT_EQ(DatabaseView::current()->file()->fileName(), path(name + ".MIB"));
+        EXPECT_EQ(DatabaseView::current()->file()->count(), 1);
+        DatabaseView::close();
+    }
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+}
+
+// With the current directory gone, a relative name is refused with the message; the root does
+// not stand in for it, and a full name still opens.
+TEST_F(PayrollShell, LostCurrentDirectoryIsSaid) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    const std::string gone = path("gone");
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    const std::string name = "LOST" + std::to_string(::getpid());
+    answer("Текущий каталог недоступен.", "Enter");
+    app->openParameter(name);
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+    EXPECT_FALSE(fs::exists("/" + name + ".MIB"));
+    answer("Текущий каталог недоступен.", "Enter");
+    app->openDatabaseDialog("*.MIB");
+    app->openParameter(path("OTDEL.MIB"));
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTDEL.MIB"));
+}
+
 TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
     MakeDatabase(path("A.MIB"), {"Ivanov"});
     MakeDatabase(path("B.MIB"), {"Petrov"});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
@@ -111,11 +112,18 @@ std::string withSeparator(std::string_view dir) {
     return d;
 }
 
+bool currentDirectoryOnDisk(std::string& out) {
+    // Sized by the C library, so a path longer than a fixed buffer is not a failure of ours.
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return false;
+    out = cwd;
+    std::free(cwd);
+    return true;
+}
+
 std::string currentDirectory() {
-    std::string buf(4096, '\0');
-    if (!::getcwd(buf.data(), buf.size())) return "/";
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return fromFs(buf);
+    std::string dir;
+    return currentDirectoryOnDisk(dir) ? fromFs(dir) : std::string();
 }
 
 bool isDirectory(std::string_view p) {
@@ -128,20 +136,29 @@ bool exists(std::string_view p) {
     return ::stat(toFs(p).c_str(), &st) == 0;
 }
 
-std::string resolveCase(std::string_view dir, std::string_view name) {
-    if (exists(withSeparator(dir) + std::string(name))) return std::string(name);
-    DIR* d = ::opendir(toFs(dir).c_str());
-    if (!d) return std::string(name);
-    std::string found(name);
+std::string resolveCaseOnDisk(std::string_view fsDir, std::string_view fsName) {
+    const std::string dir(fsDir), name(fsName);
+    struct stat st {};
+    if (::stat(withSeparator(dir).append(name).c_str(), &st) == 0) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return name;
+    // Compared as the screen shows them; an entry whose bytes have no cp866 form of their own
+    // ("?" stands in) is only ever the name it is.
+    const std::string wanted = fromFs(name);
+    std::string found = name;
     while (dirent* e = ::readdir(d)) {
-        const std::string n = fromFs(e->d_name);
-        if (equalFolded(n, name)) {
-            found = n;
+        const std::string shown = fromFs(e->d_name);
+        if (equalFolded(shown, wanted) && toFs(shown) == e->d_name) {
+            found = e->d_name;
             break;
         }
     }
     ::closedir(d);
     return found;
+}
+
+std::string resolveCase(std::string_view dir, std::string_view name) {
+    return fromFs(resolveCaseOnDisk(toFs(dir), toFs(name)));
 }
 
 std::string resolvePathCase(std::string_view path) {

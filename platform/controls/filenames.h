@@ -29,12 +29,18 @@ bool hasWildcards(std::string_view name);
 bool matchesMask(std::string_view name, std::string_view mask);
 // A directory path with a separator at its end.
 std::string withSeparator(std::string_view dir);
-std::string currentDirectory();  // cp866
+// The current directory as the file system spells it. False (errno set) when it cannot be told:
+// removed meanwhile, or not reachable any more; `out` is then left alone.
+bool currentDirectoryOnDisk(std::string& out);
+// The same in cp866; empty when it cannot be told.
+std::string currentDirectory();
 
 bool isDirectory(std::string_view cp866Path);
 bool exists(std::string_view cp866Path);
 // The name of an existing entry in `dir` that equals `name` whatever its case, or `name` itself.
 std::string resolveCase(std::string_view dir, std::string_view name);
+// The same for a directory and a name as the file system spells them (any bytes).
+std::string resolveCaseOnDisk(std::string_view fsDir, std::string_view fsName);
 // An absolute path with each part that does not exist as written replaced by an existing one
 // that differs only in case.
 std::string resolvePathCase(std::string_view absolutePath);
