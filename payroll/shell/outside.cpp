@@ -74,25 +74,32 @@ RunRequest CommandProcessorRequest() {
 }
 
 std::string FindProgram(const std::vector<std::string>& names, const std::string& cwd, const std::string& path) {
-    if (names.empty()) return {};
+    // A relative name or PATH entry needs the current directory; when that cannot be told
+    // (`cwd` empty) such a place is passed over rather than guessed.
+    auto absolute = [&](const std::string& p) -> std::string {
+        if (!p.empty() && p.front() == '/') return p;
+        if (cwd.empty()) return {};
+        return p.empty() || p == "." ? cwd : joinPath(cwd, p);
+    };
     for (const std::string& n : names) {
         if (n.find('/') != std::string::npos) {
-            if (n.front() == '/' || isRegularFile(joinPath(cwd, n))) return n.front() == '/' ? n : joinPath(cwd, n);
+            const std::string p = absolute(n);
+            if (!p.empty() && isRegularFile(p)) return p;
             continue;
         }
-        if (isRegularFile(joinPath(cwd, n))) return joinPath(cwd, n);
-        std::size_t from = 0;
+        // PATH alone: a program left in a data folder must not start on Alt+Esc. The current
+        // directory is searched only where PATH names it (an empty entry, ".", a relative one).
+        // A PATH that is empty as a whole names no directory at all.
+        std::size_t from = path.empty() ? 1 : 0;
         while (from <= path.size()) {
             std::size_t to = path.find(':', from);
             if (to == std::string::npos) to = path.size();
-            const std::string dir = path.substr(from, to - from);
-            // An empty entry of PATH is the current directory, searched already.
+            const std::string dir = absolute(path.substr(from, to - from));
             if (!dir.empty() && isRegularFile(joinPath(dir, n))) return joinPath(dir, n);
             from = to + 1;
         }
     }
-    const std::string& first = names.front();
-    return first.front() == '/' ? first : joinPath(cwd, first);
+    return {};
 }
 
 int DosErrorOf(int err) {
@@ -177,15 +184,26 @@ int SpawnAndWait(const std::string& program) {
 }
 
 void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
-    const char* pathEnv = std::getenv("PATH");
-    const std::string program = FindProgram(request.names, ui::files::toFs(ui::files::currentDirectory()),
-                                            pathEnv ? pathEnv : "");
+    // No PATH at all: the system's own default, which never names the current directory.
+    std::string path;
+    if (const char* p = std::getenv("PATH")) {
+        path = p;
+    } else if (std::size_t n = ::confstr(_CS_PATH, nullptr, 0); n > 0) {
+        path.resize(n);
+        ::confstr(_CS_PATH, path.data(), n);
+        path.resize(n - 1);
+    }
+    std::string cwd;
+    ui::files::currentDirectoryOnDisk(cwd);
+    const std::string program = FindProgram(request.names, cwd, path);
     app.suspend();
     // On a line of its own under the desk's last picture, which stays on view.
     const std::string shellText = "\r\n" + cp866::toUtf8(ui::texts::kShellText) + "\r\n";
     std::fwrite(shellText.data(), 1, shellText.size(), stdout);
     std::fflush(stdout);
-    const int code = SpawnAndWait(program);
+    // Not found anywhere: nothing is started, not even a file of that name in the current
+    // directory, which a start by the bare name would run.
+    const int code = program.empty() ? DosErrorOf(ENOENT) : SpawnAndWait(program);
     app.resume();
     if (code == 0) return;
     const std::string msg = RunFailureMessage(request.title, request.file, code, request.offerShell);

@@ -1,8 +1,8 @@
 // Outside programs: the commander (Alt+Esc) and the command processor, started with the terminal
 // handed back to them and taken again afterwards.
 //
-// A program is found in the current directory and then along PATH, and started directly with
-// no arguments (never through a shell string). A failure is reported as the DOS error code the
+// A program is found along PATH (the current directory only where PATH names it), and started
+// directly with no arguments (never through a shell string). A failure is reported as the DOS error code the
 // messages are written for: not found 2, no permission 5, not enough memory 8, a file that is
 // no program 11, anything else its own number.
 #pragma once
@@ -28,10 +28,11 @@ RunRequest CommanderRequest();
 // COMSPEC, or SHELL when COMSPEC is not set, or /bin/sh.
 RunRequest CommandProcessorRequest();
 
-// The program to start: a name with a "/" is taken as it stands (against the current
-// directory); otherwise each name is looked for in the current directory and then in each
-// directory of PATH, and the first regular file found wins. Nothing found gives the first
-// name made absolute in the current directory.
+// The program to start, as an absolute path: a name with a "/" is taken as it stands (a relative
+// one against `cwd`); otherwise each name is looked for in each directory of PATH in turn (an
+// empty entry or "." is the current directory, a relative entry lies under it), and the first
+// regular file found wins; an empty `path` names no directory. Empty when nothing is found, or when only the current directory
+// could have held it and `cwd` (the current directory, file system bytes) is empty.
 std::string FindProgram(const std::vector<std::string>& names, const std::string& cwd, const std::string& path);
 
 // The DOS error code of a failed start (errno of the spawn).

@@ -1,4 +1,4 @@
-// Outside programs: how they are found, the messages of a failed start with their title
+// Outside programs: how they are found (along PATH only), the messages of a failed start with their title
 // endings, and whole runs from Alt+Esc with a commander that is not found, a command processor
 // that fails and one that runs; and the start checks and the command line's forms.
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ TEST(PayrollOutside, DosErrorCodesOfTheFailures) {
     EXPECT_EQ(DosErrorOf(EIO), EIO);
 }
 
-TEST(PayrollOutside, ProgramsAreFoundInTheCurrentDirectoryThenAlongPath) {
+TEST(PayrollOutside, ProgramsAreFoundAlongPathOnly) {
     TempCwd dir;
     const std::string d = dir.path().string();
     fs::create_directories(dir.path() / "a");
@@ -82,14 +82,25 @@ TEST(PayrollOutside, ProgramsAreFoundInTheCurrentDirectoryThenAlongPath) {
     EXPECT_EQ(FindProgram(nc, d, path), d + "/b/ncmain.exe");
     writeScript(dir.path() / "a" / "NCMAIN.EXE", "exit 0");
     EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");
-    writeScript(dir.path() / "ncmain.exe", "exit 0");
+    writeScript(dir.path() / "a" / "ncmain.exe", "exit 0");
     EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");  // the upper-case name first
+    // One in the current directory is not looked at unless PATH names that directory.
     writeScript(dir.path() / "NCMAIN.EXE", "exit 0");
-    EXPECT_EQ(FindProgram(nc, d, path), d + "/NCMAIN.EXE");
-    // Not found: the name in the current directory; a name with a directory is taken as it is.
-    EXPECT_EQ(FindProgram({"NONE"}, d, path), d + "/NONE");
+    EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");
+    EXPECT_EQ(FindProgram(nc, d, d + "/c"), "");
+    EXPECT_EQ(FindProgram(nc, d, ""), "");
+    for (const std::string& named : {":" + d + "/a", ".:" + d + "/a", d + "/c::", d + "/c:"})
+        EXPECT_EQ(FindProgram(nc, d, named), d + "/NCMAIN.EXE") << named;
+    EXPECT_EQ(FindProgram(nc, d, "a"), d + "/a/NCMAIN.EXE");  // a relative entry lies under it
+    // Not found: nothing, not the name in the current directory.
+    EXPECT_EQ(FindProgram({"NONE"}, d, path), "");
+    // A name with a directory is taken as it is, a relative one under the current directory.
     EXPECT_EQ(FindProgram({"/bin/sh"}, d, ""), "/bin/sh");
     EXPECT_EQ(FindProgram({"a/NCMAIN.EXE"}, d, ""), d + "/a/NCMAIN.EXE");
+    EXPECT_EQ(FindProgram({"a/NONE"}, d, ""), "");
+    // The current directory unknown: only absolute places.
+    EXPECT_EQ(FindProgram(nc, "", ":" + d + "/b"), d + "/b/ncmain.exe");
+    EXPECT_EQ(FindProgram({"a/NCMAIN.EXE"}, "", ""), "");
 }
 
 struct PayrollOutsideRun : ShellFixture {
@@ -157,6 +168,22 @@ TEST_F(PayrollOutsideRun, ProgramRunsWithoutArgumentsAndTheDeskComesBack) {
     // Its own exit status is no failure of the start: no message.
     EXPECT_FALSE(backend.contains("Norton"));
     EXPECT_TRUE(backend.contains("F1 Помощь"));
+}
+
+TEST_F(PayrollOutsideRun, CommanderInTheCurrentDirectoryIsNotRun) {
+    // Planted beside the data, where a bare name would have found it first.
+    const fs::path mark = cwd.path() / "planted-ran";
+    writeScript(cwd.path() / "NCMAIN.EXE", "echo > " + mark.string());
+    writeScript(cwd.path() / "ncmain.exe", "echo > " + mark.string());
+    ScopedEnv path("PATH", bin.string());
+    answer("Norton Commanderне найден.", "\"н\"");
+    driver->run("Alt+Esc");
+    EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(fs::exists(mark));
+    // Where PATH itself names the current directory, the user asked for it.
+    ScopedEnv withDot("PATH", bin.string() + ":.");
+    driver->run("Alt+Esc");
+    EXPECT_TRUE(fs::exists(mark));
 }
 
 TEST_F(PayrollOutsideRun, TerminalKeysReachTheProgramNotTheDesk) {
