@@ -84,6 +84,23 @@ TEST_F(ListWindowTest, InsSortsByTheLeadingColumnAndKeepsTheFocusedOrder) {
     EXPECT_TRUE(View::commandEnabled(cmSaveFile));
 }
 
+TEST_F(ListWindowTest, InsSortsAgainWhenAnEditLeftTheListOutOfOrder) {
+    OrderListWindow* w = openThree();
+    keys("Right Right Ins Home");  // by amount: 2 (100), 3 (300), 1 (500)
+    ASSERT_EQ(w->focusedOrder()->number, 2);
+    driver.then([&] { backend.pushScript("\"400\" Enter"); });
+    command(cmEditOrder);
+    // The edited order stays put until Ins, which sorts although the key is the same.
+    EXPECT_EQ((*w->list())[0].number, 2);
+    keys("Ins");
+    std::vector<int32_t> order;
+    for (std::size_t i = 0; i < w->list()->size(); ++i) order.push_back((*w->list())[i].number);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(w->focusedOrder()->number, 2);
+    EXPECT_EQ(w->listView()->focused, 1);
+    EXPECT_TRUE(w->list()->modified());
+}
+
 TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindow) {
     OrderListWindow* w = openThree();
     OrderListView* v = w->listView();
