@@ -110,7 +110,21 @@ void OrderDeskApp::outOfMemory() {
     messageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
 }
 
+OrderListWindow* OrderDeskApp::findList(const std::string& fsName) const {
+    if (!desktop) return nullptr;
+    return static_cast<OrderListWindow*>(desktop->firstThat([&](View* v) {
+        auto* w = dynamic_cast<OrderListWindow*>(v);
+        return w && w->file().isOpenOn(fsName);
+    }));
+}
+
 OrderListWindow* OrderDeskApp::openList(const std::string& fsName) {
+    // A second window on the same file would keep a copy of its own, and its save would
+    // overwrite what the other saved: the window that has the file comes to the front instead.
+    if (OrderListWindow* w = findList(fsName)) {
+        w->select();
+        return w;
+    }
     return static_cast<OrderListWindow*>(insertWindow(new OrderListWindow(fsName)));
 }
 

@@ -84,6 +84,36 @@ TEST_F(ShellTest, AMissingFileIsCreatedOnYesAndRefusedOtherwise) {
     EXPECT_EQ(windows(), 1);
 }
 
+TEST_F(ShellTest, OpeningAFileAlreadyOpenBringsItsWindowToTheFront) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10)});
+    WriteList(path("M.PLA"), {SampleOrder(2, 20)});
+    OrderListWindow* first = open("L.PLA");
+    ASSERT_NE(first, nullptr);
+    keys("Right Ins");  // a change only this window holds
+    OrderListWindow* other = open("M.PLA");
+    ASSERT_EQ(active(), other);
+    std::filesystem::create_symlink(path("L.PLA"), path("LINK.PLA"));
+    for (const std::string name : {"L.PLA", "./L.PLA", "LINK.PLA"}) {
+        other->select();
+        driver.runUntilIdle();
+        ASSERT_EQ(active(), other) << name;
+        EXPECT_EQ(app.openList((dir / name).string()), first) << name;
+        driver.runUntilIdle();
+        EXPECT_EQ(active(), first) << name;
+        EXPECT_EQ(windows(), 2) << name;
+        EXPECT_TRUE(first->list()->modified()) << name;
+    }
+    // Through the open dialog as well.
+    other->select();
+    driver.thenType("\"" + path("L.PLA").string() + "\" Enter");
+    keys("F3");
+    EXPECT_EQ(active(), first);
+    EXPECT_EQ(windows(), 2);
+    // After a save the file is a new one on disk, and still the window's own.
+    keys("F2");
+    EXPECT_EQ(app.openList(path("L.PLA").string()), first);
+}
+
 TEST_F(ShellTest, ADamagedFileShowsTheLoadError) {
     std::ofstream(path("BAD.PLA"), std::ios::binary) << "not a list file at all, not at all";
     std::string seen;
