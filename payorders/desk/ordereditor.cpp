@@ -197,7 +197,37 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
     return std::nullopt;
 }
 
+std::string OrderEditor::fieldTexts() const {
+    std::string all;
+    auto add = [&](std::string_view t) {
+        all += std::to_string(t.size());
+        all += ':';
+        all += t;
+    };
+    add(amount->text());
+    for (const InputLine* part : {date->dayInput(), date->monthInput(), date->yearInput()}) add(part->text());
+    for (const RequisitesGroup* g : {payer, recipient}) {
+        add(g->name->text());
+        const InputLine* lines[] = {g->code, g->accountNo, g->secondNo, g->bankCode, g->bank, g->city};
+        for (const InputLine* line : lines)
+            add(line ? line->text() : std::string_view());
+    }
+    add(purpose->text());
+    return all;
+}
+
+bool OrderEditor::changed() const { return fieldTexts() != startTexts_; }
+
+void OrderEditor::setState(uint16_t f, bool enable) {
+    Dialog::setState(f, enable);
+    if ((f & sfModal) && enable) startTexts_ = fieldTexts();
+}
+
 bool OrderEditor::valid(uint16_t command) {
+    if (command == cmCancel && (state & sfModal) && changed()) {
+        return messageBox("\x03Поручение изменено.\r\x03Отказаться от изменений ?"_cp,
+                          mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    }
     if (command == cmOK || command == cmYes || command == cmNo) {
         if (const std::optional<FieldError> error = fieldError()) {
             messageBox(error->text, mfError | mfOKButton);

@@ -88,8 +88,13 @@ public:
 
     void handleEvent(ui::Event& e) override;
     // "&Готово" is refused while a field cannot be stored as typed: the message names the
-    // field, the cursor goes to it and nothing is stored.
+    // field, the cursor goes to it and nothing is stored. Esc (or "Сброс", or the close icon)
+    // after a field was changed asks whether to drop the changes; "&Нет" goes on editing.
     bool valid(uint16_t command) override;
+    // The run starts: what the fields hold now is what "changed" is measured against.
+    void setState(uint16_t flags, bool enable) override;
+    // Whether any field's text differs from what it held when the run started.
+    bool changed() const;
 
     AmountField* amount = nullptr;
     DateField* date = nullptr;
@@ -98,6 +103,11 @@ public:
     AmountWordsField* words = nullptr;
     ui::Memo* purpose = nullptr;
     ui::MemoIndicator* purposeIndicator = nullptr;
+
+private:
+    // Every field's text, one after another: typed changes show in it, whatever they mean.
+    std::string fieldTexts() const;
+    std::string startTexts_;
 };
 
 }  // namespace orders
