@@ -178,6 +178,32 @@ TEST_F(ShellTest, TheAccessoriesOpenFromTheirMenu) {
     EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
 }
 
+TEST_F(ShellTest, TheCalendarAndTheListWindowsComeBackFromATinyTerminal) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    OrderListWindow* w = open("L.PLA");
+    ASSERT_NE(w, nullptr);
+    app.putEvent(ui::Event::command(cmCalendar));
+    driver.runUntilIdle();
+    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app.desktop->current());
+    ASSERT_NE(calendar, nullptr);
+    const ui::Rect calendarAt = calendar->getBounds(), listAt = w->getBounds();
+    std::vector<ui::Rect> inside;
+    for (View* v : w->subviews()) inside.push_back(v->getBounds());
+    const std::string before = backend.text();
+
+    keys("Resize:24x8");
+    EXPECT_EQ(calendar->size, calendarAt.b - calendarAt.a);  // the calendar cannot be resized
+    EXPECT_LE(w->size.x, 24);
+    keys("Resize:80x25");
+    EXPECT_EQ(calendar->getBounds(), calendarAt);
+    EXPECT_EQ(w->getBounds(), listAt);
+    std::vector<ui::Rect> after;
+    for (View* v : w->subviews()) after.push_back(v->getBounds());
+    EXPECT_EQ(after, inside);
+    // The screen is as it was: the calendar's last week inside its frame, the list whole.
+    EXPECT_EQ(backend.text(), before);
+}
+
 TEST_F(ShellTest, LowMemoryRefusesTheWindowAndSaysSo) {
     ui::SimulatedShortage shortage;
     std::string seen;
