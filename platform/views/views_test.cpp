@@ -210,6 +210,10 @@ TEST(ViewsTree, WindowsComeBackFromATinyTerminal) {
     sizable->locate(Rect(1, 1, 17, 7));
     f.driver.run("Resize:80x25");
     EXPECT_EQ(sizable->getBounds(), Rect(1, 1, 17, 7));
+    // Made as large again by the user (or by tile and cascade), it has its layout back too.
+    sizable->locate(Rect(2, 3, 42, 21));
+    EXPECT_EQ(grows->getBounds(), Rect(1, 1, 39, 5));
+    EXPECT_EQ(bottom->getBounds(), Rect(2, 16, 12, 17));
 }
 
 TEST(ViewsTree, DisabledCommandsAreAnnouncedAtIdle) {

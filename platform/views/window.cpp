@@ -99,7 +99,6 @@ void Window::followOwnerResize(Point from) {
     if (!placed_ || getBounds() != placedBounds_) {
         homeBounds_ = getBounds();
         homeOwnerSize_ = from;
-        layout_.clear();
     }
     const Rect r = grownBounds(homeBounds_, homeOwnerSize_, to);
     Point mn, mx;
@@ -113,12 +112,20 @@ void Window::followOwnerResize(Point from) {
     }
     const int x = std::clamp(r.a.x, 0, std::max(0, to.x - w));
     const int y = std::clamp(r.a.y, 0, std::max(0, to.y - h));
-    restoreLayout();
-    if (layout_.empty() && (w < size.x || h < size.y)) keepLayout();
     changeBounds(Rect(x, y, x + w, y + h));
-    if (w >= layoutSize_.x && h >= layoutSize_.y) layout_.clear();
     placedBounds_ = getBounds();
     placed_ = true;
+}
+
+void Window::changeBounds(const Rect& bounds) {
+    // Made smaller, the views inside follow by deltas that may shrink some to nothing; the
+    // layout from before comes back first whenever the size changes again, so that growing
+    // back (a resize, tile and cascade, the terminal) gives every view its place again.
+    restoreLayout();
+    const Point next = bounds.b - bounds.a;
+    if (layout_.empty() && (next.x < size.x || next.y < size.y)) keepLayout();
+    Group::changeBounds(bounds);
+    if (!layout_.empty() && next.x >= layoutSize_.x && next.y >= layoutSize_.y) layout_.clear();
 }
 
 void Window::dragWindow(Event& e, uint8_t mode) {

@@ -54,6 +54,9 @@ public:
     // may resize is made smaller when it must be, and gets its size and the layout of its views
     // back once the owner is large enough again.
     void followOwnerResize(Point from);
+    // A window made smaller keeps the layout of its views from before, and gets it back when
+    // it is made as large again.
+    void changeBounds(const Rect& bounds) override;
 
     // Starts dragging from a mouse press on the frame (move) or on its corner (resize).
     void dragWindow(Event& e, uint8_t mode);
@@ -70,9 +73,9 @@ protected:
 
 private:
     // What a resize of the owner needs to put the window back: the bounds it was given and the
-    // owner's size then, the bounds the last resize left (a change since is the user's or the
-    // program's), and, while it is smaller than it was, every view's bounds inside it from
-    // before (views shrunk to nothing cannot grow back by the deltas alone).
+    // owner's size then, and the bounds the last resize left (a change since is the user's or
+    // the program's). While the window is smaller than it was: every view's bounds inside it
+    // from before (views shrunk to nothing cannot grow back by the deltas alone).
     void keepLayout();
     bool restoreLayout();
     Rect homeBounds_;
