@@ -1,5 +1,7 @@
 #include "payorders/desk/deskapp.h"
 
+#include <algorithm>
+
 #include "core/cp866.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
@@ -125,7 +127,23 @@ OrderListWindow* OrderDeskApp::openList(const std::string& fsName) {
         w->select();
         return w;
     }
-    return static_cast<OrderListWindow*>(insertWindow(new OrderListWindow(fsName)));
+    auto* w = new OrderListWindow(fsName);
+    if (desktop) {
+        // Cascaded from the list window in front, a cell right and down, so that both titles
+        // show; the first one is centred.
+        const View* previous = nullptr;
+        for (auto it = desktop->subviews().rbegin(); !previous && it != desktop->subviews().rend(); ++it)
+            if (dynamic_cast<const OrderListWindow*>(*it) && ((*it)->state & sfVisible)) previous = *it;
+        if (previous) {
+            const Point room = desktop->size - w->size;
+            Point at = previous->origin + Point{1, 1};
+            if (at.x > room.x) at.x = 0;
+            at.y = std::clamp(at.y, 0, std::max(room.y, 0));
+            w->options &= static_cast<uint16_t>(~ofCentered);
+            w->origin = at;
+        }
+    }
+    return static_cast<OrderListWindow*>(insertWindow(w));
 }
 
 void OrderDeskApp::openFile() {
