@@ -59,6 +59,12 @@ void AsciiFrames(PrintXlatTable& table) {
     table[0xCD - 0x80] = '-';
 }
 
+std::string PrintXlatText(const PrintXlatTable& table, std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(PrintXlatChar(table, static_cast<uint8_t>(c)));
+    return out;
+}
+
 void BuildJobXlat(PrintXlatTable& table, const PrintSettings& settings) {
     BuildPrintXlat(table, settings.modes);
     if ((settings.modes & kModeFrames) && settings.quality == kQualityFast) AsciiFrames(table);

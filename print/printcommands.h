@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The data record of the print-mode dialog, field for field in the dialog's control order
@@ -75,6 +76,10 @@ inline void AsciiFrames() { AsciiFrames(PrintXlat); }
 inline uint8_t PrintXlatChar(const PrintXlatTable& table, uint8_t ch) {
     return ch < 0x80 ? ch : table[ch - 0x80];
 }
+
+// A text line as it goes to the printer under `table`. Only text: a command's parameter byte
+// is a number, not a character, and never goes through the table.
+std::string PrintXlatText(const PrintXlatTable& table, std::string_view text);
 
 // The table a desk builds for a copy from its settings: the modes, and ASCII frames when frames
 // are printed in the fast quality.

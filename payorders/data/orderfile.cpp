@@ -445,6 +445,12 @@ bool OrderFile::mayClose(const OrderFileUi& ui) {
     return false;
 }
 
+bool OrderFile::isOpenOn(const std::string& path) const {
+    struct stat mine, other;
+    if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
+    return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 void OrderFile::close() {
     list_.reset();
     if (fd_ >= 0) ::close(fd_);

@@ -132,6 +132,9 @@ public:
     void close();
 
     const std::string& path() const { return path_; }
+    // Whether `path` leads to the file this list is open on: the same file by device and inode,
+    // whatever name or link leads to it. False while no file is open.
+    bool isOpenOn(const std::string& path) const;
     // The name as the desk shows it, cp866.
     std::string displayName() const;
     int status() const { return status_; }

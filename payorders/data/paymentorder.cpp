@@ -162,8 +162,14 @@ void OrderList::remove(std::size_t index) {
     modified_ = true;
 }
 
+bool OrderList::inOrder() const {
+    for (std::size_t i = 1; i < orders_.size(); ++i)
+        if (compareOrders(sortKey_, *orders_[i - 1], *orders_[i]) > 0) return false;
+    return true;
+}
+
 void OrderList::resortOrders(uint8_t key) {
-    if (key == sortKey_) return;
+    if (key == sortKey_ && inOrder()) return;
     sortKey_ = key;
     modified_ = true;
     switch (key) {

@@ -95,9 +95,14 @@ public:
     // The check mark is stored with the next save but does not count as a change.
     void setMarked(std::size_t index, bool marked) { orders_[index]->marked = marked; }
 
-    // Sorts again, stably, by a new key and marks the list changed; the key it already has does
-    // nothing. A key beyond the five has no order: the list keeps its sequence.
+    // Sorts again, stably, by a new key and marks the list changed. The key it already has does
+    // nothing while the list is in order under it; a list that an edit left out of order is
+    // sorted again (and changed). A key beyond the five has no order: the list keeps its
+    // sequence.
     void resortOrders(uint8_t key);
+    // Whether every order stands at or after the one before it under the list's key (an edit
+    // keeps an order at its place, whatever its key became).
+    bool inOrder() const;
 
     void setModified(bool m) { modified_ = m; }
 

@@ -94,6 +94,26 @@ TEST(OrdersOrderList, ResortIsStableAndMarksTheChange) {
     EXPECT_EQ(l[7].number, 8);
 }
 
+TEST(OrdersOrderList, ResortByItsOwnKeySortsAListAnEditLeftOutOfOrder) {
+    OrderList l;
+    l.resortOrders(kSortByAmount);
+    for (int i = 1; i <= 4; ++i) l.insert(order(i, i * 10.0L));
+    EXPECT_TRUE(l.inOrder());
+    l.update(0, order(1, 35.0L));  // 35, 20, 30, 40: kept at its place
+    l.setModified(false);
+    EXPECT_FALSE(l.inOrder());
+    l.resortOrders(kSortByAmount);
+    EXPECT_EQ(numbers(l), (std::vector<int32_t>{2, 3, 1, 4}));
+    EXPECT_TRUE(l.modified());
+    EXPECT_TRUE(l.inOrder());
+    // Equal keys are in order; a key beyond the five is never out of order.
+    l.update(0, order(2, 30.0L));
+    EXPECT_TRUE(l.inOrder());
+    l.resortOrders(7);
+    l.update(0, order(9, 99.0L));
+    EXPECT_TRUE(l.inOrder());
+}
+
 TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     std::mt19937 rng(7);
     const char* names[] = {"", "Альфа", "Бета", "альфа", "Alpha", "Альфа ", "Я"};

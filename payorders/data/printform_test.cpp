@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <vector>
 
 #include "core/cp866.h"
@@ -337,7 +339,7 @@ TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
     s.quality = kQualityReport;
     s.indent = 0;
     s.topMargin = 7;
-    s.modes = kModeFrames | kModeCapitals;  // the form's bytes pass through no table
+    s.modes = kModeFrames | kModeSlashedZero;  // the slashed zero sends nothing here
     const std::string setUp("\x1B\x40\x1B\x63\x07\x1B\x4D\x1B\x6C\x00\x1B\x78\x31", 13);
     std::string once = expectedCopy(setUp, overlaysB());
     EXPECT_EQ(OrderPrintBytes(orderB(), s), once + once);
@@ -353,6 +355,57 @@ TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
     for (int i = 0; i < 72; ++i) EXPECT_EQ(progress[static_cast<std::size_t>(i)], (i + 1) * 100 / 72);
     EXPECT_EQ(progress[35], 50);
     EXPECT_EQ(progress[71], 100);
+}
+
+// The form's text goes through the table of its modes; the commands and their parameter bytes
+// do not. Each case maps the bytes of the text as the modes say, by hand.
+TEST(OrdersOrderPrintJob, TheModesChangeTheTextOfTheFormNeverTheCommands) {
+    auto blanksForLines = [](uint8_t c) -> uint8_t { return c >= 0xB3 && c <= 0xDA ? ' ' : c; };
+    auto capitals = [](uint8_t c) -> uint8_t {
+        if (c >= 0xA0 && c <= 0xAF) return static_cast<uint8_t>(c - 0x20);
+        if (c >= 0xE0 && c <= 0xEF) return static_cast<uint8_t>(c - 0x50);
+        return c;
+    };
+    auto ascii = [](uint8_t c) -> uint8_t {
+        if (c == 0xB3 || c == 0xBA) return '|';
+        if (c == 0xC4 || c == 0xCD) return '-';
+        return c >= 0xB3 && c <= 0xDA ? '+' : c;
+    };
+    struct Case {
+        uint16_t quality, modes;
+        std::function<uint8_t(uint8_t)> map;
+    };
+    const Case cases[] = {
+        {kQualityWorking, 0, blanksForLines},
+        {kQualityWorking, kModeFrames | kModeCapitals, capitals},
+        {kQualityReport, kModeCapitals, [&](uint8_t c) { return capitals(blanksForLines(c)); }},
+        {kQualityFast, kModeFrames, ascii},
+        {kQualityFast, 0, blanksForLines},  // no frames: no ASCII frames either
+    };
+    for (const Case& c : cases) {
+        PrintSettings s;
+        s.quality = c.quality;
+        s.modes = c.modes;
+        s.indent = 0xC4;     // a parameter that is also a box character: sent as it is
+        s.topMargin = 0xA0;  // and one that is also the letter "а"
+        std::string setUp("\x1B\x40\x1B\x63\xA0\x1B\x4D\x1B\x6C\xC4", 10);
+        if (c.quality == kQualityReport) setUp += "\x1B\x78\x31";
+        std::string text = expectedCopy("", overlaysB());
+        for (char& ch : text) ch = static_cast<char>(c.map(static_cast<uint8_t>(ch)));
+        const std::string got = OrderPrintBytes(orderB(), s);
+        EXPECT_EQ(got, setUp + text) << c.quality << " " << c.modes;
+        EXPECT_NE(got, OrderPrintBytes(orderB(), PrintSettings{})) << "the modes printed as the defaults";
+    }
+    // Capitals: the payer's name and the words of the amount; ё and Latin letters stay.
+    PrintSettings caps;
+    caps.modes = kModeFrames | kModeCapitals;
+    PaymentOrder o = orderB();
+    o.payer.name = "ёлка Tree"_cp;
+    const std::string got = OrderPrintBytes(o, caps);
+    EXPECT_EQ(got.find("ёлка"_cp), std::string::npos);
+    EXPECT_NE(got.find("ёЛКА Tree"_cp), std::string::npos);
+    EXPECT_NE(got.find("ПЛАТЕЛЬЩИК:"_cp.data()), std::string::npos);
+    EXPECT_EQ(got.find("Плательщик:"_cp.data()), std::string::npos);
 }
 
 TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {

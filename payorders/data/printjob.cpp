@@ -14,14 +14,16 @@ OrderPrintJob::OrderPrintJob(PaymentOrder order, const PrintSettings& settings, 
 void OrderPrintJob::queueCopy() {
     auto command = [&](std::string bytes) { pending_.push_back({std::move(bytes), -1}); };
     for (auto& c : OrderJobSetupBeforeXlat(settings_)) command(std::move(c));
-    if (xlat_) BuildJobXlat(*xlat_, settings_);
+    BuildJobXlat(table_, settings_);
+    if (xlat_) *xlat_ = table_;
     for (auto& c : OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
     const int total = settings_.copies * kFormLines;
     for (int j = 1; j <= kFormLines; ++j) {
-        command(FormLine(order_, j));
+        command(PrintXlatText(table_, FormLine(order_, j)));
         command(kEmphasisOn);
-        if (std::string overlay = FormOverlayLine(order_, j); !overlay.empty()) command(std::move(overlay));
+        if (std::string overlay = FormOverlayLine(order_, j); !overlay.empty())
+            command(PrintXlatText(table_, overlay));
         command(kEmphasisOff);
         pending_.push_back({kLineEnd, (copy_ * kFormLines + j) * 100 / total});
     }

@@ -4,6 +4,11 @@
 // the report quality; then for each of the 36 form lines the template line, ESC "E", the
 // overlay line, ESC "F" and 0Dh 0Ah; then the form feed. Nothing at all for 0 copies.
 //
+// The text of the form (its template and overlay lines) goes through the character table built
+// for the copy, so "Печать рамок" off prints blanks for the box characters, "Большими буквами"
+// prints capitals and the fast quality prints its frames in ASCII. The commands and their
+// parameter bytes never do. With the default settings the table is the identity.
+//
 // Every string is a step of its own, as the desk sends each with its own call: a string the
 // printer refuses does not stop the ones after it. The step that ends a form line carries the
 // progress after it, (copy × 36 + line) × 100 div (copies × 36); the others carry -1.
@@ -25,9 +30,8 @@ struct PrintStep {
 
 class OrderPrintJob {
 public:
-    // The order is copied: the list may change while the job runs. When `xlat` is given it is
-    // rebuilt from the settings at the start of every copy, as the desk keeps its table; no
-    // byte of the form passes through it.
+    // The order is copied: the list may change while the job runs. When `xlat` is given (the
+    // desk's own table) it is given the table of every copy as well.
     OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
 
     // The next step; false when the job is over.
@@ -39,6 +43,7 @@ private:
     PaymentOrder order_;
     PrintSettings settings_;
     PrintXlatTable* xlat_;
+    PrintXlatTable table_{};
     int copy_ = 0;
     std::deque<PrintStep> pending_;
 };

@@ -1,5 +1,6 @@
 #include "payorders/desk/amountfield.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/cyrillic.h"
@@ -16,6 +17,11 @@ int32_t NumberValue(const NumberLine& line) {
     return c.code == 0 ? c.value : 0;
 }
 
+bool NumberFits(const NumberLine& line) {
+    const std::string s = line.storedText();
+    return s.empty() || ValInt(s).code == 0;
+}
+
 void SetNumberValue(NumberLine& line, int32_t v) {
     line.setStoredText(std::to_string(v));
     line.selectAll((line.state & ui::sfSelected) != 0);
@@ -28,6 +34,18 @@ long double AmountField::amount() const {
     if (s.empty()) return 0;
     const RealConversion c = ValReal(s);
     return c.code == 0 ? c.value : 0;
+}
+
+AmountField::Problem AmountField::problem() const {
+    const std::string s = storedText();
+    if (s.empty()) return Problem::None;
+    const RealConversion c = ValReal(s);
+    if (c.code != 0) return Problem::NotANumber;
+    if (c.value < 0) return Problem::Negative;
+    if (c.value >= 1e10L) return Problem::TooLarge;
+    const std::optional<Real6> stored = Real6::from(c.value);
+    if (!stored || fabsl(stored->value() - c.value) >= 0.005L) return Problem::TooLarge;
+    return Problem::None;
 }
 
 Real6 AmountField::storedAmount() const { return Real6::from(amount()).value_or(Real6()); }

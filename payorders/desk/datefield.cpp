@@ -38,6 +38,20 @@ void DateField::setDate(PackedDate d) {
     for (InputLine* p : {day_, month_, year_}) p->selectAll(true);
 }
 
+InputLine* DateField::badPart() const {
+    auto isNumber = [](std::string_view s) {
+        const auto first = s.find_first_not_of(' ');
+        if (first == std::string_view::npos) return false;
+        const auto last = s.find_last_not_of(' ');
+        for (std::size_t i = first; i <= last; ++i)
+            if (s[i] < '0' || s[i] > '9') return false;
+        return true;
+    };
+    if (!isNumber(day_->text())) return day_;
+    if (!isNumber(year_->text())) return year_;
+    return nullptr;
+}
+
 void DateField::getData(void* rec) const { date().store(static_cast<uint8_t*>(rec)); }
 
 void DateField::setData(const void* rec) { setDate(PackedDate::load(static_cast<const uint8_t*>(rec))); }

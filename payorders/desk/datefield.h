@@ -26,6 +26,10 @@ public:
     void setData(const void* rec) override;
     void handleEvent(ui::Event& e) override;
 
+    // The day or the year part when its text is not a number (letters, or nothing at all):
+    // such a date would be read as some other day without a word. Null when both are numbers.
+    ui::InputLine* badPart() const;
+
     ui::InputLine* dayInput() const { return day_; }
     ui::InputLine* monthInput() const { return month_; }
     ui::InputLine* yearInput() const { return year_; }

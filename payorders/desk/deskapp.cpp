@@ -1,5 +1,7 @@
 #include "payorders/desk/deskapp.h"
 
+#include <algorithm>
+
 #include "core/cp866.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
@@ -110,8 +112,38 @@ void OrderDeskApp::outOfMemory() {
     messageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
 }
 
+OrderListWindow* OrderDeskApp::findList(const std::string& fsName) const {
+    if (!desktop) return nullptr;
+    return static_cast<OrderListWindow*>(desktop->firstThat([&](View* v) {
+        auto* w = dynamic_cast<OrderListWindow*>(v);
+        return w && w->file().isOpenOn(fsName);
+    }));
+}
+
 OrderListWindow* OrderDeskApp::openList(const std::string& fsName) {
-    return static_cast<OrderListWindow*>(insertWindow(new OrderListWindow(fsName)));
+    // A second window on the same file would keep a copy of its own, and its save would
+    // overwrite what the other saved: the window that has the file comes to the front instead.
+    if (OrderListWindow* w = findList(fsName)) {
+        w->select();
+        return w;
+    }
+    auto* w = new OrderListWindow(fsName);
+    if (desktop) {
+        // Cascaded from the list window in front, a cell right and down, so that both titles
+        // show; the first one is centred.
+        const View* previous = nullptr;
+        for (auto it = desktop->subviews().rbegin(); !previous && it != desktop->subviews().rend(); ++it)
+            if (dynamic_cast<const OrderListWindow*>(*it) && ((*it)->state & sfVisible)) previous = *it;
+        if (previous) {
+            const Point room = desktop->size - w->size;
+            Point at = previous->origin + Point{1, 1};
+            if (at.x > room.x) at.x = 0;
+            at.y = std::clamp(at.y, 0, std::max(room.y, 0));
+            w->options &= static_cast<uint16_t>(~ofCentered);
+            w->origin = at;
+        }
+    }
+    return static_cast<OrderListWindow*>(insertWindow(w));
 }
 
 void OrderDeskApp::openFile() {

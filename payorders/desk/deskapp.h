@@ -33,8 +33,11 @@ public:
     void outOfMemory() override;
 
     // Opens a list file in a new window (the name as the file system has it); null when the
-    // file could not be opened or the window was refused.
+    // file could not be opened or the window was refused. A file already open in a window
+    // (under whatever name) is not opened again: that window comes to the front.
     OrderListWindow* openList(const std::string& fsName);
+    // The window that has the file open, or null.
+    OrderListWindow* findList(const std::string& fsName) const;
     // The open dialog, then openList.
     void openFile();
 

@@ -1,5 +1,6 @@
 #include "payorders/desk/ordereditor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/cp866.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/button.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 
 namespace orders {
@@ -80,6 +82,22 @@ void RequisitesGroup::read(PartyRequisites& p) const {
     p.name = name->text();
     p.bank = bank->text();
     p.city = city->text();
+}
+
+::NumberLine* RequisitesGroup::tooLong(std::string* fieldName) const {
+    const bool payerSide = side == Side::Payer;
+    const std::pair<::NumberLine*, std::string_view> fields[] = {
+        {code, payerSide ? "Код плательщика"_cp : "Код получателя"_cp},
+        {accountNo, payerSide ? "N° счета плательщика"_cp : "N° счета получателя"_cp},
+        {secondNo, "Второй N° получателя"_cp},
+        {bankCode, payerSide ? "МФО плательщика"_cp : "МФО получателя"_cp},
+    };
+    for (const auto& [line, title] : fields) {
+        if (!line || NumberFits(*line)) continue;
+        if (fieldName) *fieldName = title;
+        return line;
+    }
+    return nullptr;
 }
 
 // ---- OrderEditor ----
@@ -152,6 +170,74 @@ int32_t OrderEditor::titleNumber() const {
     if (p == std::string::npos || p + 2 > title_.size()) return 0;
     const IntConversion c = ValInt(std::string_view(title_).substr(p + 2));
     return c.code == 0 ? c.value : 0;
+}
+
+std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
+    switch (amount->problem()) {
+        case AmountField::Problem::None: break;
+        case AmountField::Problem::NotANumber:
+            return FieldError{amount, std::string("\x03В поле ~Сумма~ должно быть число,\r\x03например 1500,50."_cp)};
+        case AmountField::Problem::Negative:
+            return FieldError{amount, std::string("\x03Сумма не может быть отрицательной."_cp)};
+        case AmountField::Problem::TooLarge: {
+            std::string limit = FormatFixed(AmountField::kExactLimit, 0, 2);
+            std::replace(limit.begin(), limit.end(), '.', ',');
+            return FieldError{amount, std::string("\x03Поле ~Сумма~ хранит сумму с точностью\r\x03до тыйына только до "_cp) +
+                                          limit + std::string(" сом."_cp)};
+        }
+    }
+    if (InputLine* part = date->badPart())
+        return FieldError{part, std::string(part == date->dayInput() ? "\x03В поле ~Дата~ число месяца - цифрами."_cp
+                                                                     : "\x03В поле ~Дата~ год - цифрами."_cp)};
+    for (const RequisitesGroup* group : {payer, recipient}) {
+        std::string name;
+        if (::NumberLine* line = group->tooLong(&name))
+            return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
+    }
+    return std::nullopt;
+}
+
+std::string OrderEditor::fieldTexts() const {
+    std::string all;
+    auto add = [&](std::string_view t) {
+        all += std::to_string(t.size());
+        all += ':';
+        all += t;
+    };
+    add(amount->text());
+    for (const InputLine* part : {date->dayInput(), date->monthInput(), date->yearInput()}) add(part->text());
+    for (const RequisitesGroup* g : {payer, recipient}) {
+        add(g->name->text());
+        const InputLine* lines[] = {g->code, g->accountNo, g->secondNo, g->bankCode, g->bank, g->city};
+        for (const InputLine* line : lines)
+            add(line ? line->text() : std::string_view());
+    }
+    add(purpose->text());
+    return all;
+}
+
+bool OrderEditor::changed() const { return fieldTexts() != startTexts_; }
+
+void OrderEditor::setState(uint16_t f, bool enable) {
+    Dialog::setState(f, enable);
+    if ((f & sfModal) && enable) startTexts_ = fieldTexts();
+}
+
+bool OrderEditor::valid(uint16_t command) {
+    if (command == cmCancel && (state & sfModal) && changed()) {
+        return messageBox("\x03Поручение изменено.\r\x03Отказаться от изменений ?"_cp,
+                          mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    }
+    if (command == cmOK || command == cmYes || command == cmNo) {
+        if (const std::optional<FieldError> error = fieldError()) {
+            messageBox(error->text, mfError | mfOKButton);
+            // Into the date field first when the part is one of its own.
+            if (error->field->owner != this) date->focus();
+            error->field->focus();
+            return false;
+        }
+    }
+    return Dialog::valid(command);
 }
 
 void OrderEditor::handleEvent(Event& e) {

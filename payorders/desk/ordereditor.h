@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "payorders/data/paymentorder.h"
@@ -39,6 +41,9 @@ public:
     void load(const PartyRequisites& party);
     // The payer's second number is not edited and keeps its value.
     void read(PartyRequisites& party) const;
+    // The first number field, in Tab order, whose text is no whole number the record can hold,
+    // and the field's name in the messages ("Код плательщика"); null when all of them fit.
+    ::NumberLine* tooLong(std::string* name) const;
 
     Side side;
     ui::Memo* name = nullptr;
@@ -74,7 +79,23 @@ public:
     // The number the title carries: the digits two characters after its first "°".
     int32_t titleNumber() const;
 
+    // The first field, in Tab order, whose text cannot be stored as it stands, with the message
+    // that names it and says what it holds.
+    struct FieldError {
+        ui::View* field;
+        std::string text;
+    };
+    std::optional<FieldError> fieldError() const;
+
     void handleEvent(ui::Event& e) override;
+    // "&Готово" is refused while a field cannot be stored as typed: the message names the
+    // field, the cursor goes to it and nothing is stored. Esc (or "Сброс", or the close icon)
+    // after a field was changed asks whether to drop the changes; "&Нет" goes on editing.
+    bool valid(uint16_t command) override;
+    // The run starts: what the fields hold now is what "changed" is measured against.
+    void setState(uint16_t flags, bool enable) override;
+    // Whether any field's text differs from what it held when the run started.
+    bool changed() const;
 
     AmountField* amount = nullptr;
     DateField* date = nullptr;
@@ -83,6 +104,11 @@ public:
     AmountWordsField* words = nullptr;
     ui::Memo* purpose = nullptr;
     ui::MemoIndicator* purposeIndicator = nullptr;
+
+private:
+    // Every field's text, one after another: typed changes show in it, whatever they mean.
+    std::string fieldTexts() const;
+    std::string startTexts_;
 };
 
 }  // namespace orders

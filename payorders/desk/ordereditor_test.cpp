@@ -2,6 +2,8 @@
 // the keys that move the focus, and the date field.
 #include "payorders/desk/desk_test_support.h"
 
+#include <functional>
+
 #include "core/cp866.h"
 #include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"
@@ -146,6 +148,75 @@ TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
     keys("Backspace Backspace");
     EXPECT_EQ(d->dayInput()->text(), "");
     EXPECT_EQ(read(ed).date, MakeDate(1, 5, 1993));
+}
+
+// "&Готово" with a field that cannot be stored as typed: the message names the field, the
+// cursor goes there, and the dialog stays open; fields that can be stored pass.
+TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
+    using Field = std::function<ui::InputLine*(OrderEditor*)>;
+    struct Case {
+        Field field;
+        const char* typed;
+        const char* message;  // UTF-8, a part of the message; null: accepted
+    };
+    const Field amount = [](OrderEditor* e) -> ui::InputLine* { return e->amount; };
+    const Field day = [](OrderEditor* e) { return e->date->dayInput(); };
+    const Field year = [](OrderEditor* e) { return e->date->yearInput(); };
+    auto number = [](RequisitesGroup* OrderEditor::*group, ::NumberLine* RequisitesGroup::*line) {
+        return Field([=](OrderEditor* e) -> ui::InputLine* { return (e->*group)->*line; });
+    };
+    const Field payerAccount = number(&OrderEditor::payer, &RequisitesGroup::accountNo);
+    const Field payerCode = number(&OrderEditor::payer, &RequisitesGroup::code);
+    const Field payerBank = number(&OrderEditor::payer, &RequisitesGroup::bankCode);
+    const Field second = number(&OrderEditor::recipient, &RequisitesGroup::secondNo);
+    const Field recipientBank = number(&OrderEditor::recipient, &RequisitesGroup::bankCode);
+    const Case cases[] = {
+        {payerAccount, "12345678901234567890", "В поле N° счета плательщика помещается"},
+        {payerCode, "12345678901234", "Код плательщика"},
+        {payerBank, "2147483648", "МФО плательщика"},
+        {second, "1,5", "Второй N° получателя"},
+        {recipientBank, "1-2", "МФО получателя"},
+        {amount, "99999999999999999999", "до тыйына только до 8589934591,99 сом"},
+        {amount, "8589934592,01", "до тыйына только до"},
+        {amount, "-5", "Сумма не может быть отрицательной"},
+        {amount, "1-2", "должно быть число"},
+        {day, "ab", "число месяца - цифрами"},
+        {day, "1a", "число месяца - цифрами"},
+        {day, "", "число месяца - цифрами"},
+        {year, "19a3", "год - цифрами"},
+        // What the fields can hold passes.
+        {payerAccount, "2147483647", nullptr},
+        {payerCode, "", nullptr},
+        {second, "-7", nullptr},
+        {amount, "8589934591,99", nullptr},
+        {amount, "9000000000", nullptr},
+        {amount, "0,001", nullptr},
+        {amount, "", nullptr},
+        {day, " 7", nullptr},
+        {day, "0", nullptr},
+        {year, "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        OrderEditor* ed = editor(SampleOrder(1, 10));
+        ui::InputLine* line = c.field(ed);
+        line->setText(c.typed);
+        if (!c.message) {
+            EXPECT_TRUE(ed->valid(ui::cmOK)) << c.typed;
+            EXPECT_FALSE(driver.starved()) << c.typed;  // no message waited for an answer
+        } else {
+            std::string seen;
+            driver.then([&] {
+                seen = backend.text();
+                backend.pushScript("Enter");
+            });
+            EXPECT_FALSE(ed->valid(ui::cmOK)) << c.typed;
+            EXPECT_NE(seen.find(c.message), std::string::npos) << c.typed << "\n" << seen;
+            EXPECT_TRUE(line->getState(ui::sfFocused)) << c.typed;
+            EXPECT_EQ(driver.stepsLeft(), 0u);
+        }
+        ed->close();
+        driver.runUntilIdle();
+    }
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     : Dialog(Rect(0, 0, 40, 22), {}), file_(std::make_unique<OrderFile>()) {
     file_->open(fileName, DeskFileUi());
     setTitle(file_->displayName());
-    options |= ofCentered;
+    options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
     if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.

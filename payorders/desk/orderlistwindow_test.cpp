@@ -4,6 +4,7 @@
 
 #include "core/cp866.h"
 #include "payorders/desk/commands.h"
+#include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
@@ -82,6 +83,23 @@ TEST_F(ListWindowTest, InsSortsByTheLeadingColumnAndKeepsTheFocusedOrder) {
     EXPECT_EQ(w->focusedOrder()->number, 2);
     EXPECT_TRUE(w->list()->modified());
     EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+}
+
+TEST_F(ListWindowTest, InsSortsAgainWhenAnEditLeftTheListOutOfOrder) {
+    OrderListWindow* w = openThree();
+    keys("Right Right Ins Home");  // by amount: 2 (100), 3 (300), 1 (500)
+    ASSERT_EQ(w->focusedOrder()->number, 2);
+    driver.then([&] { backend.pushScript("\"400\" Enter"); });
+    command(cmEditOrder);
+    // The edited order stays put until Ins, which sorts although the key is the same.
+    EXPECT_EQ((*w->list())[0].number, 2);
+    keys("Ins");
+    std::vector<int32_t> order;
+    for (std::size_t i = 0; i < w->list()->size(); ++i) order.push_back((*w->list())[i].number);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(w->focusedOrder()->number, 2);
+    EXPECT_EQ(w->listView()->focused, 1);
+    EXPECT_TRUE(w->list()->modified());
 }
 
 TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindow) {
@@ -226,6 +244,63 @@ TEST_F(ListWindowTest, EditKeepsTheOrderInPlaceAndDuplicateTakesTheNextNumber) {
     EXPECT_EQ((*w->list())[3].payer.name, "Альфа"_cp);
     EXPECT_EQ((*w->list())[0].number, 1);  // the source keeps its number
     EXPECT_EQ(w->list()->nextNumber(), 5);
+}
+
+TEST_F(ListWindowTest, ATooLongAccountIsRefusedAtDoneAndNothingIsStored) {
+    OrderListWindow* w = openThree();
+    const PaymentOrder before = (*w->list())[0];
+    OrderEditor* ed = nullptr;
+    std::string message;
+    bool focusedAfter = false;
+    driver.then([&] {
+        ed = dynamic_cast<OrderEditor*>(app.desktop->current());
+        ASSERT_NE(ed, nullptr);
+        ed->payer->accountNo->focus();
+        backend.pushScript("\"12345678901234567890\" Enter");  // 20 digits, then "&Готово"
+    });
+    driver.then([&] {
+        message = backend.text();
+        backend.pushScript("Enter");
+    });
+    driver.then([&] {
+        // Still editing, the cursor on the account; Esc now asks, and "&Да" drops the change.
+        focusedAfter = ed->payer->accountNo->getState(ui::sfFocused);
+        backend.pushScript("Esc");
+    });
+    driver.thenType("Enter");
+    command(cmEditOrder);
+    EXPECT_NE(message.find("В поле N° счета плательщика помещается"), std::string::npos) << message;
+    EXPECT_TRUE(focusedAfter);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_EQ((*w->list())[0], before);
+    EXPECT_FALSE(w->list()->modified());
+}
+
+TEST_F(ListWindowTest, EscInAChangedEditorAsksWhetherToDropTheChanges) {
+    OrderListWindow* w = openThree();
+    // Untouched: Esc closes at once.
+    driver.thenType("Esc");
+    command(cmEditOrder);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_EQ(app.desktop->current(), w);
+
+    std::string asked;
+    driver.thenType("\"900\" Esc");
+    driver.then([&] {
+        asked = backend.text();
+        backend.pushScript("Right Enter");  // "&Нет": go on editing
+    });
+    driver.thenType("Enter");  // "&Готово"
+    command(cmEditOrder);
+    EXPECT_NE(asked.find("Отказаться от изменений ?"), std::string::npos) << asked;
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_EQ((*w->list())[0].amount.value(), 900);
+
+    // "&Да" drops them; a new order is not added.
+    driver.thenType("\"5\" Esc").thenType("Enter");
+    command(cmNewOrder);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_EQ(w->list()->size(), 3u);
 }
 
 TEST_F(ListWindowTest, OnlyTheActiveWindowShowsItsIndicatorAndOwnsTheCommands) {

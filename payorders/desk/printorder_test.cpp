@@ -2,6 +2,7 @@
 // closing the progress window to stop.
 #include "payorders/desk/desk_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +134,22 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
     EXPECT_EQ(DeskPrintSettings().copies, 0);
     ASSERT_TRUE(printToEnd());
     EXPECT_EQ(printed().size(), 0u);
+}
+
+TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
+    // From "&Начать": "Сброс", the qualities, the modes; frames off, capitals on.
+    driver.thenType("Tab Tab Tab Space Down Down Space Enter");
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    ASSERT_EQ(DeskPrintSettings().modes, kModeCapitals);
+    ASSERT_TRUE(printToEnd());
+    const std::string out = printed();
+    PrintSettings chosen;
+    chosen.modes = kModeCapitals;
+    EXPECT_TRUE(out == OrderPrintBytes(order, chosen));
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return uint8_t(c) >= 0xB3 && uint8_t(c) <= 0xDA; }), 0);
+    EXPECT_NE(out.find("ПЛАТЕЛЬЩИК:"_cp), std::string::npos);
+    EXPECT_NE(out.find("ООО \"АЛЬФА\""_cp), std::string::npos);
 }
 
 // Takes every byte but one, which it refuses once, reporting the I/O error until the next byte.

@@ -84,6 +84,64 @@ TEST_F(ShellTest, AMissingFileIsCreatedOnYesAndRefusedOtherwise) {
     EXPECT_EQ(windows(), 1);
 }
 
+TEST_F(ShellTest, OpeningAFileAlreadyOpenBringsItsWindowToTheFront) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10)});
+    WriteList(path("M.PLA"), {SampleOrder(2, 20)});
+    OrderListWindow* first = open("L.PLA");
+    ASSERT_NE(first, nullptr);
+    keys("Right Ins");  // a change only this window holds
+    OrderListWindow* other = open("M.PLA");
+    ASSERT_EQ(active(), other);
+    std::filesystem::create_symlink(path("L.PLA"), path("LINK.PLA"));
+    for (const std::string name : {"L.PLA", "./L.PLA", "LINK.PLA"}) {
+        other->select();
+        driver.runUntilIdle();
+        ASSERT_EQ(active(), other) << name;
+        EXPECT_EQ(app.openList((dir / name).string()), first) << name;
+        driver.runUntilIdle();
+        EXPECT_EQ(active(), first) << name;
+        EXPECT_EQ(windows(), 2) << name;
+        EXPECT_TRUE(first->list()->modified()) << name;
+    }
+    // Through the open dialog as well.
+    other->select();
+    driver.thenType("\"" + path("L.PLA").string() + "\" Enter");
+    keys("F3");
+    EXPECT_EQ(active(), first);
+    EXPECT_EQ(windows(), 2);
+    // After a save the file is a new one on disk, and still the window's own.
+    keys("F2");
+    EXPECT_EQ(app.openList(path("L.PLA").string()), first);
+}
+
+TEST_F(ShellTest, NewListWindowsOpenCascadedAndCanBeTiledAndCascaded) {
+    EXPECT_FALSE(View::commandEnabled(ui::cmTile));
+    EXPECT_FALSE(View::commandEnabled(ui::cmCascade));
+    std::vector<OrderListWindow*> ws;
+    for (const char* name : {"A.PLA", "B.PLA", "C.PLA"}) {
+        WriteList(path(name), {SampleOrder(1, 10)});
+        ws.push_back(open(name));
+        ASSERT_NE(ws.back(), nullptr) << name;
+    }
+    // The first centred, each next one a cell right and down, as far down as the desktop has room.
+    EXPECT_EQ(ws[0]->getBounds(), ui::Rect(20, 0, 60, 22));
+    EXPECT_EQ(ws[1]->getBounds(), ui::Rect(21, 1, 61, 23));
+    EXPECT_EQ(ws[2]->getBounds(), ui::Rect(22, 1, 62, 23));
+    EXPECT_TRUE(View::commandEnabled(ui::cmTile));
+    EXPECT_TRUE(View::commandEnabled(ui::cmCascade));
+
+    app.putEvent(ui::Event::command(ui::cmTile));
+    driver.runUntilIdle();
+    for (OrderListWindow* w : ws) EXPECT_LE(w->size.x, 40);
+    EXPECT_EQ(ws[2]->getBounds(), ui::Rect(0, 0, 40, 23));  // the front one first
+    app.putEvent(ui::Event::command(ui::cmCascade));
+    driver.runUntilIdle();
+    EXPECT_EQ(ws[0]->getBounds(), ui::Rect(0, 0, 80, 23));
+    EXPECT_EQ(ws[2]->getBounds(), ui::Rect(2, 2, 80, 23));
+    // Cascaded at full size again, the list has its layout back.
+    EXPECT_EQ(ws[0]->listView()->getBounds(), ui::Rect(1, 1, 79, 17));
+}
+
 TEST_F(ShellTest, ADamagedFileShowsTheLoadError) {
     std::ofstream(path("BAD.PLA"), std::ios::binary) << "not a list file at all, not at all";
     std::string seen;
@@ -146,6 +204,38 @@ TEST_F(ShellTest, TheAccessoriesOpenFromTheirMenu) {
     app.putEvent(ui::Event::command(cmCalculator));
     driver.runUntilIdle();
     EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+}
+
+TEST_F(ShellTest, TheCalendarAndTheListWindowsComeBackFromATinyTerminal) {
+    WriteList(path("L.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    OrderListWindow* w = open("L.PLA");
+    ASSERT_NE(w, nullptr);
+    app.putEvent(ui::Event::command(cmCalendar));
+    driver.runUntilIdle();
+    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app.desktop->current());
+    ASSERT_NE(calendar, nullptr);
+    const ui::Rect calendarAt = calendar->getBounds(), listAt = w->getBounds();
+    std::vector<ui::Rect> inside;
+    for (View* v : w->subviews()) inside.push_back(v->getBounds());
+    // The screen above the status line, whose free-memory figure changes by itself.
+    auto screen = [&] {
+        std::string all;
+        for (int y = 0; y < 24; ++y) all += row(y) + "\n";
+        return all;
+    };
+    const std::string before = screen();
+
+    keys("Resize:24x8");
+    EXPECT_EQ(calendar->size, calendarAt.b - calendarAt.a);  // the calendar cannot be resized
+    EXPECT_LE(w->size.x, 24);
+    keys("Resize:80x25");
+    EXPECT_EQ(calendar->getBounds(), calendarAt);
+    EXPECT_EQ(w->getBounds(), listAt);
+    std::vector<ui::Rect> after;
+    for (View* v : w->subviews()) after.push_back(v->getBounds());
+    EXPECT_EQ(after, inside);
+    // The screen is as it was: the calendar's last week inside its frame, the list whole.
+    EXPECT_EQ(screen(), before);
 }
 
 TEST_F(ShellTest, LowMemoryRefusesTheWindowAndSaysSo) {

@@ -47,6 +47,9 @@ void InputLine::adjustFirst() {
     // The cursor may stand on the right arrow's cell, one past the visible text.
     firstPos_ = std::max(firstPos_, curPos_ - size.x + 2);
     firstPos_ = std::max(firstPos_, 0);
+    // A text that fits, the cursor's cell after it included, is shown from its start: no scroll
+    // is kept from an earlier, longer text.
+    if (static_cast<int>(data_.size()) <= size.x - 2) firstPos_ = 0;
 }
 
 void InputLine::draw() {

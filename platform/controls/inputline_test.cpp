@@ -82,6 +82,17 @@ TEST_F(ControlsInputLine, MaximumLengthAndScrolling) {
     EXPECT_EQ(line->firstPos(), 0);
     EXPECT_EQ(backend.charAt(at.x + 11, at.y), 0x10);
     EXPECT_EQ(backend.charAt(at.x + 1, at.y), 'a');
+    // Shortened until it fits, the text is shown from its start again, with no arrow; and so
+    // when the cursor is put at the end of a text that fits.
+    driver.run("End Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+               "Backspace Backspace Backspace Backspace");
+    EXPECT_EQ(line->text(), "abcdefgh");
+    EXPECT_EQ(line->firstPos(), 0);
+    EXPECT_EQ(backend.charAt(at.x, at.y), ' ');
+    EXPECT_EQ(backend.charAt(at.x + 1, at.y), 'a');
+    driver.run("\"ijkl\" Home Del Del Del End");
+    EXPECT_EQ(line->text(), "defghijkl");
+    EXPECT_EQ(line->firstPos(), 0);
 }
 
 TEST_F(ControlsInputLine, FocusSelectsAllAndTypingReplacesIt) {

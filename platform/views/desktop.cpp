@@ -136,17 +136,23 @@ void Desktop::handleEvent(Event& e) {
 }
 
 void Desktop::changeBounds(const Rect& bounds) {
-    Group::changeBounds(bounds);
-    // Windows stay within the desktop when it shrinks.
-    forEach([&](View* v) {
-        if (v == background) return;
-        Rect r = v->getBounds();
-        const int w = std::min(r.width(), size.x), h = std::min(r.height(), size.y);
-        int x = std::clamp(r.a.x, 0, std::max(0, size.x - w));
-        int y = std::clamp(r.a.y, 0, std::max(0, size.y - h));
-        const Rect fitted(x, y, x + w, y + h);
-        if (!(fitted == r)) v->locate(fitted);
-    });
+    const Point from = size;
+    setBounds(bounds);
+    if (size != from) {
+        bufferValid_ = false;
+        // Windows keep within the desktop, each by its own rule; the rest (the background)
+        // follows its grow mode.
+        forEach([&](View* p) {
+            if (auto* w = dynamic_cast<Window*>(p)) {
+                w->followOwnerResize(from);
+            } else {
+                Rect r;
+                p->calcBounds(r, size - from);
+                p->changeBounds(r);
+            }
+        });
+    }
+    drawView();
 }
 
 }  // namespace ui

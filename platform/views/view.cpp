@@ -19,22 +19,25 @@ View::~View() = default;
 
 // ---- geometry ----
 
+Rect View::grownBounds(Rect bounds, Point from, Point to) const {
+    auto grow = [&](int& v, int old, int sz) {
+        if (growMode & gfGrowRel) {
+            if (old > 0) v = (v * sz + (old >> 1)) / old;
+        } else {
+            v += sz - old;
+        }
+    };
+    if (growMode & gfGrowLoX) grow(bounds.a.x, from.x, to.x);
+    if (growMode & gfGrowHiX) grow(bounds.b.x, from.x, to.x);
+    if (growMode & gfGrowLoY) grow(bounds.a.y, from.y, to.y);
+    if (growMode & gfGrowHiY) grow(bounds.b.y, from.y, to.y);
+    return bounds;
+}
+
 void View::calcBounds(Rect& bounds, Point delta) const {
     bounds = getBounds();
     if (!owner) return;
-    const Point s = owner->size;
-    auto grow = [&](int& v, int sz, int d) {
-        if (growMode & gfGrowRel) {
-            const int old = sz - d;
-            if (old > 0) v = (v * sz + (old >> 1)) / old;
-        } else {
-            v += d;
-        }
-    };
-    if (growMode & gfGrowLoX) grow(bounds.a.x, s.x, delta.x);
-    if (growMode & gfGrowHiX) grow(bounds.b.x, s.x, delta.x);
-    if (growMode & gfGrowLoY) grow(bounds.a.y, s.y, delta.y);
-    if (growMode & gfGrowHiY) grow(bounds.b.y, s.y, delta.y);
+    bounds = grownBounds(bounds, owner->size - delta, owner->size);
     Point mn, mx;
     sizeLimits(mn, mx);
     bounds.b.x = bounds.a.x + std::clamp(bounds.width(), mn.x, std::max(mn.x, mx.x));

@@ -160,6 +160,62 @@ TEST(ViewsTree, ResizeReLaysTheApplicationOut) {
     EXPECT_EQ(f.app.statusLine->origin.y, 24);
 }
 
+// Through a terminal too small for them and back: a window the user cannot resize keeps its
+// size, one the user can is made smaller and gets its size and its views' layout back; a window
+// the user moves meanwhile stays where the user put it.
+TEST(ViewsTree, WindowsComeBackFromATinyTerminal) {
+    Fixture f;
+    auto* fixed = new Window(Rect(30, 2, 60, 14), "Твердое"_cp, 1);
+    fixed->flags = wfMove | wfClose;
+    fixed->growMode = 0;
+    auto* inside = new Typist(Rect(1, 1, 29, 11));
+    fixed->insert(inside);
+    auto* sizable = new Window(Rect(2, 3, 42, 21), "Гибкое"_cp, 2);
+    sizable->growMode = 0;
+    auto* grows = new Typist(Rect(1, 1, 39, 5));  // shrinks to nothing on the way
+    grows->growMode = gfGrowHiX | gfGrowHiY;
+    auto* bottom = new Typist(Rect(2, 16, 12, 17));
+    bottom->growMode = gfGrowLoY | gfGrowHiY;
+    sizable->insert(grows);
+    sizable->insert(bottom);
+    auto* scaled = new Window(Rect(40, 11, 80, 23), "Растет"_cp, 3);  // grows with the desktop
+    f.app.insertWindow(fixed);
+    f.app.insertWindow(sizable);
+    f.app.insertWindow(scaled);
+
+    f.driver.run("Resize:20x8");  // a desktop of 20 × 6
+    EXPECT_EQ(fixed->size, (Point{30, 12}));
+    EXPECT_EQ(fixed->origin, (Point{0, 0}));
+    EXPECT_EQ(inside->getBounds(), Rect(1, 1, 29, 11));
+    EXPECT_EQ(sizable->getBounds(), Rect(0, 0, 20, 6));
+    EXPECT_EQ(grows->size.y, 0);
+    f.driver.run("Resize:30x10 Resize:80x25");
+    EXPECT_EQ(fixed->getBounds(), Rect(30, 2, 60, 14));
+    EXPECT_EQ(sizable->getBounds(), Rect(2, 3, 42, 21));
+    EXPECT_EQ(grows->getBounds(), Rect(1, 1, 39, 5));
+    EXPECT_EQ(bottom->getBounds(), Rect(2, 16, 12, 17));
+    EXPECT_EQ(scaled->getBounds(), Rect(40, 11, 80, 23));
+    // In front, its bottom frame line is drawn where it was (the desktop starts on row 1).
+    fixed->select();
+    f.driver.runUntilIdle();
+    EXPECT_EQ(f.backend.screen().at(31, 1 + 2 + 11).ch, 0xCD);
+
+    // Larger than before: the windows keep their places (the scaled one scales from them).
+    f.driver.run("Resize:100x30 Resize:80x25");
+    EXPECT_EQ(sizable->getBounds(), Rect(2, 3, 42, 21));
+    EXPECT_EQ(scaled->getBounds(), Rect(40, 11, 80, 23));
+
+    // Moved while the terminal is small: that is its place from then on.
+    f.driver.run("Resize:40x12");
+    sizable->locate(Rect(1, 1, 17, 7));
+    f.driver.run("Resize:80x25");
+    EXPECT_EQ(sizable->getBounds(), Rect(1, 1, 17, 7));
+    // Made as large again by the user (or by tile and cascade), it has its layout back too.
+    sizable->locate(Rect(2, 3, 42, 21));
+    EXPECT_EQ(grows->getBounds(), Rect(1, 1, 39, 5));
+    EXPECT_EQ(bottom->getBounds(), Rect(2, 16, 12, 17));
+}
+
 TEST(ViewsTree, DisabledCommandsAreAnnouncedAtIdle) {
     Fixture f;
     int announcements = 0;

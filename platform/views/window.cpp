@@ -1,5 +1,7 @@
 #include "platform/views/window.h"
 
+#include <algorithm>
+
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/frame.h"
@@ -53,6 +55,77 @@ void Window::zoom() {
 void Window::sizeLimits(Point& min, Point& max) const {
     View::sizeLimits(min, max);
     min = kMinSize;
+}
+
+namespace {
+
+// Every view inside a group, each before the views inside it.
+void collectViews(const Group& g, std::vector<View*>& out) {
+    for (View* v : g.subviews()) {
+        out.push_back(v);
+        if (const auto* inner = dynamic_cast<const Group*>(v)) collectViews(*inner, out);
+    }
+}
+
+}  // namespace
+
+void Window::keepLayout() {
+    std::vector<View*> views;
+    collectViews(*this, views);
+    layout_.clear();
+    for (View* v : views) layout_.emplace_back(v, v->getBounds());
+    layoutSize_ = size;
+}
+
+bool Window::restoreLayout() {
+    if (layout_.empty()) return false;
+    std::vector<View*> views;
+    collectViews(*this, views);
+    bool same = views.size() == layout_.size();
+    for (std::size_t i = 0; same && i < views.size(); ++i) same = views[i] == layout_[i].first;
+    if (!same) {  // views came or went meanwhile: the deltas have to do
+        layout_.clear();
+        return false;
+    }
+    setBounds(Rect(origin, origin + layoutSize_));
+    bufferValid_ = false;
+    for (const auto& [v, r] : layout_) v->changeBounds(r);
+    return true;
+}
+
+void Window::followOwnerResize(Point from) {
+    if (!owner) return;
+    const Point to = owner->size;
+    if (!placed_ || getBounds() != placedBounds_) {
+        homeBounds_ = getBounds();
+        homeOwnerSize_ = from;
+    }
+    const Rect r = grownBounds(homeBounds_, homeOwnerSize_, to);
+    Point mn, mx;
+    sizeLimits(mn, mx);
+    int w = homeBounds_.width(), h = homeBounds_.height();
+    if (flags & wfGrow) {
+        w = std::max(r.width(), mn.x);
+        h = std::max(r.height(), mn.y);
+        w = std::min(w, std::max(mn.x, to.x));
+        h = std::min(h, std::max(mn.y, to.y));
+    }
+    const int x = std::clamp(r.a.x, 0, std::max(0, to.x - w));
+    const int y = std::clamp(r.a.y, 0, std::max(0, to.y - h));
+    changeBounds(Rect(x, y, x + w, y + h));
+    placedBounds_ = getBounds();
+    placed_ = true;
+}
+
+void Window::changeBounds(const Rect& bounds) {
+    // Made smaller, the views inside follow by deltas that may shrink some to nothing; the
+    // layout from before comes back first whenever the size changes again, so that growing
+    // back (a resize, tile and cascade, the terminal) gives every view its place again.
+    restoreLayout();
+    const Point next = bounds.b - bounds.a;
+    if (layout_.empty() && (next.x < size.x || next.y < size.y)) keepLayout();
+    Group::changeBounds(bounds);
+    if (!layout_.empty() && next.x >= layoutSize_.x && next.y >= layoutSize_.y) layout_.clear();
 }
 
 void Window::dragWindow(Event& e, uint8_t mode) {

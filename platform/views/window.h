@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/views/group.h"
 
@@ -46,6 +48,16 @@ public:
     void setState(uint16_t flags, bool enable) override;
     void sizeLimits(Point& min, Point& max) const override;
 
+    // The owner's size changed from `from` to what it is now. The window goes where its grow
+    // mode puts the place it was last given (by the user or the program, not by a resize), and
+    // stays within the owner: a window the user may not resize keeps its size; one the user
+    // may resize is made smaller when it must be, and gets its size and the layout of its views
+    // back once the owner is large enough again.
+    void followOwnerResize(Point from);
+    // A window made smaller keeps the layout of its views from before, and gets it back when
+    // it is made as large again.
+    void changeBounds(const Rect& bounds) override;
+
     // Starts dragging from a mouse press on the frame (move) or on its corner (resize).
     void dragWindow(Event& e, uint8_t mode);
 
@@ -58,6 +70,20 @@ public:
 
 protected:
     std::string title_;
+
+private:
+    // What a resize of the owner needs to put the window back: the bounds it was given and the
+    // owner's size then, and the bounds the last resize left (a change since is the user's or
+    // the program's). While the window is smaller than it was: every view's bounds inside it
+    // from before (views shrunk to nothing cannot grow back by the deltas alone).
+    void keepLayout();
+    bool restoreLayout();
+    Rect homeBounds_;
+    Point homeOwnerSize_;
+    Rect placedBounds_;
+    bool placed_ = false;
+    Point layoutSize_;
+    std::vector<std::pair<View*, Rect>> layout_;
 };
 
 }  // namespace ui
