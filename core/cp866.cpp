@@ -29,7 +29,35 @@ const ReverseTable& reverse() {
     return table;
 }
 
+// Both directions between the two code pages, built once from their Unicode tables.
+struct Windows1251Tables {
+    std::array<int16_t, 256> to{};
+    std::array<int16_t, 256> from{};
+    Windows1251Tables() {
+        to.fill(-1);
+        from.fill(-1);
+        for (int b = 0; b < 0x80; ++b) to[b] = from[b] = static_cast<int16_t>(b);
+        for (int w = 0x80; w < 0x100; ++w) {
+            const char32_t c = kWindows1251High[w - 0x80];
+            if (c == 0) continue;
+            for (int b = 0x80; b < 0x100; ++b) {
+                if (textChar(static_cast<uint8_t>(b)) != c) continue;
+                to[b] = static_cast<int16_t>(w);
+                from[w] = static_cast<int16_t>(b);
+            }
+        }
+    }
+};
+
+const Windows1251Tables& windows1251() {
+    static const Windows1251Tables tables;
+    return tables;
+}
+
 }  // namespace
+
+int toWindows1251(uint8_t b) { return windows1251().to[b]; }
+int fromWindows1251(uint8_t b) { return windows1251().from[b]; }
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {

@@ -88,6 +88,37 @@ void appendUtf8(std::string& out, char32_t c);
 // sequence at the end of s) and sets `c` (U+FFFD for a malformed one, which uses one byte).
 std::size_t decodeUtf8(std::string_view s, char32_t& c);
 
+// ---- Windows-1251 ----
+// The other code page of Cyrillic text files: the bank exchange files are written in it.
+// Bytes below 80h are the same as in cp866, controls included. Its upper half (98h is unused,
+// 0 here):
+inline constexpr std::array<char32_t, 128> kWindows1251High = {
+    U'\u0402', U'\u0403', U'\u201A', U'\u0453', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+    U'\u20AC', U'\u2030', U'\u0409', U'\u2039', U'\u040A', U'\u040C', U'\u040B', U'\u040F',
+    U'\u0452', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+    0,        U'\u2122', U'\u0459', U'\u203A', U'\u045A', U'\u045C', U'\u045B', U'\u045F',
+    U'\u00A0', U'\u040E', U'\u045E', U'\u0408', U'\u00A4', U'\u0490', U'\u00A6', U'\u00A7',
+    U'\u0401', U'\u00A9', U'\u0404', U'\u00AB', U'\u00AC', U'\u00AD', U'\u00AE', U'\u0407',
+    U'\u00B0', U'\u00B1', U'\u0406', U'\u0456', U'\u0491', U'\u00B5', U'\u00B6', U'\u00B7',
+    U'\u0451', U'\u2116', U'\u0454', U'\u00BB', U'\u0458', U'\u0405', U'\u0455', U'\u0457',
+    // C0h-FFh: А-я
+    U'\u0410', U'\u0411', U'\u0412', U'\u0413', U'\u0414', U'\u0415', U'\u0416', U'\u0417',
+    U'\u0418', U'\u0419', U'\u041A', U'\u041B', U'\u041C', U'\u041D', U'\u041E', U'\u041F',
+    U'\u0420', U'\u0421', U'\u0422', U'\u0423', U'\u0424', U'\u0425', U'\u0426', U'\u0427',
+    U'\u0428', U'\u0429', U'\u042A', U'\u042B', U'\u042C', U'\u042D', U'\u042E', U'\u042F',
+    U'\u0430', U'\u0431', U'\u0432', U'\u0433', U'\u0434', U'\u0435', U'\u0436', U'\u0437',
+    U'\u0438', U'\u0439', U'\u043A', U'\u043B', U'\u043C', U'\u043D', U'\u043E', U'\u043F',
+    U'\u0440', U'\u0441', U'\u0442', U'\u0443', U'\u0444', U'\u0445', U'\u0446', U'\u0447',
+    U'\u0448', U'\u0449', U'\u044A', U'\u044B', U'\u044C', U'\u044D', U'\u044E', U'\u044F',
+};
+
+// The Windows-1251 byte of the character a cp866 byte stands for in a text; -1 when that code
+// page has none (the box-drawing and block characters, ∙, √ and ■).
+int toWindows1251(uint8_t b);
+// The cp866 byte of a Windows-1251 byte; -1 when cp866 has no such character (Ђ, €, «, », the
+// dashes and quotes of its upper half, and the unused 98h).
+int fromWindows1251(uint8_t b);
+
 namespace detail {
 
 template <std::size_t N>

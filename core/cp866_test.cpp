@@ -1,7 +1,9 @@
 #include "core/cp866.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -65,6 +67,45 @@ TEST(Cp866, DecoderTakesArbitraryBytes) {
         std::string out = cp866::fromUtf8(s);
         EXPECT_LE(out.size(), s.size());
     }
+}
+
+// One byte through the C library's converter: the byte, or -1 when the other code page has no
+// such character; nullopt when the library has no converter between the two.
+std::optional<int> systemConverted(const char* from, const char* to, uint8_t b) {
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    char in[1] = {static_cast<char>(b)};
+    char out[8];
+    char* ip = in;
+    char* op = out;
+    std::size_t il = 1, ol = sizeof out;
+    const std::size_t r = ::iconv(cd, &ip, &il, &op, &ol);
+    ::iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1) || op - out != 1) return -1;
+    return static_cast<uint8_t>(out[0]);
+}
+
+TEST(Cp866, Windows1251AgreesWithTheSystemConverterForTheUpperHalves) {
+    if (!systemConverted("CP866", "CP1251", 0x80)) GTEST_SKIP() << "no CP866/CP1251 converter";
+    for (int b = 0x80; b < 0x100; ++b) {
+        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(b)), *systemConverted("CP866", "CP1251", static_cast<uint8_t>(b)))
+            << "cp866 " << std::hex << b;
+        EXPECT_EQ(cp866::fromWindows1251(static_cast<uint8_t>(b)), *systemConverted("CP1251", "CP866", static_cast<uint8_t>(b)))
+            << "1251 " << std::hex << b;
+    }
+}
+
+TEST(Cp866, Windows1251KeepsTheLowerHalfAndLacksTheFrames) {
+    for (int b = 0; b < 0x80; ++b) {
+        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(b)), b);
+        EXPECT_EQ(cp866::fromWindows1251(static_cast<uint8_t>(b)), b);
+    }
+    const std::string_view sample = "АЯапря Ёё №"_cp;
+    const uint8_t expected[] = {0xC0, 0xDF, 0xE0, 0xEF, 0xF0, 0xFF, 0x20, 0xA8, 0xB8, 0x20, 0xB9};
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(sample[i])), expected[i]) << i;
+    for (std::string_view c : {"╔"_cp, "░"_cp, "√"_cp, "■"_cp, "∙"_cp}) EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(c[0])), -1);
+    for (uint8_t w : {0x98, 0x88, 0xAB, 0x97}) EXPECT_EQ(cp866::fromWindows1251(w), -1);  // unused, €, «, —
 }
 
 }  // namespace

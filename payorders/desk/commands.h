@@ -14,6 +14,7 @@ enum : uint16_t {
     cmEditOrder = 28,
     cmPrintOrder = 140,
     cmDuplicateOrder = 141,
+    cmExportOrders = 142,
     cmOpenFile = 800,
     cmCalendar = 1004,
     cmCalculator = 1006,
@@ -22,7 +23,11 @@ enum : uint16_t {
     cmAmountChanged = 4000,
 };
 
-// History list of the file names typed into the open dialog.
+// History lists of the file names typed into the open dialog and the export's file dialog.
 inline constexpr uint16_t kOpenHistory = 100;
+inline constexpr uint16_t kExportHistory = 101;
+
+// Help contexts of the desk's own dialogs (the help source has their topics).
+inline constexpr uint16_t hcOrderExport = 207;
 
 }  // namespace orders

@@ -36,7 +36,7 @@ OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
     heap->growMode = gfGrowAll;
     insert(heap);
     // Enabled only while a list window with a list is active.
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
 }
 
 MenuBar* OrderDeskApp::initMenuBar(Rect r) {
@@ -49,6 +49,7 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
         subMenu("&Файлы"_cp, hcNoContext, {
             menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
             menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
+            menuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
             separatorLine(),
             menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
         }),

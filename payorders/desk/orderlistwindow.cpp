@@ -6,6 +6,7 @@
 #include "payorders/data/datetext.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
+#include "payorders/desk/exportorders.h"
 #include "payorders/desk/ordereditor.h"
 #include "payorders/desk/printorder.h"
 #include "platform/controls/scrollbar.h"
@@ -237,13 +238,13 @@ const PaymentOrder* OrderListWindow::focusedOrder() const {
 }
 
 void OrderListWindow::updateCommands() {
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
     const OrderList* l = file_ ? file_->list() : nullptr;
     if (!l || !(state & sfActive)) return;
     if (l->empty())
         enableCommand(cmNewOrder);
     else
-        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder});
+        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
     if (l->modified()) enableCommand(cmSaveFile);
 }
 
@@ -282,6 +283,7 @@ void OrderListWindow::handleEvent(Event& e) {
             case cmDeleteOrder: if (any) deleteOrder(); break;
             case cmDuplicateOrder: if (any) duplicateOrder(); break;
             case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
+            case cmExportOrders: if (any) ExportOrders(*this); break;
             case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
             default: listed = false; break;
         }

@@ -11,10 +11,12 @@
 #include <iostream>
 #include <memory>
 
+#include "core/clock.h"
 #include "core/cp866.h"
 #include "core/real6.h"
 #include "print/printcommands.h"
 #include "payorders/data/amountwords.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
@@ -143,6 +145,36 @@ OrderTexts textsOf(const PaymentOrder& o) {
     };
 }
 
+// The orders as `orders` prints them: one block of lines each, a blank line between.
+void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out) {
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        OrderTexts t = textsOf(orders[i]);
+        if (i > 0) out << "\n";
+        out << "№ " << t.number << "\n"
+            << "Дата: " << t.date << "\n"
+            << "Сумма: " << t.amount << "\n"
+            << "Плательщик: " << t.payer << "\n"
+            << "Получатель: " << t.recipient << "\n"
+            << "Назначение платежа:";
+        std::string_view rest = t.purpose;
+        for (bool first = true; first || !rest.empty(); first = false) {
+            auto nl = rest.find('\n');
+            out << (first ? " " : "  ") << rest.substr(0, nl) << "\n";
+            rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        }
+        out << "Сумма прописью: " << t.words << "\n";
+    }
+}
+
+int outputDone(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out) {
+        err << "paytool: не удалось записать вывод\n";
+        return kExitFile;
+    }
+    return kExitOk;
+}
+
 int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file;
     bool csv = false;
@@ -169,30 +201,9 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
             w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
         }
     } else {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            OrderTexts t = textsOf((*list)[i]);
-            if (i > 0) out << "\n";
-            out << "№ " << t.number << "\n"
-                << "Дата: " << t.date << "\n"
-                << "Сумма: " << t.amount << "\n"
-                << "Плательщик: " << t.payer << "\n"
-                << "Получатель: " << t.recipient << "\n"
-                << "Назначение платежа:";
-            std::string_view rest = t.purpose;
-            for (bool first = true; first || !rest.empty(); first = false) {
-                auto nl = rest.find('\n');
-                out << (first ? " " : "  ") << rest.substr(0, nl) << "\n";
-                rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-            }
-            out << "Сумма прописью: " << t.words << "\n";
-        }
+        printOrders(OrdersToExport(*list, false), out);
     }
-    out.flush();
-    if (!out) {
-        err << "paytool: не удалось записать вывод\n";
-        return kExitFile;
-    }
-    return kExitOk;
+    return outputDone(out, err);
 }
 
 int printOrder(const std::vector<std::string>& args, std::ostream& err) {
@@ -244,6 +255,71 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     return kExitOk;
 }
 
+// exchange FILE.PLA [--marked] [--encoding windows|dos] -o OUT: the bank's exchange file, the
+// bytes the desk's export writes (with the same clock).
+int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string file, output;
+    bool marked = false;
+    ExchangeEncoding encoding = ExchangeEncoding::Windows;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--marked") {
+            marked = true;
+        } else if (a == "--encoding" || a == "-o") {
+            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
+            const std::string& v = args[++i];
+            if (a == "-o") output = v;
+            else if (v == "windows") encoding = ExchangeEncoding::Windows;
+            else if (v == "dos") encoding = ExchangeEncoding::Dos;
+            else return usageError(err, "кодировка — windows или dos");
+        } else if (!a.empty() && a[0] == '-') {
+            return usageError(err, "неизвестный ключ " + a);
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return usageError(err, "команде exchange нужен один файл списка");
+        }
+    }
+    if (file.empty()) return usageError(err, "команде exchange нужно имя файла списка");
+    if (output.empty()) return usageError(err, "нужен ключ -o с именем файла обмена");
+    std::error_code ec;
+    if (std::filesystem::equivalent(file, output, ec))
+        return usageError(err, "файл обмена не может быть самим файлом списка");
+
+    auto list = loadList(file, err);
+    if (!list) return kExitFile;
+    const std::vector<PaymentOrder> orders = OrdersToExport(*list, marked);
+    if (orders.empty()) {
+        err << "paytool: " << (marked ? "в списке нет отмеченных поручений" : "в списке нет поручений") << "\n";
+        return kExitFile;
+    }
+    std::string message;
+    if (!WriteExchangeFile(output, orders, ExchangeOptions{encoding, Now()}, message)) {
+        err << "paytool: " << plainMessage(message) << "\n";
+        return kExitFile;
+    }
+    out << "Выгружено поручений: " << orders.size() << "\n";
+    return outputDone(out, err);
+}
+
+// check-exchange FILE: the orders an exchange file holds, as `orders` lists them, or what is
+// wrong with it and where.
+int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2 || (!args[1].empty() && args[1][0] == '-'))
+        return usageError(err, "команде check-exchange нужно имя файла обмена");
+    ExchangeFile f;
+    std::string message;
+    if (!ReadExchangeFile(args[1], f, message)) {
+        err << "paytool: " << plainMessage(message) << "\n";
+        return kExitFile;
+    }
+    out << "Кодировка: " << ExchangeEncodingName(f.encoding) << "\n"
+        << "Поручений: " << f.orders.size() << "\n";
+    if (!f.orders.empty()) out << "\n";
+    printOrders(f.orders, out);
+    return outputDone(out, err);
+}
+
 int amountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) return usageError(err, "команде words нужна одна сумма");
     // Typed as in the editor: a decimal comma reads as a point.
@@ -260,7 +336,8 @@ int amountWords(const std::vector<std::string>& args, std::ostream& out, std::os
 }  // namespace
 
 bool isOrdersCommand(std::string_view name) {
-    return name == "orders" || name == "print-order" || name == "words";
+    return name == "orders" || name == "print-order" || name == "words" || name == "exchange" ||
+           name == "check-exchange";
 }
 
 int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -268,6 +345,8 @@ int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (args[0] == "orders") return listOrders(args, out, err);
     if (args[0] == "print-order") return printOrder(args, err);
     if (args[0] == "words") return amountWords(args, out, err);
+    if (args[0] == "exchange") return exchange(args, out, err);
+    if (args[0] == "check-exchange") return checkExchange(args, out, err);
     return usageError(err, "неизвестная команда " + args[0]);
 }
 
@@ -283,6 +362,13 @@ const char* ordersUsage() {
            "  paytool print-order ФАЙЛ.PLA N [--copies K] -o ВЫВОД\n"
            "      печать N-го поручения списка (с 1) в файл ВЫВОД — байты, как их получает\n"
            "      принтер (cp866), с настройками печати по умолчанию; K копий (0-255, 1).\n"
+           "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
+           "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
+           "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"
+           "      (windows, по умолчанию) или cp866 (dos); те же байты, что у \"Экспорт в банк\".\n"
+           "  paytool check-exchange ФАЙЛ\n"
+           "      проверка файла обмена перед отправкой: его поручения, как их выводит orders,\n"
+           "      или что в нем не так и в какой строке.\n"
            "  paytool words СУММА\n"
            "      сумма прописью, как её показывает редактор поручения (десятичная запятая\n"
            "      или точка).\n";

@@ -3,6 +3,10 @@
 //   print-order FILE.PLA N [--copies K] -o OUT   the print job of the N-th order, as the printer
 //                                                receives it (cp866), with the default settings
 //   words AMOUNT                                 the amount in words, as the editor shows it
+//   exchange FILE.PLA [--marked] [--encoding windows|dos] -o OUT
+//                                                the bank's exchange file of the orders (all, or
+//                                                the marked ones), as the desk's export writes it
+//   check-exchange FILE                          the orders of an exchange file, or its fault
 // Exit status 0; 1 with the desk's message for a file that cannot be read or is no list file;
 // 2 for a wrong command line.
 #pragma once
@@ -18,7 +22,7 @@ bool isOrdersCommand(std::string_view name);
 // args[0] is the command name.
 int runOrdersCommand(const std::vector<std::string>& args);
 int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// The usage lines of the three commands, UTF-8.
+// The usage lines of the commands, UTF-8.
 const char* ordersUsage();
 
 }  // namespace paytool

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/clock.h"
 #include "core/cp866.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printjob.h"
 #include "tools/paytool/orders_commands.h"
@@ -146,6 +148,69 @@ TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     EXPECT_EQ(get(out), "");
 }
 
+TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
+    const LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
+    ScopedClock clock(FixedClock(at));
+    // The order 12 marked, as a user marks it in the desk.
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    list->setMarked(1, true);
+    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+
+    const std::string out = (dir_ / "BANK.TXT").string();
+    std::string image, message;
+    ASSERT_EQ(run({"exchange", file_, "-o", out}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "Выгружено поручений: 2\n");
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
+    EXPECT_EQ(get(out), image);
+
+    ASSERT_EQ(run({"exchange", "--marked", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, true), {ExchangeEncoding::Dos, at}, image, message));
+    EXPECT_EQ(get(out), image);
+    ASSERT_EQ(OrdersToExport(*list, true).size(), 1u);
+
+    // And the check reads it back.
+    ASSERT_EQ(run({"check-exchange", out}), 0) << err_.str();
+    EXPECT_TRUE(out_.str().starts_with("Кодировка: DOS\nПоручений: 1\n\n№ 12\nДата: 5 Марта 1993\n")) << out_.str();
+    EXPECT_NE(out_.str().find("Плательщик: ОАО Альфа, филиал\n"), std::string::npos);
+    EXPECT_NE(out_.str().find("Назначение платежа: за товар\n  по счету 7\n"), std::string::npos);
+}
+
+TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
+    const std::string out = (dir_ / "BANK.TXT").string();
+    // Wrong command lines.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"exchange", file_},
+             {"exchange", "-o", out},
+             {"exchange", file_, "--encoding", "koi8", "-o", out},
+             {"exchange", file_, "--encoding"},
+             {"exchange", file_, file_, "-o", out},
+             {"exchange", file_, "--all", "-o", out},
+             {"exchange", file_, "-o", file_},  // would overwrite the list
+             {"check-exchange"},
+         }) {
+        EXPECT_EQ(run(args), 2) << args.back();
+        EXPECT_NE(err_.str().find("Справка: paytool --help"), std::string::npos);
+    }
+    // No marked order; an order the file cannot carry; a list that is not there.
+    EXPECT_EQ(run({"exchange", file_, "--marked", "-o", out}), 1);
+    EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
+    auto list = parseOrderFile(get(file_));
+    PaymentOrder o = (*list)[1];
+    o.recipient.bank = cp("Банк ╔═╗");
+    list->update(1, o);
+    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+    EXPECT_EQ(run({"exchange", file_, "-o", out}), 1);
+    EXPECT_EQ(err_.str(), "paytool: Поручение N° 12: в поле Банк получателя знак \"╔\" нельзя записать в кодировке Windows-1251.\n");
+    EXPECT_EQ(run({"exchange", (dir_ / "NONE.PLA").string(), "-o", out}), 1);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(run({"exchange", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
+    // A damaged exchange file: what and where.
+    std::ofstream(out, std::ios::binary | std::ios::app) << "X=1\r\n";
+    EXPECT_EQ(run({"check-exchange", out}), 1);
+    EXPECT_NE(err_.str().find("строка после КонецФайла"), std::string::npos) << err_.str();
+}
+
 TEST_F(OrdersPaytool, WordsAsTheEditorShowsThem) {
     struct Case {
         const char* amount;
@@ -245,6 +310,8 @@ TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
     EXPECT_EQ(runPaytool("orders /nonexistent/LIST.PLA").status, 1);
     EXPECT_EQ(runPaytool("words").status, 2);
     EXPECT_EQ(runPaytool("print-order /nonexistent/LIST.PLA 1").status, 2);
+    EXPECT_EQ(runPaytool("exchange /nonexistent/LIST.PLA -o /nonexistent/BANK.TXT").status, 1);
+    EXPECT_EQ(runPaytool("exchange /nonexistent/LIST.PLA").status, 2);
 }
 
 }  // namespace

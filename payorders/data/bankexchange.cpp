@@ -1,0 +1,657 @@
+#include "payorders/data/bankexchange.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "core/cp866.h"
+#include "core/filepath.h"
+#include "core/real6.h"
+#include "payorders/data/orderfile.h"
+
+namespace {
+
+constexpr std::string_view kFileMark = "1CClientBankExchange";
+constexpr std::string_view kCrLf = "\r\n";
+
+constexpr std::string_view kVersionKey = "ВерсияФормата"_cp;
+constexpr std::string_view kEncodingKey = "Кодировка"_cp;
+constexpr std::string_view kDocumentKey = "Документ"_cp;
+constexpr std::string_view kSectionKey = "СекцияДокумент"_cp;
+constexpr std::string_view kSectionEnd = "КонецДокумента"_cp;
+constexpr std::string_view kAccountSection = "СекцияРасчСчет"_cp;
+constexpr std::string_view kAccountSectionEnd = "КонецРасчСчет"_cp;
+constexpr std::string_view kFileEnd = "КонецФайла"_cp;
+constexpr std::string_view kPaymentOrder = "Платежное поручение"_cp;
+constexpr std::string_view kNumberKey = "Номер"_cp;
+constexpr std::string_view kDateKey = "Дата"_cp;
+constexpr std::string_view kSumKey = "Сумма"_cp;
+constexpr std::string_view kPurposeKey = "НазначениеПлатежа"_cp;
+
+constexpr std::size_t kShortTextMax = 255;
+constexpr std::size_t kPurposeMax = 65535;
+
+// The keys of one party, and how the messages name its fields.
+struct PartyKeys {
+    std::string_view party;  // Плательщик, Получатель: the key of the name, and of every other one
+    std::string_view name, code, account, bankCode, bank, city;
+};
+const PartyKeys kPayerKeys = {"Плательщик"_cp, "Плательщик"_cp, "Код плательщика"_cp,
+                              "N° счета плательщика"_cp, "МФО банка плательщика"_cp,
+                              "Банк плательщика"_cp, "Город банка плательщика"_cp};
+const PartyKeys kRecipientKeys = {"Получатель"_cp, "Получатель"_cp, "Код получателя"_cp,
+                                  "N° счета получателя"_cp, "МФО банка получателя"_cp,
+                                  "Банк получателя"_cp, "Город банка получателя"_cp};
+
+std::string key(std::string_view party, std::string_view suffix) {
+    std::string k(party);
+    k += suffix;
+    return k;
+}
+
+std::string twoDigits(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+std::string dateText(const PackedDate& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day + 1, d.month + 1, d.year);
+    return buf;
+}
+
+bool realDate(const PackedDate& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= DaysInMonth(d.month, d.year);
+}
+
+// A line break in a text: CR LF, or a lone CR or LF. Returns its length at i, 0 when none.
+std::size_t breakAt(std::string_view s, std::size_t i) {
+    if (s[i] == '\r') return i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
+    return s[i] == '\n' ? 1 : 0;
+}
+
+std::vector<std::string_view> textLines(std::string_view s) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (std::size_t n = breakAt(s, i)) {
+            lines.push_back(s.substr(start, i - start));
+            i += n;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (!s.empty()) lines.push_back(s.substr(start));
+    return lines;
+}
+
+// The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
+std::string oneLine(std::string_view s) {
+    std::string out;
+    for (std::string_view l : textLines(s)) {
+        while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
+        if (l.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += l;
+    }
+    return out;
+}
+
+// ---- writing ----
+
+std::string orderText(int32_t number) { return "\x03Поручение N° "_cp.data() + std::to_string(number); }
+
+std::string fieldMessage(const PaymentOrder& o, std::string_view field, std::string_view what) {
+    std::string m = orderText(o.number);
+    m += ": в поле ~"_cp;
+    m += field;
+    m += "~\r\x03"_cp;
+    m += what;
+    return m;
+}
+
+// Whether a text can be written in the encoding as it stands; the line breaks are the file's
+// to lay out. The message says why not.
+bool checkText(const PaymentOrder& o, std::string_view field, std::string_view text, ExchangeEncoding e,
+               std::string& message) {
+    for (char ch : text) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b == '\r' || b == '\n') continue;
+        if (b < 0x20 || b == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02Xh", b);
+            message = fieldMessage(o, field, "управляющий знак "_cp.data() + std::string(code) +
+                                                 " нельзя записать в файл обмена."_cp.data());
+            return false;
+        }
+        if (e == ExchangeEncoding::Windows && cp866::toWindows1251(b) < 0) {
+            message = fieldMessage(o, field, "знак \""_cp.data() + std::string(1, ch) +
+                                                 "\" нельзя записать в кодировке Windows-1251."_cp.data());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkNumber(const PaymentOrder& o, std::string_view field, int32_t v, std::string& message) {
+    if (v >= 0) return true;
+    message = fieldMessage(o, field, "число меньше нуля."_cp);
+    return false;
+}
+
+bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message) {
+    if (!realDate(o.date)) {
+        message = fieldMessage(o, kDateKey, "нет такого дня: "_cp.data() + dateText(o.date) + ".");
+        return false;
+    }
+    if (FormatFixed(o.amount.value(), 0, 2).front() == '-') {
+        message = fieldMessage(o, kSumKey, "сумма меньше нуля."_cp);
+        return false;
+    }
+    for (const auto& [p, k] : {std::pair{&o.payer, &kPayerKeys}, std::pair{&o.recipient, &kRecipientKeys}}) {
+        if (!checkText(o, k->name, p->name, e, message) || !checkText(o, k->bank, p->bank, e, message) ||
+            !checkText(o, k->city, p->city, e, message) || !checkNumber(o, k->code, p->code, message) ||
+            !checkNumber(o, k->account, p->accountNo, message) || !checkNumber(o, k->bankCode, p->bankCode, message))
+            return false;
+    }
+    return checkText(o, "Назначение платежа"_cp, o.purpose, e, message);
+}
+
+std::string numberValue(int32_t v) { return v == 0 ? std::string() : std::to_string(v); }
+
+class ImageWriter {
+public:
+    explicit ImageWriter(ExchangeEncoding e) : encoding_(e) {}
+    void line(std::string_view cp866Text) {
+        for (char ch : cp866Text) {
+            const auto b = static_cast<uint8_t>(ch);
+            out_ += encoding_ == ExchangeEncoding::Windows ? static_cast<char>(cp866::toWindows1251(b)) : ch;
+        }
+        out_ += kCrLf;
+    }
+    void value(std::string_view k, std::string_view v) {
+        std::string l(k);
+        l += '=';
+        l += v;
+        line(l);
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    ExchangeEncoding encoding_;
+    std::string out_;
+};
+
+void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
+    const std::string name = oneLine(p.name);
+    const std::string account = numberValue(p.accountNo);
+    w.value(key(k.party, "Счет"_cp), account);
+    w.value(k.party, name);
+    w.value(key(k.party, "ИНН"_cp), numberValue(p.code));
+    w.value(key(k.party, "1"), name);
+    w.value(key(k.party, "РасчСчет"_cp), account);
+    w.value(key(k.party, "Банк1"_cp), oneLine(p.bank));
+    w.value(key(k.party, "Банк2"_cp), oneLine(p.city));
+    w.value(key(k.party, "БИК"_cp), numberValue(p.bankCode));
+    w.value(key(k.party, "Корсчет"_cp), {});
+}
+
+void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
+    w.value(kSectionKey, kPaymentOrder);
+    w.value(kNumberKey, std::to_string(o.number));
+    w.value(kDateKey, dateText(o.date));
+    w.value(kSumKey, FormatFixed(o.amount.value(), 0, 2));
+    writeParty(w, kPayerKeys, o.payer);
+    writeParty(w, kRecipientKeys, o.recipient);
+    w.value("ВидОплаты"_cp, "01");
+    w.value("Очередность"_cp, {});
+    w.value(kPurposeKey, oneLine(o.purpose));
+    const std::vector<std::string_view> lines = textLines(o.purpose);
+    for (std::size_t i = 0; i < lines.size(); ++i) w.value(key(kPurposeKey, std::to_string(i + 1)), lines[i]);
+    w.line(kSectionEnd);
+}
+
+// ---- the crash-safe write of a new image ----
+
+bool saveImage(const std::string& path, std::string_view image) {
+    // The file the name leads to: a link stays a link, its target gets the new image.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // An existing file keeps its mode; a new one gets what the user's umask allows.
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (std::string_view rest = image; ok && !rest.empty();) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    }
+    SyncDirectoryOf(target);
+    return true;
+}
+
+// ---- reading ----
+
+std::string lineMessage(int line, std::string_view what) {
+    std::string m = "\x03Строка "_cp.data() + std::to_string(line) + ": ";
+    m += what;
+    return m;
+}
+
+std::string keyMessage(int line, std::string_view k, std::string_view what) {
+    std::string m = lineMessage(line, "ключ ~"_cp);
+    m += k;
+    m += "~ ";
+    m += what;
+    return m;
+}
+
+struct RawLine {
+    int number;
+    std::string_view bytes;
+};
+
+// The lines of the image, each of which must end with CR LF.
+bool splitLines(std::string_view bytes, std::vector<RawLine>& lines, std::string& message) {
+    int number = 0;
+    while (!bytes.empty()) {
+        ++number;
+        const std::size_t end = bytes.find_first_of("\r\n");
+        if (end == std::string_view::npos || bytes.compare(end, 2, kCrLf) != 0) {
+            message = lineMessage(number, "строка не кончается знаками CR LF."_cp);
+            return false;
+        }
+        lines.push_back({number, bytes.substr(0, end)});
+        bytes.remove_prefix(end + 2);
+    }
+    return true;
+}
+
+std::string encodedKey(std::string_view cp866Key, ExchangeEncoding e) {
+    std::string s;
+    for (char ch : cp866Key)
+        s += e == ExchangeEncoding::Windows ? static_cast<char>(cp866::toWindows1251(static_cast<uint8_t>(ch))) : ch;
+    return s + "=";
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return low(x) == low(y);
+           });
+}
+
+// The encoding is declared on a line of its own, whose key is written in that encoding.
+bool findEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, std::string& message) {
+    for (const RawLine& l : lines) {
+        for (ExchangeEncoding candidate : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
+            const std::string k = encodedKey(kEncodingKey, candidate);
+            if (!l.bytes.starts_with(k)) continue;
+            const std::string_view value = l.bytes.substr(k.size());
+            std::optional<ExchangeEncoding> named;
+            for (ExchangeEncoding n : {ExchangeEncoding::Windows, ExchangeEncoding::Dos})
+                if (equalsIgnoringCase(value, ExchangeEncodingName(n))) named = n;
+            if (!named) {
+                message = keyMessage(l.number, kEncodingKey, "- не Windows и не DOS."_cp);
+                return false;
+            }
+            if (*named != candidate) {
+                message = keyMessage(l.number, kEncodingKey, "записан не в той кодировке, что в нем названа."_cp);
+                return false;
+            }
+            e = candidate;
+            return true;
+        }
+    }
+    message = "\x03В файле нет строки ~Кодировка~."_cp;
+    return false;
+}
+
+bool decodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, std::string& message) {
+    text.clear();
+    for (char ch : l.bytes) {
+        const auto b = static_cast<uint8_t>(ch);
+        int c = e == ExchangeEncoding::Windows ? cp866::fromWindows1251(b) : b;
+        if (b < 0x20 || b == 0x7F) c = -1;
+        if (c < 0) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02Xh", b);
+            message = lineMessage(l.number, "знак с кодом "_cp.data() + std::string(code) + " не прочесть."_cp.data());
+            return false;
+        }
+        text += static_cast<char>(c);
+    }
+    return true;
+}
+
+struct Value {
+    std::string text;
+    int line = 0;
+};
+
+struct Section {
+    int line = 0;
+    std::string kind;
+    std::map<std::string, Value> values;
+};
+
+class OrderBuilder {
+public:
+    OrderBuilder(const Section& s, std::string& message) : s_(s), message_(message) {}
+
+    const Value* find(std::string_view k) const {
+        auto it = s_.values.find(std::string(k));
+        return it == s_.values.end() ? nullptr : &it->second;
+    }
+    const Value* required(std::string_view k) {
+        const Value* v = find(k);
+        if (!v || v->text.empty()) {
+            message_ = lineMessage(s_.line, "в документе нет ключа ~"_cp.data() + std::string(k) + "~.");
+            return nullptr;
+        }
+        return v;
+    }
+    bool integer(const Value& v, std::string_view k, int32_t& out) {
+        const char* end = v.text.data() + v.text.size();
+        auto [p, ec] = std::from_chars(v.text.data(), end, out);
+        if (ec == std::errc::result_out_of_range) {
+            message_ = keyMessage(v.line, k, "- число, которое не помещается в поле поручения."_cp);
+            return false;
+        }
+        if (ec != std::errc() || p != end) {
+            message_ = keyMessage(v.line, k, "- не число."_cp);
+            return false;
+        }
+        return true;
+    }
+    // An empty or absent value is 0, as the desk holds an empty field.
+    bool number(std::string_view k, int32_t& out) {
+        out = 0;
+        const Value* v = find(k);
+        return !v || v->text.empty() || integer(*v, k, out);
+    }
+    bool text(std::string_view k, std::size_t max, std::string& out) {
+        out.clear();
+        const Value* v = find(k);
+        if (!v) return true;
+        if (v->text.size() > max) {
+            message_ = keyMessage(v->line, k, "- текст длиннее, чем хранит поручение."_cp);
+            return false;
+        }
+        out = v->text;
+        return true;
+    }
+    bool date(PackedDate& out) {
+        const Value* v = required(kDateKey);
+        if (!v) return false;
+        const std::string& t = v->text;
+        const bool shaped = t.size() == 10 && t[2] == '.' && t[5] == '.' &&
+                            std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+        if (shaped) {
+            out = MakeDate(std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(6, 4)));
+            if (realDate(out)) return true;
+        }
+        message_ = keyMessage(v->line, kDateKey, "- не дата ДД.ММ.ГГГГ."_cp);
+        return false;
+    }
+    bool sum(Real6& out) {
+        const Value* v = required(kSumKey);
+        if (!v) return false;
+        const std::string& t = v->text;
+        const std::size_t point = t.find('.');
+        const std::size_t whole = point == std::string::npos ? t.size() : point;
+        const std::size_t decimals = point == std::string::npos ? 0 : t.size() - point - 1;
+        const bool digits = std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+        const bool shaped = digits && whole > 0 && std::count(t.begin(), t.end(), '.') <= 1 &&
+                            (point == std::string::npos || (decimals >= 1 && decimals <= 2));
+        const RealConversion r = shaped ? ValReal(t) : RealConversion{0, 1};
+        if (r.code == 0 && Real6::tryFrom(r.value, out)) return true;
+        message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
+        return false;
+    }
+    bool party(std::string_view p, PartyRequisites& out) {
+        std::string name;
+        if (!text(key(p, "1"), kShortTextMax, name)) return false;
+        if (name.empty() && !text(p, kShortTextMax, name)) return false;
+        out.name = name;
+        if (!number(key(p, "ИНН"_cp), out.code) || !number(key(p, "БИК"_cp), out.bankCode)) return false;
+        if (!number(key(p, "Счет"_cp), out.accountNo)) return false;
+        if (out.accountNo == 0 && !number(key(p, "РасчСчет"_cp), out.accountNo)) return false;
+        return text(key(p, "Банк1"_cp), kShortTextMax, out.bank) && text(key(p, "Банк2"_cp), kShortTextMax, out.city);
+    }
+    bool purpose(std::string& out) {
+        // The numbered lines, by their numbers; a missing one is an empty line.
+        std::vector<std::string> lines;
+        for (const auto& [k, v] : s_.values) {
+            if (!k.starts_with(kPurposeKey) || k.size() == kPurposeKey.size()) continue;
+            int32_t n = 0;
+            if (!integer(Value{k.substr(kPurposeKey.size()), v.line}, k, n)) return false;
+            if (n < 1 || static_cast<std::size_t>(n) > kPurposeMax / 2 + 1) {
+                message_ = keyMessage(v.line, k, "- нет строки назначения с таким номером."_cp);
+                return false;
+            }
+            if (lines.size() < static_cast<std::size_t>(n)) lines.resize(static_cast<std::size_t>(n));
+            lines[static_cast<std::size_t>(n - 1)] = v.text;
+        }
+        out.clear();
+        if (lines.empty()) return text(kPurposeKey, kPurposeMax, out);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) out += kCrLf;
+            out += lines[i];
+        }
+        if (out.size() <= kPurposeMax) return true;
+        message_ = lineMessage(s_.line, "назначение платежа длиннее, чем хранит поручение."_cp);
+        return false;
+    }
+    bool build(PaymentOrder& o) {
+        const Value* n = required(kNumberKey);
+        return n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
+               party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && purpose(o.purpose);
+    }
+
+private:
+    const Section& s_;
+    std::string& message_;
+};
+
+}  // namespace
+
+std::string_view ExchangeEncodingName(ExchangeEncoding encoding) {
+    return encoding == ExchangeEncoding::Windows ? "Windows" : "DOS";
+}
+
+std::vector<PaymentOrder> OrdersToExport(const OrderList& list, bool markedOnly) {
+    std::vector<PaymentOrder> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!markedOnly || list[i].marked) out.push_back(list[i]);
+    return out;
+}
+
+bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options, std::string& image,
+                       std::string& message) {
+    image.clear();
+    if (orders.empty()) {
+        message = "\x03Нет поручений для выгрузки в банк."_cp;
+        return false;
+    }
+    for (const PaymentOrder& o : orders)
+        if (!checkOrder(o, options.encoding, message)) return false;
+
+    ImageWriter w(options.encoding);
+    w.line(kFileMark);
+    w.value(kVersionKey, "1.03");
+    w.value(kEncodingKey, ExchangeEncodingName(options.encoding));
+    w.value("Отправитель"_cp, "Платежные поручения"_cp);
+    w.value("Получатель"_cp, {});
+    const LocalDateTime& c = options.created;
+    w.value("ДатаСоздания"_cp, dateText(MakeDate(c.day, c.month, c.year)));
+    w.value("ВремяСоздания"_cp, twoDigits(c.hour) + ":" + twoDigits(c.minute) + ":" + twoDigits(c.second));
+    auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return DayNumber(a.date) < DayNumber(b.date); };
+    const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
+    w.value("ДатаНачала"_cp, dateText(first->date));
+    w.value("ДатаКонца"_cp, dateText(last->date));
+    std::vector<int32_t> accounts;
+    for (const PaymentOrder& o : orders) {
+        if (o.payer.accountNo == 0 || std::find(accounts.begin(), accounts.end(), o.payer.accountNo) != accounts.end())
+            continue;
+        accounts.push_back(o.payer.accountNo);
+        w.value("РасчСчет"_cp, numberValue(o.payer.accountNo));
+    }
+    w.value(kDocumentKey, kPaymentOrder);
+    for (const PaymentOrder& o : orders) writeOrderSection(w, o);
+    w.line(kFileEnd);
+    image = w.take();
+    return true;
+}
+
+bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+                       const ExchangeOptions& options, std::string& message) {
+    std::string image;
+    if (!ExchangeFileImage(orders, options, image, message)) return false;
+    if (saveImage(path, image)) return true;
+    message = writeErrorText(cp866::fromUtf8(path));
+    return false;
+}
+
+bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message) {
+    out = ExchangeFile{};
+    std::vector<RawLine> raw;
+    if (!splitLines(bytes, raw, message)) return false;
+    if (raw.empty() || raw.front().bytes != kFileMark) {
+        message = "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp;
+        return false;
+    }
+    if (!findEncoding(raw, out.encoding, message)) return false;
+
+    enum class In { Header, Document, Accounts, Done } in = In::Header;
+    Section section;
+    std::string text;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const RawLine& l = raw[i];
+        if (!decodeLine(l, out.encoding, text, message)) return false;
+        if (text.empty()) continue;
+        if (in == In::Done) {
+            message = lineMessage(l.number, "строка после КонецФайла."_cp);
+            return false;
+        }
+        const std::size_t eq = text.find('=');
+        const std::string k = text.substr(0, eq);
+        const std::string v = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+        const bool marker = eq == std::string::npos;
+        // Where a section ends too soon: another one begins, or the file ends.
+        const bool opens = (!marker && k == kSectionKey) || (marker && k == kAccountSection);
+        const bool cutShort = opens || (marker && k == kFileEnd);
+        if (in == In::Accounts) {
+            if (marker && k == kAccountSectionEnd) {
+                in = In::Header;
+            } else if (cutShort) {
+                message = lineMessage(l.number, "раздел счета не закончен строкой КонецРасчСчет."_cp);
+                return false;
+            }
+            continue;
+        }
+        if (in == In::Document) {
+            if (marker && k == kSectionEnd) {
+                in = In::Header;
+                if (section.kind != kPaymentOrder) continue;
+                PaymentOrder o;
+                OrderBuilder b(section, message);
+                if (!b.build(o)) return false;
+                out.orders.push_back(std::move(o));
+            } else if (cutShort) {
+                message = lineMessage(l.number, "документ не закончен строкой КонецДокумента."_cp);
+                return false;
+            } else if (marker) {
+                message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
+                return false;
+            } else if (!section.values.emplace(k, Value{v, l.number}).second) {
+                message = keyMessage(l.number, k, "повторяется в документе."_cp);
+                return false;
+            }
+            continue;
+        }
+        if (marker && k == kFileEnd) {
+            in = In::Done;
+        } else if (!marker && k == kSectionKey) {
+            section = Section{l.number, v, {}};
+            in = In::Document;
+        } else if (marker && k == kAccountSection) {
+            in = In::Accounts;
+        } else if (marker) {
+            message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
+            return false;
+        } else {
+            out.header.emplace_back(k, v);
+        }
+    }
+    if (in != In::Done) {
+        message = "\x03Файл кончается без строки ~КонецФайла~."_cp;
+        return false;
+    }
+    return true;
+}
+
+bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message) {
+    const std::string name = cp866::fromUtf8(path);
+    // A FIFO or a device given by mistake must not hang: only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        message = loadErrorText(name);
+        return false;
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            message = loadErrorText(name);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (ParseExchangeFile(bytes, out, message)) return true;
+    message = "\x03Файл ~"_cp.data() + name + "~:\r" + message;
+    return false;
+}

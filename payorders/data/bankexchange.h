@@ -1,0 +1,85 @@
+// The client-bank exchange file: payment orders as a bank's client program imports them, and
+// the same file read back, so that a user can check what goes to the bank.
+//
+// A text file of "Key=Value" lines, each ended by CR LF, in Windows-1251 or, with
+// "Кодировка=DOS", in cp866:
+//   1CClientBankExchange
+//   ВерсияФормата=1.03
+//   Кодировка=Windows                     or DOS
+//   Отправитель=Платежные поручения
+//   Получатель=                            the bank's program fills nothing in here
+//   ДатаСоздания=DD.MM.YYYY  ВремяСоздания=HH:MM:SS
+//   ДатаНачала=, ДатаКонца=                the earliest and the latest date of the orders
+//   РасчСчет=                              each payer's account once, in order of appearance
+//   Документ=Платежное поручение
+//   one section per order, in the order given:
+//     СекцияДокумент=Платежное поручение
+//     Номер, Дата (DD.MM.YYYY), Сумма (a point and two decimals, 1234.56)
+//     ПлательщикСчет, Плательщик, ПлательщикИНН, Плательщик1, ПлательщикРасчСчет,
+//     ПлательщикБанк1, ПлательщикБанк2, ПлательщикБИК, ПлательщикКорсчет; the same for Получатель
+//     ВидОплаты=01, Очередность=
+//     НазначениеПлатежа (the whole purpose on one line), НазначениеПлатежа1 … (its lines)
+//     КонецДокумента
+//   КонецФайла
+//
+// Where a party's fields go: `code` → …ИНН; `accountNo` → …Счет and …РасчСчет (the orders are
+// direct settlements, so both name the same account); `name` → the party key itself and …1;
+// `bank` → …Банк1; `city` (the bank's city, "в г." on the form) → …Банк2; `bankCode` (МФО) →
+// …БИК. A number the desk holds as 0 (a field left empty) is an empty value. A name typed on two
+// memo lines is one line here, its lines joined by a blank, as the form prints it. Left empty
+// because a list file does not hold them: …Корсчет and Очередность. Not in the file at all: the
+// check mark and the recipient's second "N°".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/clock.h"
+#include "payorders/data/paymentorder.h"
+
+enum class ExchangeEncoding : uint8_t { Windows, Dos };
+
+struct ExchangeOptions {
+    ExchangeEncoding encoding = ExchangeEncoding::Windows;
+    LocalDateTime created;  // ДатаСоздания and ВремяСоздания
+};
+
+// The orders a command exports: the marked ones in list order, or all of them.
+std::vector<PaymentOrder> OrdersToExport(const OrderList& list, bool markedOnly);
+
+// The file image of the orders, in the order given. An order that the file cannot carry as it
+// stands (a character the encoding lacks, a control character, no such day of the calendar, a
+// negative sum or number) is refused, never changed: false, `image` empty, and `message` (cp866,
+// with the message box marks) names the order and the field. No orders at all is refused too.
+bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options,
+                       std::string& image, std::string& message);
+
+// Writes the image to `path` as the list files are saved: into a new file beside it, synced, and
+// renamed into place, so a write that stops half way leaves the old file (or none) as it was. A
+// refused order leaves no file behind, nor does a failed write; a name that leads to anything
+// but a regular file (a directory, a device) is not written. False with the message otherwise.
+bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+                       const ExchangeOptions& options, std::string& message);
+
+// An exchange file as read: its encoding, its header lines, and its payment orders. Other kinds
+// of document and the account sections of a bank statement are passed over.
+struct ExchangeFile {
+    ExchangeEncoding encoding = ExchangeEncoding::Windows;
+    std::vector<std::pair<std::string, std::string>> header;  // cp866 key and value, in file order
+    std::vector<PaymentOrder> orders;
+};
+
+// Reads an image as the writer lays it out, strictly, for a check before the upload: lines must
+// end with CR LF, every character must be one of the declared encoding that cp866 has, sections
+// must close, and Номер, Дата and Сумма must be there and well formed. The orders come back with
+// the fields the file carries (an unmarked order, the second "N°" 0); a party's name from …1,
+// or from the party key when …1 is empty; the purpose from its numbered lines joined by 0Dh 0Ah,
+// or from НазначениеПлатежа when it has none. False with a message naming the line otherwise.
+bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message);
+bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message);
+
+// The encoding's name as the file's Кодировка spells it.
+std::string_view ExchangeEncodingName(ExchangeEncoding encoding);

@@ -1,0 +1,446 @@
+// The client-bank exchange file on the demo list: what is written, checked with a reader of
+// this test's own (the C library's converter for the code pages, the demo's text source for the
+// values), the orders read back, the refusals, and the reader's complaints.
+#include "payorders/data/bankexchange.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/cp866.h"
+#include "core/real6.h"
+#include "payorders/data/orderfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string replaced(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+const LocalDateTime kCreated = {2002, 12, 18, 9, 5, 7, 0, 3};
+
+ExchangeOptions options(ExchangeEncoding e) { return ExchangeOptions{e, kCreated}; }
+
+// ---- the demo list, as demo-data writes it and as its text source says it ----
+
+// One order of demo/orders.txt, read here with nothing of the project: UTF-8 values.
+struct SourceParty {
+    std::vector<std::string> name;
+    std::string code, account, bank, bankCode, city;
+};
+struct SourceOrder {
+    std::string number, date, sum;
+    std::vector<std::string> purpose;
+    SourceParty payer, recipient;
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    std::size_t i = s.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+std::vector<SourceOrder> readDemoSource() {
+    std::ifstream in(std::string(DESK_SOURCE_DIR) + "/demo/orders.txt");
+    std::vector<SourceOrder> orders;
+    SourceParty* party = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find('#') != std::string::npos) line.erase(line.find('#'));
+        line = trimmed(line);
+        if (line.empty()) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            party = line == "плательщик" ? &orders.back().payer : &orders.back().recipient;
+            continue;
+        }
+        const std::string k = trimmed(line.substr(0, eq)), v = trimmed(line.substr(eq + 1));
+        if (k == "поручение") {
+            orders.emplace_back().number = v;
+            party = nullptr;
+        } else if (!party) {
+            SourceOrder& o = orders.back();
+            if (k == "дата") o.date = v;
+            if (k == "сумма") o.sum = v;
+            if (k == "назначение") o.purpose.push_back(v);
+        } else if (k == "наименование") {
+            party->name.push_back(v);
+        } else if (k == "код") {
+            party->code = v;
+        } else if (k == "счет") {
+            party->account = v;
+        } else if (k == "банк") {
+            party->bank = v;
+        } else if (k == "МФО") {
+            party->bankCode = v;
+        } else if (k == "город") {
+            party->city = v;
+        }
+    }
+    return orders;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view by) {
+    std::string s;
+    for (std::size_t i = 0; i < lines.size(); ++i) s += (i ? std::string(by) : std::string()) + lines[i];
+    return s;
+}
+
+class DemoList : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string tmpl = (fs::temp_directory_path() / "bankexchange-demo.XXXXXX").string();
+        demoDir_ = new fs::path(::mkdtemp(tmpl.data()));
+        const std::string cmd = std::string(DEMO_DATA_BINARY) + " " + demoDir_->string() + " >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        int status = -1;
+        auto list = parseOrderFile(readBytes(*demoDir_ / "DEMO.PLA"), &status);
+        ASSERT_NE(list, nullptr) << status;
+        demo_ = new std::vector<PaymentOrder>(OrdersToExport(*list, false));
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*demoDir_);
+        delete demoDir_;
+        delete demo_;
+    }
+    void SetUp() override {
+        ASSERT_NE(demo_, nullptr);
+        ASSERT_EQ(demo_->size(), 10u);
+        dir = *demoDir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static const std::vector<PaymentOrder>& demo() { return *demo_; }
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+
+private:
+    static fs::path* demoDir_;
+    static std::vector<PaymentOrder>* demo_;
+};
+fs::path* DemoList::demoDir_ = nullptr;
+std::vector<PaymentOrder>* DemoList::demo_ = nullptr;
+
+// ---- the test's own reader, from the format's description ----
+
+std::string systemDecoded(const std::string& bytes, const char* codePage) {
+    iconv_t cd = ::iconv_open("UTF-8", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
+    std::string out(bytes.size() * 4, '\0');
+    char* ip = const_cast<char*>(bytes.data());
+    char* op = out.data();
+    std::size_t il = bytes.size(), ol = out.size();
+    const std::size_t r = ::iconv(cd, &ip, &il, &op, &ol);
+    ::iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1)) return "(not " + std::string(codePage) + ")";
+    out.resize(out.size() - ol);
+    return out;
+}
+
+using Section = std::map<std::string, std::string>;
+
+struct IndependentRead {
+    bool linesEndWithCrLf = true;
+    std::vector<std::string> lines;                            // UTF-8
+    std::vector<std::pair<std::string, std::string>> header;  // before the first section
+    std::vector<Section> sections;
+    bool closed = true;  // every section ends with КонецДокумента, the file with КонецФайла
+};
+
+IndependentRead readIndependently(const std::string& bytes, const char* codePage) {
+    IndependentRead r;
+    std::string text = systemDecoded(bytes, codePage);
+    // Every line ends with CR LF: no CR or LF stands anywhere else, and nothing follows the last.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            r.linesEndWithCrLf = false;
+            break;
+        }
+        std::string line = text.substr(start, end - start);
+        if (line.find_first_of("\r\n") != std::string::npos) r.linesEndWithCrLf = false;
+        r.lines.push_back(line);
+        start = end + 2;
+    }
+    Section* current = nullptr;
+    bool ended = false;
+    for (std::size_t i = 1; i < r.lines.size(); ++i) {
+        const std::string& l = r.lines[i];
+        if (l == "КонецДокумента") {
+            if (!current) r.closed = false;
+            current = nullptr;
+        } else if (l == "КонецФайла") {
+            ended = i + 1 == r.lines.size() && !current;
+        } else if (l.starts_with("СекцияДокумент=")) {
+            current = &r.sections.emplace_back();
+            (*current)["СекцияДокумент"] = l.substr(l.find('=') + 1);
+        } else {
+            const std::size_t eq = l.find('=');
+            if (current)
+                (*current)[l.substr(0, eq)] = l.substr(eq + 1);
+            else
+                r.header.emplace_back(l.substr(0, eq), l.substr(eq + 1));
+        }
+    }
+    r.closed = r.closed && ended;
+    return r;
+}
+
+// What the section of a demo order must hold, from the demo's text.
+Section expectedSection(const SourceOrder& o) {
+    Section s = {{"СекцияДокумент", "Платежное поручение"},
+                 {"Номер", o.number},
+                 {"Дата", o.date},
+                 {"Сумма", o.sum},
+                 {"ВидОплаты", "01"},
+                 {"Очередность", ""},
+                 {"НазначениеПлатежа", joined(o.purpose, " ")}};
+    for (std::size_t i = 0; i < o.purpose.size(); ++i) s["НазначениеПлатежа" + std::to_string(i + 1)] = o.purpose[i];
+    for (const auto& [key, p] : {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
+        s[key] = s[key + "1"] = joined(p->name, " ");
+        s[key + "Счет"] = s[key + "РасчСчет"] = p->account;
+        s[key + "ИНН"] = p->code;
+        s[key + "Банк1"] = p->bank;
+        s[key + "Банк2"] = p->city;
+        s[key + "БИК"] = p->bankCode;
+        s[key + "Корсчет"] = "";
+    }
+    return s;
+}
+
+TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
+    const std::vector<SourceOrder> source = readDemoSource();
+    ASSERT_EQ(source.size(), demo().size());
+    for (auto [encoding, codePage, name] : {std::tuple{ExchangeEncoding::Windows, "CP1251", "Windows"},
+                                            std::tuple{ExchangeEncoding::Dos, "CP866", "DOS"}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir / (std::string(name) + ".TXT");
+        std::string message;
+        ASSERT_TRUE(WriteExchangeFile(file.string(), demo(), options(encoding), message)) << cp866::toUtf8(message);
+        const IndependentRead r = readIndependently(readBytes(file), codePage);
+        EXPECT_TRUE(r.linesEndWithCrLf);
+        EXPECT_TRUE(r.closed);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.front(), "1CClientBankExchange");
+        const std::vector<std::pair<std::string, std::string>> header = {
+            {"ВерсияФормата", "1.03"}, {"Кодировка", name},
+            {"Отправитель", "Платежные поручения"}, {"Получатель", ""},
+            {"ДатаСоздания", "18.12.2002"}, {"ВремяСоздания", "09:05:07"},
+            {"ДатаНачала", "03.12.2002"}, {"ДатаКонца", "17.12.2002"},
+            {"РасчСчет", "127004518"}, {"Документ", "Платежное поручение"}};
+        EXPECT_EQ(r.header, header);
+        ASSERT_EQ(r.sections.size(), source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(r.sections[i], expectedSection(source[i])) << "order " << i + 1;
+        // Read in the other code page, the Cyrillic text would not be the demo's.
+        const IndependentRead wrong = readIndependently(readBytes(file), encoding == ExchangeEncoding::Windows ? "CP866" : "CP1251");
+        EXPECT_NE(wrong.lines, r.lines);
+    }
+}
+
+TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
+    for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
+        std::string image, message;
+        ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, message)) << cp866::toUtf8(message);
+        ExchangeFile read;
+        ASSERT_TRUE(ParseExchangeFile(image, read, message)) << cp866::toUtf8(message);
+        EXPECT_EQ(read.encoding, e);
+        ASSERT_EQ(read.orders.size(), demo().size());
+        for (std::size_t i = 0; i < demo().size(); ++i) {
+            // What the file does not carry: the mark, the second N°, a name's line break.
+            PaymentOrder expected = demo()[i];
+            expected.marked = false;
+            expected.recipient.secondNo = 0;
+            expected.payer.name = replaced(expected.payer.name, "\r\n", " ");
+            expected.recipient.name = replaced(expected.recipient.name, "\r\n", " ");
+            EXPECT_TRUE(read.orders[i] == expected) << "order " << i + 1;
+            EXPECT_EQ(read.orders[i].amount.bytes(), demo()[i].amount.bytes());
+            EXPECT_EQ(read.orders[i].purpose, demo()[i].purpose);
+        }
+    }
+    // The demo has what the comparison must see survive: marks, second numbers, two-line names.
+    EXPECT_TRUE(std::any_of(demo().begin(), demo().end(), [](const PaymentOrder& o) { return o.marked; }));
+    EXPECT_TRUE(std::any_of(demo().begin(), demo().end(), [](const PaymentOrder& o) { return o.recipient.secondNo != 0; }));
+    EXPECT_NE(demo()[0].payer.name.find("\r\n"), std::string::npos);
+}
+
+TEST_F(DemoList, APurposeOfThreeLinesIsOneLineAndThreeNumberedLines) {
+    const PaymentOrder& first = demo()[0];
+    ASSERT_EQ(std::count(first.purpose.begin(), first.purpose.end(), '\n'), 2);
+    std::string image, message;
+    ASSERT_TRUE(ExchangeFileImage({first}, options(ExchangeEncoding::Dos), image, message));
+    const IndependentRead r = readIndependently(image, "CP866");
+    ASSERT_EQ(r.sections.size(), 1u);
+    const Section& s = r.sections[0];
+    EXPECT_EQ(s.at("НазначениеПлатежа"),
+              "Перечисление заработной платы за ноябрь 2002 г. на лицевые счета вкладчиков по заявлениям "
+              "3 сотрудников, ведомость N 11. Без НДС.");
+    EXPECT_EQ(s.at("НазначениеПлатежа1"), "Перечисление заработной платы за ноябрь 2002 г.");
+    EXPECT_EQ(s.at("НазначениеПлатежа2"), "на лицевые счета вкладчиков по заявлениям");
+    EXPECT_EQ(s.at("НазначениеПлатежа3"), "3 сотрудников, ведомость N 11. Без НДС.");
+    EXPECT_EQ(s.count("НазначениеПлатежа4"), 0u);
+}
+
+TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
+    // Typed as the editor takes them: the comma read as a point.
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234.56", "1234.56"}, {"0.5", "0.50"}, {"1000", "1000.00"}, {"2.675", "2.68"}, {"0", "0.00"}};
+    for (auto [typed, written] : cases) {
+        PaymentOrder o = demo()[1];
+        o.amount = *Real6::from(ValReal(typed).value);
+        std::string image, message;
+        ASSERT_TRUE(ExchangeFileImage({o}, options(ExchangeEncoding::Windows), image, message));
+        const IndependentRead r = readIndependently(image, "CP1251");
+        ASSERT_EQ(r.sections.size(), 1u);
+        EXPECT_EQ(r.sections[0].at("Сумма"), written) << typed;
+    }
+}
+
+TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
+    struct Case {
+        const char* what;
+        void (*spoil)(PaymentOrder&);
+        const char* field;                // as the message names it
+        bool dosToo;                      // refused in cp866 as well
+    };
+    const Case cases[] = {
+        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += cp("\r\n√2"); }, "Назначение платежа", false},
+        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = cp("╔Банк"); }, "Банк плательщика", false},
+        {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, "Город банка получателя", true},
+        {"the 31st of February", [](PaymentOrder& o) { o.date = MakeDate(31, 2, 2002); }, "Дата", true},
+        {"a negative sum", [](PaymentOrder& o) { o.amount = Real6::saturate(-5); }, "Сумма", true},
+        {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, "N° счета получателя", true},
+    };
+    const fs::path file = dir / "OUT.TXT";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PaymentOrder> orders = demo();
+        c.spoil(orders[3]);
+        for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
+            std::string message;
+            const bool written = WriteExchangeFile(file.string(), orders, options(e), message);
+            if (e == ExchangeEncoding::Dos && !c.dosToo) {
+                EXPECT_TRUE(written) << cp866::toUtf8(message);
+                fs::remove(file);
+                continue;
+            }
+            EXPECT_FALSE(written);
+            const std::string shown = cp866::toUtf8(message);
+            EXPECT_NE(shown.find("Поручение N° 4"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("~" + std::string(c.field) + "~"), std::string::npos) << shown;
+            EXPECT_TRUE(filesInDir().empty());
+        }
+    }
+    // A file that was there stays as it was.
+    std::ofstream(file, std::ios::binary) << "old";
+    std::vector<PaymentOrder> orders = demo();
+    orders[9].recipient.name += cp("■");
+    std::string message;
+    EXPECT_FALSE(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), message));
+    EXPECT_NE(cp866::toUtf8(message).find("знак \"■\""), std::string::npos);
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
+}
+
+TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
+    const fs::path file = dir / "OUT.TXT";
+    std::ofstream(file, std::ios::binary) << std::string(100000, 'x');
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string message, image;
+    ASSERT_TRUE(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message));
+    ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, message));
+    EXPECT_EQ(readBytes(file), image);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
+
+    // A directory, a device, a folder that is not there: nothing is written, the message says so.
+    fs::create_directories(dir / "SUB.TXT");
+    for (const fs::path& target : {dir / "SUB.TXT", fs::path("/dev/null"), dir / "missing" / "OUT.TXT"}) {
+        EXPECT_FALSE(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message));
+        EXPECT_NE(cp866::toUtf8(message).find("Ошибка при записи файла"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(filesInDir().size(), 2u);
+    EXPECT_FALSE(ExchangeFileImage({}, options(ExchangeEncoding::Windows), image, message));
+}
+
+TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
+    std::string good, message;
+    ASSERT_TRUE(ExchangeFileImage({demo()[0]}, options(ExchangeEncoding::Windows), good, message));
+    auto w = [](std::string_view utf8) {  // a text as the Windows-1251 file holds it
+        std::string s;
+        for (char c : cp(utf8)) s += static_cast<char>(cp866::toWindows1251(static_cast<uint8_t>(c)));
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), "Строка 12: строка не кончается"},
+        {"not an exchange file", "1CClientBankExchange", "1CClientBank", "первая строка"},
+        {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), "нет строки ~Кодировка~"},
+        {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), "Строка 3: ключ ~Кодировка~ записан не в той"},
+        {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), "Строка 15: ключ ~Сумма~"},
+        {"no such day", w("Дата=03.12.2002\r"), w("Дата=32.12.2002\r"), "Строка 14: ключ ~Дата~"},
+        {"no number", w("Номер=1\r"), w("Номер=\r"), "Строка 12: в документе нет ключа ~Номер~"},
+        {"a repeated key", w("ВидОплаты=01"), w("Сумма=1.00"), "ключ ~Сумма~ повторяется"},
+        {"an account too large", w("ПлательщикСчет=127004518"), w("ПлательщикСчет=40702810900000000001"), "не помещается"},
+        {"an unclosed section", w("КонецДокумента"), w("Х=1"), "Строка 41: документ не закончен"},
+        {"no end of file", w("КонецФайла\r\n"), "", "без строки ~КонецФайла~"},
+        {"a line after the end", w("КонецФайла\r\n"), w("КонецФайла\r\nX=1\r\n"), "после КонецФайла"},
+        {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), "знак с кодом 98h"},
+        {"a line with no key", w("ВидОплаты=01"), w("ВидОплаты"), "нет знака ="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(good.find(c.from), std::string::npos);
+        ExchangeFile read;
+        EXPECT_FALSE(ParseExchangeFile(replaced(good, c.from, c.to), read, message));
+        EXPECT_NE(cp866::toUtf8(message).find(c.says), std::string::npos) << cp866::toUtf8(message);
+    }
+    // From the file: the name is in the message; other documents and account sections are passed over.
+    const fs::path file = dir / "IN.TXT";
+    std::ofstream(file, std::ios::binary)
+        << replaced(good, w("\r\nДокумент=Платежное поручение\r\n"),
+                    w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
+                      "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
+    ExchangeFile read;
+    ASSERT_TRUE(ReadExchangeFile(file.string(), read, message)) << cp866::toUtf8(message);
+    ASSERT_EQ(read.orders.size(), 1u);
+    EXPECT_EQ(read.orders[0].number, 1);
+    std::ofstream(file, std::ios::binary) << "1CClientBankExchange\r\n";
+    EXPECT_FALSE(ReadExchangeFile(file.string(), read, message));
+    EXPECT_NE(cp866::toUtf8(message).find("Файл ~" + file.string() + "~"), std::string::npos);
+    EXPECT_FALSE(ReadExchangeFile((dir / "none").string(), read, message));
+    EXPECT_NE(cp866::toUtf8(message).find("Ошибка загрузки файла"), std::string::npos);
+}
+
+}  // namespace
