@@ -12,7 +12,7 @@
 #include <new>
 
 #include "core/cp866.h"
-#include "core/filepath.h"
+#include "core/safesave.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 
@@ -71,17 +71,6 @@ std::string withName(std::string_view before, std::string_view name, std::string
     s += after;
     return s;
 }
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 
 }  // namespace
 
@@ -336,27 +325,21 @@ bool OrderFile::readList() {
 }
 
 bool OrderFile::create(const OrderFileUi& ui) {
-    // O_EXCL: only a file that is not there is created; one that appeared meanwhile stays.
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        errno_ = errno;
+    auto list = std::make_unique<OrderList>();
+    // Only a name with no file under it gets the new list: one that appeared meanwhile stays.
+    // A sync of the directory that fails after the rename still leaves the new file whole.
+    SafeSave out;
+    if (out.begin(path_, SafeSave::Target::New)) {
+        out.append(orderFileImage(*list));
+        out.commit();
+    }
+    if (!out.renamed()) {
+        errno_ = out.error();
         status_ = stInitError;
         if (ui.error) ui.error(cannotCreateText(displayName()));
         return false;
     }
-    auto list = std::make_unique<OrderList>();
-    // Stopping half way leaves a new file shorter than its 46 bytes, which opens as damaged;
-    // nothing that existed before is touched. A failure we see removes it again.
-    if (!writeAll(fd, orderFileImage(*list)) || ::fsync(fd) != 0) {
-        errno_ = errno;
-        status_ = stWriteError;
-        ::close(fd);
-        ::unlink(path_.c_str());
-        if (ui.error) ui.error(cannotCreateText(displayName()));
-        return false;
-    }
-    SyncDirectoryOf(path_);
-    fd_ = fd;
+    fd_ = out.takeFd();
     status_ = stOk;
     errno_ = 0;
     list_ = std::move(list);
@@ -375,62 +358,20 @@ bool OrderFile::save(const OrderFileUi& ui) {
         return false;
     };
     if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
-    std::string image = orderFileImage(*list_);
-    // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return fail(errno);
-    if (st.st_size > static_cast<off_t>(image.size())) {
-        std::size_t from = image.size();
-        image.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = from;
-        while (done < image.size()) {
-            ssize_t n = ::pread(fd_, image.data() + done, image.size() - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return fail(n < 0 ? errno : EIO);
-            done += static_cast<std::size_t>(n);
-        }
+    SafeSave out;
+    if (out.begin(path_)) {
+        out.append(orderFileImage(*list_));
+        // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
+        out.copyTail(fd_, out.size());
     }
-    if (!writeImage(image)) return fail(errno_ ? errno_ : EIO);
+    bool ok = out.commit();
+    if (out.renamed()) {
+        // The file stays open for the window's life: from now on it is the new one.
+        ::close(fd_);
+        fd_ = out.takeFd();
+    }
+    if (!ok) return fail(out.error());
     list_->setModified(false);
-    return true;
-}
-
-bool OrderFile::writeImage(const std::string& image) {
-    // The file the name leads to: a link stays a link, its target gets the new image.
-    std::string target = path_;
-    if (char* real = ::realpath(path_.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string temp = target + ".XXXXXX";
-    int tfd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (tfd < 0) {
-        errno_ = errno;
-        return false;
-    }
-    auto abandon = [&](int err) {
-        errno_ = err;
-        ::close(tfd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    if (!stage(SaveStage::TempCreated)) return abandon(EIO);
-    struct stat st;
-    if (::fstat(fd_, &st) == 0) {
-        ::fchmod(tfd, st.st_mode & 07777);
-        if (::fchown(tfd, st.st_uid, st.st_gid) != 0) {
-            // Only the owner's own files can be given away; the mode above still holds.
-        }
-    }
-    if (!writeAll(tfd, image)) return abandon(errno ? errno : EIO);
-    if (!stage(SaveStage::TempWritten)) return abandon(EIO);
-    if (::fsync(tfd) != 0) return abandon(errno);
-    if (!stage(SaveStage::TempSynced)) return abandon(EIO);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
-    SyncDirectoryOf(target);
-    // The file stays open for the window's life: from now on it is the new one.
-    ::close(fd_);
-    fd_ = tfd;
     return true;
 }
 
