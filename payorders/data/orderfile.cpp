@@ -12,6 +12,7 @@
 #include <new>
 
 #include "core/cp866.h"
+#include "core/lebytes.h"
 #include "core/safesave.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
@@ -25,14 +26,6 @@ constexpr std::size_t kPurposeMax = 65535;
 constexpr std::size_t kSourceChunk = 64 * 1024;
 
 void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-void putU16(std::string& out, uint16_t v) {
-    putU8(out, static_cast<uint8_t>(v & 0xFF));
-    putU8(out, static_cast<uint8_t>(v >> 8));
-}
-void putI32(std::string& out, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) putU8(out, static_cast<uint8_t>(u >> (8 * i)));
-}
 // The format holds at most 255 characters; the editor never gives more.
 void putText(std::string& out, std::string_view s) {
     std::size_t n = std::min(s.size(), kShortTextMax);
@@ -41,10 +34,10 @@ void putText(std::string& out, std::string_view s) {
 }
 
 void writeParty(std::string& out, const PartyRequisites& p) {
-    putI32(out, p.code);
-    putI32(out, p.secondNo);
-    putI32(out, p.bankCode);
-    putI32(out, p.accountNo);
+    AppendI32(out, p.code);
+    AppendI32(out, p.secondNo);
+    AppendI32(out, p.bankCode);
+    AppendI32(out, p.accountNo);
     // Name, city, bank: the file's order, not the fields'.
     putText(out, p.name);
     putText(out, p.city);
@@ -119,14 +112,13 @@ uint8_t OrderReader::u8() {
 uint16_t OrderReader::u16() {
     uint8_t b[2];
     read(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return LoadU16(b);
 }
 int16_t OrderReader::i16() { return static_cast<int16_t>(u16()); }
 int32_t OrderReader::i32() {
     uint8_t b[4];
     read(b, 4);
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    return LoadI32(b);
 }
 std::string OrderReader::text() {
     std::size_t n = u8();
@@ -162,7 +154,7 @@ bool checkSignature(OrderReader& in) {
 
 void writeOrder(std::string& out, const PaymentOrder& o) {
     putU8(out, o.marked ? 1 : 0);
-    putI32(out, o.number);
+    AppendI32(out, o.number);
     out.append(reinterpret_cast<const char*>(o.amount.bytes().data()), 6);
     uint8_t date[4];
     o.date.store(date);
@@ -170,7 +162,7 @@ void writeOrder(std::string& out, const PaymentOrder& o) {
     writeParty(out, o.payer);
     writeParty(out, o.recipient);
     std::size_t n = std::min(o.purpose.size(), kPurposeMax);
-    putU16(out, static_cast<uint16_t>(n));
+    AppendU16(out, static_cast<uint16_t>(n));
     out.append(o.purpose, 0, n);
 }
 
@@ -202,13 +194,13 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
 }
 
 void writeOrderList(std::string& out, const OrderList& list) {
-    putU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
-    putU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
-    putU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
+    AppendU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    AppendU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    AppendU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
     for (std::size_t i = 0; i < list.size(); ++i) writeOrder(out, list[i]);
     putU8(out, list.duplicates());
     putU8(out, list.sortKey());
-    putI32(out, list.nextNumber());
+    AppendI32(out, list.nextNumber());
 }
 
 std::unique_ptr<OrderList> readOrderList(OrderReader& in) {

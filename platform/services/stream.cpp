@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/lebytes.h"
 
 namespace svc {
 
@@ -58,13 +59,13 @@ uint8_t Stream::read8() {
 uint16_t Stream::read16() {
     uint8_t b[2];
     read(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return LoadU16(b);
 }
 
 uint32_t Stream::read32() {
     uint8_t b[4];
     read(b, 4);
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    return LoadU32(b);
 }
 
 Real6 Stream::readReal6() {
@@ -105,13 +106,14 @@ bool Stream::readBlock(std::string& out, std::size_t n) {
 void Stream::write8(uint8_t v) { write(&v, 1); }
 
 void Stream::write16(uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    uint8_t b[2];
+    StoreU16(b, v);
     write(b, 2);
 }
 
 void Stream::write32(uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4];
+    StoreU32(b, v);
     write(b, 4);
 }
 
