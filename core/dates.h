@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/lebytes.h"
+
 struct PackedDate {
     uint8_t day = 0;    // day of the month - 1
     uint8_t month = 0;  // 0 January … 11 December
@@ -20,12 +22,9 @@ struct PackedDate {
     void store(uint8_t* p) const {
         p[0] = day;
         p[1] = month;
-        p[2] = static_cast<uint8_t>(year & 0xFF);
-        p[3] = static_cast<uint8_t>(year >> 8);
+        StoreU16(p + 2, year);
     }
-    static PackedDate load(const uint8_t* p) {
-        return {p[0], p[1], static_cast<uint16_t>(p[2] | (p[3] << 8))};
-    }
+    static PackedDate load(const uint8_t* p) { return {p[0], p[1], LoadU16(p + 2)}; }
 };
 
 // Makes a date from a calendar day, month 1-12, year.

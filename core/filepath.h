@@ -1,5 +1,5 @@
-// Path pieces the crash-safe saves need: the directory a temporary file is made in (so that the
-// rename stays on one file system) and the sync that makes a rename durable.
+// The pieces of a path the saves and the start need: the directory a temporary file is made in
+// (so that the rename stays on one file system) and a file's own name.
 #pragma once
 
 #include <string>
@@ -8,6 +8,3 @@
 std::string DirectoryOf(const std::string& path);
 // "/a/b/c" → "c"; "c" → "c".
 std::string BaseNameOf(const std::string& path);
-// Syncs the directory holding `path`, so that a rename or creation in it reaches the disk. A
-// file system that cannot sync a directory has nothing more to offer: best effort, no status.
-void SyncDirectoryOf(const std::string& path);

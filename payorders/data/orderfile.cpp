@@ -12,7 +12,8 @@
 #include <new>
 
 #include "core/cp866.h"
-#include "core/filepath.h"
+#include "core/lebytes.h"
+#include "core/safesave.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 
@@ -25,14 +26,6 @@ constexpr std::size_t kPurposeMax = 65535;
 constexpr std::size_t kSourceChunk = 64 * 1024;
 
 void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-void putU16(std::string& out, uint16_t v) {
-    putU8(out, static_cast<uint8_t>(v & 0xFF));
-    putU8(out, static_cast<uint8_t>(v >> 8));
-}
-void putI32(std::string& out, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) putU8(out, static_cast<uint8_t>(u >> (8 * i)));
-}
 // The format holds at most 255 characters; the editor never gives more.
 void putText(std::string& out, std::string_view s) {
     std::size_t n = std::min(s.size(), kShortTextMax);
@@ -41,10 +34,10 @@ void putText(std::string& out, std::string_view s) {
 }
 
 void writeParty(std::string& out, const PartyRequisites& p) {
-    putI32(out, p.code);
-    putI32(out, p.secondNo);
-    putI32(out, p.bankCode);
-    putI32(out, p.accountNo);
+    AppendI32(out, p.code);
+    AppendI32(out, p.secondNo);
+    AppendI32(out, p.bankCode);
+    AppendI32(out, p.accountNo);
     // Name, city, bank: the file's order, not the fields'.
     putText(out, p.name);
     putText(out, p.city);
@@ -71,17 +64,6 @@ std::string withName(std::string_view before, std::string_view name, std::string
     s += after;
     return s;
 }
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 
 }  // namespace
 
@@ -130,14 +112,13 @@ uint8_t OrderReader::u8() {
 uint16_t OrderReader::u16() {
     uint8_t b[2];
     read(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return LoadU16(b);
 }
 int16_t OrderReader::i16() { return static_cast<int16_t>(u16()); }
 int32_t OrderReader::i32() {
     uint8_t b[4];
     read(b, 4);
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+    return LoadI32(b);
 }
 std::string OrderReader::text() {
     std::size_t n = u8();
@@ -173,7 +154,7 @@ bool checkSignature(OrderReader& in) {
 
 void writeOrder(std::string& out, const PaymentOrder& o) {
     putU8(out, o.marked ? 1 : 0);
-    putI32(out, o.number);
+    AppendI32(out, o.number);
     out.append(reinterpret_cast<const char*>(o.amount.bytes().data()), 6);
     uint8_t date[4];
     o.date.store(date);
@@ -181,7 +162,7 @@ void writeOrder(std::string& out, const PaymentOrder& o) {
     writeParty(out, o.payer);
     writeParty(out, o.recipient);
     std::size_t n = std::min(o.purpose.size(), kPurposeMax);
-    putU16(out, static_cast<uint16_t>(n));
+    AppendU16(out, static_cast<uint16_t>(n));
     out.append(o.purpose, 0, n);
 }
 
@@ -213,13 +194,13 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
 }
 
 void writeOrderList(std::string& out, const OrderList& list) {
-    putU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
-    putU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
-    putU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
+    AppendU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    AppendU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    AppendU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
     for (std::size_t i = 0; i < list.size(); ++i) writeOrder(out, list[i]);
     putU8(out, list.duplicates());
     putU8(out, list.sortKey());
-    putI32(out, list.nextNumber());
+    AppendI32(out, list.nextNumber());
 }
 
 std::unique_ptr<OrderList> readOrderList(OrderReader& in) {
@@ -336,27 +317,21 @@ bool OrderFile::readList() {
 }
 
 bool OrderFile::create(const OrderFileUi& ui) {
-    // O_EXCL: only a file that is not there is created; one that appeared meanwhile stays.
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        errno_ = errno;
+    auto list = std::make_unique<OrderList>();
+    // Only a name with no file under it gets the new list: one that appeared meanwhile stays.
+    // A sync of the directory that fails after the rename still leaves the new file whole.
+    SafeSave out;
+    if (out.begin(path_, SafeSave::Target::New)) {
+        out.append(orderFileImage(*list));
+        out.commit();
+    }
+    if (!out.renamed()) {
+        errno_ = out.error();
         status_ = stInitError;
         if (ui.error) ui.error(cannotCreateText(displayName()));
         return false;
     }
-    auto list = std::make_unique<OrderList>();
-    // Stopping half way leaves a new file shorter than its 46 bytes, which opens as damaged;
-    // nothing that existed before is touched. A failure we see removes it again.
-    if (!writeAll(fd, orderFileImage(*list)) || ::fsync(fd) != 0) {
-        errno_ = errno;
-        status_ = stWriteError;
-        ::close(fd);
-        ::unlink(path_.c_str());
-        if (ui.error) ui.error(cannotCreateText(displayName()));
-        return false;
-    }
-    SyncDirectoryOf(path_);
-    fd_ = fd;
+    fd_ = out.takeFd();
     status_ = stOk;
     errno_ = 0;
     list_ = std::move(list);
@@ -375,62 +350,20 @@ bool OrderFile::save(const OrderFileUi& ui) {
         return false;
     };
     if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
-    std::string image = orderFileImage(*list_);
-    // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return fail(errno);
-    if (st.st_size > static_cast<off_t>(image.size())) {
-        std::size_t from = image.size();
-        image.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = from;
-        while (done < image.size()) {
-            ssize_t n = ::pread(fd_, image.data() + done, image.size() - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return fail(n < 0 ? errno : EIO);
-            done += static_cast<std::size_t>(n);
-        }
+    SafeSave out;
+    if (out.begin(path_)) {
+        out.append(orderFileImage(*list_));
+        // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
+        out.copyTail(fd_, out.size());
     }
-    if (!writeImage(image)) return fail(errno_ ? errno_ : EIO);
+    bool ok = out.commit();
+    if (out.renamed()) {
+        // The file stays open for the window's life: from now on it is the new one.
+        ::close(fd_);
+        fd_ = out.takeFd();
+    }
+    if (!ok) return fail(out.error());
     list_->setModified(false);
-    return true;
-}
-
-bool OrderFile::writeImage(const std::string& image) {
-    // The file the name leads to: a link stays a link, its target gets the new image.
-    std::string target = path_;
-    if (char* real = ::realpath(path_.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::string temp = target + ".XXXXXX";
-    int tfd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (tfd < 0) {
-        errno_ = errno;
-        return false;
-    }
-    auto abandon = [&](int err) {
-        errno_ = err;
-        ::close(tfd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    if (!stage(SaveStage::TempCreated)) return abandon(EIO);
-    struct stat st;
-    if (::fstat(fd_, &st) == 0) {
-        ::fchmod(tfd, st.st_mode & 07777);
-        if (::fchown(tfd, st.st_uid, st.st_gid) != 0) {
-            // Only the owner's own files can be given away; the mode above still holds.
-        }
-    }
-    if (!writeAll(tfd, image)) return abandon(errno ? errno : EIO);
-    if (!stage(SaveStage::TempWritten)) return abandon(EIO);
-    if (::fsync(tfd) != 0) return abandon(errno);
-    if (!stage(SaveStage::TempSynced)) return abandon(EIO);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
-    SyncDirectoryOf(target);
-    // The file stays open for the window's life: from now on it is the new one.
-    ::close(fd_);
-    fd_ = tfd;
     return true;
 }
 

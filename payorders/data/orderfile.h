@@ -120,9 +120,9 @@ public:
     bool open(const std::string& path, const OrderFileUi& ui);
 
     // Writes the whole list. The new image (the signature, the list, and whatever the old file
-    // held past the new end, as a rewrite in place would leave it) goes into a file beside the
-    // old one, is synced, and takes the old one's place in one rename, so a save that stops half
-    // way leaves the old file whole. Failure shows the write error and leaves the list changed.
+    // held past the new end, as a rewrite in place would leave it) goes through the crash-safe
+    // save (core/safesave.h), so a save that stops half way leaves the old file whole. Failure
+    // shows the write error and leaves the list changed.
     bool save(const OrderFileUi& ui);
 
     // Whether the window may close: asks to save a changed list.
@@ -143,21 +143,13 @@ public:
     OrderList* list() { return list_.get(); }
     const OrderList* list() const { return list_.get(); }
 
-    // Points at which a save can be made to stop, for the tests that prove what is left.
-    enum class SaveStage { TempCreated, TempWritten, TempSynced, Renamed };
-    // Called at each stage; returning false stops the save there as a failure would.
-    void setSaveInterrupt(std::function<bool(SaveStage)> hook) { interrupt_ = std::move(hook); }
-
 private:
     bool create(const OrderFileUi& ui);
     bool readList();
-    bool writeImage(const std::string& image);
-    bool stage(SaveStage s) const { return !interrupt_ || interrupt_(s); }
 
     std::string path_;
     int fd_ = -1;
     int status_ = stOk;
     int errno_ = 0;
     std::unique_ptr<OrderList> list_;
-    std::function<bool(SaveStage)> interrupt_;
 };

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/cp866.h"
+#include "core/savefault.h"
 
 namespace fs = std::filesystem;
 
@@ -353,10 +354,9 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
     f.list()->remove(0);
-    for (auto stop : {OrderFile::SaveStage::TempCreated, OrderFile::SaveStage::TempWritten,
-                      OrderFile::SaveStage::TempSynced}) {
+    for (auto step : {SaveFault::MakeTemp, SaveFault::Write, SaveFault::Sync, SaveFault::Rename}) {
         errors_.clear();
-        f.setSaveInterrupt([stop](OrderFile::SaveStage s) { return s != stop; });
+        ScopedSaveFault fault(step, 40);
         EXPECT_FALSE(f.save(ui_));
         EXPECT_EQ(f.status(), stWriteError);
         EXPECT_TRUE(f.list()->modified());
@@ -366,7 +366,6 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(get(p), old);
         EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
     }
-    f.setSaveInterrupt(nullptr);
     ASSERT_TRUE(f.save(ui_));
     EXPECT_EQ(f.status(), stOk);
     EXPECT_FALSE(f.list()->modified());
@@ -379,18 +378,27 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(get(p).size(), old.size());
 }
 
-TEST_F(OrdersFileTest, SaveKeepsModeAndLinks) {
+TEST_F(OrdersFileTest, SaveKeepsOwnerModeAndLinks) {
     std::string target = path("REAL.PLA");
     put(target, threeOrderFile());
     ::chmod(target.c_str(), 0640);
+    // Root can give the file away first; anyone else owns it anyway.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
     fs::create_symlink(target, path("LINK.PLA"));
     OrderFile f;
     ASSERT_TRUE(f.open(path("LINK.PLA"), ui_));
     f.list()->remove(1);
     ASSERT_TRUE(f.save(ui_));
     EXPECT_TRUE(fs::is_symlink(path("LINK.PLA")));
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
     auto list = parseOrderFile(get(target));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->size(), 2u);
@@ -418,9 +426,10 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     EXPECT_EQ(get(p), old);
 
     answer_ = Answer::Yes;
-    f.setSaveInterrupt([](OrderFile::SaveStage) { return false; });
-    EXPECT_FALSE(f.mayClose(ui_));  // the save failed: stays open
-    f.setSaveInterrupt(nullptr);
+    {
+        ScopedSaveFault full(SaveFault::Write);
+        EXPECT_FALSE(f.mayClose(ui_));  // the save failed: stays open
+    }
     EXPECT_TRUE(f.mayClose(ui_));
     auto list = parseOrderFile(get(p));
     ASSERT_NE(list, nullptr);

@@ -5,7 +5,7 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/real6.h"
-#include "payroll/data/le_bytes.h"
+#include "core/lebytes.h"
 
 namespace payroll {
 
@@ -74,7 +74,7 @@ public:
     MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next)
         : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next)), decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
-        std::string s = FormatFixed(LoadReal(row + dataOffset_), contentWidth(), decimals_);
+        std::string s = FormatFixed(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/cp866.h"
-#include "payroll/data/le_bytes.h"
+#include "core/lebytes.h"
 #include "payroll/data/table_kinds.h"
 
 namespace payroll {
@@ -268,8 +268,8 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
 TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     auto t = makeRoot(makeMoney("h", 4, 1, 1, makeMoney("s", 7, 2, 1, nullptr)));
     Row row;
-    StoreReal(row.data(), *Real6::from(2.0L));
-    StoreReal(row.data() + 6, *Real6::from(-123456.789L));
+    Real6::from(2.0L)->toBytes(row.data());
+    Real6::from(-123456.789L)->toBytes(row.data() + 6);
     EXPECT_EQ(t->leaves()[0]->format(row.data()), " 2,0");
     EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123456,79");  // not cut by the formatter
     ScreenLine line(40);

@@ -16,7 +16,7 @@
 #include <random>
 
 #include "core/cp866.h"
-#include "core/filepath.h"
+#include "core/safesave.h"
 #include "core/cyrillic.h"
 #include "payroll/data/computation.h"
 
@@ -32,10 +32,6 @@ constexpr std::size_t kSignatureSize = 27;
 constexpr std::size_t kDataHeadSize = 4 + 2 + kReservedASize + kReservedBSize + kPeriodTableSize;
 static_assert(kHeadAreaSize + kDataHeadSize == kDataStart);
 static_assert(kSignatureSize + kTextEnd.size() + kMagic.size() == kFillerOffset && kFillerOffset + kFillerSize == 127);
-
-long systemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-int systemFsync(int fd) { return ::fsync(fd); }
-int systemRename(const char* from, const char* to) { return ::rename(from, to); }
 
 // Reads exactly `size` bytes; false at the end of the file or on an error (errno set, or 0 for a
 // short file).
@@ -80,61 +76,7 @@ std::size_t readVector(int fd, iovec* iov, int count) {
     return total;
 }
 
-// The buffered writer of a save; every byte goes through SaveIo().write. After the first failure
-// it writes nothing more and keeps the error number.
-class ImageWriter {
-public:
-    explicit ImageWriter(int fd) : fd_(fd) { buf_.reserve(kBufferSize); }
-    void put(const void* data, std::size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        while (size > 0 && ok()) {
-            std::size_t room = kBufferSize - buf_.size();
-            std::size_t n = size < room ? size : room;
-            buf_.insert(buf_.end(), p, p + n);
-            p += n;
-            size -= n;
-            if (buf_.size() == kBufferSize) flush();
-        }
-    }
-    void putByte(uint8_t b) { put(&b, 1); }
-    bool flush() {
-        const uint8_t* p = buf_.data();
-        std::size_t left = buf_.size();
-        while (left > 0 && ok()) {
-            long n = SaveIo().write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                err_ = n < 0 && errno != 0 ? errno : EIO;
-                break;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        buf_.clear();
-        return ok();
-    }
-    bool ok() const { return err_ == 0; }
-    int error() const { return err_; }
-
-private:
-    static constexpr std::size_t kBufferSize = 1 << 20;
-    int fd_;
-    int err_ = 0;
-    std::vector<uint8_t> buf_;
-};
-
-mode_t defaultFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
-
-FileIo& SaveIo() {
-    static FileIo io{systemWrite, systemFsync, systemRename};
-    return io;
-}
 
 std::string_view EmployeeFileSignature() { return "KVT 1.O Данные сотрудников "_cp; }
 
@@ -237,88 +179,56 @@ void EmployeeFile::readAll() {
 }
 
 bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
-    const std::string dir = DirectoryOf(diskPath_);
-    std::string tmp = dir + "/." + BaseNameOf(diskPath_) + ".XXXXXX";
-    int out = ::mkstemp(tmp.data());
-    if (out < 0) {
-        fail(stWriteError, errno);
-        return false;
-    }
-    ::fcntl(out, F_SETFD, FD_CLOEXEC);
-    auto abandon = [&](int err) {
-        ::close(out);
-        ::unlink(tmp.c_str());
-        fail(stWriteError, err != 0 ? err : EIO);
+    SafeSave out;
+    auto abandon = [&] {
+        fail(stWriteError, out.error());
         return false;
     };
-
-    ImageWriter w(out);
-    off_t oldSize = 0;
-    mode_t mode = defaultFileMode();
+    // A new database replaces whatever stood under the name, a read-only file too; a save keeps
+    // the file's owner and bits.
+    if (!out.begin(diskPath_, filler ? SafeSave::Target::Fresh : SafeSave::Target::Replace)) return abandon();
     if (filler) {
-        w.put(EmployeeFileSignature().data(), kSignatureSize);
-        w.put(kTextEnd.data(), kTextEnd.size());
-        w.put(kMagic.data(), kMagic.size());
-        w.put(filler->data(), filler->size());
+        out.append(EmployeeFileSignature());
+        out.append(kTextEnd.data(), kTextEnd.size());
+        out.append(kMagic.data(), kMagic.size());
+        out.append(filler->data(), filler->size());
         // Byte 127 is never written: in a new file it reads as 0.
-        w.putByte(0);
+        const uint8_t zero = 0;
+        out.append(&zero, 1);
         reservedA_.fill(0);
         reservedB_.fill(0);
         periods_->bytes.fill(0);
     } else {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return abandon(errno);
-        oldSize = st.st_size;
-        mode = st.st_mode & 07777;
         // The head area, byte 127 included, is the old file's: a save rewrites from 128.
         uint8_t head[kHeadAreaSize]{};
         ssize_t got = ::pread(fd_, head, sizeof head, 0);
-        if (got != static_cast<ssize_t>(sizeof head)) return abandon(got < 0 ? errno : EIO);
-        w.put(head, sizeof head);
+        if (got != static_cast<ssize_t>(sizeof head)) {
+            fail(stWriteError, got < 0 ? errno : EIO);
+            return false;
+        }
+        out.append(head, sizeof head);
     }
 
     uint8_t fixed[6];
     StoreI32(fixed, lastPersonnelNo);
     StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
-    w.put(fixed, sizeof fixed);
-    w.put(reservedA_.data(), reservedA_.size());
-    w.put(reservedB_.data(), reservedB_.size());
-    w.put(periods_->bytes.data(), kPeriodTableSize);
-    for (const auto& e : items_) w.put(e->storedBytes(), kStoredSize);
-
+    out.append(fixed, sizeof fixed);
+    out.append(reservedA_.data(), reservedA_.size());
+    out.append(reservedB_.data(), reservedB_.size());
+    out.append(periods_->bytes.data(), kPeriodTableSize);
+    for (const auto& e : items_) out.append(e->storedBytes(), kStoredSize);
     // Past the new end the old file's bytes stay, as a rewrite that never shortens leaves them.
-    const off_t newEnd = static_cast<off_t>(kDataStart + kStoredSize * items_.size());
-    if (oldSize > newEnd) {
-        std::vector<uint8_t> chunk(1 << 16);
-        for (off_t pos = newEnd; pos < oldSize && w.ok();) {
-            std::size_t want = static_cast<std::size_t>(std::min<off_t>(oldSize - pos, static_cast<off_t>(chunk.size())));
-            ssize_t got = ::pread(fd_, chunk.data(), want, pos);
-            if (got <= 0) return abandon(got < 0 ? errno : EIO);
-            w.put(chunk.data(), static_cast<std::size_t>(got));
-            pos += got;
-        }
-    }
-    if (!w.flush()) return abandon(w.error());
-    if (::fchmod(out, mode) != 0) return abandon(errno);
-    if (SaveIo().fsync(out) != 0) return abandon(errno);
-    if (SaveIo().rename(tmp.c_str(), diskPath_.c_str()) != 0) return abandon(errno);
+    if (!filler) out.copyTail(fd_, out.size());
 
-    // The new file is in place; the descriptor kept open now stands for it.
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = out;
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        // Makes the rename itself durable. Should this fail, the new content is already the
-        // file; the status still tells the caller, who keeps the changes marked and saves again.
-        int rc = SaveIo().fsync(dirFd);
-        int err = errno;
-        ::close(dirFd);
-        if (rc != 0 && err != EINVAL) {
-            fail(stWriteError, err);
-            return false;
-        }
+    bool ok = out.commit();
+    if (out.renamed()) {
+        // The new file is in place; the descriptor kept open now stands for it. Should only the
+        // directory's sync have failed, the status still tells the caller, who keeps the
+        // changes marked and saves again.
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = out.takeFd();
     }
-    return true;
+    return ok ? true : abandon();
 }
 
 void EmployeeFile::save() {

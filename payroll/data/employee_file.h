@@ -17,9 +17,9 @@
 // Bytes after the last employee may exist (a save never shortens the file); readers ignore them.
 //
 // A save produces exactly the image an in-place rewrite from offset 128 would leave (the first
-// 128 bytes and any bytes past the new end are the old file's), but never in place: the image is
-// written to a new file beside the old one, synced, and renamed over it. A save that stops half
-// way (a full disk, an I/O error, a crash) leaves the old file whole; the new file is removed.
+// 128 bytes and any bytes past the new end are the old file's), but never in place: it goes
+// through the crash-safe save (core/safesave.h), so a save that stops half way (a full disk, an
+// I/O error, a crash) leaves the old file whole.
 #pragma once
 
 #include <array>
@@ -149,24 +149,5 @@ struct HireResult {
     int index = -1;    // the new employee's index when hired
 };
 HireResult hireByName(EmployeeFile& file, std::string_view typedText);
-
-// ---- the seam the tests use to make a save fail at a chosen step ----
-struct FileIo {
-    long (*write)(int fd, const void* data, std::size_t size);
-    int (*fsync)(int fd);
-    int (*rename)(const char* from, const char* to);
-};
-FileIo& SaveIo();  // the functions every save and create goes through (the system's by default)
-
-class ScopedFileIo {
-public:
-    explicit ScopedFileIo(FileIo io) : saved_(SaveIo()) { SaveIo() = io; }
-    ~ScopedFileIo() { SaveIo() = saved_; }
-    ScopedFileIo(const ScopedFileIo&) = delete;
-    ScopedFileIo& operator=(const ScopedFileIo&) = delete;
-
-private:
-    FileIo saved_;
-};
 
 }  // namespace payroll

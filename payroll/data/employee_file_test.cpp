@@ -13,6 +13,7 @@
 #include <random>
 
 #include "core/cp866.h"
+#include "core/savefault.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/test_support.h"
 
@@ -281,44 +282,32 @@ TEST(PayrollFileSave, ReservedBlocksStayWithTheirOwnFile) {
     EXPECT_EQ(ReadAll(dir.path("B.MIB")), b.bytes());
 }
 
-TEST(PayrollFileSave, KeepsPermissionsAndSymbolicLinks) {
+TEST(PayrollFileSave, KeepsOwnerPermissionsAndSymbolicLinks) {
     ScratchDir dir;
-    WriteAll(dir.path("real.mib"), Three().bytes());
-    fs::permissions(dir.path("real.mib"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string real = dir.path("real.mib").string();
+    WriteAll(real, Three().bytes());
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    // Root can give the file away first; anyone else owns it anyway.
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(real.c_str(), &before), 0);
     fs::create_symlink("real.mib", dir.path("LINK.MIB"));
     auto f = EmployeeFile::open(dir.path("LINK.MIB").string());
     f->removeAndDestroy(0);
     f->save();
     ASSERT_TRUE(f->streamOk());
     EXPECT_TRUE(fs::is_symlink(dir.path("LINK.MIB")));
-    EXPECT_EQ(ReadAll(dir.path("real.mib"))[132], 2);
-    EXPECT_EQ(fs::status(dir.path("real.mib")).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadAll(real)[132], 2);
+    struct stat after {};
+    ASSERT_EQ(::stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
 // ---- a save that fails half way ----
-
-struct Failing {
-    static inline long budget = 0;  // bytes the next writes may still take
-    static long write(int fd, const void* data, std::size_t size) {
-        if (budget <= 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        std::size_t n = std::min<std::size_t>(size, static_cast<std::size_t>(budget));
-        long done = ::write(fd, data, n);
-        budget -= done;
-        return done;
-    }
-    static int failFsync(int) {
-        errno = EIO;
-        return -1;
-    }
-    static int failRename(const char*, const char*) {
-        errno = EXDEV;
-        return -1;
-    }
-};
 
 TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     FileDb db;
@@ -332,9 +321,9 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     hireByName(*f, "Бык"_cp);  // no look-alike letters
 
     {
-        ScopedFileIo io({Failing::write, SaveIo().fsync, SaveIo().rename});
+        ScopedSaveFault full(SaveFault::Write);
         for (long k = 0; k < static_cast<long>(original.size()); ++k) {
-            Failing::budget = k;
+            ScopedSaveFault::setBudget(k);
             f->save();
             ASSERT_EQ(f->status(), stWriteError) << k;
             ASSERT_EQ(f->errorInfo(), ENOSPC) << k;
@@ -348,15 +337,10 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
         }
     }
     EXPECT_EQ(ReadAll(db.path), original);
-    {
-        ScopedFileIo io({SaveIo().write, Failing::failFsync, SaveIo().rename});
+    for (SaveFault step : {SaveFault::MakeTemp, SaveFault::Sync, SaveFault::Rename}) {
+        ScopedSaveFault fault(step);
         f->save();
-        EXPECT_FALSE(f->streamOk());
-        EXPECT_EQ(ReadAll(db.path), original);
-    }
-    {
-        ScopedFileIo io({SaveIo().write, SaveIo().fsync, Failing::failRename});
-        f->save();
+        EXPECT_EQ(f->errorInfo(), EIO);
         EXPECT_FALSE(f->streamOk());
         EXPECT_EQ(ReadAll(db.path), original);
     }

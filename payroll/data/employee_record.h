@@ -31,7 +31,8 @@
 #include <string_view>
 
 #include "core/shortstring.h"
-#include "payroll/data/le_bytes.h"
+#include "core/lebytes.h"
+#include "core/real6.h"
 
 namespace payroll {
 
@@ -160,7 +161,7 @@ public:
     // Typed access by offset, for the computation and the tests.
     uint8_t storedByte(std::size_t off) const { return stored_[off]; }
     int32_t storedI32(std::size_t off) const { return LoadI32(stored_.data() + off); }
-    long double storedReal(std::size_t off) const { return LoadReal(stored_.data() + off); }
+    long double storedReal(std::size_t off) const { return Real6::fromBytes(stored_.data() + off).value(); }
     void setStoredByte(std::size_t off, uint8_t v) { stored_[off] = v; }
     void setStoredI16(std::size_t off, int16_t v) { StoreI16(stored_.data() + off, v); }
     void setStoredI32(std::size_t off, int32_t v) { StoreI32(stored_.data() + off, v); }
@@ -168,7 +169,7 @@ public:
 
     uint8_t resultByte(std::size_t off) const { return results_[off]; }
     int32_t resultI32(std::size_t off) const { return LoadI32(results_.data() + off); }
-    long double resultReal(std::size_t off) const { return LoadReal(results_.data() + off); }
+    long double resultReal(std::size_t off) const { return Real6::fromBytes(results_.data() + off).value(); }
     Real6 resultReal6(std::size_t off) const { return Real6::fromBytes(results_.data() + off); }
     void setResultByte(std::size_t off, uint8_t v) { results_[off] = v; }
     void setResultI32(std::size_t off, int32_t v) { StoreI32(results_.data() + off, v); }

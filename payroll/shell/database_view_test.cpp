@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/cp866.h"
+#include "core/savefault.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
 #include "platform/views/memory.h"
@@ -39,11 +40,6 @@ public:
     int lastRow = -1, rowCalls = 0, lastCount = -1, summaryCalls = 0;
     bool refuseClose = false;
 };
-
-long failingWrite(int, const void*, std::size_t) {
-    errno = ENOSPC;
-    return -1;
-}
 
 }  // namespace
 
@@ -183,9 +179,7 @@ TEST_F(DatabaseViewTest, FailedSaveKeepsTheChangesAndSays) {
     DatabaseView* db = open();
     db->file()->modified = true;
     {
-        FileIo io = SaveIo();
-        io.write = failingWrite;
-        ScopedFileIo failing(io);
+        ScopedSaveFault full(SaveFault::Write);
         driver->then([&] {
             EXPECT_TRUE(backend.contains("Ошибка записи файла"));
             EXPECT_TRUE(backend.contains("Информация не сохранена."));

@@ -13,6 +13,7 @@
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_fixture.h"
 #include "payroll/shell/start.h"
+#include "platform/services/stream.h"
 
 using namespace payroll;
 using namespace payroll::testing;
@@ -199,6 +200,32 @@ TEST_F(PayrollOutsideRun, TerminalKeysReachTheProgramNotTheDesk) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     EXPECT_EQ(backend.resumeCount(), 1);
     EXPECT_FALSE(backend.contains("Norton"));  // killed by its signal is no failure to start
+}
+
+TEST_F(PayrollOutsideRun, TheProgramInheritsNoDescriptorOfASave) {
+    // A database saved (its file kept open is the save's new file) and a save under way.
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov Ivan"});
+    app->openDatabaseFile(path("OTDEL.MIB"));
+    driver->runUntilIdle();
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    DatabaseView::current()->file()->modified = true;
+    driver->run("F2");
+    ASSERT_FALSE(DatabaseView::current()->file()->modified);
+    svc::FileStream desktop(path("MIB2.DSK"), svc::FileMode::Create);
+    ASSERT_TRUE(desktop.ok());
+
+    const fs::path list = bin / "fds";
+    writeScript(bin / "ncmain.exe", "PATH=/usr/bin:/bin; for f in /proc/$$/fd/*; do readlink \"$f\"; done > " + list.string());
+    ScopedEnv path("PATH", bin.string());
+    driver->run("Alt+Esc");
+    std::ifstream in(list);
+    std::string line, all;
+    int count = 0;
+    while (std::getline(in, line)) all += line + "\n", ++count;
+    EXPECT_GE(count, 3) << all;  // the terminal's three at least
+    EXPECT_EQ(all.find("OTDEL.MIB"), std::string::npos) << all;
+    EXPECT_EQ(all.find("MIB2.DSK"), std::string::npos) << all;
+    desktop.discard();
 }
 
 // ---- the start ----

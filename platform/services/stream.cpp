@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/filepath.h"
+#include "core/lebytes.h"
 
 namespace svc {
 
@@ -59,13 +59,13 @@ uint8_t Stream::read8() {
 uint16_t Stream::read16() {
     uint8_t b[2];
     read(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return LoadU16(b);
 }
 
 uint32_t Stream::read32() {
     uint8_t b[4];
     read(b, 4);
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    return LoadU32(b);
 }
 
 Real6 Stream::readReal6() {
@@ -106,13 +106,14 @@ bool Stream::readBlock(std::string& out, std::size_t n) {
 void Stream::write8(uint8_t v) { write(&v, 1); }
 
 void Stream::write16(uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    uint8_t b[2];
+    StoreU16(b, v);
     write(b, 2);
 }
 
 void Stream::write32(uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4];
+    StoreU32(b, v);
     write(b, 4);
 }
 
@@ -189,27 +190,12 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
         return;
     }
     if (mode == FileMode::Create) {
-        // The temporary name lies in the target's directory so that the rename stays on one
-        // file system; it starts with a dot so that the desks' file lists do not show it.
-        std::string dir = DirectoryOf(path);
-        std::string base = BaseNameOf(path);
-        std::string tmpl = dir + "/." + base + ".XXXXXX";
-        fd_ = ::mkstemp(tmpl.data());
-        if (fd_ < 0) {
-            setError(stOpenError, errno);
+        // The image goes into the save's temporary file; the name stays untouched until close.
+        if (!save_.begin(path)) {
+            setError(stOpenError, save_.error());
             return;
         }
-        tempPath_ = tmpl;
-        struct stat st {};
-        mode_t perms;
-        if (::stat(path.c_str(), &st) == 0) {
-            perms = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            perms = 0666 & ~mask;
-        }
-        ::fchmod(fd_, perms);
+        fd_ = save_.fd();
         return;
     }
     int flags = (mode == FileMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
@@ -237,9 +223,11 @@ bool FileStream::flushBuffer() {
     if (!dirty_) return true;
     dirty_ = false;
     int err = 0;
-    if (!pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err)) {
+    bool written = mode_ == FileMode::Create ? save_.writeAt(buf_.data(), bufLen_, bufStart_)
+                                             : pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err);
+    if (!written) {
         writeFailed_ = true;
-        setError(stWriteError, err);
+        setError(stWriteError, mode_ == FileMode::Create ? save_.error() : err);
         return false;
     }
     fileSize_ = std::max(fileSize_, bufStart_ + bufLen_);
@@ -330,28 +318,25 @@ bool FileStream::close() {
         closeFd();
         return !writeFailed_;
     }
-    if (!failedOnce() && ::fsync(fd_) != 0) setError(stWriteError, errno);
-    if (::close(fd_) != 0) setError(stWriteError, errno);
-    fd_ = -1;
+    fd_ = -1;  // the save's own descriptor
     if (failedOnce()) {
-        ::unlink(tempPath_.c_str());
+        save_.abandon();
         return false;
     }
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        setError(stWriteError, errno);
-        ::unlink(tempPath_.c_str());
+    bool ok = save_.commit();
+    if (save_.renamed()) ::close(save_.takeFd());
+    if (!ok) {
+        setError(stWriteError, save_.error());
         return false;
     }
-    // The rename itself reaches the disk with the directory.
-    SyncDirectoryOf(path_);
     committed_ = true;
     return true;
 }
 
 void FileStream::discard() {
     if (mode_ != FileMode::Create || fd_ < 0) return;
-    closeFd();
-    ::unlink(tempPath_.c_str());
+    fd_ = -1;
+    save_.abandon();
 }
 
 }  // namespace svc

@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "core/real6.h"
+#include "core/safesave.h"
 #include "core/shortstring.h"
 
 namespace svc {
@@ -144,12 +145,11 @@ enum class FileMode {
 
 // A buffered file stream.
 //
-// Create never touches the named file while it is written: the image goes into a temporary
-// file beside it (".NAME.XXXXXX" in the same directory), and `close` syncs that file and
-// renames it over the name in one step. If the program stops half way, the old file stands as
-// it was and only the temporary file is left; if any failure was recorded on the stream (even
-// one the caller has reset since), `close` removes the temporary file and the old file stays
-// as well. ReadWrite writes in place, as the desks' own data files are kept open and
+// Create never touches the named file while it is written: the image goes through the
+// crash-safe save (core/safesave.h), and `close` puts it in the name's place in one step. If
+// the program stops half way, the old file stands as it was; if any failure was recorded on the
+// stream (even one the caller has reset since), `close` drops the new image and the old file
+// stays as well. ReadWrite writes in place, as the desks' own data files are kept open and
 // rewritten; a write that stops half way leaves the bytes written so far.
 class FileStream : public Stream {
 public:
@@ -178,7 +178,7 @@ private:
     void closeFd();
 
     std::string path_;
-    std::string tempPath_;  // Create: the image being written
+    SafeSave save_;  // Create: the image being written
     FileMode mode_;
     int fd_ = -1;
     std::string buf_;         // the file's bytes [bufStart_, bufStart_ + bufLen_)

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/cp866.h"
+#include "core/savefault.h"
 
 namespace fs = std::filesystem;
 using namespace svc;
@@ -228,18 +229,52 @@ TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(SvcFileStream, CreateKeepsThePermissionsOfTheFileItReplaces) {
+TEST_F(SvcFileStream, CreateKeepsTheOwnerAndPermissionsOfTheFileItReplaces) {
     fs::path p = dir / "f";
     spit(p, "x");
     chmod(p.c_str(), 0640);
+    // Root can give the file away first; anyone else owns it anyway.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(p.c_str(), &before), 0);
     {
         FileStream f(p, FileMode::Create);
         f.write8('y');
     }
     struct stat st {};
     ASSERT_EQ(stat(p.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+    EXPECT_EQ(st.st_gid, before.st_gid);
     EXPECT_EQ(slurp(p), "y");
+}
+
+TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
+    fs::path p = dir / "MIB2.DSK";
+    spit(p, "old contents");
+    for (SaveFault step : {SaveFault::MakeTemp, SaveFault::Write, SaveFault::Sync, SaveFault::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ScopedSaveFault fault(step, 5);
+        FileStream f(p, FileMode::Create, 16);
+        f.write(std::string(100, 'n').data(), 100);
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(f.status(), step == SaveFault::MakeTemp ? stOpenError : stWriteError);
+        EXPECT_EQ(f.errorInfo(), step == SaveFault::Write ? ENOSPC : EIO);
+        EXPECT_EQ(slurp(p), "old contents");
+        EXPECT_EQ(entries(), 1u);
+    }
+    {
+        // The directory's sync failing after the rename: the image is in place, and the
+        // caller still learns of the failure.
+        ScopedSaveFault fault(SaveFault::SyncDirectory);
+        FileStream f(p, FileMode::Create);
+        f.write("new", 3);
+        EXPECT_FALSE(f.close());
+        EXPECT_EQ(f.status(), stWriteError);
+    }
+    EXPECT_EQ(slurp(p), "new");
 }
 
 TEST_F(SvcFileStream, ProcessDyingHalfWayLeavesTheOldFile) {

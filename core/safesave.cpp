@@ -1,0 +1,228 @@
+#include "core/safesave.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "core/filepath.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kCopyChunk = 64 * 1024;
+constexpr std::size_t kRandomPart = 6;  // the XXXXXX of mkostemp
+
+int systemMakeTemp(char* pathTemplate) { return ::mkostemp(pathTemplate, O_CLOEXEC); }
+
+long systemPwrite(int fd, const void* data, std::size_t size, off_t at) { return ::pwrite(fd, data, size, at); }
+
+int systemFsync(int fd) { return ::fsync(fd); }
+
+int systemRename(const char* from, const char* to, unsigned flags) {
+    int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    if (rc != 0 && flags != 0 && errno == EINVAL) {
+        // A file system without renameat2's flags: a hard link refuses a taken name just as well.
+        if (::link(from, to) != 0) return -1;
+        ::unlink(from);
+        return 0;
+    }
+    return rc;
+}
+
+mode_t umaskMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+SaveCalls& SaveIo() {
+    static SaveCalls calls{systemMakeTemp, systemPwrite, systemFsync, systemRename};
+    return calls;
+}
+
+std::string SaveTempPrefix(const std::string& target) {
+    std::string base = BaseNameOf(target);
+    // "." + base + "." + the random part must still be one name the file system takes.
+    constexpr std::size_t room = NAME_MAX - 2 - kRandomPart;
+    if (base.size() > room) base.resize(room);
+    std::string dir = DirectoryOf(target);
+    if (dir != "/") dir += '/';
+    return dir + "." + base + ".";
+}
+
+SafeSave::~SafeSave() { abandon(); }
+
+bool SafeSave::fail(int err) {
+    if (err_ == 0) err_ = err != 0 ? err : EIO;
+    return false;
+}
+
+bool SafeSave::begin(const std::string& path, Target target) {
+    abandon();
+    err_ = 0;
+    renamed_ = false;
+    end_ = bufAt_ = 0;
+    buf_.clear();
+    kind_ = target;
+    target_ = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target_ = real;
+        std::free(real);
+    }
+    std::string temp = SaveTempPrefix(target_) + std::string(kRandomPart, 'X');
+    int fd = SaveIo().makeTemp(temp.data());
+    if (fd < 0) return fail(errno);
+    fd_ = fd;
+    temp_ = std::move(temp);
+
+    struct stat st {};
+    if (target == Target::Replace && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // The owner can only be kept by root; the group by any member of it. The bits are set
+        // afterwards, since a change of owner clears the set-id bits.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0 &&
+            ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither: the file becomes the saver's, with the same bits.
+        }
+        if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail(errno);
+    } else if (::fchmod(fd_, umaskMode()) != 0) {
+        return fail(errno);
+    }
+    return true;
+}
+
+bool SafeSave::flush() {
+    const char* p = buf_.data();
+    std::size_t left = buf_.size();
+    while (left > 0 && err_ == 0) {
+        long n = SaveIo().pwrite(fd_, p, left, static_cast<off_t>(bufAt_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : EIO);
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        bufAt_ += static_cast<uint64_t>(n);
+    }
+    buf_.clear();
+    bufAt_ = end_;
+    return err_ == 0;
+}
+
+bool SafeSave::append(const void* data, std::size_t size) {
+    if (fd_ < 0 || renamed_) return fail(EBADF);
+    if (err_ != 0) return false;
+    if (buf_.capacity() < kBufferSize) {
+        try {
+            buf_.reserve(kBufferSize);
+        } catch (const std::bad_alloc&) {
+            // No buffer: the bytes go straight to the file.
+            return writeAt(data, size, end_);
+        }
+    }
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (buf_.empty()) bufAt_ = end_;
+        std::size_t n = std::min(size, kBufferSize - buf_.size());
+        buf_.append(p, n);
+        end_ += n;
+        p += n;
+        size -= n;
+        if (buf_.size() == kBufferSize && !flush()) return false;
+    }
+    return true;
+}
+
+bool SafeSave::writeAt(const void* data, std::size_t size, uint64_t at) {
+    if (fd_ < 0 || renamed_) return fail(EBADF);
+    if (err_ != 0 || !flush()) return false;
+    const auto* p = static_cast<const char*>(data);
+    uint64_t pos = at;
+    std::size_t left = size;
+    while (left > 0) {
+        long n = SaveIo().pwrite(fd_, p, left, static_cast<off_t>(pos));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        pos += static_cast<uint64_t>(n);
+    }
+    end_ = std::max(end_, pos);
+    bufAt_ = end_;
+    return true;
+}
+
+bool SafeSave::copyTail(int oldFd, uint64_t from) {
+    if (err_ != 0) return false;
+    struct stat st {};
+    if (::fstat(oldFd, &st) != 0) return fail(errno);
+    const auto oldEnd = static_cast<uint64_t>(st.st_size);
+    if (oldEnd <= from) return true;
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[kCopyChunk]);
+    if (!chunk) return fail(ENOMEM);
+    for (uint64_t pos = from; pos < oldEnd;) {
+        std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(oldEnd - pos, kCopyChunk));
+        ssize_t got = ::pread(oldFd, chunk.get(), want, static_cast<off_t>(pos));
+        if (got < 0 && errno == EINTR) continue;
+        // The old file ending early (cut by someone else) is no reason to stop: what it still
+        // holds is copied.
+        if (got == 0) break;
+        if (got < 0) return fail(errno);
+        if (!writeAt(chunk.get(), static_cast<std::size_t>(got), pos)) return false;
+        pos += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+bool SafeSave::commit() {
+    if (fd_ < 0 || renamed_) return fail(EBADF);
+    if (err_ != 0 || !flush()) {
+        int err = err_;
+        abandon();
+        err_ = err;
+        return false;
+    }
+    auto undo = [&](int err) {
+        abandon();
+        return fail(err);
+    };
+    if (SaveIo().fsync(fd_) != 0) return undo(errno);
+    if (SaveIo().rename(temp_.c_str(), target_.c_str(), kind_ == Target::New ? RENAME_NOREPLACE : 0) != 0)
+        return undo(errno);
+    renamed_ = true;
+    temp_.clear();
+    int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        int rc = SaveIo().fsync(dir);
+        int err = errno;
+        ::close(dir);
+        // A file system that cannot sync a directory (EINVAL) has nothing more to offer.
+        if (rc != 0 && err != EINVAL) return fail(err);
+    }
+    return true;
+}
+
+void SafeSave::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    buf_.clear();
+}
+
+int SafeSave::takeFd() {
+    if (!renamed_) return -1;
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}

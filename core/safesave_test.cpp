@@ -1,0 +1,211 @@
+// The crash-safe save: what is left after a failure at each step, the target's owner, group
+// and bits, the temporary file's name and descriptor, links, the tail of a longer old file.
+#include "core/safesave.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/savefault.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/safesaveXXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    static std::string get(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // A whole save of `bytes` over `p`.
+    static bool save(const std::string& p, const std::string& bytes, SafeSave::Target t = SafeSave::Target::Replace) {
+        SafeSave s;
+        return s.begin(p, t) && s.append(bytes) && s.commit();
+    }
+    fs::path dir;
+};
+
+TEST_F(SafeSaveTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string p = path("A.PLA");
+    put(p, "old contents");
+    struct Case {
+        SaveFault step;
+        int err;
+    } cases[] = {
+        {SaveFault::MakeTemp, EACCES}, {SaveFault::Write, ENOSPC}, {SaveFault::Sync, EIO}, {SaveFault::Rename, EXDEV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        ScopedSaveFault fault(c.step, 3, c.err);
+        SafeSave s;
+        s.begin(p);
+        s.append(std::string(1000, 'n'));
+        EXPECT_FALSE(s.commit());
+        EXPECT_FALSE(s.renamed());
+        EXPECT_EQ(s.error(), c.err);
+        EXPECT_EQ(s.takeFd(), -1);
+        EXPECT_EQ(get(p), "old contents");
+        EXPECT_EQ(entries(), 1u);
+    }
+    // Abandoned, or dropped before its commit: the same.
+    {
+        SafeSave s;
+        ASSERT_TRUE(s.begin(p));
+        s.append("new");
+        EXPECT_EQ(entries(), 2u);
+    }
+    EXPECT_EQ(get(p), "old contents");
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_TRUE(save(p, "new"));
+    EXPECT_EQ(get(p), "new");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeSaveTest, ADirectorySyncThatFailsAfterTheRenameIsStillAFailure) {
+    const std::string p = path("A.MIB");
+    put(p, "old");
+    ScopedSaveFault fault(SaveFault::SyncDirectory);
+    SafeSave s;
+    ASSERT_TRUE(s.begin(p));
+    s.append("new");
+    EXPECT_FALSE(s.commit());
+    EXPECT_TRUE(s.renamed());
+    EXPECT_EQ(s.error(), EIO);
+    EXPECT_EQ(get(p), "new");  // in place, whole: the caller keeps its descriptor
+    int fd = s.takeFd();
+    ASSERT_GE(fd, 0);
+    char b[3];
+    EXPECT_EQ(::pread(fd, b, 3, 0), 3);
+    ::close(fd);
+}
+
+TEST_F(SafeSaveTest, ReplaceKeepsOwnerGroupAndBitsNewFilesTakeTheUmask) {
+    const std::string p = path("A.MIB");
+    put(p, "x");
+    ::chmod(p.c_str(), 0640);
+    // Only root can give a file away; otherwise the owner is the saver's own anyway.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(p.c_str(), &before), 0);
+    ASSERT_TRUE(save(p, "yy"));
+    struct stat after {};
+    ASSERT_EQ(::stat(p.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the name
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    const mode_t mask = ::umask(077);
+    ASSERT_TRUE(save(p, "zz", SafeSave::Target::Fresh));
+    ASSERT_TRUE(save(path("B.MIB"), "b"));
+    ::umask(mask);
+    for (const char* name : {"A.MIB", "B.MIB"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << name;
+    }
+}
+
+TEST_F(SafeSaveTest, NewRefusesATakenName) {
+    const std::string p = path("N.PLA");
+    ASSERT_TRUE(save(p, "first", SafeSave::Target::New));
+    SafeSave s;
+    ASSERT_TRUE(s.begin(p, SafeSave::Target::New));
+    s.append("second");
+    EXPECT_FALSE(s.commit());
+    EXPECT_EQ(s.error(), EEXIST);
+    EXPECT_EQ(get(p), "first");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SafeSaveTest, TheTemporaryFileIsHiddenNamedAfterTheTargetAndCloseOnExec) {
+    EXPECT_EQ(SaveTempPrefix("/d/OTDEL.MIB"), "/d/.OTDEL.MIB.");
+    EXPECT_EQ(SaveTempPrefix("OTDEL.MIB"), "./.OTDEL.MIB.");
+    EXPECT_EQ(SaveTempPrefix("/A.PLA"), "/.A.PLA.");
+    // A name at the file system's limit is cut so that the temporary one still fits.
+    const std::string longName(255, 'n');
+    const std::string prefix = SaveTempPrefix(path(longName.c_str()));
+    EXPECT_EQ(fs::path(prefix + "XXXXXX").filename().string().size(), 255u);
+    EXPECT_TRUE(save(path(longName.c_str()), "long"));
+
+    SafeSave s;
+    ASSERT_TRUE(s.begin(path("OTDEL.MIB")));
+    int flags = ::fcntl(s.fd(), F_GETFD);
+    EXPECT_TRUE(flags & FD_CLOEXEC);
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(".OTDEL.MIB.", 0) == 0 && name.size() == 17) found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SafeSaveTest, ALinkStaysALinkAndItsTargetGetsTheImage) {
+    const std::string real = path("REAL.PLA");
+    put(real, "old");
+    fs::create_symlink(real, path("LINK.PLA"));
+    ASSERT_TRUE(save(path("LINK.PLA"), "new"));
+    EXPECT_TRUE(fs::is_symlink(path("LINK.PLA")));
+    EXPECT_EQ(get(real), "new");
+}
+
+TEST_F(SafeSaveTest, TheOldTailPastTheNewEndIsKept) {
+    const std::string p = path("T.PLA");
+    std::string old(300000, 'o');
+    for (std::size_t i = 0; i < old.size(); i += 4099) old[i] = static_cast<char>(i);
+    put(p, old);
+    int oldFd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(oldFd, 0);
+    SafeSave s;
+    ASSERT_TRUE(s.begin(p));
+    s.append(std::string(1000, 'n'));
+    s.writeAt("AB", 2, 10);  // a place inside the image, after what was appended
+    EXPECT_TRUE(s.copyTail(oldFd, s.size()));
+    ASSERT_TRUE(s.commit());
+    ::close(oldFd);
+    std::string want = std::string(1000, 'n') + old.substr(1000);
+    want.replace(10, 2, "AB");
+    EXPECT_EQ(get(p), want);
+}
+
+TEST_F(SafeSaveTest, AKilledSaveLeavesTheOldFile) {
+    const std::string p = path("K.PLA");
+    put(p, "old contents");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto* s = new SafeSave;
+        s->begin(p);
+        s->append(std::string(1 << 20, 'n'));
+        ::_exit(0);  // no commit: the program stopped half way
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_EQ(get(p), "old contents");
+    EXPECT_EQ(entries(), 2u);  // the leftover temporary file
+}
+
+}  // namespace
