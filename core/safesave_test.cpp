@@ -172,6 +172,26 @@ TEST_F(SafeSaveTest, ALinkStaysALinkAndItsTargetGetsTheImage) {
     EXPECT_EQ(get(real), "new");
 }
 
+TEST_F(SafeSaveTest, OnlyARegularFileIsReplaced) {
+    // A pipe, a folder, or a link to either (a list "saved" to a link to /dev/null) stays what
+    // it is: every kind of save refuses it, and nothing is left beside it.
+    ASSERT_EQ(::mkfifo(path("PIPE").c_str(), 0600), 0);
+    fs::create_directory(path("DIR.PLA"));
+    fs::create_symlink(path("PIPE"), path("LINK.PLA"));
+    for (const char* name : {"PIPE", "DIR.PLA", "LINK.PLA"}) {
+        for (SafeSave::Target t : {SafeSave::Target::Replace, SafeSave::Target::Fresh, SafeSave::Target::New}) {
+            SCOPED_TRACE(name);
+            SafeSave s;
+            EXPECT_FALSE(s.begin(path(name), t));
+            EXPECT_NE(s.error(), 0);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(path("PIPE")));
+    EXPECT_TRUE(fs::is_directory(path("DIR.PLA")));
+    EXPECT_TRUE(fs::is_symlink(path("LINK.PLA")));
+    EXPECT_EQ(entries(), 3u);
+}
+
 TEST_F(SafeSaveTest, TheOldTailPastTheNewEndIsKept) {
     const std::string p = path("T.PLA");
     std::string old(300000, 'o');

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/cp866.h"
+#include "core/safesave.h"
 #include "core/filepath.h"
 #include "core/real6.h"
 #include "payorders/data/orderfile.h"
@@ -224,45 +225,12 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
 // ---- the crash-safe write of a new image ----
 
 bool saveImage(const std::string& path, std::string_view image) {
-    // The file the name leads to: a link stays a link, its target gets the new image.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
+    // A file already there keeps its owner and bits; a link stays a link.
+    SafeSave save;
+    if (!save.begin(path) || !save.append(image) || !save.commit()) {
+        errno = save.error() ? save.error() : EIO;
         return false;
     }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // An existing file keeps its mode; a new one gets what the user's umask allows.
-    mode_t mode = st.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::string_view rest = image; ok && !rest.empty();) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        return false;
-    }
-    SyncDirectoryOf(target);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "payorders/data/bankexchange.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -378,15 +380,18 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 
-    // A directory, a device, a folder that is not there: nothing is written, the message says so.
+    // A directory, a pipe (a device's kind: never /dev/null itself, which a faulty save run as
+    // root would replace for the whole machine), a folder that is not there: nothing is
+    // written, the message says so.
     fs::create_directories(dir / "SUB.TXT");
-    for (const fs::path& target : {dir / "SUB.TXT", fs::path("/dev/null"), dir / "missing" / "OUT.TXT"}) {
+    ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
+    for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
         EXPECT_FALSE(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message));
         EXPECT_NE(cp866::toUtf8(message).find("Ошибка при записи файла"), std::string::npos);
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_EQ(filesInDir().size(), 2u);
+    EXPECT_TRUE(fs::is_fifo(dir / "PIPE.TXT"));
+    EXPECT_EQ(filesInDir().size(), 3u);
     EXPECT_FALSE(ExchangeFileImage({}, options(ExchangeEncoding::Windows), image, message));
 }
 
