@@ -313,6 +313,10 @@ TEST_F(GridTest, ANameEditedInTheInformationWindowShowsInTheOtherTwoAndSetsTheMa
     ASSERT_EQ(info->current(), info->listPane);
     driver->run("End \" Jr\"");
     EXPECT_EQ(cp866::toUtf8(file().at(0)->fullName().view()), "Ivanov Jr");
+    // The text cursor stands after the name.
+    const ui::Point after = info->listPane->makeGlobal({1 + 9, info->listPane->headerRows});
+    EXPECT_EQ(backend->cursorX(), after.x);
+    EXPECT_EQ(backend->cursorY(), after.y);
     for (EmployeeTableWindow* w : {static_cast<EmployeeTableWindow*>(sheet), static_cast<EmployeeTableWindow*>(results),
                                    static_cast<EmployeeTableWindow*>(info)})
         EXPECT_EQ(viewRow(*w->listPane, w->listPane->headerRows), "│Ivanov Jr           ║") << w->title();

@@ -66,7 +66,8 @@ void ListPane::draw() {
         line.writeTo(*this, y);
     }
     const int y = headerRows + std::max(focused - topItem, 0);
-    if (cursor.y != y || cursor.x != 1) setCursor(1, y);
+    const int x = 1 + textCursor();
+    if (cursor.y != y || cursor.x != x) setCursor(x, y);
 }
 
 void ListPane::handleEvent(Event& e) {
@@ -133,15 +134,6 @@ void NameListView::follow(int item, int top) {
 void NameListView::setRowCount(int n) {
     ListPane::setRowCount(n);
     saveName();
-}
-
-void NameListView::draw() {
-    ListPane::draw();
-    if (editable) {
-        const int y = headerRows + std::max(focused - topItem, 0);
-        const int x = 1 + cursorColumn_ - offset_;
-        if (cursor.x != x || cursor.y != y) setCursor(x, y);
-    }
 }
 
 void NameListView::scrollToCursor() {

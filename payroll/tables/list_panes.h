@@ -34,6 +34,8 @@ public:
     virtual std::string itemText(int item) const = 0;
     // Columns inside the frame.
     int textWidth() const { return std::max(size.x - 2, 0); }
+    // Where the text cursor stands in the focused row's text (as shown).
+    virtual int textCursor() const { return 0; }
 
     void draw() override;
     void handleEvent(ui::Event& e) override;
@@ -84,7 +86,7 @@ public:
     void focusItem(int item) override;
     void follow(int item, int top) override;
     void setRowCount(int n) override;
-    void draw() override;
+    int textCursor() const override { return editable ? cursorColumn_ - offset_ : 0; }
     void handleEvent(ui::Event& e) override;
     void changeBounds(const ui::Rect& bounds) override;
 
