@@ -18,7 +18,7 @@ std::unique_ptr<HeaderRoot> Small() {
 
 std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
     std::vector<std::string> rows;
-    ScreenLine line(80);
+    LineBuffer line(80, true);  // with highlight marks, as on the screen
     line.startDrawing();
     for (int j = 0; j < t.headerRows(); ++j) {
         line.start();
@@ -62,7 +62,7 @@ TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {
 
 TEST(PayrollColumnTree, CursorHighlightsTheLeafAndItsGroups) {
     auto t = Small();
-    ScreenLine line(80);
+    LineBuffer line(80, true);  // with highlight marks, as on the screen
     line.setColors(1, 2);
     line.start();
     t->drawHeaderRow(line, 1, 4);  // under "y": the group's title is lit, "z" is not
@@ -77,7 +77,7 @@ TEST(PayrollColumnTree, CursorHighlightsTheLeafAndItsGroups) {
 TEST(PayrollColumnTree, LongTitlesRunOnInTheRowsBelow) {
     // " Табельный номер" in 11 columns: 11 characters a row, each part centred.
     auto t = makeRoot(makeLong(" Табельный номер"_cp, 1, nullptr));
-    ScreenLine line(40);
+    LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawHeaderRow(line, 1);
     EXPECT_EQ(cp866::toUtf8(line.text()), " Табельный │");
@@ -272,7 +272,7 @@ TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     Real6::from(-123456.789L)->toBytes(row.data() + 6);
     EXPECT_EQ(t->leaves()[0]->format(row.data()), " 2,0");
     EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123456,79");  // not cut by the formatter
-    ScreenLine line(40);
+    LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawDataRow(line, row.data());
     EXPECT_EQ(cp866::toUtf8(line.text()), " 2,0│-123456│");  // the cell cuts it

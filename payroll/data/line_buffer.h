@@ -1,7 +1,8 @@
 // The line buffer every table is drawn into, on the screen and on paper: a row of cp866
 // characters (with a colour each, for the screen) that joins the single-line box characters as
 // they are written, so that the header, the cells and the closing line of a table meet without
-// gaps. The rules, with the characters of code page 866:
+// gaps. The screen's line with its colours is payroll/tables/screen_line.h; the printer's is
+// PrintLine below. The rules, with the characters of code page 866:
 //   1. "─" written directly after "│", "┤", "┐" or "┘" turns that character into "├", "┼", "┬"
 //      or "┴".
 //   2. "│" written directly after any character C0h-DAh is written as "┤".
@@ -50,6 +51,9 @@ public:
     LineBuffer(std::size_t width, bool highlightMarks);
 
     void setColors(uint8_t normal, uint8_t highlight);
+    // Whether "~" switches colours from here on (text typed by the user is written with the
+    // marks off, so that a "~" in it shows as itself).
+    void setHighlightMarks(bool on) { marks_ = on; }
     // Begins the next line of the same drawing; the line just finished is the one rule 3 looks at.
     void start(std::size_t skip = 0);
     // Begins a new drawing: no line above.
@@ -81,12 +85,6 @@ private:
     std::size_t skip_ = 0;
     uint8_t lastChar_ = 0;     // the previous character written, skipped or not
     bool lastVisible_ = false; // it lies in the buffer at len_ - 1
-};
-
-// The screen's line: colours and highlight marks.
-class ScreenLine : public LineBuffer {
-public:
-    explicit ScreenLine(std::size_t width = 132) : LineBuffer(width, true) {}
 };
 
 // The printer's line: plain characters.

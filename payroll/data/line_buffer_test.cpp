@@ -44,7 +44,7 @@ TEST(PayrollLineBuffer, JoinsWithTheLineAbove) {
 }
 
 TEST(PayrollLineBuffer, HighlightMarksOnTheScreenOnly) {
-    ScreenLine s(10);
+    LineBuffer s(10, true);  // with highlight marks, as on the screen
     s.setColors(0x07, 0x70);
     s.start();
     s.write("a~bc~d");
@@ -54,13 +54,20 @@ TEST(PayrollLineBuffer, HighlightMarksOnTheScreenOnly) {
     EXPECT_EQ(s.cells()[1].attr, 0x70);
     EXPECT_EQ(s.cells()[2].attr, 0x70);
     EXPECT_EQ(s.cells()[3].attr, 0x07);
+    // Typed text is written with the marks off: its "~" is a character.
+    s.setHighlightMarks(false);
+    s.write("~e");
+    s.setHighlightMarks(true);
+    s.write("~f");
+    EXPECT_EQ(s.text(), "abcd~ef");
+    EXPECT_EQ(s.cells()[6].attr, 0x70);
 
     PrintLine p(10);
     EXPECT_EQ(Line(p, "a~b"), "a~b");
 }
 
 TEST(PayrollLineBuffer, SkipsTheOffsetAndDropsPastTheEdge) {
-    ScreenLine s(3);
+    LineBuffer s(3, true);  // with highlight marks, as on the screen
     s.start(2);
     s.write("abcdef");
     EXPECT_EQ(s.text(), "cde");

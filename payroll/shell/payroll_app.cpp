@@ -7,7 +7,9 @@
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
-#include "payroll/shell/database_view.h"
+#include "payroll/tables/database_view.h"
+#include "payroll/tables/employee_windows.h"
+#include "payroll/tables/status_notice.h"
 #include "payroll/shell/help_command.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_commands.h"
@@ -66,6 +68,7 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
 
 TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     : ui::Application(backend), options_(std::move(options)) {
+    windowFactory = MakeTableWindow;
     // The stream types a desktop file may hold.
     svc::RegisterHelpFile();
     init();
@@ -151,6 +154,33 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
     }));
 }
 
+namespace {
+
+// The status line of the desk: its keys, or for the while a notice of the tables (what a cell
+// accepts) in their place until the next key or click.
+class PayrollStatusLine : public ui::StatusLine {
+public:
+    using ui::StatusLine::StatusLine;
+    void draw() override {
+        const std::string& notice = StatusNotice();
+        if (notice.empty()) {
+            ui::StatusLine::draw();
+            return;
+        }
+        const uint8_t normal = getColor(ui::Role::StatusNormal);
+        ui::DrawBuffer b(size.x);
+        b.moveChar(0, ' ', normal, size.x);
+        b.moveCStr(1, notice, normal, getColor(ui::Role::StatusHot));
+        writeLine(0, 0, size.x, 1, b);
+    }
+    void handleEvent(ui::Event& e) override {
+        if (e.what == ui::evKeyDown || e.what == ui::evMouseDown) ClearStatusNotice();
+        ui::StatusLine::handleEvent(e);
+    }
+};
+
+}  // namespace
+
 ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     ui::StatusDef def;  // every help context, 0 to 65535
@@ -166,7 +196,7 @@ ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
         statusItem({}, fkey(5), ui::cmZoom),
         statusItem({}, fkey(3, term::kAltShift), ui::cmClose),
     };
-    return new ui::StatusLine(r, {def});
+    return new PayrollStatusLine(r, {def});
 }
 
 // ---- events ----
@@ -257,7 +287,8 @@ void TPayrollApp::openTableWindow(TableKind kind) {
         return;
     }
     if (!windowFactory) return;
-    insertWindow(windowFactory(kind, *db));
+    // A kind with no window yet opens nothing.
+    if (DatabaseWindow* w = windowFactory(kind, *db)) insertWindow(w);
 }
 
 // ---- the dialogs ----

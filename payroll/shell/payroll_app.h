@@ -65,8 +65,8 @@ public:
     virtual bool restoreDesktop();
     virtual void saveDesktop();
 
-    // The table and summary windows of a kind for the open database, made by whoever supplies
-    // them; while there is none their commands open nothing.
+    // The table and summary windows of a kind for the open database (MakeTableWindow of the
+    // tables); a kind for which it makes nothing opens nothing.
     std::function<DatabaseWindow*(TableKind, DatabaseView&)> windowFactory;
 
     ui::View* titleRow = nullptr;

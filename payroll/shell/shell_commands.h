@@ -1,31 +1,25 @@
 // Command numbers and help contexts of the payroll desk.
 //
 // The platform's own commands keep their numbers (quit 1 … no 13, tile 39, cascade 40); the
-// desk's lie around them. The help contexts are the numbers the help file's topics are keyed by
+// desk's lie around them. Those of the open database and its tables (save 18, the window
+// commands 182-194 and 1100-1103, the grids' 17 and 20-29) are in payroll/tables/
+// table_commands.h. The help contexts are the numbers the help file's topics are keyed by
 // (help/contexts.txt lists them with their topics).
 #pragma once
 
 #include <cstdint>
 
+#include "payroll/tables/table_commands.h"
 #include "platform/views/commands.h"
 
 namespace payroll {
 
 enum : uint16_t {
-    cmSaveBase = 18,
     cmShiftF2 = 19,  // sent by Shift+F2 from the status line; no view of the desk carries it out
     cmTileWindows = ui::cmTile,
     cmCascadeWindows = ui::cmCascade,
     cmOpenBase = 180,
     cmCloseBase = 181,
-    cmStaffInfo = 182,
-    cmResults = 183,
-    cmTimesheet = 184,
-    cmAccrualSummary = 190,
-    cmDeductionSummary = 191,
-    cmPayrollFund = 192,
-    cmHeadcount = 193,
-    cmSickLeave = 194,
     cmChDir = 1001,
     cmAbout = 1002,
     cmCalendar = 1004,
@@ -33,10 +27,6 @@ enum : uint16_t {
     cmNorton = 1009,
     cmSaveDesktop = 1010,
     cmRestoreDesktop = 1011,
-    // Sent by the table windows to their database.
-    cmHireEmployee = 1100,
-    cmDismissEmployee = 1101,
-    cmComputeSummaries = 1102,
 };
 
 enum : uint16_t {

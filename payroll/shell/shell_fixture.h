@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "payroll/data/employee_file.h"
-#include "payroll/shell/database_view.h"
+#include "payroll/tables/database_view.h"
 #include "payroll/shell/payroll_app.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"

@@ -522,6 +522,56 @@ TEST_F(PayrollShell, LowMemoryShowsItsMessageAndInsertsNothing) {
     EXPECT_EQ(frontWindow(), nullptr);
 }
 
+TEST_F(PayrollShell, TheDatabaseMenuOpensEachEmployeeWindowOnceWithItsTitle) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    app->openParameter("OTDEL");
+    driver->runUntilIdle();
+    // "&База": "&Информация", "&Табель", "&Результаты" by their hot letters.
+    const std::tuple<const char*, uint16_t, const char*> items[] = {
+        {"\"и\"", cmStaffInfo, "Информация сотрудников"},
+        {"\"т\"", cmTimesheet, "Табель"},
+        {"\"р\"", cmResults, "Результаты"},
+    };
+    for (auto [hot, command, title] : items) {
+        driver->run(std::string("F10 Left \"б\" ") + hot);
+        auto* w = dynamic_cast<DatabaseWindow*>(frontWindow());
+        ASSERT_NE(w, nullptr) << title;
+        EXPECT_EQ(cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
+        // Asked again, the open window comes to the front; none is built.
+        const std::size_t count = app->desktop->subviews().size();
+        app->putEvent(ui::Event::command(cmTimesheet));
+        driver->runUntilIdle();
+        app->putEvent(ui::Event::command(command));
+        driver->runUntilIdle();
+        EXPECT_EQ(frontWindow(), w);
+        EXPECT_GE(app->desktop->subviews().size(), count);
+        EXPECT_LE(app->desktop->subviews().size(), count + 1);
+    }
+    EXPECT_EQ(app->desktop->subviews().size(), 4u);  // the background and the three windows
+    // A summary kind has no window yet: its command opens nothing.
+    app->putEvent(ui::Event::command(cmDeductionSummary));
+    driver->runUntilIdle();
+    EXPECT_EQ(app->desktop->subviews().size(), 4u);
+}
+
+TEST_F(PayrollShell, AltInsInATableHiresAndARefusedCellIsExplainedOnTheStatusLine) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    app->openParameter("OTDEL");
+    app->putEvent(ui::Event::command(cmTimesheet));
+    driver->runUntilIdle();
+    answer("Новый сотрудник", "\"Petrov\" Enter");
+    driver->run("Alt+Ins");
+    EXPECT_EQ(backend.suspendCount(), 0);  // not the commander
+    EXPECT_EQ(DatabaseView::current()->file()->count(), 2);
+
+    driver->run("Right \"x\" Up");
+    EXPECT_NE(row(24).find("Графа Табельный номер: только целое число"), std::string::npos) << row(24);
+    EXPECT_EQ(row(24).find("F1 Помощь"), std::string::npos);
+    driver->run("Ctrl+U");
+    EXPECT_NE(row(24).find("F1 Помощь"), std::string::npos) << row(24);
+}
+
 TEST_F(PayrollShell, OnlyTheLeftButtonClicks) {
     int sx, sy;
     ASSERT_TRUE(backend.find("F10 Меню", sx, sy));

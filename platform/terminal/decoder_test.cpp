@@ -88,7 +88,7 @@ TEST(Decoder, AltAsAnEscPrefix) {
         {"\x1bx", 0x2D00, A}, {"\x1bX", 0x2D00, A}, {"\x1b" "1", 0x7800, A}, {"\x1b=", 0x8300, A},
         {"\x1b ", 0x0200, A}, {"\x1b\x7f", 0x000E, A}, {"\x1b\r", 0x001C, A},
         {"\x1b\xd0\xbd", 0x1500, A},  // Alt+н is the key Y
-        {"\x1b\x1b", 0x0100, A}, {"\x1b\x1b[A", 0x4800, A},
+        {"\x1b\x1b", 0x0100, A}, {"\x1b\x1b[A", 0x4800, A}, {"\x1b\x1b[2~", 0xA200, A},
         {"\x1b[", 0x1A00, A}, {"\x1bO", 0x1800, A},  // cut short: Alt with the character
         {"\x1b", 0x011B, 0},
     });
@@ -106,7 +106,7 @@ TEST(Decoder, XtermCursorAndFunctionKeys) {
         {"\x1b[1;5A", 0x8D00, C}, {"\x1b[1;5B", 0x9100, C}, {"\x1b[1;5D", 0x7300, C},
         {"\x1b[1;5C", 0x7400, C}, {"\x1b[1;2A", 0x4800, S}, {"\x1b[1;5H", 0x7700, C},
         {"\x1b[1;5F", 0x7500, C}, {"\x1b[5;5~", 0x8400, C}, {"\x1b[6;5~", 0x7600, C},
-        {"\x1b[2;5~", 0x9200, C}, {"\x1b[2;2~", 0xD200, S}, {"\x1b[2;3~", 0x0100, A},
+        {"\x1b[2;5~", 0x9200, C}, {"\x1b[2;2~", 0xD200, S}, {"\x1b[2;3~", 0xA200, A},
         {"\x1b[3;5~", 0x9300, C}, {"\x1b[3;2~", 0xD300, S}, {"\x1b[3;3~", 0xA300, A},
         {"\x1b[2;6~", 0x9200, C | S}, {"\x1b[1;5E", 0x8F00, C},
         {"\x1b[1;2P", 0x5400, S}, {"\x1b[1;5P", 0x5E00, C}, {"\x1b[1;3P", 0x6800, A},

@@ -21,12 +21,14 @@ inline constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4
                           Ins = 0x5200, Del = 0x5300, Center = 0x4C00;
 inline constexpr uint16_t CtrlLeft = 0x7300, CtrlRight = 0x7400, CtrlEnd = 0x7500,
                           CtrlPgDn = 0x7600, CtrlHome = 0x7700, CtrlPgUp = 0x8400;
-// The keyboard handler's conversion table.
+// The keyboard handler's conversion table. Alt+Ins has the word the enhanced keyboard BIOS
+// reports for it, A200h: the old table gave it 0100h, the word of Alt+Esc, which the status line
+// turns into the commander before any window sees it.
 inline constexpr uint16_t AltSpace = 0x0200, CtrlIns = 0x9200, ShiftIns = 0xD200,
-                          AltIns = 0x0100, CtrlDel = 0x9300, ShiftDel = 0xD300,
+                          AltIns = 0xA200, CtrlDel = 0x9300, ShiftDel = 0xD300,
                           AltDel = 0xA300, CtrlUp = 0x8D00, CtrlDown = 0x9100,
                           CtrlCenter = 0x8F00, AltBackspace = 0x000E, AltEnter = 0x001C;
-// Alt+Esc: the word of the extended BIOS keyboard, the same as Alt+Ins of the table.
+// Alt+Esc: the word of the extended BIOS keyboard.
 inline constexpr uint16_t AltEsc = 0x0100;
 }  // namespace kb
 

@@ -30,7 +30,7 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         {"Ctrl+PgUp", 0x8400, kCtrlShift}, {"Ctrl+PgDn", 0x7600, kCtrlShift},
         // the keyboard handler's table
         {"Alt+Space", 0x0200, kAltShift}, {"Ctrl+Ins", 0x9200, kCtrlShift},
-        {"Shift+Ins", 0xD200, kLeftShift}, {"Alt+Ins", 0x0100, kAltShift},
+        {"Shift+Ins", 0xD200, kLeftShift}, {"Alt+Ins", 0xA200, kAltShift},
         {"Ctrl+Del", 0x9300, kCtrlShift}, {"Shift+Del", 0xD300, kLeftShift},
         {"Alt+Del", 0xA300, kAltShift}, {"Ctrl+Up", 0x8D00, kCtrlShift},
         {"Ctrl+Down", 0x9100, kCtrlShift}, {"Ctrl+Center", 0x8F00, kCtrlShift},
@@ -62,7 +62,7 @@ TEST(KeyNames, ModifiersHeldOnTheLinuxConsole) {
     };
     const Case cases[] = {
         {0x4800, kCtrlShift, 0x8D00}, {0x5200, kLeftShift, 0xD200}, {0x5300, kCtrlShift, 0x9300},
-        {0x5200, kAltShift, 0x0100}, {0x4B00, kCtrlShift, 0x7300}, {0x4C00, kCtrlShift, 0x8F00},
+        {0x5200, kAltShift, 0xA200}, {0x4B00, kCtrlShift, 0x7300}, {0x4C00, kCtrlShift, 0x8F00},
         {0x3F00, kCtrlShift, 0x6200}, {0x3D00, kAltShift, 0x6A00}, {0x8500, kLeftShift, 0x5400},
         {0x8600, kRightShift, 0x5500}, {0x8600, 0, 0x8600}, {0x1C0D, kCtrlShift, 0x1C0A},
         {0x0F09, kLeftShift, 0x0F00}, {0x0E08, kCtrlShift, 0x0E7F}, {0x1E61, kLeftShift, 0x1E61},

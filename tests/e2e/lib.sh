@@ -17,6 +17,9 @@
 #   e2e_resize WIDTH HEIGHT
 #   e2e_screen                    the screen as text
 #   e2e_fail MESSAGE              prints the screen and fails
+#   e2e_demo_data PROGRAM         a fresh copy of the demo files in $work (DEMO.MIB is $db),
+#                                 made by the demo-data of PROGRAM's build tree; skips (77)
+#                                 when that is not built
 set -eu
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
@@ -117,4 +120,18 @@ e2e_expect_shell_restored() {
     e2e_expect_flag mouse_any_flag 0
     e2e_expect_flag mouse_sgr_flag 0
     e2e_expect_flag wrap_flag 1
+}
+
+e2e_demo_data() {
+    local build gen
+    build=$(cd "$(dirname "$1")/../.." && pwd)
+    gen=$build/tools/demo-data/demo-data
+    if [ ! -x "$gen" ]; then
+        echo "skipped: demo-data is not built"
+        exit 77
+    fi
+    work=$E2E_DIR/demo
+    mkdir -p "$work"
+    "$gen" "$work" >/dev/null || e2e_fail "demo-data failed"
+    db=$work/DEMO.MIB
 }

@@ -7,16 +7,7 @@
 #   pelvaro_e2e.sh PATH-TO-pelvaro
 . "$(dirname "$0")/lib.sh"
 pelvaro=$1
-build=$(cd "$(dirname "$pelvaro")/../.." && pwd)
-gen=$build/tools/demo-data/demo-data
-if [ ! -x "$gen" ]; then
-    echo "skipped: demo-data is not built"
-    exit 77
-fi
-work=$E2E_DIR/demo
-mkdir -p "$work"
-"$gen" "$work" >/dev/null || e2e_fail "demo-data failed"
-db=$work/DEMO.MIB
+e2e_demo_data "$pelvaro"
 identity() { stat -c '%i %.9Y %s' "$db"; }
 
 e2e_start 80 25

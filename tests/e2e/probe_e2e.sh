@@ -23,7 +23,7 @@ e2e_keys S-Tab
 e2e_wait "key 0F00"
 # The keys of the keyboard handler's table and others the desks use, as tmux sends them.
 for pair in C-Enter:1C0A M-Enter:001C C-Insert:9200 S-Insert:D200 C-Delete:9300 S-Delete:D300 \
-            M-Insert:0100 M-Delete:A300 M-Space:0200 M-BSpace:000E C-Down:9100 S-F6:5900 \
+            M-Insert:A200 M-Delete:A300 M-Space:0200 M-BSpace:000E C-Down:9100 S-F6:5900 \
             M-F3:6A00 C-F5:6200 M-1:7800 M-Escape:0100 C-PageUp:8400; do
     e2e_keys "${pair%%:*}"
     e2e_wait "key ${pair#*:}"

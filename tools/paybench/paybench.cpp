@@ -2,6 +2,11 @@
 // each beside the plain system cost of the same bytes: one read of the whole file into fresh
 // memory, and one write of the same image followed by fsync.
 //
+// The tables on the same file, in the timesheet window of an 80 × 25 screen, each step with its
+// screen pass and the bytes the terminal would be sent: the cursor moved one row, a page
+// scrolled, and a typed cell committed with the employee's recomputation, beside a full repaint
+// of the same screen (the baseline; its bytes are those of a full paint).
+//
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The computation alone also runs over
 // 100,000 records in memory. The files go to $PAYBENCH_DIR (default: the current directory),
@@ -11,6 +16,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +25,13 @@
 
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/tables/database_view.h"
+#include "payroll/tables/employee_windows.h"
+#include "platform/terminal/headless.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/output.h"
+#include "platform/views/application.h"
+#include "platform/views/testdriver.h"
 
 namespace {
 
@@ -142,6 +155,90 @@ void BM_Compute100k(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
 }
 
+// ---- the tables ----
+
+// The headless screen that also counts what the output engine would send to a terminal.
+class CountingBackend : public term::HeadlessBackend {
+public:
+    using term::HeadlessBackend::HeadlessBackend;
+    void present(const term::CellGrid& screen, int x, int y, term::CursorShape cursor) override {
+        term::HeadlessBackend::present(screen, x, y, cursor);
+        out_.clear();
+        writer_.update(screen, x, y, cursor, out_);
+        bytes += out_.size();
+    }
+    void invalidate() { writer_.invalidate(); }
+    std::size_t bytes = 0;
+
+private:
+    term::ScreenWriter writer_;
+    std::string out_;
+};
+
+// The timesheet of the large database on an 80 × 25 screen, the cursor in the grid on row 100.
+struct TimesheetDesk {
+    CountingBackend backend{80, 25};
+    ui::Application app{backend};
+    ui::HeadlessDriver driver{app, backend};
+    TimesheetWindow* window = nullptr;
+
+    TimesheetDesk() {
+        app.init();
+        DatabaseView::open(EmployeeFile::open(BenchFile(), EmployeeFile::Access::ReadOnly));
+        window = new TimesheetWindow(DatabaseView::current());
+        app.insertWindow(window);
+        window->grid->focus();
+        window->grid->moveTo(100, 12);  // "По календарю"
+        driver.runUntilIdle();
+    }
+    ~TimesheetDesk() { DatabaseView::close(); }
+    void key(uint16_t code) {
+        backend.pushKey(code);
+        driver.runUntilIdle();
+    }
+};
+
+void ReportBytes(benchmark::State& state, std::size_t bytes, const char* name) {
+    state.counters[name] = static_cast<double>(bytes) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
+void BM_TableFullRepaint(benchmark::State& state) {
+    TimesheetDesk desk;
+    desk.backend.bytes = 0;
+    for (auto _ : state) {
+        desk.backend.invalidate();
+        desk.app.redraw();
+        desk.driver.runUntilIdle();
+    }
+    ReportBytes(state, desk.backend.bytes, "terminal_bytes");
+}
+
+// The cursor one row down and back (Down, Up), or a page (PgDn, PgUp), one key per iteration.
+void BM_TableRows(benchmark::State& state, uint16_t forward, uint16_t back) {
+    TimesheetDesk desk;
+    desk.backend.bytes = 0;
+    bool ahead = true;
+    for (auto _ : state) {
+        desk.key(ahead ? forward : back);
+        ahead = !ahead;
+    }
+    ReportBytes(state, desk.backend.bytes, "terminal_bytes");
+}
+
+// A digit typed over the cell and the row left: the commit parses it, recomputes the employee
+// and redraws the employee windows.
+void BM_TableCommitWithRecompute(benchmark::State& state) {
+    TimesheetDesk desk;
+    bool down = true;
+    const uint16_t digit = term::charKey('5');
+    for (auto _ : state) {
+        desk.key(digit);
+        desk.key(down ? term::kb::Down : term::kb::Up);
+        down = !down;
+    }
+    if (!DatabaseView::current()->summariesStale) state.SkipWithError("nothing was recomputed");
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadWholeFileOnce)->Unit(benchmark::kMillisecond);
@@ -149,6 +246,10 @@ BENCHMARK(BM_OpenWithComputation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndSyncSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compute100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TableRows, CursorMove, term::kb::Down, term::kb::Up)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TableRows, PageScroll, term::kb::PgDn, term::kb::PgUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableCommitWithRecompute)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

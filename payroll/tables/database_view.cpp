@@ -1,10 +1,10 @@
-#include "payroll/shell/database_view.h"
+#include "payroll/tables/database_view.h"
 
 #include <array>
 
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
-#include "payroll/shell/shell_commands.h"
+#include "payroll/tables/table_commands.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
@@ -53,23 +53,28 @@ std::string ShownFileName(std::string_view fsName) { return cp866::fromUtf8(fsNa
 
 DatabaseWindow::DatabaseWindow(const ui::Rect& bounds, std::string_view title, TableKind kind,
                                DatabaseView* db, int number)
-    : ui::Window(bounds, title, number), database(db), kind_(kind) {}
+    : ui::Dialog(bounds, title), database(db), kind_(kind) {
+    this->number = number;
+}
 
 DatabaseWindow::~DatabaseWindow() {
     if (database && database == DatabaseView::current() && database->link(kind_) == this)
         database->link(kind_) = nullptr;
 }
 
+DatabaseWindow** DatabaseWindow::linkAddress() { return database ? &database->link(kind_) : nullptr; }
+
 bool DatabaseWindow::valid(uint16_t command) {
-    if (command != ui::cmValid) return ui::Window::valid(command);
+    if (command != ui::cmValid) return ui::Dialog::valid(command);
     if (!database || database != DatabaseView::current()) return false;
-    DatabaseWindow*& l = database->link(kind_);
-    if (l && l != this) {
-        if (!l->valid(ui::cmClose)) return false;
-        destroyWindow(l);
+    DatabaseWindow** l = linkAddress();
+    if (!l) return false;
+    if (*l && *l != this) {
+        if (!(*l)->valid(ui::cmClose)) return false;
+        destroyWindow(*l);
     }
-    if (!ui::Window::valid(command)) return false;
-    l = this;
+    if (!ui::Dialog::valid(command)) return false;
+    *l = this;
     return true;
 }
 
@@ -211,8 +216,19 @@ bool DatabaseView::valid(uint16_t command) {
 
 // ---- the register ----
 
+bool DatabaseView::commitEdits() {
+    for (TableKind k : kEmployeeKinds) {
+        DatabaseWindow* w = link(k);
+        if (w && !w->commitEdit()) {
+            w->select();
+            return false;
+        }
+    }
+    return true;
+}
+
 void DatabaseView::saveDatabase() {
-    if (!file_) return;
+    if (!file_ || !commitEdits()) return;
     setActivity(acWriting);
     file_->save();
     if (file_->streamOk()) {
@@ -251,6 +267,14 @@ void DatabaseView::recomputeRow(int index) {
     drawView();
 }
 
+void DatabaseView::nameChanged(int index) {
+    if (!file_ || !file_->at(index)) return;
+    file_->modified = true;
+    for (TableKind k : kEmployeeKinds)
+        if (DatabaseWindow* w = link(k)) w->rowChanged(index);
+    drawView();
+}
+
 void DatabaseView::refreshRows() {
     if (!file_) return;
     setActivity(acComputing);
@@ -260,9 +284,9 @@ void DatabaseView::refreshRows() {
     drawView();
 }
 
-void DatabaseView::hireEmployee() {
+int DatabaseView::hireEmployee() {
     ui::Application* app = ui::application();
-    if (!app || !file_) return;
+    if (!app || !file_) return -1;
     auto* d = new ui::Dialog(ui::Rect(0, 0, 40, 10), "Новый сотрудник"_cp);
     d->options |= ui::ofCentered;
     auto* input = new ui::InputLine(ui::Rect(2, 3, 38, 4), static_cast<int>(kHireNameMax));
@@ -273,29 +297,30 @@ void DatabaseView::hireEmployee() {
     // The record of the input line: a length byte and up to 80 characters.
     uint8_t rec[kHireNameMax + 1] = {};
     const uint16_t result = app->executeDialog(d, rec);
-    if (result == ui::cmCancel) return;
-    hireByTypedName(std::string_view(reinterpret_cast<const char*>(rec + 1), rec[0]));
+    if (result == ui::cmCancel) return -1;
+    return hireByTypedName(std::string_view(reinterpret_cast<const char*>(rec + 1), rec[0]));
 }
 
-void DatabaseView::hireByTypedName(std::string_view typed) {
-    if (!file_) return;
+int DatabaseView::hireByTypedName(std::string_view typed) {
+    if (!file_) return -1;
     const HireResult r = hireByName(*file_, typed);
     switch (r.outcome) {
-        case HireResult::EmptyName: return;
+        case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
             const std::string name = r.name.str();
             ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
-            return;
+            return -1;
         }
         case HireResult::Full:
             ui::messageBox("\x03В отделе уже %d сотрудников:\x0D\x03больше база не вмещает."_cp, {kMaxEmployees},
                            ui::mfError | ui::mfCancelButton);
-            return;
+            return -1;
         case HireResult::Hired: break;
     }
     file_->modified = true;
     refreshRows();
+    return r.index;
 }
 
 void DatabaseView::dismissEmployee(int index) {

@@ -15,18 +15,19 @@
 
 #include "payroll/data/employee_file.h"
 #include "payroll/data/table_kinds.h"
+#include "platform/views/dialog.h"
 #include "platform/views/view.h"
-#include "platform/views/window.h"
 
 namespace payroll {
 
 class DatabaseView;
 
-// A window that shows the open database: the employee table windows and the summary windows.
-// It takes its link in the DatabaseView when it is accepted for display (valid(cmValid)) and
-// clears it when it is destroyed. A kind whose link is already set first asks the window there
-// to close; if that window refuses, the new one is refused.
-class DatabaseWindow : public ui::Window {
+// A window that shows the open database: the employee table windows and the summary windows
+// (payroll/tables/table_windows.h), dialog windows of the platform. It takes its link in the
+// DatabaseView when it is accepted for display (valid(cmValid)) and clears it when it is
+// destroyed. A kind whose link is already set first asks the window there to close; if that
+// window refuses, the new one is refused.
+class DatabaseWindow : public ui::Dialog {
 public:
     DatabaseWindow(const ui::Rect& bounds, std::string_view title, TableKind kind, DatabaseView* database,
                    int number = kNoNumber);
@@ -35,12 +36,18 @@ public:
     TableKind kind() const { return kind_; }
     DatabaseView* database;
 
+    // The place of this kind's link in the DatabaseView.
+    virtual DatabaseWindow** linkAddress();
+
     bool valid(uint16_t command) override;
 
     // The register tells the window what changed; the default redraws the whole window.
-    virtual void rowChanged(int index);    // the employee at index was recomputed
+    virtual void rowChanged(int index);    // the employee at index was recomputed, or renamed
     virtual void rowCountChanged(int count);  // employees were hired or dismissed
     virtual void summariesChanged();       // the summaries were recomputed
+    // Puts a cell still being typed into its row before the database is saved, closed or its
+    // rows change; false (the cursor in the cell) when the cell refuses its text.
+    virtual bool commitEdit() { return true; }
 
 private:
     TableKind kind_;
@@ -80,19 +87,27 @@ public:
     static std::string_view activityWord(uint8_t n);
 
     // ---- the register ----
-    // Writes the file; on failure the message, and the database stays modified.
+    // Writes the file, after the cells still being typed in the employee windows were
+    // committed; on failure the message, and the database stays modified.
     void saveDatabase();
+    // Commits the typed cells of the open employee windows; false, with that window in front,
+    // when one refuses its text.
+    bool commitEdits();
     void computeSummaries();
     // After an edit of the employee at index: recomputes it, redraws its rows, marks the
     // database changed and the summaries stale.
     void recomputeRow(int index);
+    // After the full name of the employee at index was edited: the database is changed and
+    // every employee window shows the new name.
+    void nameChanged(int index);
     // The employee windows take the new employee count.
     void refreshRows();
-    // The "Новый сотрудник" dialog and the hiring that follows.
-    void hireEmployee();
+    // The "Новый сотрудник" dialog and the hiring that follows; the new employee's index, or
+    // -1 when nobody was hired.
+    int hireEmployee();
     // Hires a typed name (the dialog's steps after the input): normalised, an empty name adds
-    // nothing, a duplicate is refused with its message.
-    void hireByTypedName(std::string_view typed);
+    // nothing, a duplicate is refused with its message. The index as hireEmployee gives it.
+    int hireByTypedName(std::string_view typed);
     // Asks, then dismisses the employee at index.
     void dismissEmployee(int index);
     void setActivity(uint8_t n);

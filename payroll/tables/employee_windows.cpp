@@ -1,0 +1,68 @@
+#include "payroll/tables/employee_windows.h"
+
+#include "core/cp866.h"
+#include "payroll/data/table_kinds.h"
+
+namespace payroll {
+
+namespace {
+
+EmployeeRecord* employee(DatabaseView* db, int row) {
+    EmployeeFile* f = db ? db->file() : nullptr;
+    return f ? f->at(row) : nullptr;
+}
+
+}  // namespace
+
+// ---- StaffInfoWindow ----
+
+StaffInfoWindow::StaffInfoWindow(DatabaseView* db) : EmployeeTableWindow("Информация сотрудников"_cp, TableKind::StaffInfo, db) {
+    buildPanes();
+    // The one window where the names are edited.
+    nameList()->editable = true;
+    nameList()->showCursor();
+}
+
+std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::columnTree(TableKind::StaffInfo); }
+DatabaseWindow** StaffInfoWindow::linkAddress() { return database ? &database->infoWindow : nullptr; }
+uint8_t* StaffInfoWindow::rowAddress(int row) {
+    EmployeeRecord* r = employee(database, row);
+    return r ? r->cardSlice() : nullptr;
+}
+
+// ---- TimesheetWindow ----
+
+TimesheetWindow::TimesheetWindow(DatabaseView* db) : EmployeeTableWindow("Табель"_cp, TableKind::Timesheet, db) {
+    buildPanes();
+}
+
+std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::columnTree(TableKind::Timesheet); }
+DatabaseWindow** TimesheetWindow::linkAddress() { return database ? &database->timesheetWindow : nullptr; }
+uint8_t* TimesheetWindow::rowAddress(int row) {
+    EmployeeRecord* r = employee(database, row);
+    return r ? r->timesheetSlice() : nullptr;
+}
+
+// ---- ResultsWindow ----
+
+ResultsWindow::ResultsWindow(DatabaseView* db) : EmployeeTableWindow("Результаты"_cp, TableKind::Results, db) {
+    buildPanes();
+}
+
+std::unique_ptr<HeaderRoot> ResultsWindow::columnTree() const { return payroll::columnTree(TableKind::Results); }
+DatabaseWindow** ResultsWindow::linkAddress() { return database ? &database->resultsWindow : nullptr; }
+uint8_t* ResultsWindow::rowAddress(int row) {
+    EmployeeRecord* r = employee(database, row);
+    return r ? r->resultsSlice() : nullptr;
+}
+
+DatabaseWindow* MakeTableWindow(TableKind kind, DatabaseView& db) {
+    switch (kind) {
+        case TableKind::StaffInfo: return new StaffInfoWindow(&db);
+        case TableKind::Timesheet: return new TimesheetWindow(&db);
+        case TableKind::Results: return new ResultsWindow(&db);
+        default: return nullptr;  // the summary windows are built on SummaryWindow by their kinds
+    }
+}
+
+}  // namespace payroll

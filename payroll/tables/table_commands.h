@@ -1,0 +1,38 @@
+// Commands of the open database and its table windows: those the DatabaseView enables while a
+// database is open, those the table windows send to it, and those the grids enable and carry
+// out. The shell's own commands are in payroll/shell/shell_commands.h.
+#pragma once
+
+#include <cstdint>
+
+namespace payroll {
+
+enum : uint16_t {
+    cmSaveBase = 18,
+    cmStaffInfo = 182,
+    cmResults = 183,
+    cmTimesheet = 184,
+    cmAccrualSummary = 190,
+    cmDeductionSummary = 191,
+    cmPayrollFund = 192,
+    cmHeadcount = 193,
+    cmSickLeave = 194,
+    // Sent by the table windows' buttons (and Alt+Ins, Alt+Del).
+    cmHireEmployee = 1100,
+    cmDismissEmployee = 1101,
+    cmComputeSummaries = 1102,
+    cmPrintTable = 1103,
+};
+
+// The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
+// these five. No view of the desk carries out the others.
+enum : uint16_t {
+    cmGridFirst = 17,
+    cmCutCell = 20,
+    cmCopyCell = 21,
+    cmPasteCell = 22,
+    cmUndoCell = 23,
+    cmClearCell = 27,
+};
+
+}  // namespace payroll

@@ -1,0 +1,109 @@
+// The table windows: a list pane on the left, a grid on the right whose columns a column tree
+// describes, scroll bars and a row of buttons, for the open database.
+//
+//   EmployeeTableWindow  one row per employee; the list pane is the name list; buttons
+//                        "&Принять" (hire, also Alt+Ins), "&Уволить" (dismiss, also Alt+Del),
+//                        "&Записать" (save), "Печ&ать" (print). The grid accepts edits; each
+//                        committed cell recomputes the employee and redraws it everywhere.
+//   SummaryWindow        one row per period (or period and accrual kind); the list pane is a
+//                        row list; buttons "&Расчет" (default), "&Записать", "Печ&ать". The
+//                        grid only shows.
+//
+// A kind supplies its column tree, its link in the DatabaseView and the address of row i's
+// data; a summary kind may also supply its row list and row count. C++ does not dispatch a
+// virtual call from a base's constructor to a derived class, so a kind's constructor ends with
+// `buildPanes()`, which asks those operations and makes the panes; a window whose panes were
+// never built refuses to be shown.
+//
+// Each window is centred on the desktop and takes its lowest free window number. F5 zooms it to
+// the whole desktop and Ctrl+F5 moves and resizes it; the grid grows with the window, and a
+// zoomed window follows the terminal when it is resized.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "payroll/data/column_tree.h"
+#include "payroll/tables/database_view.h"
+#include "payroll/tables/grid_view.h"
+#include "payroll/tables/list_panes.h"
+
+namespace ui {
+class ScrollBar;
+}
+
+namespace payroll {
+
+class TableWindow : public DatabaseWindow {
+public:
+    // The size the windows open with, centred on the desktop.
+    static constexpr int kWidth = 70, kHeight = 21;
+
+    GridView* grid = nullptr;
+    TablePane* listPane = nullptr;
+
+    // ---- what a kind supplies ----
+    virtual void computeSummaries();
+    // Prints the table; the table printing is a job of its own, and until it is there the
+    // command does nothing.
+    virtual void printTable() {}
+    // A new tree of the kind's columns; the grid owns it.
+    virtual std::unique_ptr<HeaderRoot> columnTree() const = 0;
+    // The first byte of row i's data, or null for a row that does not exist.
+    virtual uint8_t* rowAddress(int row) = 0;
+
+    void handleEvent(ui::Event& e) override;
+    bool valid(uint16_t command) override;
+    void changeBounds(const ui::Rect& bounds) override;
+
+    void rowChanged(int index) override;
+    void rowCountChanged(int count) override;
+    void summariesChanged() override;
+    bool commitEdit() override;
+
+protected:
+    TableWindow(std::string_view title, TableKind kind, DatabaseView* database);
+    // The bounds a window of the standard size has on the desktop now (centred).
+    static ui::Rect standardBounds();
+    // The grid with the kind's tree and its hooks.
+    GridView* makeGrid(const ui::Rect& bounds, ui::ScrollBar* h, ui::ScrollBar* v);
+    // Links the panes to each other.
+    void linkPanes();
+};
+
+class EmployeeTableWindow : public TableWindow {
+public:
+    NameListView* nameList() const { return static_cast<NameListView*>(listPane); }
+
+    void handleEvent(ui::Event& e) override;
+    bool valid(uint16_t command) override;
+
+    // The buttons' commands: both first commit what is being typed in the employee windows.
+    void hireEmployee();
+    void dismissEmployee();
+
+protected:
+    EmployeeTableWindow(std::string_view title, TableKind kind, DatabaseView* database);
+    // Makes the panes; a kind's constructor calls it last.
+    void buildPanes();
+};
+
+class SummaryWindow : public TableWindow {
+public:
+    // ---- what a summary kind may supply ----
+    // The list on the left; the default is the periods, titled "По месяцам".
+    virtual TablePane* makeRowList(const ui::Rect& bounds, GridView* grid, ui::ScrollBar* vScrollBar);
+    // The rows: the default is the period rows of today's date.
+    virtual int rowCount();
+
+    // Both panes take rowCount() anew (the periods of another day).
+    void refreshRowCount();
+
+protected:
+    SummaryWindow(std::string_view title, TableKind kind, DatabaseView* database);
+    // Makes the panes; a kind's constructor calls it last.
+    void buildPanes();
+};
+
+}  // namespace payroll
