@@ -108,7 +108,9 @@ ui::Desktop* TPayrollApp::initDesktop(Rect r) {
 }
 
 ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
-    disableCommands({17, 18, 19, 20, 21, 22, 23, 24, 25, 29});
+    // The grids' commands and the save stay off until a database and its windows turn them on.
+    disableCommands({cmGridFirst, cmSaveBase, cmShiftF2, cmCutCell, cmCopyCell, cmPasteCell, cmUndoCell, cmGrid24,
+                     cmGrid25, cmGrid29});
     r.a.y += 1;
     r.b.y = r.a.y + 1;
     return new ui::MenuBar(r, ui::makeMenu({

@@ -367,6 +367,11 @@ TEST_F(PayrollShell, MessagesShowTheirKindsAndButtons) {
     EXPECT_EQ(driver->stepsLeft(), 0u);
 }
 
+TEST_F(PayrollShell, TheGridCommandsAndTheSaveStartDisabled) {
+    // 17-25 and 29 are off until a database and its grids enable them; 26-28 are left as they are.
+    for (uint16_t c = 17; c <= 29; ++c) EXPECT_EQ(ui::View::commandEnabled(c), c >= 26 && c <= 28) << c;
+}
+
 TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
     // Every item of the tree with its command, submenus included.
     std::vector<const ui::MenuItem*> items;

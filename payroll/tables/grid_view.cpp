@@ -284,13 +284,13 @@ void GridView::draw() {
 
 void GridView::updateCommands() {
     disableCommand(cmGridFirst);
-    for (uint16_t cmd = cmCutCell; cmd <= 29; ++cmd) disableCommand(cmd);
+    for (uint16_t cmd = cmCutCell; cmd <= cmGridLast; ++cmd) disableCommand(cmd);
     if (range <= 0) return;
     if (editable) {
         enableCommand(cmGridFirst);
-        for (uint16_t cmd = cmCutCell; cmd <= 29; ++cmd) enableCommand(cmd);
+        for (uint16_t cmd = cmCutCell; cmd <= cmGridLast; ++cmd) enableCommand(cmd);
     } else {
-        enableCommands({cmCopyCell, 25, 29});
+        enableCommands({cmCopyCell, cmGrid25, cmGrid29});
     }
 }
 

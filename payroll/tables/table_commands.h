@@ -25,14 +25,21 @@ enum : uint16_t {
 };
 
 // The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
-// these five. No view of the desk carries out the others.
+// cut, copy, paste, undo and clear. No view of the desk carries out the others, so they have
+// their numbers only.
 enum : uint16_t {
     cmGridFirst = 17,
     cmCutCell = 20,
     cmCopyCell = 21,
     cmPasteCell = 22,
     cmUndoCell = 23,
+    cmGrid24 = 24,
+    cmGrid25 = 25,
+    cmGrid26 = 26,
     cmClearCell = 27,
+    cmGrid28 = 28,
+    cmGrid29 = 29,
+    cmGridLast = cmGrid29,  // the end of the range from cmCutCell
 };
 
 }  // namespace payroll

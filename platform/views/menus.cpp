@@ -286,157 +286,169 @@ MenuView* MenuBar::viewAt(Point p) const {
     return mouseInView(p) ? const_cast<MenuBar*>(this) : nullptr;
 }
 
+// ---- the session of the open menu ----
+//
+// execute runs the modal loop: it takes each event and hands it to the step that answers it
+// (keys, mouse presses and drags, releases, commands from the status line). The steps move the
+// highlight, open and close the boxes, and end the session through `finish`.
+
 uint16_t MenuBar::execute() {
     Application* app = application();
     inSession_ = true;
+    done_ = false;
+    result_ = 0;
     boxes_.clear();
     drawView();
     if (openOnStart_) openBoxFor(this);
-    uint16_t result = 0;
-    bool done = false;
-
-    auto top = [&]() -> MenuView* { return boxes_.empty() ? static_cast<MenuView*>(this) : boxes_.back(); };
-    // Chooses the highlighted item of v: opens its box or ends the menu with its command.
-    auto choose = [&](MenuView* v) {
-        const MenuItem* it = v->currentItem();
-        if (!it) return;
-        if (it->submenu) {
-            openBoxFor(v);
-        } else if (it->enabled()) {
-            result = it->command;
-            done = true;
-        }
-    };
-    auto moveOnBar = [&](int direction) {
-        const bool reopen = !boxes_.empty();
-        closeBoxesAbove(0);
-        const int next = step(current, direction);
-        if (next >= 0) current = next;
-        drawView();
-        if (reopen) openBoxFor(this);
-    };
-
-    while (!done) {
+    while (!done_) {
         Event e;
         getEvent(e);
         if (app && app->inputEnded()) break;
-        MenuView* t = top();
-        if (e.what == evKeyDown) {
-            const uint16_t code = e.key.keyCode;
-            switch (code) {
-                case term::kb::Esc:
-                    // Esc in a box pulled down from the bar closes the whole menu.
-                    if (boxes_.size() <= 1)
-                        done = true;
-                    else
-                        closeBoxesAbove(boxes_.size() - 1);
-                    break;
-                case term::kb::Up:
-                case term::kb::Down:
-                    if (t == this) {
-                        if (code == term::kb::Down) choose(this);
-                    } else {
-                        const int next = t->step(t->current, code == term::kb::Up ? -1 : 1);
-                        if (next >= 0) t->current = next;
-                        t->drawView();
-                    }
-                    break;
-                case term::kb::Home:
-                case term::kb::End:
-                    if (t != this) {
-                        const int next = code == term::kb::Home ? t->step(-1, 1) : t->step(0, -1);
-                        if (next >= 0) t->current = next;
-                        t->drawView();
-                    }
-                    break;
-                case term::kb::Left:
-                    if (boxes_.size() > 1)
-                        closeBoxesAbove(boxes_.size() - 1);
-                    else
-                        moveOnBar(-1);
-                    break;
-                case term::kb::Right:
-                    if (t != this && t->currentItem() && t->currentItem()->submenu)
-                        openBoxFor(t);
-                    else
-                        moveOnBar(1);
-                    break;
-                case term::kb::Enter: choose(t); break;
-                default: {
-                    if (const uint8_t alt = AltKeyChar(code)) {
-                        const int i = findHotLetter(alt);
-                        if (i >= 0) {
-                            closeBoxesAbove(0);
-                            current = i;
-                            drawView();
-                            choose(this);
-                            break;
-                        }
-                    }
-                    if (const uint8_t ch = e.key.charCode(); ch >= 0x20) {
-                        const int i = t->findHotLetter(ch);
-                        if (i >= 0) {
-                            t->current = i;
-                            t->drawView();
-                            choose(t);
-                            break;
-                        }
-                    }
-                    if (const MenuItem* it = findAccelerator(code); it && commandEnabled(it->command)) {
-                        result = it->command;
-                        done = true;
-                    }
-                    break;
-                }
-            }
-        } else if (e.what & (evMouseDown | evMouseMove)) {
-            if (e.what == evMouseMove && !(e.mouse.buttons & mbLeftButton)) continue;
-            MenuView* v = viewAt(e.mouse.where);
-            if (!v) {
-                if (e.what == evMouseDown) done = true;
-                continue;
-            }
-            const Point p = v->makeLocal(e.mouse.where);
-            if (v == this) {
-                const int i = itemAtColumn(p.x);
-                if (i >= 0 && (i != current || boxes_.empty())) {
-                    closeBoxesAbove(0);
-                    current = i;
-                    drawView();
-                    openBoxFor(this);
-                }
-            } else {
-                auto* box = static_cast<MenuBox*>(v);
-                const auto depth = static_cast<std::size_t>(
-                    std::find(boxes_.begin(), boxes_.end(), box) - boxes_.begin());
-                const int i = box->itemAtRow(p.y);
-                if (i >= 0 && !box->menu->items[static_cast<std::size_t>(i)].isSeparator()) {
-                    if (i != box->current) closeBoxesAbove(depth + 1);
-                    box->current = i;
-                    box->drawView();
-                    if (box->currentItem()->submenu && boxes_.size() == depth + 1) openBoxFor(box);
-                }
-            }
-        } else if (e.what == evMouseUp) {
-            MenuView* v = viewAt(e.mouse.where);
-            if (v && v != this) {
-                auto* box = static_cast<MenuBox*>(v);
-                const int i = box->itemAtRow(box->makeLocal(e.mouse.where).y);
-                if (i >= 0 && i == box->current && !box->currentItem()->submenu) choose(box);
-            } else if (v == this) {
-                const MenuItem* it = currentItem();
-                if (it && !it->submenu) choose(this);
-            }
-        } else if (e.what == evCommand) {
-            // A command from the status line closes the menu and is carried out after it;
-            // the menu command itself only closes it.
-            if (e.message.command != cmMenu) putEvent(e);
-            done = true;
-        }
+        if (e.what == evKeyDown)
+            sessionKey(e.key);
+        else if (e.what & (evMouseDown | evMouseMove))
+            sessionMouse(e);
+        else if (e.what == evMouseUp)
+            sessionRelease(e);
+        else if (e.what == evCommand)
+            sessionCommand(e);
     }
     closeBoxesAbove(0);
     inSession_ = false;
-    return result;
+    return result_;
+}
+
+void MenuBar::finish(uint16_t command) {
+    result_ = command;
+    done_ = true;
+}
+
+MenuView* MenuBar::innermost() { return boxes_.empty() ? static_cast<MenuView*>(this) : boxes_.back(); }
+
+void MenuBar::highlight(MenuView* v, int item) {
+    if (item >= 0) v->current = item;
+    v->drawView();
+}
+
+void MenuBar::choose(MenuView* v) {
+    const MenuItem* it = v->currentItem();
+    if (!it) return;
+    if (it->submenu)
+        openBoxFor(v);
+    else if (it->enabled())
+        finish(it->command);
+}
+
+void MenuBar::moveOnBar(int direction) {
+    const bool reopen = !boxes_.empty();
+    closeBoxesAbove(0);
+    highlight(this, step(current, direction));
+    if (reopen) openBoxFor(this);
+}
+
+void MenuBar::sessionKey(const KeyEvent& key) {
+    MenuView* t = innermost();
+    const uint16_t code = key.keyCode;
+    switch (code) {
+        case term::kb::Esc:
+            // Esc in a box pulled down from the bar closes the whole menu.
+            if (boxes_.size() <= 1)
+                finish(0);
+            else
+                closeBoxesAbove(boxes_.size() - 1);
+            return;
+        case term::kb::Up:
+        case term::kb::Down:
+            if (t != this)
+                highlight(t, t->step(t->current, code == term::kb::Up ? -1 : 1));
+            else if (code == term::kb::Down)
+                choose(this);
+            return;
+        case term::kb::Home:
+        case term::kb::End:
+            if (t != this) highlight(t, code == term::kb::Home ? t->step(-1, 1) : t->step(0, -1));
+            return;
+        case term::kb::Left:
+            if (boxes_.size() > 1)
+                closeBoxesAbove(boxes_.size() - 1);
+            else
+                moveOnBar(-1);
+            return;
+        case term::kb::Right:
+            if (t != this && t->currentItem() && t->currentItem()->submenu)
+                openBoxFor(t);
+            else
+                moveOnBar(1);
+            return;
+        case term::kb::Enter: choose(t); return;
+        default: break;
+    }
+    // Alt and a hot letter of the bar, from any depth; a plain hot letter of the innermost
+    // menu; an accelerator of the whole tree.
+    if (const uint8_t alt = AltKeyChar(code)) {
+        if (const int i = findHotLetter(alt); i >= 0) {
+            closeBoxesAbove(0);
+            highlight(this, i);
+            choose(this);
+            return;
+        }
+    }
+    if (const uint8_t ch = key.charCode(); ch >= 0x20) {
+        if (const int i = t->findHotLetter(ch); i >= 0) {
+            highlight(t, i);
+            choose(t);
+            return;
+        }
+    }
+    if (const MenuItem* it = findAccelerator(code); it && commandEnabled(it->command)) finish(it->command);
+}
+
+void MenuBar::sessionMouse(const Event& e) {
+    // Moves count only while the left button is held: they drag the highlight.
+    if (e.what == evMouseMove && !(e.mouse.buttons & mbLeftButton)) return;
+    MenuView* v = viewAt(e.mouse.where);
+    if (!v) {
+        // A press outside the bar and the boxes closes the menu.
+        if (e.what == evMouseDown) finish(0);
+        return;
+    }
+    const Point p = v->makeLocal(e.mouse.where);
+    if (v == this) {
+        const int i = itemAtColumn(p.x);
+        if (i >= 0 && (i != current || boxes_.empty())) {
+            closeBoxesAbove(0);
+            highlight(this, i);
+            openBoxFor(this);
+        }
+        return;
+    }
+    auto* box = static_cast<MenuBox*>(v);
+    const auto depth = static_cast<std::size_t>(std::find(boxes_.begin(), boxes_.end(), box) - boxes_.begin());
+    const int i = box->itemAtRow(p.y);
+    if (i < 0 || box->menu->items[static_cast<std::size_t>(i)].isSeparator()) return;
+    if (i != box->current) closeBoxesAbove(depth + 1);
+    highlight(box, i);
+    if (box->currentItem()->submenu && boxes_.size() == depth + 1) openBoxFor(box);
+}
+
+void MenuBar::sessionRelease(const Event& e) {
+    // Releasing the button over the highlighted command chooses it.
+    MenuView* v = viewAt(e.mouse.where);
+    if (v && v != this) {
+        auto* box = static_cast<MenuBox*>(v);
+        const int i = box->itemAtRow(box->makeLocal(e.mouse.where).y);
+        if (i >= 0 && i == box->current && !box->currentItem()->submenu) choose(box);
+    } else if (v == this) {
+        const MenuItem* it = currentItem();
+        if (it && !it->submenu) choose(this);
+    }
+}
+
+void MenuBar::sessionCommand(const Event& e) {
+    // A command from the status line closes the menu and is carried out after it; the menu
+    // command itself only closes it.
+    if (e.message.command != cmMenu) putEvent(e);
+    finish(0);
 }
 
 }  // namespace ui

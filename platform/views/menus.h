@@ -90,8 +90,26 @@ private:
     void closeBoxesAbove(std::size_t keep);
     MenuView* viewAt(Point screenPoint) const;
 
+    // The steps of the open menu's session (execute), each for the event that calls for it.
+    void sessionKey(const KeyEvent& key);
+    void sessionMouse(const Event& e);    // a press, or a move with the left button held
+    void sessionRelease(const Event& e);  // the button let go
+    void sessionCommand(const Event& e);  // a command from the status line
+    // The innermost open box, or the bar when no box is open.
+    MenuView* innermost();
+    // Highlights `item` of `v` (no change for -1) and redraws `v`.
+    void highlight(MenuView* v, int item);
+    // The highlighted item of `v`: opens its box, or ends the session with its command.
+    void choose(MenuView* v);
+    // Left or Right on the bar; an open box follows the highlight.
+    void moveOnBar(int direction);
+    // Ends the session with this command (0: nothing chosen).
+    void finish(uint16_t command);
+
     bool inSession_ = false;
     bool openOnStart_ = false;
+    bool done_ = false;
+    uint16_t result_ = 0;
     std::vector<MenuBox*> boxes_;
 };
 
