@@ -143,16 +143,32 @@ void OrderListView::drawItem(DrawBuffer& b, int x, int w, int item, uint8_t colo
     if (w > 0) b.moveChar(x + w - 1, kDivider, color, 1);
 }
 
-// ---- OrderIndicator ----
+// ---- the texts on the bottom frame line ----
 
-OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
-    : View(bounds), list_(list), view_(view) {
-    growMode = gfGrowLoY | gfGrowHiY;
+FrameLineText::FrameLineText(const Rect& bounds) : View(bounds) { growMode = gfGrowLoY | gfGrowHiY; }
+
+std::string FrameLineText::line() const {
+    const bool dragging = (state & sfDragging) != 0;
+    return std::string(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
 }
 
-std::string OrderIndicator::text() const {
+void FrameLineText::draw() {
     const bool dragging = (state & sfDragging) != 0;
-    std::string s(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
+    DrawBuffer b(size.x);
+    b.moveStr(0, text(), getColor(dragging ? Role::FrameIcon : Role::FrameActive));
+    writeLine(0, 0, size.x, 1, b);
+}
+
+void FrameLineText::setState(uint16_t f, bool enable) {
+    View::setState(f, enable);
+    if (f & sfDragging) drawView();
+}
+
+OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
+    : FrameLineText(bounds), list_(list), view_(view) {}
+
+std::string OrderIndicator::text() const {
+    std::string s = line();
     if (!list_) return s;
     if (!list_->empty() && view_) {
         const std::string pos = std::to_string(view_->focused + 1);
@@ -166,17 +182,40 @@ std::string OrderIndicator::text() const {
     return s;
 }
 
-void OrderIndicator::draw() {
-    const bool dragging = (state & sfDragging) != 0;
-    const uint8_t attr = getColor(dragging ? Role::FrameIcon : Role::FrameActive);
-    DrawBuffer b(size.x);
-    b.moveStr(0, text(), attr);
-    writeLine(0, 0, size.x, 1, b);
+OrderTotals::OrderTotals(const Rect& bounds, const OrderList* list) : FrameLineText(bounds), list_(list) {
+    growMode |= gfGrowHiX;
 }
 
-void OrderIndicator::setState(uint16_t f, bool enable) {
-    View::setState(f, enable);
-    if (f & sfDragging) drawView();
+OrderTotals::Sum OrderTotals::sum() const {
+    Sum all, marked;
+    marked.marked = true;
+    if (!list_) return all;
+    for (std::size_t i = 0; i < list_->size(); ++i) {
+        const PaymentOrder& o = (*list_)[i];
+        ++all.count;
+        all.amount += o.amount.value();
+        if (o.marked) {
+            ++marked.count;
+            marked.amount += o.amount.value();
+        }
+    }
+    return marked.count ? marked : all;
+}
+
+std::string OrderTotals::text() const {
+    std::string s = line();
+    const Sum t = sum();
+    if (t.count == 0) return s;
+    std::string money = FormatFixed(t.amount, 0, 2);
+    std::replace(money.begin(), money.end(), '.', ',');
+    const std::string count = std::to_string(t.count) + ": " + money + " ";
+    // The word goes first when the line is too short for it, then the whole text.
+    const std::string word = t.marked ? std::string(1, static_cast<char>(kMark)) : std::string("Всего "_cp);
+    std::string shown = " " + word + count;
+    if (shown.size() > s.size()) shown = " " + count;
+    if (shown.size() > s.size()) return s;
+    s.replace(s.size() - shown.size(), shown.size(), shown);
+    return s;
 }
 
 // ---- OrderListWindow ----
@@ -221,8 +260,13 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     insert(bar);
     indicator_ = new OrderIndicator(Rect(1, 21, 20, 22), list(), view_);
     insert(indicator_);
+    // Over the indicator's last cells, which its text never reaches (" 32767 / 32767 " ends in
+    // the 15th column): room for the word and the sum in the window's first width.
+    totals_ = new OrderTotals(Rect(16, 21, 39, 22), list());
+    insert(totals_);
     view_->select();
     indicator_->setState(sfVisible, (state & sfActive) != 0);
+    totals_->setState(sfVisible, (state & sfActive) != 0);
 }
 
 OrderListWindow::~OrderListWindow() {
@@ -251,10 +295,12 @@ void OrderListWindow::updateCommands() {
 void OrderListWindow::setState(uint16_t f, bool enable) {
     Dialog::setState(f, enable);
     if (!(f & sfActive) || !indicator_) return;
-    if (enable && (state & sfActive))
-        indicator_->show();
-    else if (!enable)
-        indicator_->hide();
+    for (View* frameLine : {static_cast<View*>(indicator_), static_cast<View*>(totals_)}) {
+        if (enable && (state & sfActive))
+            frameLine->show();
+        else if (!enable)
+            frameLine->hide();
+    }
     updateCommands();
 }
 
@@ -303,6 +349,7 @@ void OrderListWindow::handleEvent(Event& e) {
         updateCommands();
     }
     if (indicator_) indicator_->drawView();
+    if (totals_) totals_->drawView();
 }
 
 void OrderListWindow::resort() {
