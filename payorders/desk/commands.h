@@ -15,6 +15,9 @@ enum : uint16_t {
     cmPrintOrder = 140,
     cmDuplicateOrder = 141,
     cmExportOrders = 142,
+    // Find an order, print the marked ones.
+    cmFindOrder = 145,
+    cmPrintMarked = 146,
     cmOpenFile = 800,
     cmCalendar = 1004,
     cmCalculator = 1006,

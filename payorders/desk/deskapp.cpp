@@ -36,7 +36,7 @@ OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
     heap->growMode = gfGrowAll;
     insert(heap);
     // Enabled only while a list window with a list is active.
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+    disableCommands(kListCommands);
 }
 
 MenuBar* OrderDeskApp::initMenuBar(Rect r) {
@@ -50,6 +50,9 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
             menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
             menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
             menuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
+            separatorLine(),
+            menuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
+            menuItem("&Печать отмеченных"_cp, cmPrintMarked),
             separatorLine(),
             menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
         }),

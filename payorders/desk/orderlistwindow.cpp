@@ -4,11 +4,13 @@
 
 #include "core/cp866.h"
 #include "payorders/data/datetext.h"
+#include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/exportorders.h"
 #include "payorders/desk/ordereditor.h"
 #include "payorders/desk/printorder.h"
+#include "payorders/desk/searchdialog.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
@@ -282,13 +284,14 @@ const PaymentOrder* OrderListWindow::focusedOrder() const {
 }
 
 void OrderListWindow::updateCommands() {
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+    disableCommands(kListCommands);
     const OrderList* l = file_ ? file_->list() : nullptr;
     if (!l || !(state & sfActive)) return;
     if (l->empty())
         enableCommand(cmNewOrder);
     else
-        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
+                        cmFindOrder, cmPrintMarked});
     if (l->modified()) enableCommand(cmSaveFile);
 }
 
@@ -330,6 +333,7 @@ void OrderListWindow::handleEvent(Event& e) {
             case cmDuplicateOrder: if (any) duplicateOrder(); break;
             case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
             case cmExportOrders: if (any) ExportOrders(*this); break;
+            case cmFindOrder: if (any) findOrder(); break;
             case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
             default: listed = false; break;
         }
@@ -359,6 +363,39 @@ void OrderListWindow::resort() {
     for (std::size_t i = 0; i < l->size(); ++i)
         if (&(*l)[i] == focusedNow) view_->focusItemNum(static_cast<int>(i));
     view_->drawView();
+}
+
+namespace {
+
+// The text looked for last, in any list window: the next search offers it again.
+std::string& lastSearch() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+void OrderListWindow::findOrder() {
+    Application* app = application();
+    auto* dialog = static_cast<SearchDialog*>(app->validView(new SearchDialog(lastSearch())));
+    if (!dialog) return;
+    const uint16_t result = app->desktop->execView(dialog);
+    const std::string text = dialog->text();
+    delete dialog;
+    if (result == cmCancel) return;
+    lastSearch() = text;
+    const OrderQuery query(text);
+    if (query.empty()) return;
+    const std::size_t from = static_cast<std::size_t>(std::max(view_->focused, 0));
+    if (const std::optional<std::size_t> found = FindOrder(*list(), query, from)) {
+        view_->focusItemNum(static_cast<int>(*found));
+        view_->drawView();
+    } else {
+        std::string shown = text;
+        std::erase(shown, '~');  // the marks of the highlight
+        messageBox(std::string("\x03Ни в одном поручении нет ~"_cp) + shown + std::string("~."_cp),
+                   mfInformation | mfOKButton);
+    }
 }
 
 void OrderListWindow::acceptNew(OrderEditor* editor) {

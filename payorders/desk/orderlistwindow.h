@@ -9,10 +9,12 @@
 // The bottom frame line shows the position and, after it, the totals of the marked orders.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "payorders/data/orderfile.h"
+#include "payorders/desk/commands.h"
 #include "platform/controls/listviewer.h"
 #include "platform/views/dialog.h"
 
@@ -24,6 +26,11 @@ namespace orders {
 
 // The message boxes in which an open list file asks and reports.
 OrderFileUi DeskFileUi();
+
+// The commands of the active list window: disabled while none is active.
+inline const std::initializer_list<uint16_t> kListCommands = {
+    cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
+    cmFindOrder, cmPrintMarked};
 
 class OrderListView : public ui::ListViewer {
 public:
@@ -118,6 +125,8 @@ public:
     void duplicateOrder();
     void deleteOrder();
     void resort();
+    // Asks for a text or an amount and moves the focus to the next order that matches.
+    void findOrder();
 
 private:
     // Runs an editor, and on acceptance inserts its order as a new one.

@@ -6,6 +6,7 @@
 #include "payorders/desk/commands.h"
 #include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
+#include "payorders/desk/searchdialog.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/view.h"
@@ -119,6 +120,53 @@ TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindo
     EXPECT_EQ(w->list()->sortKey(), kSortByAmount);
     EXPECT_EQ(w->focusedOrder()->number, 2);
     EXPECT_TRUE(w->list()->modified());
+}
+
+TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothingMatches) {
+    OrderListWindow* w = openThree();  // 1 Альфа 500, 2 Бета 100, 3 Гамма 300
+    EXPECT_TRUE(View::commandEnabled(cmFindOrder));
+    auto focusedNumber = [&] { return w->focusedOrder()->number; };
+    std::string asked;
+    driver.then([&] {
+        asked = backend.text();
+        backend.pushScript("\"бЕТ\" Enter");
+    });
+    keys("Ctrl+F");
+    EXPECT_NE(asked.find("Поиск поручения"), std::string::npos);
+    EXPECT_EQ(focusedNumber(), 2);
+    driver.thenType("\"300\" Enter");  // the amount 300,00
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 3);
+    driver.thenType("\"1\" Enter");  // the number, past the end from the start
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 1);
+    // Every name has an "а": Ctrl+F twice goes on to the next one, and round again.
+    driver.thenType("\"а\" Enter");
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 2);
+    for (int want : {3, 1}) {
+        std::string offered;
+        driver.then([&] {
+            if (auto* d = dynamic_cast<SearchDialog*>(app.desktop->current())) offered = d->text();
+            backend.pushScript("Ctrl+F");
+        });
+        keys("Ctrl+F");
+        EXPECT_EQ(offered, "а"_cp);  // the text looked for last, offered again
+        EXPECT_EQ(focusedNumber(), want);
+    }
+    std::string said;
+    driver.thenType("\"омега\" Enter").then([&] {
+        said = backend.text();
+        backend.pushScript("Enter");
+    });
+    keys("Ctrl+F");
+    EXPECT_NE(said.find("Ни в одном поручении нет омега."), std::string::npos) << said;
+    EXPECT_EQ(focusedNumber(), 1);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    driver.thenType("\"бета\" Esc");  // cancelled: no search
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 1);
+    EXPECT_FALSE(w->list()->modified());
 }
 
 TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {

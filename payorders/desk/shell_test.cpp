@@ -31,7 +31,8 @@ struct ShellTest : DeskFixture {
 };
 
 TEST_F(ShellTest, AtTheStartTheListCommandsAreDisabledAndF2DoesNothing) {
-    for (uint16_t c : {cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder})
+    for (uint16_t c : {cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmFindOrder,
+                       cmPrintMarked})
         EXPECT_FALSE(View::commandEnabled(c)) << c;
     EXPECT_TRUE(View::commandEnabled(cmOpenFile));
     keys("F2");
