@@ -334,6 +334,7 @@ void OrderListWindow::handleEvent(Event& e) {
             case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
             case cmExportOrders: if (any) ExportOrders(*this); break;
             case cmFindOrder: if (any) findOrder(); break;
+            case cmPrintMarked: if (any) PrintMarkedOrders(*this); break;
             case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
             default: listed = false; break;
         }
