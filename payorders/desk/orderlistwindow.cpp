@@ -228,6 +228,7 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     setTitle(file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
+    helpCtx = hcOrderList;
     if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.
     if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);

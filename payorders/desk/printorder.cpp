@@ -7,6 +7,7 @@
 #include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
 #include "payorders/data/printjob.h"
+#include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/progressbar.h"
 #include "platform/views/application.h"
@@ -46,12 +47,13 @@ namespace {
 // orders (copies taken now: the list may change meanwhile) string by string.
 PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
     PrintSettings& settings = DeskPrintSettings();
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings)) return nullptr;
+    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
     auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(printDestination())));
     if (!win) return nullptr;
+    win->helpCtx = hcPrinter;
     app->desktop->insert(win);
     if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 

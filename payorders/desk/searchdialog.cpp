@@ -1,6 +1,7 @@
 #include "payorders/desk/searchdialog.h"
 
 #include "core/cp866.h"
+#include "payorders/desk/commands.h"
 #include "platform/controls/inputline.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/button.h"
@@ -12,6 +13,7 @@ using namespace ui;
 
 SearchDialog::SearchDialog(std::string_view lastText) : Dialog(Rect(0, 0, 46, 8), "Поиск поручения"_cp) {
     options |= ofCentered;
+    helpCtx = hcOrderSearch;
     input_ = new InputLine(Rect(3, 2, 43, 3), kMaxText);
     insert(input_);
     insert(new Label(Rect(2, 1, 43, 2), "&Текст, номер или сумма"_cp, input_));
