@@ -1,4 +1,5 @@
-# The two commands of the README, and a few conveniences.
+# The commands of the README, and a few conveniences.
+#   make        build everything
 #   make run    build and start the payroll desk on a fresh copy of the demo database
 #   make test   build and run every test, then again under the sanitizers
 
@@ -7,6 +8,8 @@ ASAN  := build/asan
 JOBS  ?= $(shell nproc)
 
 .PHONY: run run-payorders test build asan deps deps-test bench clean
+
+.DEFAULT_GOAL := build
 
 deps:
 	@sh tools/install-deps.sh build

@@ -55,12 +55,14 @@ ui::Dialog* MakePrintModeDialog(std::string_view title) {
     return d;
 }
 
-bool PrintModeDialog(std::string_view title, PrintSettings& settings) {
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
     PrintSettings edited = settings;
-    if (app->executeDialog(MakePrintModeDialog(title), &edited) != ui::cmOK) return false;
+    ui::Dialog* d = MakePrintModeDialog(title);
+    d->helpCtx = helpCtx;
+    if (app->executeDialog(d, &edited) != ui::cmOK) return false;
     settings = edited;
     return true;
 }

@@ -12,6 +12,7 @@
 // record.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "print/printcommands.h"
@@ -25,5 +26,6 @@ ui::Dialog* MakePrintModeDialog(std::string_view title);
 
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
-// no application): the settings are left exactly as they were.
-bool PrintModeDialog(std::string_view title, PrintSettings& settings);
+// no application): the settings are left exactly as they were. `helpCtx` is the dialog's help
+// context (none by default).
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0);

@@ -20,7 +20,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/desk-demo.XXXXXX")
 gen=$(find_bin demo-data)
 [ -n "$gen" ] && "$gen" "$work"
 cd "$work"
+echo "$desk works in $work (a fresh copy of the demo files)"
 case "$desk" in
-    pelvaro) exec "$bin" DEMO.MIB ;;
-    payorders) exec "$bin" DEMO.PLA ;;
+    pelvaro) file=DEMO.MIB ;;
+    payorders) file=DEMO.PLA ;;
 esac
+status=0
+"$bin" "$file" || status=$?
+echo "$desk worked in $work; what was saved there stays"
+exit $status

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <vector>
@@ -419,6 +420,26 @@ TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
     EXPECT_EQ(steps[4].bytes, std::string(FormTemplate(1)));
     EXPECT_EQ(steps.back().bytes, "\x0C");
     for (const auto& s : steps) EXPECT_FALSE(s.bytes.empty());
+}
+
+TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
+    PrintSettings s;
+    s.copies = 2;
+    s.modes = 0;
+    const PaymentOrder a = orderA(), b = orderB();
+    EXPECT_EQ(OrderPrintBytes({b, a, b}, s), OrderPrintBytes(b, s) + OrderPrintBytes(a, s) + OrderPrintBytes(b, s));
+    // The progress runs over all six forms: a third after the first order's two copies.
+    OrderPrintJob job({b, a, b}, s);
+    std::vector<int> progress;
+    for (PrintStep step; job.next(step);)
+        if (step.progress >= 0) progress.push_back(step.progress);
+    ASSERT_EQ(progress.size(), 6u * kFormLines);
+    EXPECT_EQ(progress[2 * kFormLines - 1], 33);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(OrderPrintBytes(std::vector<PaymentOrder>{}, s), "");
+    s.copies = 0;
+    EXPECT_EQ(OrderPrintBytes({a, b}, s), "");
 }
 
 TEST(OrdersOrderPrintJob, NoCopiesPrintNothing) {

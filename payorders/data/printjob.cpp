@@ -9,7 +9,10 @@ const std::string kLineEnd = "\r\n";
 }  // namespace
 
 OrderPrintJob::OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat)
-    : order_(std::move(order)), settings_(settings), xlat_(xlat) {}
+    : OrderPrintJob(std::vector<PaymentOrder>{std::move(order)}, settings, xlat) {}
+
+OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat)
+    : orders_(std::move(orders)), settings_(settings), xlat_(xlat) {}
 
 void OrderPrintJob::queueCopy() {
     auto command = [&](std::string bytes) { pending_.push_back({std::move(bytes), -1}); };
@@ -18,21 +21,27 @@ void OrderPrintJob::queueCopy() {
     if (xlat_) *xlat_ = table_;
     for (auto& c : OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
-    const int total = settings_.copies * kFormLines;
+    const PaymentOrder& order = orders_[order_];
+    const long long total = static_cast<long long>(orders_.size()) * settings_.copies * kFormLines;
+    const long long before = (static_cast<long long>(order_) * settings_.copies + copy_) * kFormLines;
     for (int j = 1; j <= kFormLines; ++j) {
-        command(PrintXlatText(table_, FormLine(order_, j)));
+        command(PrintXlatText(table_, FormLine(order, j)));
         command(kEmphasisOn);
-        if (std::string overlay = FormOverlayLine(order_, j); !overlay.empty())
+        if (std::string overlay = FormOverlayLine(order, j); !overlay.empty())
             command(PrintXlatText(table_, overlay));
         command(kEmphasisOff);
-        pending_.push_back({kLineEnd, (copy_ * kFormLines + j) * 100 / total});
+        pending_.push_back({kLineEnd, static_cast<int>((before + j) * 100 / total)});
     }
     command(printcmd::FormFeed());
 }
 
 bool OrderPrintJob::next(PrintStep& step) {
     if (pending_.empty()) {
-        if (copy_ >= settings_.copies) return false;
+        if (copy_ >= settings_.copies) {
+            copy_ = 0;
+            ++order_;
+        }
+        if (order_ >= orders_.size() || settings_.copies == 0) return false;
         queueCopy();
         ++copy_;
     }
@@ -58,10 +67,13 @@ bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings
 }
 
 std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings) {
+    return OrderPrintBytes(std::vector<PaymentOrder>{order}, settings);
+}
+
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings) {
     std::string out;
-    WriteOrderPrintJob(order, settings, [&](std::string_view b) {
-        out.append(b);
-        return true;
-    });
+    OrderPrintJob job(orders, settings);
+    PrintStep s;
+    while (job.next(s)) out += s.bytes;
     return out;
 }

@@ -11,7 +11,8 @@
 //
 // Every string is a step of its own, as the desk sends each with its own call: a string the
 // printer refuses does not stop the ones after it. The step that ends a form line carries the
-// progress after it, (copy × 36 + line) × 100 div (copies × 36); the others carry -1.
+// progress after it, (copy × 36 + line) × 100 div (copies × 36) for one order (over all the
+// forms of the job for several); the others carry -1.
 #pragma once
 
 #include <deque>
@@ -30,9 +31,12 @@ struct PrintStep {
 
 class OrderPrintJob {
 public:
-    // The order is copied: the list may change while the job runs. When `xlat` is given (the
-    // desk's own table) it is given the table of every copy as well.
+    // The orders are copied: the list may change while the job runs. Several orders print one
+    // after another, each with its copies, exactly as that many single jobs would; the progress
+    // runs over the whole job. When `xlat` is given (the desk's own table) it is given the table
+    // of every copy as well.
     OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
+    OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
 
     // The next step; false when the job is over.
     bool next(PrintStep& step);
@@ -40,10 +44,11 @@ public:
 private:
     void queueCopy();
 
-    PaymentOrder order_;
+    std::vector<PaymentOrder> orders_;
     PrintSettings settings_;
     PrintXlatTable* xlat_;
     PrintXlatTable table_{};
+    std::size_t order_ = 0;
     int copy_ = 0;
     std::deque<PrintStep> pending_;
 };
@@ -54,3 +59,5 @@ std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSet
 using ByteSink = std::function<bool(std::string_view bytes)>;
 bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings, const ByteSink& sink);
 std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings);
+// The job of several orders, in the order given.
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings);

@@ -15,6 +15,9 @@ enum : uint16_t {
     cmPrintOrder = 140,
     cmDuplicateOrder = 141,
     cmExportOrders = 142,
+    // Find an order, print the marked ones.
+    cmFindOrder = 145,
+    cmPrintMarked = 146,
     cmOpenFile = 800,
     cmCalendar = 1004,
     cmCalculator = 1006,
@@ -23,11 +26,25 @@ enum : uint16_t {
     cmAmountChanged = 4000,
 };
 
+// Help contexts: the numbers the topics of the help file (shared with the payroll desk, whose
+// calendar, calculator and print topics serve here too) are keyed by; help/contexts.txt lists
+// them.
+enum : uint16_t {
+    hcCalculator = 4,
+    hcCalendar = 5,
+    hcPrintMode = 120,
+    hcPrinter = 121,
+    hcOrdersDesk = 200,  // also where nothing has a context of its own
+    hcOrdersOpen = 201,
+    hcOrderList = 202,
+    hcOrderEditor = 203,
+    hcOrderDate = 204,
+    hcOrderExport = 207,
+    hcOrderSearch = 208,
+};
+
 // History lists of the file names typed into the open dialog and the export's file dialog.
 inline constexpr uint16_t kOpenHistory = 100;
 inline constexpr uint16_t kExportHistory = 101;
-
-// Help contexts of the desk's own dialogs (the help source has their topics).
-inline constexpr uint16_t hcOrderExport = 207;
 
 }  // namespace orders

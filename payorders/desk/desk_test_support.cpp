@@ -1,6 +1,7 @@
 #include "payorders/desk/desk_test_support.h"
 
 #include <fstream>
+#include <optional>
 
 #include "platform/views/desktop.h"
 
@@ -34,6 +35,37 @@ std::filesystem::path freshDir() {
     return mkdtemp(t.data());
 }
 }  // namespace
+
+std::vector<DemoOrder> DemoOrdersFromSource() {
+    std::ifstream in(std::string(DEMO_SOURCE_DIR) + "/orders.txt");
+    std::vector<DemoOrder> orders;
+    auto value = [](const std::string& line, const std::string& key) -> std::optional<std::string> {
+        if (line.rfind(key + " = ", 0) != 0) return std::nullopt;
+        return line.substr(key.size() + 3);
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (auto v = value(line, "поручение")) orders.push_back({std::stoi(*v), 0, false});
+        if (orders.empty()) continue;
+        if (auto v = value(line, "сумма")) {
+            // Whole som and two digits of tyiyn, read as text: no binary fraction on the way.
+            const std::size_t point = v->find('.');
+            orders.back().tyiyn = std::stoll(v->substr(0, point)) * 100 + std::stoll(v->substr(point + 1, 2));
+        }
+        if (auto v = value(line, "отметка")) orders.back().marked = *v == "да";
+    }
+    return orders;
+}
+
+std::string TyiynText(long long tyiyn) {
+    const std::string tail = std::to_string(100 + tyiyn % 100).substr(1);
+    return std::to_string(tyiyn / 100) + "," + tail;
+}
+
+OrderListWindow* DeskFixture::openDemo() {
+    const std::string cmd = std::string(DEMO_DATA_BINARY) + " --source " + DEMO_SOURCE_DIR + " " + dir.string();
+    if (std::system(cmd.c_str()) != 0) return nullptr;
+    return open("DEMO.PLA");
+}
 
 DeskFixture::DeskFixture()
     : dir(freshDir()), clock(FixedClock(LocalDateTime{1993, 3, 15, 10, 30, 0, 0, 1})) {}

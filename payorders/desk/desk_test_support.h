@@ -24,12 +24,24 @@ PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerNa
 void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey = 0,
                int32_t nextNumber = 0);
 
+// The demo list as its text source gives it: each order's number, amount in tyiyn and mark.
+struct DemoOrder {
+    int32_t number = 0;
+    long long tyiyn = 0;
+    bool marked = false;
+};
+std::vector<DemoOrder> DemoOrdersFromSource();
+// "1234,56" for 123456 tyiyn.
+std::string TyiynText(long long tyiyn);
+
 struct DeskFixture : ::testing::Test {
     DeskFixture();
     ~DeskFixture() override;
 
     // Opens a list file of the directory in a window.
     OrderListWindow* open(const std::string& name);
+    // DEMO.PLA, written into the directory by demo-data, in a window.
+    OrderListWindow* openDemo();
     OrderListWindow* active() const;
     // Runs a key script, answering the modal loops it opens with the steps queued before.
     void keys(std::string_view script) { driver.run(script); }

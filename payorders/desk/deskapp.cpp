@@ -1,15 +1,18 @@
 #include "payorders/desk/deskapp.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/cp866.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
+#include "desk/helpcommand.h"
 #include "desk/indicators.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
+#include "platform/services/helpfile.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menus.h"
@@ -27,6 +30,7 @@ uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
 }  // namespace
 
 OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
+    svc::RegisterHelpFile();
     init();
     const int W = size.x, H = size.y;
     clock = new ClockView(Rect(W - 9, 0, W, 1));
@@ -36,7 +40,7 @@ OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
     heap->growMode = gfGrowAll;
     insert(heap);
     // Enabled only while a list window with a list is active.
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+    disableCommands(kListCommands);
 }
 
 MenuBar* OrderDeskApp::initMenuBar(Rect r) {
@@ -44,12 +48,15 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
     return new MenuBar(r, makeMenu({
         subMenu("&Ё"_cp, hcNoContext, {
             menuItem("Календарь"_cp, cmCalendar),
-            menuItem("&Калькулятор"_cp, cmCalculator),
+            menuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
         }),
         subMenu("&Файлы"_cp, hcNoContext, {
             menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
             menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
             menuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
+            separatorLine(),
+            menuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
+            menuItem("&Печать отмеченных"_cp, cmPrintMarked),
             separatorLine(),
             menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
         }),
@@ -74,8 +81,27 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
         statusItem("~F5~ Расширить"_cp, key("F5"), cmZoom),
         statusItem({}, key("F10"), cmMenu),
         statusItem({}, key("Ctrl+F5"), cmResize),
+        statusItem({}, key("F1"), cmHelp),
     };
     return new StatusLine(r, {def});
+}
+
+void OrderDeskApp::getEvent(Event& e) {
+    Application::getEvent(e);
+    if (e.what == evCommand && e.message.command == cmHelp && !helpInUse_) {
+        helpInUse_ = true;
+        showHelp();
+        helpInUse_ = false;
+        clearEvent(e);
+    }
+}
+
+void OrderDeskApp::showHelp() {
+    uint16_t context = getHelpCtx();
+    if (context == hcNoContext) context = hcOrdersDesk;
+    const char* path = std::getenv("PATH");
+    ShowHelpWindow(*this, context,
+                   LocateHelpFile(files::toFs(files::currentDirectory()), ProgramDirectory(), path ? path : ""));
 }
 
 void OrderDeskApp::filterEvent(Event& e) {
@@ -91,14 +117,20 @@ void OrderDeskApp::handleEvent(Event& e) {
             clearEvent(e);
             openFile();
             break;
-        case cmCalendar:
+        case cmCalendar: {
             clearEvent(e);
-            insertWindow(new CalendarWindow());
+            auto* w = new CalendarWindow();
+            w->helpCtx = hcCalendar;
+            insertWindow(w);
             break;
-        case cmCalculator:
+        }
+        case cmCalculator: {
             clearEvent(e);
-            insertWindow(new CalculatorWindow());
+            auto* w = new CalculatorWindow();
+            w->helpCtx = hcCalculator;
+            insertWindow(w);
             break;
+        }
         default: break;
     }
 }
@@ -149,6 +181,7 @@ OrderListWindow* OrderDeskApp::openList(const std::string& fsName) {
 
 void OrderDeskApp::openFile() {
     auto* d = new FileDialog("*.PLA", "Открыть базу"_cp, "&Имя файла"_cp, fdOpenButton | fdHelpButton, kOpenHistory);
+    d->helpCtx = hcOrdersOpen;
     if (!validView(d)) return;
     const uint16_t result = desktop->execView(d);
     const std::string name = d->getFileName();

@@ -4,7 +4,8 @@
 // The shell opens list files, offers the calendar and the calculator and arranges the windows;
 // every command about one list (save, new, edit, delete, print, duplicate) is handled by the
 // active list window, and stays disabled while none is active. Right and middle clicks do
-// nothing anywhere. Prints run as tasks of the platform's scheduler, between events.
+// nothing anywhere. Prints run as tasks of the platform's scheduler, between events. F1 shows
+// help and F9 the calculator.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ public:
     ui::MenuBar* initMenuBar(ui::Rect extent) override;
     ui::StatusLine* initStatusLine(ui::Rect extent) override;
 
+    // F1 (and the "&Помощь" buttons) show help in every modal loop, as in the payroll desk.
+    void getEvent(ui::Event& e) override;
     void filterEvent(ui::Event& e) override;
     void handleEvent(ui::Event& e) override;
     void idle() override;
@@ -40,9 +43,15 @@ public:
     OrderListWindow* findList(const std::string& fsName) const;
     // The open dialog, then openList.
     void openFile();
+    // The help window on the current help context (the desk's own topic where there is none),
+    // from MIBHLP.HLP in the current directory, beside the program or on PATH.
+    void showHelp();
 
     ui::ClockView* clock = nullptr;
     ui::HeapView* heap = nullptr;
+
+private:
+    bool helpInUse_ = false;
 };
 
 }  // namespace orders

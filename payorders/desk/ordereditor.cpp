@@ -104,6 +104,7 @@ void RequisitesGroup::read(PartyRequisites& p) const {
 
 OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Rect(0, 0, 74, 20), {}) {
     options |= ofCentered;
+    helpCtx = hcOrderEditor;
     setTitle(std::string(titleWord) + std::string(" N° "_cp) + std::to_string(number));
     // Up and Down follow the Tab order here rather than the layout.
     if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);
@@ -112,6 +113,7 @@ OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Re
     insert(amount);
     label(*this, Rect(1, 1, 8, 2), "Сумма"_cp, amount);
     date = new DateField(Rect(29, 1, 54, 2));
+    date->helpCtx = hcOrderDate;
     insert(date);
     label(*this, Rect(23, 1, 29, 2), "Дата"_cp, date);
     payer = new RequisitesGroup(*this, Point{1, 3}, RequisitesGroup::Side::Payer);

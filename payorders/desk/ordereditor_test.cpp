@@ -83,6 +83,19 @@ TEST_F(EditorTest, TheWordsFollowEveryKeyThatChangesTheAmount) {
     EXPECT_EQ(read(ed).amount.value(), 120);
 }
 
+TEST_F(EditorTest, TheAmountFieldShowsAShortenedAmountFromItsStart) {
+    OrderEditor* ed = editor(SampleOrder(1, 0));
+    keys("\"1500000000000000,5\"");  // wider than the field: scrolled
+    EXPECT_GT(ed->amount->firstPos(), 0);
+    keys("Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+         "Backspace Backspace Backspace \"5\"");
+    EXPECT_EQ(ed->amount->text(), "150005");
+    EXPECT_EQ(ed->amount->firstPos(), 0);
+    const ui::Point at = ed->amount->makeGlobal({0, 0});
+    EXPECT_EQ(backend.charAt(at.x, at.y), ' ');  // no "◄"
+    EXPECT_EQ(backend.charAt(at.x + 1, at.y), '1');
+}
+
 TEST_F(EditorTest, NumberFieldsRefuseLettersOtherThanO) {
     OrderEditor* ed = editor(SampleOrder(1, 0));
     ed->payer->code->focus();

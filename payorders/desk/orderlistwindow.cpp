@@ -4,11 +4,13 @@
 
 #include "core/cp866.h"
 #include "payorders/data/datetext.h"
+#include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/exportorders.h"
 #include "payorders/desk/ordereditor.h"
 #include "payorders/desk/printorder.h"
+#include "payorders/desk/searchdialog.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
@@ -143,16 +145,32 @@ void OrderListView::drawItem(DrawBuffer& b, int x, int w, int item, uint8_t colo
     if (w > 0) b.moveChar(x + w - 1, kDivider, color, 1);
 }
 
-// ---- OrderIndicator ----
+// ---- the texts on the bottom frame line ----
 
-OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
-    : View(bounds), list_(list), view_(view) {
-    growMode = gfGrowLoY | gfGrowHiY;
+FrameLineText::FrameLineText(const Rect& bounds) : View(bounds) { growMode = gfGrowLoY | gfGrowHiY; }
+
+std::string FrameLineText::line() const {
+    const bool dragging = (state & sfDragging) != 0;
+    return std::string(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
 }
 
-std::string OrderIndicator::text() const {
+void FrameLineText::draw() {
     const bool dragging = (state & sfDragging) != 0;
-    std::string s(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
+    DrawBuffer b(size.x);
+    b.moveStr(0, text(), getColor(dragging ? Role::FrameIcon : Role::FrameActive));
+    writeLine(0, 0, size.x, 1, b);
+}
+
+void FrameLineText::setState(uint16_t f, bool enable) {
+    View::setState(f, enable);
+    if (f & sfDragging) drawView();
+}
+
+OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
+    : FrameLineText(bounds), list_(list), view_(view) {}
+
+std::string OrderIndicator::text() const {
+    std::string s = line();
     if (!list_) return s;
     if (!list_->empty() && view_) {
         const std::string pos = std::to_string(view_->focused + 1);
@@ -166,17 +184,40 @@ std::string OrderIndicator::text() const {
     return s;
 }
 
-void OrderIndicator::draw() {
-    const bool dragging = (state & sfDragging) != 0;
-    const uint8_t attr = getColor(dragging ? Role::FrameIcon : Role::FrameActive);
-    DrawBuffer b(size.x);
-    b.moveStr(0, text(), attr);
-    writeLine(0, 0, size.x, 1, b);
+OrderTotals::OrderTotals(const Rect& bounds, const OrderList* list) : FrameLineText(bounds), list_(list) {
+    growMode |= gfGrowHiX;
 }
 
-void OrderIndicator::setState(uint16_t f, bool enable) {
-    View::setState(f, enable);
-    if (f & sfDragging) drawView();
+OrderTotals::Sum OrderTotals::sum() const {
+    Sum all, marked;
+    marked.marked = true;
+    if (!list_) return all;
+    for (std::size_t i = 0; i < list_->size(); ++i) {
+        const PaymentOrder& o = (*list_)[i];
+        ++all.count;
+        all.amount += o.amount.value();
+        if (o.marked) {
+            ++marked.count;
+            marked.amount += o.amount.value();
+        }
+    }
+    return marked.count ? marked : all;
+}
+
+std::string OrderTotals::text() const {
+    std::string s = line();
+    const Sum t = sum();
+    if (t.count == 0) return s;
+    std::string money = FormatFixed(t.amount, 0, 2);
+    std::replace(money.begin(), money.end(), '.', ',');
+    const std::string count = std::to_string(t.count) + ": " + money + " ";
+    // The word goes first when the line is too short for it, then the whole text.
+    const std::string word = t.marked ? std::string(1, static_cast<char>(kMark)) : std::string("Всего "_cp);
+    std::string shown = " " + word + count;
+    if (shown.size() > s.size()) shown = " " + count;
+    if (shown.size() > s.size()) return s;
+    s.replace(s.size() - shown.size(), shown.size(), shown);
+    return s;
 }
 
 // ---- OrderListWindow ----
@@ -187,6 +228,7 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     setTitle(file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
+    helpCtx = hcOrderList;
     if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.
     if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);
@@ -221,8 +263,13 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     insert(bar);
     indicator_ = new OrderIndicator(Rect(1, 21, 20, 22), list(), view_);
     insert(indicator_);
+    // Over the indicator's last cells, which its text never reaches (" 32767 / 32767 " ends in
+    // the 15th column): room for the word and the sum in the window's first width.
+    totals_ = new OrderTotals(Rect(16, 21, 39, 22), list());
+    insert(totals_);
     view_->select();
     indicator_->setState(sfVisible, (state & sfActive) != 0);
+    totals_->setState(sfVisible, (state & sfActive) != 0);
 }
 
 OrderListWindow::~OrderListWindow() {
@@ -238,23 +285,26 @@ const PaymentOrder* OrderListWindow::focusedOrder() const {
 }
 
 void OrderListWindow::updateCommands() {
-    disableCommands({cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+    disableCommands(kListCommands);
     const OrderList* l = file_ ? file_->list() : nullptr;
     if (!l || !(state & sfActive)) return;
     if (l->empty())
         enableCommand(cmNewOrder);
     else
-        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders});
+        enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
+                        cmFindOrder, cmPrintMarked});
     if (l->modified()) enableCommand(cmSaveFile);
 }
 
 void OrderListWindow::setState(uint16_t f, bool enable) {
     Dialog::setState(f, enable);
     if (!(f & sfActive) || !indicator_) return;
-    if (enable && (state & sfActive))
-        indicator_->show();
-    else if (!enable)
-        indicator_->hide();
+    for (View* frameLine : {static_cast<View*>(indicator_), static_cast<View*>(totals_)}) {
+        if (enable && (state & sfActive))
+            frameLine->show();
+        else if (!enable)
+            frameLine->hide();
+    }
     updateCommands();
 }
 
@@ -284,6 +334,8 @@ void OrderListWindow::handleEvent(Event& e) {
             case cmDuplicateOrder: if (any) duplicateOrder(); break;
             case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
             case cmExportOrders: if (any) ExportOrders(*this); break;
+            case cmFindOrder: if (any) findOrder(); break;
+            case cmPrintMarked: if (any) PrintMarkedOrders(*this); break;
             case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
             default: listed = false; break;
         }
@@ -303,6 +355,7 @@ void OrderListWindow::handleEvent(Event& e) {
         updateCommands();
     }
     if (indicator_) indicator_->drawView();
+    if (totals_) totals_->drawView();
 }
 
 void OrderListWindow::resort() {
@@ -312,6 +365,39 @@ void OrderListWindow::resort() {
     for (std::size_t i = 0; i < l->size(); ++i)
         if (&(*l)[i] == focusedNow) view_->focusItemNum(static_cast<int>(i));
     view_->drawView();
+}
+
+namespace {
+
+// The text looked for last, in any list window: the next search offers it again.
+std::string& lastSearch() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+void OrderListWindow::findOrder() {
+    Application* app = application();
+    auto* dialog = static_cast<SearchDialog*>(app->validView(new SearchDialog(lastSearch())));
+    if (!dialog) return;
+    const uint16_t result = app->desktop->execView(dialog);
+    const std::string text = dialog->text();
+    delete dialog;
+    if (result == cmCancel) return;
+    lastSearch() = text;
+    const OrderQuery query(text);
+    if (query.empty()) return;
+    const std::size_t from = static_cast<std::size_t>(std::max(view_->focused, 0));
+    if (const std::optional<std::size_t> found = FindOrder(*list(), query, from)) {
+        view_->focusItemNum(static_cast<int>(*found));
+        view_->drawView();
+    } else {
+        std::string shown = text;
+        std::erase(shown, '~');  // the marks of the highlight
+        messageBox(std::string("\x03Ни в одном поручении нет ~"_cp) + shown + std::string("~."_cp),
+                   mfInformation | mfOKButton);
+    }
 }
 
 void OrderListWindow::acceptNew(OrderEditor* editor) {

@@ -6,12 +6,15 @@
 // recipient) from the leading column on, the column the list is sorted by in the highlight
 // colour; Left and Right turn the leading column, Ins sorts the list by it. Space or a double
 // click marks an order (a mark is saved with the list but is no change of it). Enter edits.
+// The bottom frame line shows the position and, after it, the totals of the marked orders.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "payorders/data/orderfile.h"
+#include "payorders/desk/commands.h"
 #include "platform/controls/listviewer.h"
 #include "platform/views/dialog.h"
 
@@ -23,6 +26,11 @@ namespace orders {
 
 // The message boxes in which an open list file asks and reports.
 OrderFileUi DeskFileUi();
+
+// The commands of the active list window: disabled while none is active.
+inline const std::initializer_list<uint16_t> kListCommands = {
+    cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
+    cmFindOrder, cmPrintMarked};
 
 class OrderListView : public ui::ListViewer {
 public:
@@ -46,18 +54,48 @@ protected:
     void drawItem(ui::DrawBuffer& b, int x, int w, int item, uint8_t color) override;
 };
 
-// The focused position, the count and the "*" of a changed list, on the bottom frame line.
-class OrderIndicator : public ui::View {
+// A text on the window's bottom frame line: over "═" in the frame's colour, or "─" in the
+// dragging colour while the window is moved or resized.
+class FrameLineText : public ui::View {
 public:
-    OrderIndicator(const ui::Rect& bounds, const OrderList* list, const ui::ListViewer* view);
+    explicit FrameLineText(const ui::Rect& bounds);
     void draw() override;
     void setState(uint16_t flags, bool enable) override;
     // The text as drawn, without colours.
-    std::string text() const;
+    virtual std::string text() const = 0;
+
+protected:
+    // The frame line of the view's width, to write the text over.
+    std::string line() const;
+};
+
+// The focused position, the count and the "*" of a changed list, on the bottom frame line.
+class OrderIndicator : public FrameLineText {
+public:
+    OrderIndicator(const ui::Rect& bounds, const OrderList* list, const ui::ListViewer* view);
+    std::string text() const override;
 
 private:
     const OrderList* list_;
     const ui::ListViewer* view_;
+};
+
+// The count and the sum of the marked orders, or of all of them when none is marked, on the
+// bottom frame line after the indicator, right-aligned: " √2: 1500,00 ", " Всего 3: 1750,50 ".
+class OrderTotals : public FrameLineText {
+public:
+    OrderTotals(const ui::Rect& bounds, const OrderList* list);
+    std::string text() const override;
+
+    struct Sum {
+        std::size_t count = 0;
+        long double amount = 0;
+        bool marked = false;  // of the marked orders, not of all
+    };
+    Sum sum() const;
+
+private:
+    const OrderList* list_;
 };
 
 class OrderListWindow : public ui::Dialog {
@@ -71,6 +109,7 @@ public:
     OrderList* list() { return file_->list(); }
     OrderListView* listView() const { return view_; }
     OrderIndicator* indicator() const { return indicator_; }
+    OrderTotals* totals() const { return totals_; }
 
     // The focused order, or null in an empty list.
     const PaymentOrder* focusedOrder() const;
@@ -86,6 +125,8 @@ public:
     void duplicateOrder();
     void deleteOrder();
     void resort();
+    // Asks for a text or an amount and moves the focus to the next order that matches.
+    void findOrder();
 
 private:
     // Runs an editor, and on acceptance inserts its order as a new one.
@@ -94,6 +135,7 @@ private:
     std::unique_ptr<OrderFile> file_;
     OrderListView* view_ = nullptr;
     OrderIndicator* indicator_ = nullptr;
+    OrderTotals* totals_ = nullptr;
 };
 
 }  // namespace orders

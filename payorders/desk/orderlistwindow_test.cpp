@@ -6,6 +6,7 @@
 #include "payorders/desk/commands.h"
 #include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
+#include "payorders/desk/searchdialog.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/view.h"
@@ -121,6 +122,53 @@ TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindo
     EXPECT_TRUE(w->list()->modified());
 }
 
+TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothingMatches) {
+    OrderListWindow* w = openThree();  // 1 Альфа 500, 2 Бета 100, 3 Гамма 300
+    EXPECT_TRUE(View::commandEnabled(cmFindOrder));
+    auto focusedNumber = [&] { return w->focusedOrder()->number; };
+    std::string asked;
+    driver.then([&] {
+        asked = backend.text();
+        backend.pushScript("\"бЕТ\" Enter");
+    });
+    keys("Ctrl+F");
+    EXPECT_NE(asked.find("Поиск поручения"), std::string::npos);
+    EXPECT_EQ(focusedNumber(), 2);
+    driver.thenType("\"300\" Enter");  // the amount 300,00
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 3);
+    driver.thenType("\"1\" Enter");  // the number, past the end from the start
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 1);
+    // Every name has an "а": Ctrl+F twice goes on to the next one, and round again.
+    driver.thenType("\"а\" Enter");
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 2);
+    for (int want : {3, 1}) {
+        std::string offered;
+        driver.then([&] {
+            if (auto* d = dynamic_cast<SearchDialog*>(app.desktop->current())) offered = d->text();
+            backend.pushScript("Ctrl+F");
+        });
+        keys("Ctrl+F");
+        EXPECT_EQ(offered, "а"_cp);  // the text looked for last, offered again
+        EXPECT_EQ(focusedNumber(), want);
+    }
+    std::string said;
+    driver.thenType("\"омега\" Enter").then([&] {
+        said = backend.text();
+        backend.pushScript("Enter");
+    });
+    keys("Ctrl+F");
+    EXPECT_NE(said.find("Ни в одном поручении нет омега."), std::string::npos) << said;
+    EXPECT_EQ(focusedNumber(), 1);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    driver.thenType("\"бета\" Esc");  // cancelled: no search
+    keys("Ctrl+F");
+    EXPECT_EQ(focusedNumber(), 1);
+    EXPECT_FALSE(w->list()->modified());
+}
+
 TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
     OrderListWindow* w = openThree();
     keys("Space");
@@ -132,6 +180,54 @@ TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
     keys("Space");
     EXPECT_FALSE(w->focusedOrder()->marked);
     EXPECT_EQ(shownRow(w, 0)[0], ' ');
+}
+
+TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) {
+    const std::vector<DemoOrder> demo = DemoOrdersFromSource();
+    ASSERT_EQ(demo.size(), 10u);
+    OrderListWindow* w = openDemo();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->list()->size(), demo.size());
+    auto totals = [&](const std::vector<bool>& marks) {
+        long long sum = 0;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < demo.size(); ++i)
+            if (marks[i]) sum += demo[i].tyiyn, ++n;
+        return std::make_pair(n, sum);
+    };
+    auto shown = [&] {
+        const std::string t = w->totals()->text();
+        return t.substr(t.find_first_not_of('\xCD'));
+    };
+    std::vector<bool> marks;
+    for (const DemoOrder& o : demo) marks.push_back(o.marked);
+    auto [n, sum] = totals(marks);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(shown(), " \xFB" + std::to_string(n) + ": " + TyiynText(sum) + " ");
+    EXPECT_TRUE(shows("═ √" + std::to_string(n) + ": " + cp866::toUtf8(TyiynText(sum)) + " ┘"));
+
+    // Marked by the user: orders 2, 4 and 7 (the list is sorted by number).
+    for (std::size_t i = 0; i < demo.size(); ++i) marks[i] = i == 1 || i == 3 || i == 6;
+    for (std::size_t i = 0; i < demo.size(); ++i) {
+        if (w->focusedOrder()->marked != marks[i]) keys("Space");
+        keys("Down");
+    }
+    std::tie(n, sum) = totals(marks);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(shown(), " \xFB" "3: " + TyiynText(sum) + " ");
+    EXPECT_FALSE(w->list()->modified());
+
+    // None marked: all of them, with the word while it fits.
+    keys("Home");
+    for (std::size_t i = 0; i < demo.size(); ++i) {
+        if (w->focusedOrder()->marked) keys("Space");
+        keys("Down");
+    }
+    std::tie(n, sum) = totals(std::vector<bool>(demo.size(), true));
+    EXPECT_EQ(shown(), " Всего 10: "_cp.data() + TyiynText(sum) + " ");
+    keys("F5");  // wider: the same text at the right end
+    EXPECT_EQ(w->totals()->size.x, 63);
+    EXPECT_EQ(shown(), " Всего 10: "_cp.data() + TyiynText(sum) + " ");
 }
 
 TEST_F(ListWindowTest, NewKeepsTheFocusedRowAndTheIndicatorShowsTheNewCountAndTheChange) {
@@ -312,6 +408,8 @@ TEST_F(ListWindowTest, OnlyTheActiveWindowShowsItsIndicatorAndOwnsTheCommands) {
     EXPECT_EQ(second->number, 1);
     EXPECT_FALSE(first->indicator()->getState(ui::sfVisible));
     EXPECT_TRUE(second->indicator()->getState(ui::sfVisible));
+    EXPECT_FALSE(first->totals()->getState(ui::sfVisible));
+    EXPECT_TRUE(second->totals()->getState(ui::sfVisible));
     EXPECT_FALSE(View::commandEnabled(cmEditOrder));  // the empty list is active
     keys("F6");
     EXPECT_EQ(active(), first);

@@ -7,6 +7,7 @@
 #include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
 #include "payorders/data/printjob.h"
+#include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/progressbar.h"
 #include "platform/views/application.h"
@@ -40,22 +41,23 @@ std::unique_ptr<PrintDestination> printDestination() {
 
 void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
 
-PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
-    const PaymentOrder* focused = window.focusedOrder();
-    if (!focused) return nullptr;
-    // A copy: the list may change while the form is printed.
-    const PaymentOrder order = *focused;
+namespace {
+
+// The print-mode dialog, then the progress window and the task that sends the job of the
+// orders (copies taken now: the list may change meanwhile) string by string.
+PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
     PrintSettings& settings = DeskPrintSettings();
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings)) return nullptr;
+    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
     auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(printDestination())));
     if (!win) return nullptr;
+    win->helpCtx = hcPrinter;
     app->desktop->insert(win);
     if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 
-    auto job = std::make_shared<OrderPrintJob>(order, settings, &PrintXlat);
+    auto job = std::make_shared<OrderPrintJob>(std::move(orders), settings, &PrintXlat);
     const std::string reset = printcmd::Reset(), formFeed = printcmd::FormFeed();
     win->task() = svc::TaskScheduler::global().start(
         [win, job, reset, formFeed](svc::TaskContext& ctx) -> svc::Task {
@@ -85,6 +87,26 @@ PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
             deleteLater(win);
         });
     return win;
+}
+
+}  // namespace
+
+PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
+    const PaymentOrder* focused = window.focusedOrder();
+    if (!focused) return nullptr;
+    return startPrint(window, {*focused});
+}
+
+PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window) {
+    const OrderList* list = window.list();
+    std::vector<PaymentOrder> marked;
+    for (std::size_t i = 0; list && i < list->size(); ++i)
+        if ((*list)[i].marked) marked.push_back((*list)[i]);
+    if (marked.empty()) {
+        messageBox("\x03В списке нет отмеченных поручений.\r\x03Отметьте их пробелом."_cp, mfInformation | mfOKButton);
+        return nullptr;
+    }
+    return startPrint(window, std::move(marked));
 }
 
 }  // namespace orders

@@ -1,4 +1,5 @@
-// Printing a payment order on the bank's form while the desk stays usable.
+// Printing payment orders on the bank's form while the desk stays usable: the focused one, or
+// every marked one.
 //
 // The print command asks for the print modes, opens the print progress window of both desks and
 // sends the job string by string as a task of the program's scheduler, between events: the desk
@@ -30,5 +31,8 @@ void SetPrinterFactory(PrinterFactory factory);
 // Prints the focused order of the window (the list is not empty). Returns the progress window
 // left on the desktop, or null when nothing was started (the dialog was cancelled).
 PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window);
+// Prints every marked order of the window in list order, each as the single print does, as
+// one job behind one progress window; with none marked it says so and prints nothing.
+PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window);
 
 }  // namespace orders

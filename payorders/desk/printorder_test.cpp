@@ -152,6 +152,45 @@ TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
     EXPECT_NE(out.find("ООО \"АЛЬФА\""_cp), std::string::npos);
 }
 
+TEST_F(PrintTest, PrintingTheMarkedOrdersGivesTheirFormsInListOrderAsSinglePrintsWould) {
+    WriteList(path("M.PLA"), {SampleOrder(1, 10, "Альфа"_cp.data()), SampleOrder(2, 20, "Бета"_cp.data()),
+                              SampleOrder(3, 30, "Гамма"_cp.data()), SampleOrder(4, 40, "Дельта"_cp.data())});
+    OrderListWindow* w = open("M.PLA");
+    ASSERT_NE(w, nullptr);
+    // None marked: said, nothing printed.
+    std::string said;
+    driver.then([&] {
+        said = backend.text();
+        backend.pushScript("Enter");
+    });
+    app.putEvent(ui::Event::command(cmPrintMarked));
+    driver.runUntilIdle();
+    EXPECT_NE(said.find("нет отмеченных поручений"), std::string::npos);
+    EXPECT_EQ(progress(), nullptr);
+
+    keys("Space Down Down Space Down Space Home");  // 1, 3 and 4
+    DeskPrintSettings().copies = 2;
+    driver.thenType("Enter");
+    app.putEvent(ui::Event::command(cmPrintMarked));
+    driver.runUntilIdle();
+    ASSERT_NE(progress(), nullptr);
+    ASSERT_TRUE(printToEnd());
+    const std::string marked = printed();
+
+    // The same three printed one by one with the print command.
+    std::filesystem::remove(path("out.prn"));
+    for (const char* move : {"Home", "Down Down", "Down"}) {
+        keys(move);
+        startPrint();
+        ASSERT_TRUE(printToEnd()) << move;
+    }
+    EXPECT_TRUE(marked == printed());
+    std::vector<PaymentOrder> three;
+    for (std::size_t i : {0u, 2u, 3u}) three.push_back((*w->list())[i]);
+    EXPECT_TRUE(marked == OrderPrintBytes(three, DeskPrintSettings()));
+    EXPECT_EQ(std::count(marked.begin(), marked.end(), '\x0C'), 6);
+}
+
 // Takes every byte but one, which it refuses once, reporting the I/O error until the next byte.
 class RefusesOneByte : public PrintDestination {
 public:

@@ -10,6 +10,7 @@
 #include "desk/indicators.h"
 #include "payorders/desk/commands.h"
 #include "platform/controls/filedialog.h"
+#include "platform/controls/helpwindow.h"
 #include "platform/views/desktop.h"
 #include "platform/views/memory.h"
 #include "platform/views/menus.h"
@@ -31,7 +32,8 @@ struct ShellTest : DeskFixture {
 };
 
 TEST_F(ShellTest, AtTheStartTheListCommandsAreDisabledAndF2DoesNothing) {
-    for (uint16_t c : {cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder})
+    for (uint16_t c : {cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmFindOrder,
+                       cmPrintMarked})
         EXPECT_FALSE(View::commandEnabled(c)) << c;
     EXPECT_TRUE(View::commandEnabled(cmOpenFile));
     keys("F2");
@@ -236,6 +238,59 @@ TEST_F(ShellTest, TheCalendarAndTheListWindowsComeBackFromATinyTerminal) {
     EXPECT_EQ(after, inside);
     // The screen is as it was: the calendar's last week inside its frame, the list whole.
     EXPECT_EQ(screen(), before);
+}
+
+// F1 shows the topic of what the user works with, from the help file beside the program (the
+// test's own directory holds one); the open dialog's "&Помощь" does the same.
+TEST_F(ShellTest, F1ShowsTheHelpOfWhatIsInUseAndF9TheCalculator) {
+    auto helpWindow = [&] {
+        return dynamic_cast<ui::HelpWindow*>(
+            app.firstThat([](ui::View* v) { return dynamic_cast<ui::HelpWindow*>(v) != nullptr; }));
+    };
+    int context = -1;
+    std::vector<int> contexts;
+    std::string title;
+    auto seeHelp = [&](const char* then = "Esc") {
+        return [&, then] {
+            context = helpWindow() ? helpWindow()->viewer->context() : -1;
+            contexts.push_back(context);
+            title = backend.text();
+            backend.pushScript(then);
+        };
+    };
+    driver.then(seeHelp());
+    keys("F1");
+    EXPECT_EQ(context, hcOrdersDesk);
+    EXPECT_NE(title.find("Программа платежных поручений"), std::string::npos);
+
+    WriteList(path("L.PLA"), {SampleOrder(1, 10)});
+    ASSERT_NE(open("L.PLA"), nullptr);
+    driver.then(seeHelp());
+    keys("F1");
+    EXPECT_EQ(context, hcOrderList);
+    EXPECT_NE(title.find("Окно списка поручений"), std::string::npos);
+    EXPECT_EQ(helpWindow(), nullptr);
+
+    // In the editor, and in its date field; Esc leaves the help, then the editor.
+    driver.thenType("F1").then(seeHelp("Esc")).thenType("PgUp Tab F1").then(seeHelp("Esc")).thenType("Esc");
+    app.putEvent(ui::Event::command(cmEditOrder));
+    driver.runUntilIdle();
+    ASSERT_GE(contexts.size(), 2u);
+    EXPECT_EQ(contexts[contexts.size() - 2], hcOrderEditor);
+    EXPECT_EQ(context, hcOrderDate);
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+
+    // "&Помощь" of the open dialog (Alt+G: the key the Russian П lies on).
+    driver.thenType("Alt+G").then(seeHelp()).thenType("Esc");
+    keys("F3");
+    EXPECT_EQ(context, hcOrdersOpen);
+    EXPECT_NE(title.find("Открыть список поручений"), std::string::npos);
+
+    keys("F9");
+    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+    driver.then(seeHelp());
+    keys("F1");
+    EXPECT_EQ(context, hcCalculator);
 }
 
 TEST_F(ShellTest, LowMemoryRefusesTheWindowAndSaysSo) {

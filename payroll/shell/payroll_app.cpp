@@ -10,7 +10,7 @@
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/status_notice.h"
-#include "payroll/shell/help_command.h"
+#include "desk/helpcommand.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_commands.h"
 #include "platform/controls/filedialog.h"

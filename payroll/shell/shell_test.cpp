@@ -11,7 +11,7 @@
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
-#include "payroll/shell/help_command.h"
+#include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
 #include "platform/controls/filedialog.h"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/cp866.h"
@@ -210,13 +211,21 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     std::vector<std::string> positional;
     std::string output;
     long copies = 1;
+    bool marked = false;
+    std::optional<int32_t> number;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--copies" || a == "-o") {
+        if (a == "--marked") {
+            marked = true;
+        } else if (a == "--copies" || a == "-o" || a == "--number") {
             if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
             const std::string& v = args[++i];
             if (a == "-o") {
                 output = v;
+            } else if (a == "--number") {
+                const IntConversion n = ValInt(v);
+                if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
+                number = n.value;
             } else if (!parseCount(v, 0, 255, copies)) {
                 return usageError(err, "число копий — от 0 до 255");
             }
@@ -226,15 +235,32 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 2) return usageError(err, "нужны имя файла списка и номер поручения в нём");
+    // The order is chosen one way: by its place in the list, by its № or as the marked ones.
+    const int ways = (positional.size() == 2 ? 1 : 0) + (number ? 1 : 0) + (marked ? 1 : 0);
+    if (positional.empty() || positional.size() > 2 || ways != 1)
+        return usageError(err, "нужны имя файла списка и одно из: место поручения в списке, --number №, --marked");
     if (output.empty()) return usageError(err, "нужен ключ -o с именем файла для печати");
     long n = 0;
-    if (!parseCount(positional[1], 1, 32767, n)) return usageError(err, "номер поручения в списке — целое число от 1");
+    if (positional.size() == 2 && !parseCount(positional[1], 1, 32767, n))
+        return usageError(err, "место поручения в списке — целое число от 1");
 
     auto list = loadList(positional[0], err);
     if (!list) return kExitFile;
-    if (static_cast<std::size_t>(n) > list->size())
-        return usageError(err, "поручений в списке: " + std::to_string(list->size()));
+    std::vector<PaymentOrder> orders;
+    if (n > 0) {
+        if (static_cast<std::size_t>(n) > list->size())
+            return usageError(err, "поручений в списке: " + std::to_string(list->size()));
+        orders.push_back((*list)[static_cast<std::size_t>(n - 1)]);
+    }
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((number && (*list)[i].number == *number) || (marked && (*list)[i].marked)) orders.push_back((*list)[i]);
+    // Nothing to print is no wrong command line, as with the exchange file.
+    if (orders.empty()) {
+        err << "paytool: "
+            << (number ? "в списке нет поручения № " + std::to_string(*number) : std::string("в списке нет отмеченных поручений"))
+            << "\n";
+        return kExitFile;
+    }
 
     std::error_code ec;
     if (std::filesystem::equivalent(positional[0], output, ec))
@@ -242,7 +268,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
 
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
-    std::string bytes = OrderPrintBytes((*list)[static_cast<std::size_t>(n - 1)], settings);
+    std::string bytes = OrderPrintBytes(orders, settings);
     // Written in place, like a printer device: stopping half way leaves the first part of the
     // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
@@ -360,8 +386,13 @@ const char* ordersUsage() {
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
            "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка.\n"
            "  paytool print-order ФАЙЛ.PLA N [--copies K] -o ВЫВОД\n"
-           "      печать N-го поручения списка (с 1) в файл ВЫВОД — байты, как их получает\n"
-           "      принтер (cp866), с настройками печати по умолчанию; K копий (0-255, 1).\n"
+           "  paytool print-order ФАЙЛ.PLA --number № [--copies K] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --marked [--copies K] -o ВЫВОД\n"
+           "      печать в файл ВЫВОД — байты, как их получает принтер (cp866), с настройками\n"
+           "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
+           "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
+           "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
+           "      в порядке списка, одно за другим, как печатает «Печать отмеченных».\n"
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"

@@ -211,6 +211,38 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     EXPECT_NE(err_.str().find("строка после КонецФайла"), std::string::npos) << err_.str();
 }
 
+TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
+    std::string out = (dir_ / "out.prn").string();
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ((*list)[0].number, 3);  // in list order: № 3, then № 12
+    // By its own №, not its place: № 3 is the first order.
+    ASSERT_EQ(run({"print-order", file_, "--number", "3", "-o", out}), 0) << err_.str();
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}));
+    EXPECT_EQ(run({"print-order", file_, "--number", "2", "-o", out}), 1);
+    EXPECT_EQ(err_.str(), "paytool: в списке нет поручения № 2\n");
+    EXPECT_EQ(run({"print-order", file_, "--marked", "-o", out}), 1);
+    EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
+
+    // Both marked: in list order, each with its copies, as two single prints.
+    std::vector<std::unique_ptr<PaymentOrder>> marked;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        marked.push_back(std::make_unique<PaymentOrder>((*list)[i]));
+        marked.back()->marked = true;
+    }
+    list->restore(std::move(marked), list->capacity(), list->growth(), list->duplicates(), list->sortKey(),
+                  list->nextNumber());
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
+    ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
+    PrintSettings two;
+    two.copies = 2;
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two) + OrderPrintBytes((*list)[1], two));
+    // One way of choosing at a time.
+    EXPECT_EQ(run({"print-order", file_, "1", "--marked", "-o", out}), 2);
+    EXPECT_EQ(run({"print-order", file_, "--number", "3", "--marked", "-o", out}), 2);
+    EXPECT_EQ(run({"print-order", file_, "--number", "x", "-o", out}), 2);
+}
+
 TEST_F(OrdersPaytool, WordsAsTheEditorShowsThem) {
     struct Case {
         const char* amount;

@@ -1,8 +1,9 @@
-#include "payroll/shell/help_command.h"
+#include "desk/helpcommand.h"
 
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -15,7 +16,6 @@
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
 
-namespace payroll {
 namespace {
 
 // The help file's entry in a directory, whatever the case of its name.
@@ -54,6 +54,15 @@ std::string LocateHelpFile(const std::string& cwd, const std::string& programDir
     return {};
 }
 
+std::string ProgramDirectory() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    const std::string file(buf, static_cast<std::size_t>(n));
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash);
+}
+
 void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& helpFile) {
     std::unique_ptr<svc::HelpFile> file;
     if (!helpFile.empty())
@@ -76,4 +85,3 @@ void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& h
     delete w;
 }
 
-}  // namespace payroll

@@ -1,5 +1,5 @@
-// Help on F1: the help file found and opened anew for every request, shown in the platform's
-// help window for the current help context.
+// Help on F1, in both desks: the help file found and opened anew for every request, shown in
+// the platform's help window for the current help context.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@ namespace ui {
 class Application;
 }
 
-namespace payroll {
 
 inline constexpr const char* kHelpFileName = "MIBHLP.HLP";
 
@@ -21,4 +20,7 @@ std::string LocateHelpFile(const std::string& cwd, const std::string& programDir
 // shows "Не могу обратится к файлу помощи." instead.
 void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& helpFile);
 
-}  // namespace payroll
+// The directory of the running program (from /proc/self/exe), where the help file is
+// installed beside it; empty when it cannot be told.
+std::string ProgramDirectory();
+
