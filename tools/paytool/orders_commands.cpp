@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +20,7 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
 
@@ -85,11 +85,6 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
     ::close(fd);
     if (!list) return fail();
     return list;
-}
-
-bool parseCount(std::string_view s, long min, long max, long& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= min && v <= max;
 }
 
 std::string trimmed(std::string s) {
@@ -207,25 +202,11 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 int printOrder(const std::vector<std::string>& args, std::ostream& err) {
-    std::vector<std::string> positional;
-    std::string output;
-    long copies = 1;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--copies" || a == "-o") {
-            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
-            const std::string& v = args[++i];
-            if (a == "-o") {
-                output = v;
-            } else if (!parseCount(v, 0, 255, copies)) {
-                return usageError(err, "число копий — от 0 до 255");
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(err, "неизвестный ключ " + a);
-        } else {
-            positional.push_back(a);
-        }
-    }
+    PrintArgs line;
+    if (std::string wrong = readPrintArgs(args, line); !wrong.empty()) return usageError(err, wrong);
+    const std::vector<std::string>& positional = line.positional;
+    const std::string& output = line.output;
+    const long copies = line.copies;
     if (positional.size() != 2) return usageError(err, "нужны имя файла списка и номер поручения в нём");
     if (output.empty()) return usageError(err, "нужен ключ -o с именем файла для печати");
     long n = 0;
