@@ -11,17 +11,40 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace real6_detail {
+inline constexpr int kBias = 129;
+inline constexpr int kFractionBits = 39;
+inline constexpr uint64_t kHidden = uint64_t{1} << kFractionBits;
+inline constexpr uint64_t kFractionMask = kHidden - 1;
+
+// 2^(e - 129 - 39) for every exponent byte e: the weight of the significand's last bit. Each is
+// a power of two well inside a double's range, so the table is exact, and a double operand
+// multiplies straight out of memory into the extended real.
+inline constexpr std::array<double, 256> kUnitOfExponent = [] {
+    std::array<double, 256> t{};
+    for (int e = 1; e < 256; ++e) {
+        double w = 1.0;
+        for (int k = e - kBias - kFractionBits; k > 0; --k) w *= 2.0;
+        for (int k = e - kBias - kFractionBits; k < 0; ++k) w /= 2.0;
+        t[static_cast<std::size_t>(e)] = w;
+    }
+    return t;
+}();
+}  // namespace real6_detail
 
 class Real6 {
 public:
     constexpr Real6() = default;
 
     // Exact: every Real6 is a long double.
-    long double value() const;
+    inline long double value() const;
     operator long double() const { return value(); }
 
     // Rounds to the nearest Real6 (ties to even). nullopt when the magnitude is beyond the
@@ -33,22 +56,91 @@ public:
     }
     // The same, into `out`: false (out unchanged) for a value beyond the largest Real6 or not
     // a number.
-    static bool tryFrom(long double v, Real6& out);
+    static inline bool tryFrom(long double v, Real6& out);
     // For values known to fit (constants, results of bounded arithmetic): an overflow stores
     // the largest Real6 of that sign rather than garbage. Prefer `from` where the user can
     // bring the value.
     static Real6 saturate(long double v);
 
-    static Real6 fromBytes(const uint8_t* p);
-    void toBytes(uint8_t* p) const;
+    static Real6 fromBytes(const uint8_t* p) {
+        Real6 r;
+        std::memcpy(r.b_.data(), p, 6);
+        return r;
+    }
+    void toBytes(uint8_t* p) const { std::memcpy(p, b_.data(), 6); }
     const std::array<uint8_t, 6>& bytes() const { return b_; }
 
     bool isZero() const { return b_[0] == 0; }
     friend bool operator==(const Real6& a, const Real6& b) { return a.value() == b.value(); }
 
 private:
+    // Exact rounding of the extended real's own bits, for the values a double cannot round.
+    static bool tryFromExtended(long double v, Real6& out);
+
     std::array<uint8_t, 6> b_{};
 };
+
+// The two conversions run for every field of every employee a database opens with, so they are
+// here to be inlined, and they touch the image only as the 4 bytes at offset 0 and the 2 at
+// offset 4: tryFrom stores it in those two pieces, and a load that straddled them (bytes 1-4, say)
+// would wait for both stores to retire instead of taking its value from the first.
+inline long double Real6::value() const {
+    using namespace real6_detail;
+    uint32_t low;
+    uint16_t high;
+    std::memcpy(&low, b_.data(), 4);
+    std::memcpy(&high, b_.data() + 4, 2);
+    const uint32_t exponent = low & 0xFF;
+    if (exponent == 0) return 0.0L;
+    const uint64_t fraction = (low >> 8) | (static_cast<uint64_t>(high & 0x7FFF) << 24);
+    // A 40-bit integer times a power of two: both exact in a long double, and the product too.
+    const long double magnitude = static_cast<long double>(static_cast<int64_t>(kHidden | fraction)) *
+                                  static_cast<long double>(kUnitOfExponent[exponent]);
+    return (high & 0x8000) ? -magnitude : magnitude;
+}
+
+// Most values go through a double first: an extended real comes out of the floating-point unit
+// as a double without the stall that taking its own 10 bytes apart costs, and its 53 bits hold
+// the 40 a Real6 keeps. Rounding twice gives another result than rounding once only when the
+// double lands exactly halfway between two Real6 values (a double cannot jump over that point,
+// it can only land on it); those values, and exact halves, take the exact path.
+inline bool Real6::tryFrom(long double v, Real6& out) {
+    using namespace real6_detail;
+    static_assert(std::endian::native == std::endian::little, "the image is built as a little-endian word");
+    const double d = static_cast<double>(v);
+    const uint64_t bits = std::bit_cast<uint64_t>(d);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    // Beyond the double's range is far beyond a Real6's, and so is a NaN; below it, far below.
+    if (biased == 0x7FF) return false;
+    if (biased == 0) {
+        out = Real6{};
+        return true;
+    }
+    constexpr int kDropped = 52 - kFractionBits;  // double fraction bits a Real6 does not keep
+    constexpr uint64_t kRestMask = (uint64_t{1} << kDropped) - 1;
+    constexpr uint64_t kHalf = uint64_t{1} << (kDropped - 1);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    const uint64_t rest = fraction & kRestMask;
+    if (rest == kHalf) return tryFromExtended(v, out);
+    uint64_t m = (fraction | (uint64_t{1} << 52)) >> kDropped;
+    if (rest > kHalf) ++m;
+    int exponent = biased - 1023 + kBias;
+    if (m == (kHidden << 1)) {
+        m >>= 1;
+        ++exponent;
+    }
+    if (exponent > 255) return false;
+    if (exponent < 1) {
+        out = Real6{};
+        return true;
+    }
+    const uint64_t image = static_cast<uint64_t>(exponent) | ((m & kFractionMask) << 8) | ((bits >> 63) << 47);
+    const auto low = static_cast<uint32_t>(image);
+    const auto high = static_cast<uint16_t>(image >> 32);
+    std::memcpy(out.b_.data(), &low, 4);
+    std::memcpy(out.b_.data() + 4, &high, 2);
+    return true;
+}
 
 // Rounds through the Real6 form and back: what a value becomes once stored.
 inline long double StoredValue(long double v) { return Real6::saturate(v).value(); }

@@ -420,6 +420,12 @@ TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
     EXPECT_EQ(steps[4].bytes, std::string(FormTemplate(1)));
     EXPECT_EQ(steps.back().bytes, "\x0C");
     for (const auto& s : steps) EXPECT_FALSE(s.bytes.empty());
+    // A copy from its reset to its form feed; no refused string ends it.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].beginsCopy, i == 0);
+        EXPECT_EQ(steps[i].endsCopy, i + 1 == steps.size());
+        EXPECT_FALSE(steps[i].endsJobOnFailure);
+    }
 }
 
 TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {

@@ -16,9 +16,11 @@ OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettin
 
 void OrderPrintJob::queueCopy() {
     auto command = [&](std::string bytes) { pending_.push_back({std::move(bytes), -1}); };
+    const std::size_t first = pending_.size();
     for (auto& c : OrderJobSetupBeforeXlat(settings_)) command(std::move(c));
     BuildJobXlat(table_, settings_);
     if (xlat_) *xlat_ = table_;
+    pending_[first].beginsCopy = true;
     for (auto& c : OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
     const PaymentOrder& order = orders_[order_];
@@ -33,6 +35,7 @@ void OrderPrintJob::queueCopy() {
         pending_.push_back({kLineEnd, static_cast<int>((before + j) * 100 / total)});
     }
     command(printcmd::FormFeed());
+    pending_.back().endsCopy = true;
 }
 
 bool OrderPrintJob::next(PrintStep& step) {

@@ -22,12 +22,8 @@
 #include <vector>
 
 #include "print/printcommands.h"
+#include "print/printstep.h"
 #include "payorders/data/paymentorder.h"
-
-struct PrintStep {
-    std::string bytes;
-    int progress = -1;  // -1: unchanged; otherwise 0-100 after this step
-};
 
 class OrderPrintJob {
 public:
@@ -56,7 +52,6 @@ private:
 std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings);
 
 // The whole job into a sink; false as soon as the sink refuses a string.
-using ByteSink = std::function<bool(std::string_view bytes)>;
 bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings, const ByteSink& sink);
 std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings);
 // The job of several orders, in the order given.

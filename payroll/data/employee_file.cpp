@@ -1,6 +1,8 @@
 #include "payroll/data/employee_file.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "core/cp866.h"
 #include "core/safesave.h"
@@ -50,15 +55,16 @@ bool readFull(int fd, void* data, std::size_t size) {
     return true;
 }
 
-// Fills the buffers in order; returns the bytes read (less than the total at the end of the file
-// or on an error).
-std::size_t readVector(int fd, iovec* iov, int count) {
+// Fills the buffers in order from `offset`; returns the bytes read, less than the total at the
+// end of the file (`err` 0) or on an error (`err` its number).
+std::size_t preadVector(int fd, iovec* iov, int count, off_t offset, int& err) {
     std::size_t total = 0;
+    err = 0;
     while (count > 0) {
-        ssize_t n = ::readv(fd, iov, count);
+        ssize_t n = ::preadv(fd, iov, count, offset + static_cast<off_t>(total));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0) errno = 0;
+            err = n < 0 ? errno : 0;
             break;
         }
         total += static_cast<std::size_t>(n);
@@ -76,7 +82,95 @@ std::size_t readVector(int fd, iovec* iov, int count) {
     return total;
 }
 
+// The block the records of a read file live in. A large one is mapped on its own, from a 2 MB
+// boundary, and marked for huge pages where the system has them (transparent huge pages in the
+// "madvise" mode): on first touch, one fault per 4 KB page of a large department costs more than
+// reading its file. The block's end past the last whole 2 MB stays in small pages, so it takes no
+// more memory than its size. A small block comes from the heap.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMappedBlock = 2 * kHugePage;
+
+void* allocateBlock(std::size_t bytes) {
+    if (bytes < kMappedBlock) return ::operator new(bytes, std::nothrow);
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (bytes + page - 1) / page * page;
+    void* p = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* raw = static_cast<uint8_t*>(p);
+    auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + kHugePage - 1) & ~(kHugePage - 1));
+    const auto head = static_cast<std::size_t>(start - raw);
+    if (head > 0) ::munmap(raw, head);
+    if (head < kHugePage) ::munmap(start + length, kHugePage - head);
+    ::madvise(start, length, MADV_HUGEPAGE);  // a hint: without huge pages the block works the same
+    return start;
+}
+
+void freeBlock(void* block, std::size_t bytes) {
+    if (!block) return;
+    if (bytes < kMappedBlock) return ::operator delete(block);
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    ::munmap(block, (bytes + page - 1) / page * page);
+}
+
+// What one slice of an open came to: its first `whole` employees read and computed; when that
+// is fewer than the slice holds, the reading stopped there, with `err` (0: the file ended).
+struct SliceOutcome {
+    int whole = 0;
+    bool stopped = false;
+    int err = 0;
+};
+
+// Reads the employees of one slice straight into their records, a batch at a time, and computes
+// each batch while it is still in the cache.
+void readSlice(int fd, EmployeeRecord* records, EmployeeSlice slice, SliceOutcome& out) {
+    constexpr int kBatch = 256;
+    iovec iov[kBatch];
+    for (int done = 0; done < slice.count; done += kBatch) {
+        const int k = std::min(kBatch, slice.count - done);
+        EmployeeRecord* batch = records + slice.first + done;
+        for (int i = 0; i < k; ++i) {
+            auto* e = new (batch + i) EmployeeRecord(EmployeeRecord::UnreadTag{});
+            iov[i] = {e->storedBytes(), kStoredSize};
+        }
+        const auto at = static_cast<off_t>(kDataStart + kStoredSize * static_cast<std::size_t>(slice.first + done));
+        int err = 0;
+        const std::size_t got = preadVector(fd, iov, k, at, err);
+        const int whole = static_cast<int>(got / kStoredSize);
+        for (int i = 0; i < whole; ++i) computeEmployee(batch[i]);
+        out.whole += whole;
+        if (whole < k) {
+            out.stopped = true;
+            out.err = err;
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+unsigned DefaultOpenThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<EmployeeSlice> PlanSlices(int count, unsigned threads) {
+    if (threads == 0) threads = DefaultOpenThreads();
+    count = std::max(count, 0);
+    const auto byCount = static_cast<unsigned>(count / kEmployeesPerThread);
+    const int k = static_cast<int>(std::max(1u, std::min(byCount, threads)));
+    std::vector<EmployeeSlice> slices;
+    slices.reserve(static_cast<std::size_t>(k));
+    // The first count % k slices take one employee more.
+    const int base = count / k, extra = count % k;
+    for (int i = 0, first = 0; i < k; ++i) {
+        const int n = base + (i < extra ? 1 : 0);
+        slices.push_back({first, n});
+        first += n;
+    }
+    return slices;
+}
 
 std::string_view EmployeeFileSignature() { return "KVT 1.O Данные сотрудников "_cp; }
 
@@ -104,14 +198,14 @@ std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name, std::o
     return f;
 }
 
-std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access access) {
+std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access access, unsigned threads) {
     std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
     f->access_ = access;
-    f->readAll();
+    f->readAll(threads);
     return f;
 }
 
-void EmployeeFile::readAll() {
+void EmployeeFile::readAll(unsigned threads) {
     // Non-blocking only while opening: a name that turns out to be a pipe must not hang the desk.
     int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(stError, errno);
@@ -151,29 +245,39 @@ void EmployeeFile::readAll() {
         loaded_ = true;
         return;
     }
-    block_ = static_cast<EmployeeRecord*>(::operator new(sizeof(EmployeeRecord) * static_cast<std::size_t>(n), std::nothrow));
+    block_ = static_cast<EmployeeRecord*>(allocateBlock(sizeof(EmployeeRecord) * static_cast<std::size_t>(n)));
     if (!block_) return fail(stNoMemory, ENOMEM);
     blockCount_ = static_cast<std::size_t>(n);
+    readEmployees(n, threads);
+}
 
-    // Employees are read straight into their records, a batch at a time.
-    constexpr int kBatch = 512;
-    iovec iov[kBatch];
-    for (int first = 0; first < n; first += kBatch) {
-        int k = std::min(kBatch, n - first);
-        for (int i = 0; i < k; ++i) {
-            auto* e = new (block_ + first + i) EmployeeRecord(EmployeeRecord::UnreadTag{});
-            iov[i] = {e->storedBytes(), kStoredSize};
+// The records of the block are only ever constructed and overwritten: one that a failed read
+// left unfinished needs no destruction.
+static_assert(std::is_trivially_destructible_v<EmployeeRecord>);
+
+void EmployeeFile::readEmployees(int n, unsigned threads) {
+    const std::vector<EmployeeSlice> slices = PlanSlices(n, threads);
+    std::vector<SliceOutcome> outcomes(slices.size());
+    {
+        // The calling thread reads the first slice itself; a thread the system refuses leaves its
+        // slice to the calling thread too, after its own.
+        std::vector<std::jthread> workers;
+        std::vector<std::size_t> leftOver;
+        workers.reserve(slices.size());
+        for (std::size_t i = 1; i < slices.size(); ++i) {
+            try {
+                workers.emplace_back(readSlice, fd_, block_, slices[i], std::ref(outcomes[i]));
+            } catch (const std::system_error&) {
+                leftOver.push_back(i);
+            }
         }
-        std::size_t got = readVector(fd, iov, k);
-        int err = errno;
-        int whole = static_cast<int>(got / kStoredSize);
-        for (int i = 0; i < whole; ++i) {
-            EmployeeRecord* e = block_ + first + i;
-            computeEmployee(*e);
-            items_.push_back(e);
-        }
-        for (int i = whole; i < k; ++i) std::destroy_at(block_ + first + i);
-        if (whole < k) return fail(stReadError, err);
+        readSlice(fd_, block_, slices[0], outcomes[0]);
+        for (std::size_t i : leftOver) readSlice(fd_, block_, slices[i], outcomes[i]);
+    }  // every worker joins here
+
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
+        if (outcomes[i].stopped) return fail(stReadError, outcomes[i].err);
     }
     loaded_ = true;
 }
@@ -291,7 +395,7 @@ void EmployeeFile::close() {
     fd_ = -1;
     for (EmployeeRecord* e : items_) destroy(e);
     items_.clear();
-    ::operator delete(block_);
+    freeBlock(block_, sizeof(EmployeeRecord) * blockCount_);
     block_ = nullptr;
     blockCount_ = 0;
     loaded_ = false;

@@ -16,6 +16,13 @@
 //   13183  813·N  the stored parts of the N employees (employee_record.h), in register order
 // Bytes after the last employee may exist (a save never shortens the file); readers ignore them.
 //
+// Reading: the head (to offset 13183) is read first; the employees are then read and computed
+// in slices, each on a thread of its own that reads its part of the file with pread, into the
+// records' place, and computes those records. The register keeps file order. A file that ends
+// early or fails to read leaves the records before the first failure in file order, and the
+// status and error number one thread reading from the start would have met there, whichever
+// slice meets it.
+//
 // A save produces exactly the image an in-place rewrite from offset 128 would leave (the first
 // 128 bytes and any bytes past the new end are the old file's), but never in place: it goes
 // through the crash-safe save (core/safesave.h), so a save that stops half way (a full disk, an
@@ -55,6 +62,22 @@ inline constexpr int kMaxEmployees = 32767;
 
 std::string_view EmployeeFileSignature();  // the 27 cp866 bytes
 
+// ---- slices of an open ----
+// A thread is started for a run of employees only when it has at least this many: below that,
+// starting it costs more than it saves, and a small department stays on one thread.
+inline constexpr int kEmployeesPerThread = 1024;
+// The threads an open uses when not told: one per processor this process may run on.
+unsigned DefaultOpenThreads();
+
+struct EmployeeSlice {
+    int first = 0;  // index of its first employee
+    int count = 0;
+};
+// `count` employees cut into consecutive slices of nearly equal size, one per thread: at most
+// `threads` of them (0: DefaultOpenThreads()), and no more than count / kEmployeesPerThread, but
+// always one at least. The slices cover 0 … count − 1 in order.
+std::vector<EmployeeSlice> PlanSlices(int count, unsigned threads = 0);
+
 class EmployeeFile {
 public:
     enum class Access { ReadWrite, ReadOnly };
@@ -68,8 +91,11 @@ public:
     static std::unique_ptr<EmployeeFile> create(std::string_view name,
                                                 std::optional<uint32_t> fillerSeed = std::nullopt);
     // Opens and reads an existing file; the status tells success. With ReadOnly the file is
-    // only read (paytool) and every save is refused.
-    static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite);
+    // only read (paytool) and every save is refused. `threads` bounds the threads the reading
+    // and computing run on (PlanSlices; 0: one per processor). Every thread has ended when open
+    // returns, and the result is the same byte for byte with any number of them.
+    static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite,
+                                              unsigned threads = 0);
 
     ~EmployeeFile();
     EmployeeFile(const EmployeeFile&) = delete;
@@ -116,7 +142,8 @@ public:
 
 private:
     explicit EmployeeFile(std::string_view name);
-    void readAll();
+    void readAll(unsigned threads);
+    void readEmployees(int n, unsigned threads);
     // With `filler` a new file (its head area made here); without it a save of the open one.
     bool writeImage(const std::array<uint8_t, kFillerSize>* filler);
     void fail(int16_t status, int err);

@@ -489,6 +489,142 @@ TEST(PayrollFileOpen, Fuzz) {
     EXPECT_EQ(db.dir.entries(), 1u);
 }
 
+// ---- reading in slices ----
+
+TEST(PayrollFileSlices, PlanCoversEveryEmployeeInOrder) {
+    struct Case {
+        int count;
+        unsigned threads;
+        std::size_t slices;
+    } cases[] = {
+        {0, 8, 1},
+        {1, 8, 1},
+        {2 * kEmployeesPerThread - 1, 8, 1},  // a small department stays on one thread
+        {2 * kEmployeesPerThread, 8, 2},
+        {10 * kEmployeesPerThread + 7, 4, 4},
+        {10 * kEmployeesPerThread + 7, 1, 1},
+        {kMaxEmployees, 15, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.count << " employees, " << c.threads << " threads");
+        auto plan = PlanSlices(c.count, c.threads);
+        ASSERT_EQ(plan.size(), c.slices);
+        int next = 0;
+        for (const auto& slice : plan) {
+            EXPECT_EQ(slice.first, next);
+            if (plan.size() > 1) {
+                EXPECT_GE(slice.count, kEmployeesPerThread);
+            }
+            EXPECT_LE(slice.count - plan.back().count, 1);
+            next += slice.count;
+        }
+        EXPECT_EQ(next, c.count);
+    }
+    // Not told, one per processor, as far as the department is large enough for them.
+    EXPECT_EQ(PlanSlices(kMaxEmployees).size(), std::min<std::size_t>(DefaultOpenThreads(), kMaxEmployees / kEmployeesPerThread));
+}
+
+// A department of many slices, every employee's bytes random: names, figures that overflow the
+// 6-byte real, reserved bytes, all of it.
+Fixture LargeDepartment(int count) {
+    Fixture fx;
+    fx.lastNo = count;
+    fx.count = static_cast<int16_t>(count);
+    std::mt19937 gen(2024);
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> e(kStoredSize);
+        for (auto& b : e) b = static_cast<uint8_t>(gen());
+        // Most rates and allowances within the range where the figures stay finite.
+        if (i % 4 != 0)
+            for (std::size_t off : {57, 63, 95, 101, 107, 113, 119, 127}) e[off] = static_cast<uint8_t>(0x70 + gen() % 40);
+        fx.employees.push_back(std::move(e));
+    }
+    return fx;
+}
+
+std::size_t ThreadsOfThisProcess() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+}
+
+// Everything an open leaves: the status, the error, the head, and every byte of every record.
+void ExpectSameOpen(const EmployeeFile& one, const EmployeeFile& many) {
+    EXPECT_EQ(many.status(), one.status());
+    EXPECT_EQ(many.errorInfo(), one.errorInfo());
+    EXPECT_EQ(many.loaded(), one.loaded());
+    EXPECT_EQ(many.lastPersonnelNo, one.lastPersonnelNo);
+    EXPECT_EQ(many.reservedA(), one.reservedA());
+    EXPECT_EQ(many.reservedB(), one.reservedB());
+    EXPECT_EQ(many.periodTable().bytes, one.periodTable().bytes);
+    ASSERT_EQ(many.count(), one.count());
+    int differing = 0;
+    for (int i = 0; i < one.count(); ++i)
+        if (many.at(i)->storedImage() != one.at(i)->storedImage() || many.at(i)->resultsImage() != one.at(i)->resultsImage())
+            ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+constexpr unsigned kManyThreads = 6;
+const int kLargeCount = static_cast<int>(kManyThreads) * kEmployeesPerThread + 5;
+
+TEST(PayrollFileSlices, ManyThreadsReadWhatOneReads) {
+    FileDb db;
+    const Fixture fx = LargeDepartment(kLargeCount);
+    WriteAll(db.path, fx.bytes());
+    ASSERT_EQ(PlanSlices(kLargeCount, kManyThreads).size(), kManyThreads);
+
+    auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, 1);
+    // No worker outlives the open. (The first threads a process starts may bring a helper of
+    // the run time's own, as under the thread sanitizer: counted after a first open.)
+    EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
+    const std::size_t threadsBefore = ThreadsOfThisProcess();
+    auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
+    EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+    ASSERT_EQ(one->status(), stOk);
+    ASSERT_EQ(one->count(), kLargeCount);
+    ExpectSameOpen(*one, *many);
+    // In file order, and computed as one at a time computes them.
+    for (int i : {0, kEmployeesPerThread, kLargeCount - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(std::equal(fx.employees[static_cast<std::size_t>(i)].begin(),
+                               fx.employees[static_cast<std::size_t>(i)].end(), many->at(i)->storedBytes()));
+        EmployeeRecord alone = EmployeeRecord::fromStored(fx.employees[static_cast<std::size_t>(i)].data());
+        computeEmployee(alone);
+        EXPECT_EQ(many->at(i)->resultsImage(), alone.resultsImage());
+    }
+}
+
+TEST(PayrollFileSlices, AFileCutAnywhereFailsAsOnOneThread) {
+    const Fixture fx = LargeDepartment(kLargeCount);
+    const auto whole = fx.bytes();
+    const auto plan = PlanSlices(kLargeCount, kManyThreads);
+    auto employeeAt = [](int index) { return kDataStart + kStoredSize * static_cast<std::size_t>(index); };
+    const EmployeeSlice third = plan[2];
+    struct Case {
+        const char* what;
+        std::size_t size;
+        int readWhole;  // employees read before the cut
+    } cases[] = {
+        {"inside the 3rd slice", employeeAt(third.first + third.count / 2) + 400, third.first + third.count / 2},
+        {"where the 3rd slice begins", employeeAt(third.first), third.first},
+        {"one byte into the 3rd slice", employeeAt(third.first) + 1, third.first},
+        {"in the last employee", whole.size() - 1, kLargeCount - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDb db;
+        WriteAll(db.path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.size)));
+        auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, 1);
+        auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, kManyThreads);
+        EXPECT_EQ(one->status(), stReadError);
+        EXPECT_EQ(one->errorInfo(), 0);
+        EXPECT_EQ(one->count(), c.readWhole);
+        ExpectSameOpen(*one, *many);
+        many->save();  // a database not read whole is never written
+        EXPECT_EQ(many->status(), stWriteError);
+        EXPECT_EQ(ReadAll(db.path).size(), c.size);
+    }
+}
+
 // ---- the register ----
 
 TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {

@@ -1,6 +1,21 @@
-// Opening (with the computation of every employee) and saving a large employee data file,
-// each beside the plain system cost of the same bytes: one read of the whole file into fresh
-// memory, and one write of the same image followed by fsync.
+// The payroll data benchmarks: opening a large employee data file (reading it and computing
+// every employee) beside the plain system cost of the same bytes, the computation alone, the
+// whole program a user waits for, and saving.
+//
+//   paybench [--rounds N] [--paytool PATH] [--cat PATH] [google-benchmark options]
+//
+// 1. Open beside read. One plain read of the whole file into fresh memory (mapped for the
+//    read, so the read pays the first touch of every page as the open does), and the open with
+//    1, 2, 4 and all threads, measured in the same run, interleaved round by round (each round
+//    starts with another of them), with min and median; the ratios are the open's over the
+//    read's. Beside them the same read into warm memory, the kernel's copy alone. The memory
+//    the open keeps is given per employee.
+// 2. The computation alone, on one thread, over the records of the open file.
+// 3. With --paytool: the whole program, `paytool table BIG.MIB headcount` less the same on a
+//    one-employee file, beside `cat BIG.MIB > /dev/null` less `cat` of the small file; each a
+//    fresh process, interleaved in the same way.
+// 4. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
+//    computation over 100,000 records in memory.
 //
 // The tables on the same file, in the timesheet window of an 80 × 25 screen, each step with its
 // screen pass and the bytes the terminal would be sent: the cursor moved one row, a page
@@ -8,20 +23,28 @@
 // of the same screen (the baseline; its bytes are those of a full paint).
 //
 // The employee count of the file is a 16-bit signed number, so the largest database holds
-// 32,767 employees; the file benchmarks use that many. The computation alone also runs over
-// 100,000 records in memory. The files go to $PAYBENCH_DIR (default: the current directory),
-// which should be on the disk the desks' data lives on, for fsync to mean what it means there.
+// 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
+// the current directory), which should be on the disk the desks' data lives on, for fsync to mean
+// what it means there. tools/bench.sh (make bench) runs all of it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
@@ -33,9 +56,12 @@
 #include "platform/views/application.h"
 #include "platform/views/testdriver.h"
 
+extern char** environ;
+
 namespace {
 
 using namespace payroll;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kEmployees = kMaxEmployees;
 
@@ -44,66 +70,244 @@ std::string BenchDir() {
     return d && *d ? d : ".";
 }
 
-// A database of kEmployees with card and timesheet figures that make every step compute.
+// A database of `count` employees with card and timesheet figures that make every step compute.
+void WriteDatabase(const std::string& path, int count) {
+    auto f = EmployeeFile::create(path);
+    std::mt19937 gen(7);
+    for (int i = 0; i < count; ++i) {
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Employee " + std::to_string(i));
+        e->setStoredByte(stored::tariffKind, static_cast<uint8_t>(i & 1));
+        e->setStoredReal(stored::rateStart, *Real6::from(100 + (gen() % 100000) / 100.0L));
+        e->setStoredReal(stored::rateNew, *Real6::from(120 + (gen() % 100000) / 100.0L));
+        e->setStoredByte(stored::rateChangeDay, static_cast<uint8_t>(gen() % 12));
+        e->setStoredReal(stored::allowClass, *Real6::from(0.1L));
+        e->setStoredReal(stored::allowForeman, *Real6::from(0.05L));
+        e->setStoredByte(stored::fieldWork, static_cast<uint8_t>(gen() & 1));
+        e->setStoredByte(stored::pensioner, static_cast<uint8_t>(gen() & 1));
+        e->setStoredByte(stored::calendarDays, 22);
+        e->setStoredByte(stored::timeDays, static_cast<uint8_t>(1 + gen() % 22));
+        f->insert(std::move(e));
+    }
+    f->save();
+    if (!f->streamOk()) {
+        std::fprintf(stderr, "paybench: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
 const std::string& BenchFile() {
     static const std::string path = [] {
         std::string p = BenchDir() + "/paybench.mib";
-        auto f = EmployeeFile::create(p);
-        std::mt19937 gen(7);
-        for (int i = 0; i < kEmployees; ++i) {
-            auto e = std::make_unique<EmployeeRecord>();
-            e->setFullName("Employee " + std::to_string(i));
-            e->setStoredByte(stored::tariffKind, static_cast<uint8_t>(i & 1));
-            e->setStoredReal(stored::rateStart, *Real6::from(100 + (gen() % 100000) / 100.0L));
-            e->setStoredReal(stored::rateNew, *Real6::from(120 + (gen() % 100000) / 100.0L));
-            e->setStoredByte(stored::rateChangeDay, static_cast<uint8_t>(gen() % 12));
-            e->setStoredReal(stored::allowClass, *Real6::from(0.1L));
-            e->setStoredReal(stored::allowForeman, *Real6::from(0.05L));
-            e->setStoredByte(stored::fieldWork, static_cast<uint8_t>(gen() & 1));
-            e->setStoredByte(stored::pensioner, static_cast<uint8_t>(gen() & 1));
-            e->setStoredByte(stored::calendarDays, 22);
-            e->setStoredByte(stored::timeDays, static_cast<uint8_t>(1 + gen() % 22));
-            f->insert(std::move(e));
-        }
-        f->save();
-        if (!f->streamOk()) std::abort();
+        WriteDatabase(p, kEmployees);
         return p;
     }();
     return path;
 }
 
-void BM_OpenWithComputation(benchmark::State& state) {
-    const std::string& path = BenchFile();
-    std::size_t bytesPerEmployee = 0;
-    for (auto _ : state) {
-        std::size_t before = mallinfo2().uordblks;
-        auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly);
-        std::size_t after = mallinfo2().uordblks;
-        if (f->status() != stOk || f->count() != kEmployees) state.SkipWithError("open failed");
-        bytesPerEmployee = (after - before) / kEmployees;
-        benchmark::DoNotOptimize(f->at(kEmployees - 1)->resultsBytes());
-    }
-    state.counters["heap_bytes_per_employee"] = static_cast<double>(bytesPerEmployee);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(path)));
+const std::string& SmallFile() {
+    static const std::string path = [] {
+        std::string p = BenchDir() + "/paybench-one.mib";
+        WriteDatabase(p, 1);
+        return p;
+    }();
+    return path;
 }
 
-void BM_ReadWholeFileOnce(benchmark::State& state) {
+// Memory the process has never touched, given back to the system when the buffer goes.
+class FreshMemory {
+public:
+    explicit FreshMemory(std::size_t size) : size_(size) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) std::abort();
+        p_ = static_cast<uint8_t*>(p);
+    }
+    ~FreshMemory() { ::munmap(p_, size_); }
+    FreshMemory(const FreshMemory&) = delete;
+    FreshMemory& operator=(const FreshMemory&) = delete;
+    uint8_t* data() { return p_; }
+
+private:
+    uint8_t* p_;
+    std::size_t size_;
+};
+
+struct Stats {
+    double min = 0, median = 0;
+};
+Stats Summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    Stats s;
+    s.min = v.front();
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return s;
+}
+
+// Runs every variant `rounds` times, round r starting with variant r mod count, so that none of
+// them always runs on what the one before left warm or cold. Each returns its time in ms.
+std::vector<Stats> Interleaved(const std::vector<std::function<double()>>& variants, int rounds) {
+    std::vector<std::vector<double>> times(variants.size());
+    for (auto& v : variants) v();  // once untimed: the file in the page cache, the code loaded
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            std::size_t i = (static_cast<std::size_t>(r) + k) % variants.size();
+            times[i].push_back(variants[i]());
+        }
+    std::vector<Stats> out;
+    for (auto& t : times) out.push_back(Summarise(t));
+    return out;
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One read of the whole file into `buf`, as a plain program reads it.
+void ReadWhole(const std::string& path, uint8_t* buf, std::size_t size) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, buf + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got != size) std::abort();
+    benchmark::DoNotOptimize(buf[size - 1]);
+}
+
+double PlainRead(const std::string& path, std::size_t size) {
+    auto start = Clock::now();
+    FreshMemory buf(size);
+    ReadWhole(path, buf.data(), size);
+    return MsSince(start);
+}
+
+// The memory the process holds in RAM: what an open adds to it is what the database costs.
+std::size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::size_t g_bytesPerEmployee = 0;
+
+double TimedOpen(const std::string& path, unsigned threads) {
+    std::size_t before = ResidentBytes();
+    auto start = Clock::now();
+    auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly, threads);
+    double ms = MsSince(start);
+    if (f->status() != stOk || f->count() != kEmployees) std::abort();
+    g_bytesPerEmployee = (ResidentBytes() - before) / kEmployees;
+    benchmark::DoNotOptimize(f->at(kEmployees - 1)->resultsBytes());
+    return ms;
+}
+
+// The same read into memory touched before: the kernel's copy alone, for comparison.
+double WarmRead(const std::string& path, std::size_t size) {
+    // Page-aligned, as the fresh read's: the kernel copies into a misaligned buffer at a third
+    // of the speed.
+    static FreshMemory buf(size);
+    static bool touched = (std::memset(buf.data(), 1, size), true);
+    benchmark::DoNotOptimize(touched);
+    auto start = Clock::now();
+    ReadWhole(path, buf.data(), size);
+    return MsSince(start);
+}
+
+void OpenBesideRead(int rounds) {
     const std::string& path = BenchFile();
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);  // fresh, untouched memory, as open's
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t got = 0;
-        while (got < size) {
-            ssize_t n = ::read(fd, buf.get() + got, size - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (got != size) state.SkipWithError("short read");
-        benchmark::DoNotOptimize(buf[size - 1]);
+    const unsigned all = DefaultOpenThreads();
+    std::vector<unsigned> threads = {1, 2, 4};
+    if (all > 4) threads.push_back(all);
+    std::vector<std::string> names = {"plain read", "warm read"};
+    std::vector<std::function<double()>> variants = {[&] { return PlainRead(path, size); },
+                                                     [&] { return WarmRead(path, size); }};
+    for (unsigned t : threads) {
+        names.push_back("open, " + std::to_string(t) + (t == 1 ? " thread" : " threads"));
+        variants.push_back([&path, t] { return TimedOpen(path, t); });
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    auto stats = Interleaved(variants, rounds);
+
+    std::printf("Open and compute %d employees beside one plain read of the file (%.1f MB) into fresh\n"
+                "memory; %d rounds, interleaved.\n",
+                kEmployees, static_cast<double>(size) / 1e6, rounds);
+    std::printf("  %-18s %9s %11s %14s %16s %13s\n", "", "min ms", "median ms", "ns/employee", "× read (median)",
+                "× read (min)");
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        std::printf("  %-18s %9.2f %11.2f %14.0f %16.2f %13.2f\n", names[i].c_str(), stats[i].min, stats[i].median,
+                    stats[i].median * 1e6 / kEmployees, stats[i].median / stats[0].median, stats[i].min / stats[0].min);
+    std::printf("  (warm read: the same read into memory touched before, the kernel's copy alone)\n"
+                "  memory the open keeps: %zu bytes per employee (resident, the record %zu of it)\n\n",
+                g_bytesPerEmployee, sizeof(EmployeeRecord));
+}
+
+void ComputeAlone(int rounds) {
+    auto f = EmployeeFile::open(BenchFile(), EmployeeFile::Access::ReadOnly);
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        auto start = Clock::now();
+        for (int i = 0; i < f->count(); ++i) computeEmployee(*f->at(i));
+        ms.push_back(MsSince(start));
+    }
+    Stats s = Summarise(ms);
+    std::printf("The computation alone, one thread, over the %d records of the open file: min %.0f ns,\n"
+                "median %.0f ns per employee.\n\n",
+                f->count(), s.min * 1e6 / f->count(), s.median * 1e6 / f->count());
+}
+
+// One run of a program with its standard output thrown away; the wall time in ms.
+double RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "paybench: cannot start %s\n", args[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    double ms = MsSince(start);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "paybench: %s failed\n", args[0]);
+        std::exit(1);
+    }
+    return ms;
+}
+
+void WholeProgram(const std::string& paytool, const std::string& cat, int rounds) {
+    const std::string& big = BenchFile();
+    const std::string& small = SmallFile();
+    auto stats = Interleaved(
+        {
+            [&] { return RunProgram({paytool, "table", big, "headcount"}); },
+            [&] { return RunProgram({paytool, "table", small, "headcount"}); },
+            [&] { return RunProgram({cat, big}); },
+            [&] { return RunProgram({cat, small}); },
+        },
+        rounds);
+    const char* names[] = {"paytool, 32767", "paytool, 1", "cat, 32767", "cat, 1"};
+    std::printf("The whole program: `paytool table FILE headcount` and `cat FILE`, each a fresh process,\n"
+                "%d rounds, interleaved.\n",
+                rounds);
+    std::printf("  %-16s %9s %11s\n", "", "min ms", "median ms");
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        std::printf("  %-16s %9.2f %11.2f\n", names[i], stats[i].min, stats[i].median);
+    const double toolMedian = stats[0].median - stats[1].median, catMedian = stats[2].median - stats[3].median;
+    const double toolMin = stats[0].min - stats[1].min, catMin = stats[2].min - stats[3].min;
+    std::printf("  the large file less the small one: paytool %.2f ms, cat %.2f ms (medians): %.2f×;\n"
+                "  by the minima %.2f ms beside %.2f ms: %.2f×\n\n",
+                toolMedian, catMedian, toolMedian / catMedian, toolMin, catMin, toolMin / catMin);
 }
 
 void BM_Save(benchmark::State& state) {
@@ -241,8 +445,6 @@ void BM_TableCommitWithRecompute(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadWholeFileOnce)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithComputation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndSyncSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compute100k)->Unit(benchmark::kMillisecond);
@@ -252,11 +454,37 @@ BENCHMARK_CAPTURE(BM_TableRows, PageScroll, term::kb::PgDn, term::kb::PgUp)->Uni
 BENCHMARK(BM_TableCommitWithRecompute)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // A fixed threshold: every large block is mapped afresh and unmapped when freed, so no
+    // iteration inherits the pages an earlier one touched (glibc otherwise raises the threshold
+    // after the first free and hands the same warm memory back).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
+    int rounds = 40;
+    std::string paytool, cat = "/bin/cat";
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--paytool" && i + 1 < argc)
+            paytool = argv[++i];
+        else if (a == "--cat" && i + 1 < argc)
+            cat = argv[++i];
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+
+    OpenBesideRead(rounds);
+    ComputeAlone(std::min(rounds, 20));
+    if (!paytool.empty()) WholeProgram(paytool, cat, rounds);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
     std::error_code ec;
     std::filesystem::remove(BenchDir() + "/paybench.mib", ec);
+    std::filesystem::remove(BenchDir() + "/paybench-one.mib", ec);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +21,7 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
 
@@ -86,11 +86,6 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
     ::close(fd);
     if (!list) return fail();
     return list;
-}
-
-bool parseCount(std::string_view s, long min, long max, long& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= min && v <= max;
 }
 
 std::string trimmed(std::string s) {
@@ -208,32 +203,17 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 int printOrder(const std::vector<std::string>& args, std::ostream& err) {
-    std::vector<std::string> positional;
-    std::string output;
-    long copies = 1;
-    bool marked = false;
+    PrintArgs line;
+    if (std::string wrong = readPrintArgs(args, line, true); !wrong.empty()) return usageError(err, wrong);
+    const std::vector<std::string>& positional = line.positional;
+    const std::string& output = line.output;
+    const long copies = line.copies;
+    const bool marked = line.marked;
     std::optional<int32_t> number;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--marked") {
-            marked = true;
-        } else if (a == "--copies" || a == "-o" || a == "--number") {
-            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
-            const std::string& v = args[++i];
-            if (a == "-o") {
-                output = v;
-            } else if (a == "--number") {
-                const IntConversion n = ValInt(v);
-                if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
-                number = n.value;
-            } else if (!parseCount(v, 0, 255, copies)) {
-                return usageError(err, "число копий — от 0 до 255");
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(err, "неизвестный ключ " + a);
-        } else {
-            positional.push_back(a);
-        }
+    if (!line.number.empty()) {
+        const IntConversion n = ValInt(line.number);
+        if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
+        number = n.value;
     }
     // The order is chosen one way: by its place in the list, by its № or as the marked ones.
     const int ways = (positional.size() == 2 ? 1 : 0) + (number ? 1 : 0) + (marked ? 1 : 0);

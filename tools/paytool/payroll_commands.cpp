@@ -1,6 +1,9 @@
 #include "tools/paytool/payroll_commands.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "core/cp866.h"
@@ -8,6 +11,8 @@
 #include "payroll/data/employee_file.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
+#include "payroll/data/table_print_job.h"
+#include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
 
@@ -67,6 +72,15 @@ int usageError(std::ostream& err, std::string_view what) {
     return 2;
 }
 
+// The database read as the desk reads it (paytool never writes it); null with the desk's
+// message on `err` when it cannot be opened or read.
+std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std::ostream& err) {
+    auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadOnly);
+    if (file->status() == payroll::stOk) return file;
+    err << "paytool: " << ShownArgument(path) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+    return nullptr;
+}
+
 int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
     bool csv = false;
@@ -82,11 +96,8 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     auto kind = kindByName(positional[1]);
     if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
 
-    auto file = payroll::EmployeeFile::open(positional[0], payroll::EmployeeFile::Access::ReadOnly);
-    if (file->status() != payroll::stOk) {
-        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
-        return 1;
-    }
+    auto file = openDatabase(positional[0], err);
+    if (!file) return 1;
     payroll::TableView table(*kind, *file, payroll::periodRowCount());
     if (csv)
         writeCsv(table, out);
@@ -100,12 +111,53 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return 0;
 }
 
+// The print job of a table, as the desk sends it from the table's window with the default print
+// settings: to FILE (written in place, like a printer device: a failure half way leaves the first
+// part of the job there, and the exit status says so) or to the standard output.
+int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    PrintArgs line;
+    if (std::string wrong = readPrintArgs(args, line); !wrong.empty()) return usageError(err, wrong);
+    const std::vector<std::string>& positional = line.positional;
+    const std::string& output = line.output;
+    if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
+    auto kind = kindByName(positional[1]);
+    if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
+    std::error_code ec;
+    if (!output.empty() && std::filesystem::equivalent(positional[0], output, ec))
+        return usageError(err, "файл для печати не может быть самим файлом базы данных");
+
+    auto file = openDatabase(positional[0], err);
+    if (!file) return 1;
+    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    PrintSettings settings;
+    settings.copies = static_cast<uint8_t>(line.copies);
+    payroll::TablePrintJob job(table, settings);
+
+    std::ofstream toFile;
+    if (!output.empty()) toFile.open(output, std::ios::binary | std::ios::trunc);
+    std::ostream& sink = output.empty() ? out : toFile;
+    if (sink) {
+        payroll::WriteTablePrintJob(job, [&](std::string_view bytes) {
+            sink.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(sink);
+        });
+        sink.flush();
+    }
+    if (!output.empty() && toFile) toFile.close();
+    if (!sink) {
+        err << "paytool: " << (output.empty() ? std::string("ошибка вывода") : "не удалось записать " + ShownArgument(output)) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-bool isPayrollCommand(std::string_view name) { return name == "table"; }
+bool isPayrollCommand(std::string_view name) { return name == "table" || name == "print-table"; }
 
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
+    if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
     return usageError(err, "неизвестная команда");
 }
 
@@ -120,7 +172,11 @@ const char* payrollUsage() {
            "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
            "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
            "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
-           "           sickleave (оплата больничных листов)\n";
+           "           sickleave (оплата больничных листов)\n"
+           "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [-o ВЫВОД]\n"
+           "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
+           "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
+           "      1); в файл ВЫВОД или, без -o, в стандартный вывод.\n";
 }
 
 }  // namespace paytool

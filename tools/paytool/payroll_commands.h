@@ -1,4 +1,5 @@
-// paytool's payroll commands: the tables of an employee data file as text or CSV.
+// paytool's payroll commands: the tables of an employee data file as text or CSV, and their
+// print jobs as the printer receives them.
 #pragma once
 
 #include <ostream>

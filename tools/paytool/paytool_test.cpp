@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/payroll_commands.h"
@@ -293,6 +294,59 @@ TEST(PaytoolTable, WrongCommandLinesAndFiles) {
     EXPECT_EQ(test::ReadAll(d.dir.path("BAD.MIB")).size(), 3u);
 }
 
+TEST(PaytoolPrintTable, TheDesksJobToAFileOrTheStandardOutput) {
+    Department d;
+    auto file = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
+    PrintSettings twoCopies;
+    twoCopies.copies = 2;
+    const std::string timesheet = payroll::TablePrintBytes(TableView(TableKind::Timesheet, *file, 0), twoCopies);
+    ASSERT_TRUE(timesheet.starts_with("\x1B\x40"));
+
+    const std::string out = d.dir.path("JOB.PRN").string();
+    Outcome toFile = Table({"print-table", d.path, "timesheet", "--copies", "2", "-o", out}, 15, 5);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_TRUE(toFile.out.empty());
+    auto written = test::ReadAll(out);
+    EXPECT_EQ(std::string(written.begin(), written.end()), timesheet);
+
+    // The summaries show the periods up to the day, as the desk's windows do: May 15th shows
+    // four months and a quarter.
+    Outcome fund = Table({"print-table", d.path, "fund"}, 15, 5);
+    ASSERT_EQ(fund.status, 0) << fund.err;
+    EXPECT_EQ(fund.out, payroll::TablePrintBytes(TableView(TableKind::PayrollFund, *file, 5), PrintSettings{}));
+    EXPECT_NE(fund.out.find("Фонд заработной платы\r\n"_cp), std::string::npos);
+
+    EXPECT_EQ(Table({"print-table", d.path, "results", "--copies", "0"}, 15, 5).out, "");
+}
+
+TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
+    Department d;
+    const auto database = test::ReadAll(d.path);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"print-table", d.path}, 2},
+        {{"print-table", d.path, "payslips"}, 2},
+        {{"print-table", d.path, "info", "--copies", "256"}, 2},
+        {{"print-table", d.path, "info", "--copies", "-1"}, 2},
+        {{"print-table", d.path, "info", "--copies"}, 2},
+        {{"print-table", d.path, "info", "--csv"}, 2},
+        {{"print-table", d.path, "info", "-o", d.path}, 2},  // never over its own database
+        {{"print-table", d.dir.path("NONE.MIB").string(), "info"}, 1},
+        {{"print-table", d.path, "info", "-o", d.dir.dir().string()}, 1},
+        {{"print-table", d.path, "info", "-o", d.dir.path("NO/SUCH/DIR").string()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome r = Table(c.args, 15, 5);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_EQ(test::ReadAll(d.path), database);
+}
+
 // The installed program: exit statuses and where its messages go.
 Outcome Exec(const std::string& args) {
     std::string cmd = std::string(PAYTOOL_BINARY) + " " + args + " 2>/tmp/paytool-test-err-" + std::to_string(getpid());
@@ -314,6 +368,7 @@ TEST(PaytoolProgram, ExitStatuses) {
     Outcome help = Exec("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("paytool table"), std::string::npos);
+    EXPECT_NE(help.out.find("paytool print-table"), std::string::npos);
     EXPECT_EQ(Exec("").status, 2);
     EXPECT_EQ(Exec("frobnicate").status, 2);
     Outcome missing = Exec("table /nonexistent/X.MIB info");

@@ -1,0 +1,200 @@
+#include "payroll/data/table_print_job.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp866.h"
+#include "payroll/data/test_support.h"
+
+namespace payroll {
+namespace {
+
+using test::ScratchDir;
+
+struct Db {
+    ScratchDir dir;
+    std::unique_ptr<EmployeeFile> file = EmployeeFile::create(dir.path("T.MIB").string());
+    Db() {
+        for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) hireByName(*file, n);
+        file->at(1)->setStoredByte(stored::calendarDays, 21);
+    }
+};
+
+// The payroll desk's job start with the default settings, command by command: reset, top
+// margin 2, skip perforation 2, page length 56, left margin 6, NLQ off, slashed zero off (the
+// character "0"), right margin 6 + 132, justify.
+const std::string kDefaultJobStart("\x1B\x40"
+                                   "\x1B\x63\x02"
+                                   "\x1B\x4E\x02"
+                                   "\x1B\x43\x38"
+                                   "\x1B\x6C\x06"
+                                   "\x1B\x78\x30"
+                                   "\x1B\x7E\x30"
+                                   "\x1B\x51\x8A"
+                                   "\x1B\x61\x01",
+                                   26);
+
+std::vector<PrintStep> Steps(TablePrintJob& job) {
+    std::vector<PrintStep> steps;
+    PrintStep s;
+    while (job.next(s)) steps.push_back(s);
+    return steps;
+}
+
+TEST(PayrollTablePrintJob, TimesheetOfThreeEmployees) {
+    Db db;
+    TableView table(TableKind::Timesheet, *db.file, 0);
+    // 22 columns of list pane and 111 of grid: 6 + 133 scaled to a 132-column line is 139,
+    // printed in elite.
+    ASSERT_EQ(table.tableWidth(), 133);
+    const auto lines = table.printedLines();
+    ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);  // the title, H = 6 header rows, 3 employees, closing
+
+    std::string copy = kDefaultJobStart + std::string("Табель\r\n"_cp) + "\x1B\x4D";
+    for (std::size_t h = 1; h < lines.size(); ++h) copy += lines[h] + "\r\n";
+
+    PrintSettings settings;
+    EXPECT_EQ(TablePrintBytes(table, settings), copy);
+    settings.copies = 2;
+    EXPECT_EQ(TablePrintBytes(table, settings), copy + copy);  // no form feed between them
+    settings.copies = 0;
+    EXPECT_EQ(TablePrintBytes(table, settings), "");
+}
+
+TEST(PayrollTablePrintJob, StepsOfTwoCopies) {
+    Db db;
+    TableView table(TableKind::Timesheet, *db.file, 0);
+    PrintSettings settings;
+    settings.copies = 2;
+    TablePrintJob job(table, settings);
+    EXPECT_EQ(job.title(), "Табель"_cp);
+    EXPECT_EQ(job.tableLines(), 10);
+    const auto steps = Steps(job);
+    // Per copy: nine job-start commands, the title, one pitch command, ten lines.
+    ASSERT_EQ(steps.size(), 2u * (9 + 1 + 1 + 10));
+
+    const int N = 9;
+    for (int c = 1; c <= 2; ++c) {
+        SCOPED_TRACE(c);
+        const auto* copy = &steps[static_cast<std::size_t>((c - 1) * 21)];
+        EXPECT_TRUE(copy[0].beginsCopy);
+        EXPECT_EQ(copy[0].bytes, "\x1B\x40");
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_EQ(copy[i].beginsCopy, i == 0) << i;
+            EXPECT_EQ(copy[i].endsCopy, i == 20) << i;
+            // Only a refused pitch command lets the job go on.
+            EXPECT_EQ(copy[i].endsJobOnFailure, i != 10) << i;
+        }
+        for (int i = 0; i < 11; ++i) EXPECT_EQ(copy[i].progress, -1) << i;
+        // Table line h: 100 × h / N / c, so 0 … 100 in the first copy and 0 … 50 in the second.
+        for (int h = 0; h <= N; ++h) {
+            EXPECT_EQ(copy[11 + h].progress, 100 * h / N / c) << h;
+            EXPECT_TRUE(copy[11 + h].bytes.ends_with("\r\n"));
+        }
+        EXPECT_EQ(copy[20].progress, c == 1 ? 100 : 50);
+    }
+}
+
+TEST(PayrollTablePrintJob, WideTableIsCutAt255AndPrintedCondensedElite) {
+    Db db;
+    TableView table(TableKind::Results, *db.file, 0);
+    ASSERT_GT(kDefaultListWidth + table.tree().width(), 255);
+    TablePrintJob job(table, PrintSettings{});
+    EXPECT_EQ(job.tableWidth(), 255);
+    const auto steps = Steps(job);
+    // 6 + 255 scaled to a 132-column line is 261: condensed, then elite.
+    EXPECT_EQ(steps[10].bytes, "\x0F");
+    EXPECT_EQ(steps[11].bytes, "\x1B\x4D");
+    for (std::size_t i = 12; i < steps.size(); ++i) EXPECT_EQ(steps[i].bytes.size(), 255u + 2) << i;
+}
+
+TEST(PayrollTablePrintJob, ARefusedStringEndsTheJobUnlessItIsAPitchCommand) {
+    Db db;
+    TableView table(TableKind::Timesheet, *db.file, 0);
+    PrintSettings settings;
+    settings.copies = 2;
+    const std::string whole = TablePrintBytes(table, settings);
+    const std::string thirdLine = table.printedLines()[3] + "\r\n";
+    struct Case {
+        const char* what;
+        std::string refused;
+        bool completes;
+        std::string sent;  // what reached the sink
+    } cases[] = {
+        {"the pitch command", "\x1B\x4D", true, whole},
+        {"the third table line", thirdLine, false, whole.substr(0, whole.find(thirdLine))},
+        {"the top margin", std::string("\x1B\x63\x02", 3), false, "\x1B\x40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TablePrintJob job(table, settings);
+        std::string sent;
+        bool refusedOnce = false;
+        bool done = WriteTablePrintJob(job, [&](std::string_view bytes) {
+            if (!refusedOnce && bytes == c.refused) {
+                refusedOnce = true;
+                return false;
+            }
+            sent.append(bytes);
+            return true;
+        });
+        EXPECT_EQ(done, c.completes);
+        // A refused pitch command sends nothing of itself; every other string goes out.
+        std::string expected = c.sent;
+        if (c.completes) expected.erase(expected.find(c.refused), c.refused.size());
+        EXPECT_EQ(sent, expected);
+    }
+}
+
+TEST(PayrollTablePrintJob, TakesTheLinesWhenMade) {
+    Db db;
+    TableView table(TableKind::Timesheet, *db.file, 0);
+    TablePrintJob job(table, PrintSettings{});
+    const std::string before = TablePrintBytes(table, PrintSettings{});
+    db.file->at(1)->setStoredByte(stored::calendarDays, 9);
+    db.file->removeAndDestroy(2);
+    std::string sent;
+    WriteTablePrintJob(job, [&](std::string_view bytes) {
+        sent.append(bytes);
+        return true;
+    });
+    EXPECT_EQ(sent, before);
+    EXPECT_NE(TablePrintBytes(table, PrintSettings{}), before);
+}
+
+TEST(PayrollTablePrintJob, TheTextGoesThroughTheCopysCharacterTable) {
+    Db db;
+    TableView table(TableKind::Timesheet, *db.file, 0);
+    const auto lines = table.printedLines();
+    struct Case {
+        const char* what;
+        uint16_t quality, modes;
+        std::string title, firstLine;  // the title line and table line 0 as sent, without 0D 0A
+    } cases[] = {
+        {"defaults: as drawn", kQualityWorking, kModeFrames, std::string("Табель"_cp), lines[1]},
+        {"no frames", kQualityWorking, 0, std::string("Табель"_cp),
+         std::string(lines[1].size(), ' ')},  // line 0 is box characters alone
+        {"capitals, fast: frames in ASCII", kQualityFast, kModeFrames | kModeCapitals, std::string("ТАБЕЛЬ"_cp),
+         "+" + std::string(20, '-') + "+" + std::string(11, '-') + "+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintSettings settings;
+        settings.quality = c.quality;
+        settings.modes = c.modes;
+        PrintXlatTable desk{};
+        TablePrintJob job(table, settings, &desk);
+        const auto steps = Steps(job);
+        EXPECT_EQ(steps[9].bytes, c.title + "\r\n");
+        EXPECT_TRUE(steps[11].bytes.starts_with(c.firstLine)) << cp866::toUtf8(steps[11].bytes);
+        // The commands' parameter bytes stay: the right margin 6 + 132 is 8Ah, a box character's
+        // code under another table.
+        EXPECT_EQ(steps[7].bytes, std::string("\x1B\x51\x8A"));
+        // The desk's table is the copy's.
+        PrintXlatTable expected{};
+        BuildJobXlat(expected, settings);
+        EXPECT_EQ(desk, expected);
+    }
+}
+
+}  // namespace
+}  // namespace payroll

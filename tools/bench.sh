@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs the benchmarks of a build made with -DDESK_BENCHMARKS=ON (make bench does both):
+#   tools/bench.sh BUILD_DIR
+# The payroll data's (paybench: the open beside a plain read, the computation, the whole
+# paytool program beside cat, the save), the payment-order list's (orderbench) and the
+# terminal output's (termbench). Every figure is a ratio against a baseline measured in the same
+# run. Scratch files go to $PAYBENCH_DIR, or a fresh directory under $TMPDIR that is removed
+# afterwards; it should be on the disk the data lives on, for fsync to mean what it means there.
+set -eu
+build=${1:-build/bench}
+for b in paybench orderbench termbench paytool; do
+    if [ ! -x "$build/tools/$b/$b" ]; then
+        echo "bench: $build/tools/$b/$b is not built (configure with -DDESK_BENCHMARKS=ON)" >&2
+        exit 1
+    fi
+done
+tools=$(cd "$build/tools" && pwd)
+
+scratch=""
+if [ -z "${PAYBENCH_DIR:-}" ]; then
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/desk-bench.XXXXXX")
+    PAYBENCH_DIR=$scratch
+    export PAYBENCH_DIR
+fi
+trap '[ -n "$scratch" ] && rm -rf "$scratch"' EXIT INT TERM
+
+echo "== paybench"
+"$tools/paybench/paybench" --paytool "$tools/paytool/paytool" --cat "$(command -v cat)"
+echo "== orderbench"
+(cd "$PAYBENCH_DIR" && "$tools/orderbench/orderbench")
+echo "== termbench"
+"$tools/termbench/termbench"
