@@ -107,7 +107,8 @@ void CalculatorWindow::read(svc::ObjectStream& s) {
         auto* b = new CalcButton(old->getBounds(), static_cast<uint8_t>(kCalcButtonChars[i]));
         b->cursor = old->cursor;
         b->state = old->state;
-        b->options = old->options;
+        // A calculator key never takes the focus, whatever the stream says of the plain button.
+        b->options = static_cast<uint16_t>(old->options & ~ofSelectable);
         b->eventMask = old->eventMask;
         b->growMode = old->growMode;
         b->dragMode = old->dragMode;

@@ -198,6 +198,18 @@ TEST_F(DeskUiAccessoryStreams, WindowsNotAsTheirTypesBuildThemAreRefused) {
     EXPECT_EQ(status, svc::stBadData);
 }
 
+// Keys stored as selectable (damage that still reads) never take the focus when read: the
+// window read writes an image that reads again.
+TEST_F(DeskUiAccessoryStreams, CalculatorKeysNeverTakeTheFocus) {
+    CalculatorWindow w;
+    for (int i = 0; i < 20; ++i) w.button(i)->options |= ofSelectable;
+    w.setCurrent(nullptr, Group::NormalSelect);
+    std::unique_ptr<CalculatorWindow> back = readBack<CalculatorWindow>(imageOf(&w));
+    ASSERT_NE(back, nullptr);
+    for (int i = 0; i < 20; ++i) EXPECT_NE(back->current(), back->button(i)) << i;
+    EXPECT_NE(readBack<CalculatorWindow>(imageOf(back.get())), nullptr);
+}
+
 TEST_F(DeskUiAccessoryStreams, DamagedDesktopsGiveAnErrorAndNeverCrash) {
     Session first;
     first.fill();

@@ -460,9 +460,12 @@ InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t star
     for (; j < s.size(); ++j) {
         const uint8_t c = static_cast<uint8_t>(s[j]);
         if (c >= 0x40 && c <= 0x7E) break;
-        // rxvt ends Shift+key with '$' (an intermediate byte by the standard).
-        if (c == '$' && j > i && s[i] >= '0' && s[i] <= '9' && (j + 1 >= s.size() || static_cast<uint8_t>(s[j + 1]) < 0x40 ||
-                                                                 static_cast<uint8_t>(s[j + 1]) > 0x7E))
+        // rxvt ends Shift+key with '$' (an intermediate byte by the standard). A '$' that ends
+        // what has come so far may still be the intermediate of a longer sequence (a DECRPM reply
+        // cut between two reads): it ends the sequence only once nothing more came in time.
+        if (c == '$' && j > i && s[i] >= '0' && s[i] <= '9' &&
+            (j + 1 >= s.size() ? final
+                               : static_cast<uint8_t>(s[j + 1]) < 0x40 || static_cast<uint8_t>(s[j + 1]) > 0x7E))
             break;
         if (c < 0x20 || c > 0x7E || j - start >= kMaxSequence) {
             used = j;  // interrupted or noise: what came so far is dropped

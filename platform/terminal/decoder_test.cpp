@@ -226,6 +226,15 @@ TEST(Decoder, UnknownAndMalformedSequencesAreDroppedWhole) {
     ASSERT_TRUE(dec.next(e));
     EXPECT_EQ(e.key.code, 0x1071);
     EXPECT_FALSE(dec.next(e));
+    // Cut between two reads at its intermediate byte: the reply waits for the rest and types
+    // nothing ("$" alone at the end would be rxvt's Shift form only if nothing follows in time).
+    for (const char* first : {"\x1b[?2026;2$", "\x1b[26;2$", "\x1b[2$"}) {
+        InputDecoder cut;
+        cut.feed(first, 0);
+        cut.feed("y", 5);
+        cut.expire(100);
+        while (cut.next(e)) EXPECT_NE(e.kind, DecodedEvent::Key) << (first + 1) << " gave " << e.key.code;
+    }
     // A sequence interrupted by another: the first is dropped, the second decoded.
     auto two = decode("\x1b[1;\x1b[B");
     ASSERT_EQ(two.keys.size(), 1u);

@@ -160,19 +160,33 @@ const term::Cell* View::cellAt(int x, int y) const {
     return &target_.grid->at(p.x, p.y);
 }
 
+// The cells of a w × h block at local (x, y) that reach the target, as offsets into the block:
+// the writers loop over these alone, so a view far larger than the screen (a damaged desktop
+// file can make one) costs no more to draw than what shows of it.
+Rect View::reachable(int x, int y, int w, int h) const {
+    if (!target_.grid || w <= 0 || h <= 0) return {};
+    Rect r = target_.clip;
+    r.intersect(Rect(0, 0, target_.grid->width(), target_.grid->height()));
+    r.move(-target_.origin.x - x, -target_.origin.y - y);
+    r.intersect(Rect(0, 0, w, h));
+    return r;
+}
+
 void View::writeBuf(int x, int y, int w, int h, const term::Cell* cells) {
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) putCell(x + i, y + j, cells[j * w + i]);
+    const Rect r = reachable(x, y, w, h);
+    for (int j = r.a.y; j < r.b.y; ++j)
+        for (int i = r.a.x; i < r.b.x; ++i) putCell(x + i, y + j, cells[j * w + i]);
 }
 
 void View::writeLine(int x, int y, int w, int h, const DrawBuffer& b) {
-    w = std::min(w, b.width());
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) putCell(x + i, y + j, b.data()[i]);
+    const Rect r = reachable(x, y, std::min(w, b.width()), h);
+    for (int j = r.a.y; j < r.b.y; ++j)
+        for (int i = r.a.x; i < r.b.x; ++i) putCell(x + i, y + j, b.data()[i]);
 }
 
 void View::writeChar(int x, int y, uint8_t ch, uint8_t attr, int count) {
-    for (int i = 0; i < count; ++i) putCell(x + i, y, {ch, attr});
+    const Rect r = reachable(x, y, count, 1);
+    for (int i = r.a.x; i < r.b.x; ++i) putCell(x + i, y, {ch, attr});
 }
 
 void View::writeStr(int x, int y, std::string_view s, uint8_t attr) {

@@ -156,6 +156,9 @@ public:
     void writeCStr(int x, int y, std::string_view s, uint8_t normal, uint8_t hot);
     // Writes a cell as it stands; outside the view or its target nothing happens.
     void putCell(int x, int y, term::Cell c);
+    // The part of a w × h block written at local (x, y) that can reach the target, in offsets
+    // into the block (empty when nothing can).
+    Rect reachable(int x, int y, int w, int h) const;
     const term::Cell* cellAt(int x, int y) const;  // what the target holds there, or null
 
     // ---- events ----

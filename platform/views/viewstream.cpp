@@ -22,7 +22,7 @@
 //   ArrowNavigator  View.
 //
 // A reader that meets damage (a count beyond what the data can hold, an index outside the
-// subviews, a subview of a type nobody registered) gets the stream's error status and no view
+// subviews, a size below 0 or beyond 1024 cells, a subview of a type nobody registered) gets the stream's error status and no view
 // from readObject: the object stream destroys what was half built.
 #include "platform/views/viewstream.h"
 
@@ -42,6 +42,9 @@ namespace {
 constexpr uint16_t kRunningStates = sfSelected | sfFocused | sfActive | sfModal | sfDragging | sfExposed;
 // No subview list of a real screen comes near this.
 constexpr uint16_t kMaxSubviews = 4096;
+// Nor does any terminal come near this many columns or rows: a view larger than that is damage,
+// and drawing one would take seconds on every repaint.
+constexpr int kMaxViewSize = 1024;
 
 void writeText(svc::ObjectStream& s, std::string_view text) {
     const std::size_t n = text.size() > 0xFFFF ? 0xFFFF : text.size();
@@ -97,6 +100,7 @@ void View::write(svc::ObjectStream& s) const {
 void View::read(svc::ObjectStream& s) {
     origin = readPoint(s);
     size = readPoint(s);
+    if (size.x < 0 || size.y < 0 || size.x > kMaxViewSize || size.y > kMaxViewSize) s.setError(svc::stBadData);
     cursor = readPoint(s);
     growMode = s.read8();
     dragMode = s.read8();

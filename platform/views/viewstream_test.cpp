@@ -113,6 +113,18 @@ TEST_F(ViewsStreams, DamagedDataGivesNoView) {
         EXPECT_EQ(in.readObject<Desktop>(), nullptr) << cut;
         EXPECT_FALSE(in.ok()) << cut;
     }
+    // A size no screen has, or none at all: damage, not a view to draw for seconds.
+    for (Point size : {Point{30000, 10}, Point{10, 2000}, Point{-1, 5}}) {
+        Window w(Rect(0, 0, 20, 10), "x", 1);
+        w.size = size;
+        svc::MemoryStream one;
+        svc::ObjectStream o(one);
+        o.writeObject(&w);
+        one.seek(0);
+        svc::ObjectStream i(one);
+        EXPECT_EQ(i.readObject<Window>(), nullptr) << size.x << "x" << size.y;
+        EXPECT_EQ(i.status(), svc::stBadData);
+    }
     // A subview index beyond the subviews.
     std::string bad = image;
     bad[bad.size() - 1] = 0x7F;
