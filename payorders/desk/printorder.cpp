@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/cp866.h"
-#include "print/destination.h"
+#include "render/printerport.h"
 #include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
 #include "payorders/data/printjob.h"
@@ -33,7 +33,7 @@ PrinterFactory& printerFactory() {
 }
 
 std::unique_ptr<PrintDestination> printDestination() {
-    return printerFactory() ? printerFactory()() : OpenPrinterPort(0);
+    return printerFactory() ? printerFactory()() : OpenRenderingPrinterPort(0);
 }
 
 }  // namespace
