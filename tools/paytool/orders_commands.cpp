@@ -21,6 +21,7 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "render/painter.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
 
@@ -210,9 +211,12 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     std::vector<std::string> positional;
     std::string output;
     long copies = 1;
+    bool pdf = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--copies" || a == "-o") {
+        if (a == "--pdf") {
+            pdf = true;
+        } else if (a == "--copies" || a == "-o") {
             if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
             const std::string& v = args[++i];
             if (a == "-o") {
@@ -243,6 +247,14 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
     std::string bytes = OrderPrintBytes((*list)[static_cast<std::size_t>(n - 1)], settings);
+    if (pdf) {
+        std::string error;
+        if (!escp::WritePdf(bytes, output, error, "Платежное поручение"_cp)) {
+            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            return kExitFile;
+        }
+        return kExitOk;
+    }
     // Written in place, like a printer device: stopping half way leaves the first part of the
     // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
@@ -359,9 +371,10 @@ const char* ordersUsage() {
            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
            "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка.\n"
-           "  paytool print-order ФАЙЛ.PLA N [--copies K] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
            "      печать N-го поручения списка (с 1) в файл ВЫВОД — байты, как их получает\n"
-           "      принтер (cp866), с настройками печати по умолчанию; K копий (0-255, 1).\n"
+           "      принтер (cp866), с настройками печати по умолчанию; K копий (0-255, 1);\n"
+           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию.\n"
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"

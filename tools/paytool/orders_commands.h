@@ -1,7 +1,9 @@
 // paytool's commands for payment-order list files:
 //   orders FILE.PLA [--csv]                      the orders in list order, UTF-8 text or CSV
-//   print-order FILE.PLA N [--copies K] -o OUT   the print job of the N-th order, as the printer
-//                                                receives it (cp866), with the default settings
+//   print-order FILE.PLA N [--copies K] [--pdf] -o OUT
+//                                                the print job of the N-th order, as the printer
+//                                                receives it (cp866), with the default settings;
+//                                                with --pdf rendered as a PDF, a page a copy
 //   words AMOUNT                                 the amount in words, as the editor shows it
 //   exchange FILE.PLA [--marked] [--encoding windows|dos] -o OUT
 //                                                the bank's exchange file of the orders (all, or
