@@ -6,6 +6,7 @@
 #include "render/printerport.h"
 #include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
+#include "desk/printpreview.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/progressbar.h"
@@ -32,6 +33,13 @@ PrinterFactory& printerFactory() {
     return factory;
 }
 
+PreviewOpener& previewOpenerSlot() {
+    static PreviewOpener opener;
+    return opener;
+}
+
+PreviewOpener previewOpener() { return previewOpenerSlot() ? previewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
+
 std::unique_ptr<PrintDestination> printDestination() {
     return printerFactory() ? printerFactory()() : OpenRenderingPrinterPort(0);
 }
@@ -39,6 +47,7 @@ std::unique_ptr<PrintDestination> printDestination() {
 }  // namespace
 
 void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
+void SetPreviewOpener(PreviewOpener opener) { previewOpenerSlot() = std::move(opener); }
 
 PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
     const PaymentOrder* focused = window.focusedOrder();
@@ -46,7 +55,11 @@ PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
     // A copy: the list may change while the form is printed.
     const PaymentOrder order = *focused;
     PrintSettings& settings = DeskPrintSettings();
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings)) return nullptr;
+    // "Просмотр" shows the form as the settings in the dialog would print it.
+    auto preview = [&order](const PrintSettings& shown) {
+        ShowPrintPreview(OrderPrintBytes(order, shown), "Платежное поручение"_cp, previewOpener());
+    };
+    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, preview)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
