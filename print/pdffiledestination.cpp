@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "core/filepath.h"
+#include "core/safesave.h"
 #include "print/printerstate.h"
 
 PdfFileDestination::PdfFileDestination(std::string path, PdfRenderer toPdf)
@@ -26,8 +26,8 @@ bool PdfFileDestination::Put(uint8_t byte) {
             failed_ = true;
             return false;
         }
-        auto file = std::make_unique<FileReplacement>(path_);
-        if (!file->begin()) {
+        auto file = std::make_unique<SafeSave>();
+        if (!file->begin(path_)) {
             error_ = cp866::fromUtf8(path_) + ": " + std::strerror(file->error());
             failed_ = true;
             return false;
@@ -41,13 +41,13 @@ bool PdfFileDestination::Put(uint8_t byte) {
 
 bool PdfFileDestination::EndCopy() {
     if (!file_) return !failed_;
-    std::unique_ptr<FileReplacement> file = std::move(file_);
+    std::unique_ptr<SafeSave> file = std::move(file_);
     std::string pdf;
     if (!toPdf_(job_, title_, pdf, error_)) {
         failed_ = true;
         return false;
     }
-    if (!file->commit(pdf)) {
+    if (!file->append(pdf) || !file->commit()) {
         error_ = cp866::fromUtf8(path_) + ": " + std::strerror(file->error());
         failed_ = true;
         return false;

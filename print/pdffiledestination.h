@@ -16,7 +16,7 @@
 
 #include "print/destination.h"
 
-class FileReplacement;
+class SafeSave;
 
 class PdfFileDestination final : public PrintDestination {
 public:
@@ -39,7 +39,7 @@ private:
     PdfRenderer toPdf_;
     std::string title_;
     std::string job_;  // every copy so far
-    std::unique_ptr<FileReplacement> file_;  // while a copy is sent
+    std::unique_ptr<SafeSave> file_;  // while a copy is sent
     bool failed_ = false;
     std::string error_;
 };

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/cp866.h"
-#include "core/filepath.h"
+#include "core/safesave.h"
 #include "render/escp.h"
 
 namespace escp {
@@ -354,9 +354,9 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
 }
 
 bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title) {
-    FileReplacement file(path);
+    SafeSave file;
     std::string pdf;
-    if (!file.begin() || !RenderPdf(job, pdf, error, title) || !file.commit(pdf)) {
+    if (!file.begin(path) || !RenderPdf(job, pdf, error, title) || !file.append(pdf) || !file.commit()) {
         if (file.error()) error = cp866::fromUtf8(path) + ": " + std::strerror(file.error());
         return false;
     }
@@ -393,14 +393,14 @@ bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int
         const std::string path = dir + name;
         if (status == CAIRO_STATUS_SUCCESS) {
             // cairo writes in place; the image goes beside and then takes the name.
-            FileReplacement file(path);
+            SafeSave file;
             std::string png;
-            if (!file.begin()) {
+            if (!file.begin(path)) {
                 error = cp866::fromUtf8(path) + ": " + std::strerror(file.error());
                 ok = false;
             } else {
                 status = cairo_surface_write_to_png_stream(surface, AppendTo, &png);
-                if (status == CAIRO_STATUS_SUCCESS && !file.commit(png)) {
+                if (status == CAIRO_STATUS_SUCCESS && !(file.append(png) && file.commit())) {
                     error = cp866::fromUtf8(path) + ": " + std::strerror(file.error());
                     ok = false;
                 }
