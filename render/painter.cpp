@@ -52,9 +52,13 @@ struct Fonts {
         if (!load("DejaVu Sans Mono:weight=regular", regular, &file) || !load("DejaVu Sans Mono:weight=bold", bold, nullptr))
             error = "Нет шрифта DejaVu Sans Mono (пакет fonts-dejavu-core)"_cp;
     }
+    // At the end of the program: the faces, then cairo's caches that still hold fontconfig's
+    // patterns, then fontconfig itself (no cairo object is left by then).
     ~Fonts() {
         for (Face* f : {&regular, &bold})
             if (f->face) cairo_font_face_destroy(f->face);
+        cairo_debug_reset_static_data();
+        FcFini();
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
