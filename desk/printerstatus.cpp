@@ -1,6 +1,7 @@
 #include "desk/printerstatus.h"
 
 #include "print/printerstate.h"
+#include "render/printerport.h"
 #include "platform/views/application.h"
 #include "platform/views/msgbox.h"
 
@@ -12,7 +13,7 @@ bool AskPrinterRetryBox(std::string_view text) {
 PrinterQuestion MessageBoxPrinterQuestion() { return AskPrinterRetryBox; }
 
 PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, uint16_t port)
-    : PrinterStatusView(bounds, OpenPrinterPort(port), port) {}
+    : PrinterStatusView(bounds, OpenRenderingPrinterPort(port), port) {}
 
 PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<PrintDestination> destination,
                                      uint16_t port)

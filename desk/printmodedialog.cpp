@@ -27,10 +27,31 @@ const ByteField kByteFields[] = {
     {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
 };
 
+// The dialog with its preview: the button's command shows the job under what the dialog holds.
+class PrintModeView : public ui::Dialog {
+public:
+    PrintModeView(std::string_view title, PrintPreview preview)
+        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)) {}
+
+    void handleEvent(ui::Event& e) override {
+        ui::Dialog::handleEvent(e);
+        if (e.what == ui::evCommand && e.message.command == cmPrintPreview && preview_) {
+            clearEvent(e);
+            PrintSettings shown;
+            getData(&shown);
+            preview_(shown);
+        }
+    }
+
+private:
+    PrintPreview preview_;
+};
+
 }  // namespace
 
-ui::Dialog* MakePrintModeDialog(std::string_view title) {
-    auto* d = new ui::Dialog(ui::Rect(0, 0, 45, 16), title);
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview) {
+    const bool previews = static_cast<bool>(preview);
+    auto* d = new PrintModeView(title, std::move(preview));
     d->options |= ui::ofCentered;
 
     auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
@@ -48,6 +69,10 @@ ui::Dialog* MakePrintModeDialog(std::string_view title) {
         d->insert(new ui::Label(f.label, f.text, line));
     }
 
+    // Nine columns are left right of "Сброс": the caption fills the button's face. It comes
+    // before "&Начать" in the order of the controls, so that Tab from "&Начать" still reaches
+    // "Сброс" and then the quality as it always did.
+    if (previews) d->insert(new ui::Button(ui::Rect(35, 13, 44, 15), "&Просмотр"_cp, cmPrintPreview, ui::bfNormal));
     auto* start = new ui::Button(ui::Rect(10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
@@ -55,12 +80,12 @@ ui::Dialog* MakePrintModeDialog(std::string_view title) {
     return d;
 }
 
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx) {
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
     PrintSettings edited = settings;
-    ui::Dialog* d = MakePrintModeDialog(title);
+    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview));
     d->helpCtx = helpCtx;
     if (app->executeDialog(d, &edited) != ui::cmOK) return false;
     settings = edited;

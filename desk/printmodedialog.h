@@ -9,10 +9,13 @@
 //   glyphs: copies, indent, line length, page lines, top and bottom margin
 //   "&Начать" (OK, the default button, focused at the start) and "Сброс" (cancel)
 // The controls stand in the order of the fields of PrintSettings, which is the dialog's data
-// record.
+// record. A desk that can show the job before it prints gives a preview: then "&Просмотр" stands
+// in the room right of "Сброс" (the dialog keeps its size and the other buttons their places),
+// and pressing it shows the job under the settings as they stand in the dialog, which stays open.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "print/printcommands.h"
@@ -21,11 +24,17 @@ namespace ui {
 class Dialog;
 }
 
-// The dialog, not yet shown, with nothing loaded into it.
-ui::Dialog* MakePrintModeDialog(std::string_view title);
+// What "&Просмотр" does: the desk builds its job under these settings and shows it.
+using PrintPreview = std::function<void(const PrintSettings& settings)>;
+inline constexpr uint16_t cmPrintPreview = 1120;
+
+// The dialog, not yet shown, with nothing loaded into it; with "&Просмотр" when a preview is
+// given.
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {});
 
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
-// no application): the settings are left exactly as they were. `helpCtx` is the dialog's help
-// context (none by default).
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0);
+// no application): the settings are left exactly as they were, whatever was previewed.
+// `helpCtx` is the dialog's help context (none by default).
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0,
+                     PrintPreview preview = {});

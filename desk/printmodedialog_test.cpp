@@ -173,3 +173,31 @@ TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
         EXPECT_EQ(s, before) << script;
     }
 }
+
+TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, [](const PrintSettings&) {}));
+    const auto buttons = viewsOf<Button>(*d);
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->title, "&Просмотр"_cp);
+    EXPECT_EQ(buttons[0]->getBounds(), Rect(35, 13, 44, 15));
+    EXPECT_EQ(buttons[0]->command, cmPrintPreview);
+    EXPECT_EQ(buttons[1]->getBounds(), Rect(10, 13, 22, 15));  // the others where they were
+    EXPECT_EQ(buttons[2]->getBounds(), Rect(23, 13, 35, 15));
+    EXPECT_EQ(d->current(), buttons[1]);
+
+    // П of "Просмотр" is the key G. Three copies typed, then a look, then "Сброс" by Esc.
+    PrintSettings s;
+    std::vector<PrintSettings> seen;
+    bool stillOpen = false;
+    driver.then([&] { backend.pushScript("Alt+R \"3\" Alt+G"); }).then([&] {
+        stillOpen = backend.contains("Просмотр") && backend.contains("Печать таблицы");
+        backend.pushScript("Esc");
+    });
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings& shown) { seen.push_back(shown); }));
+    EXPECT_FALSE(driver.starved());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].copies, 3);
+    EXPECT_EQ(seen[0].indent, 6);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
+}

@@ -27,6 +27,10 @@ std::string_view WithoutSuffix(std::string_view reason) {
 
 }  // namespace
 
+bool CupsQueueIsRaw(std::string_view makeAndModel, bool takesPdf) {
+    return makeAndModel == "Local Raw Printer" || !takesPdf;
+}
+
 CupsQueueName CupsQueueName::Parse(std::string_view value) {
     CupsQueueName q;
     std::size_t slash = value.find('/');
@@ -75,6 +79,7 @@ struct CupsDestination::Job {
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
     int id = 0;
+    bool pdf = false;  // the bytes are kept for the PDF sent at the end of the copy
     std::vector<char> pending;
 
     ~Job() {
@@ -83,8 +88,8 @@ struct CupsDestination::Job {
     }
 };
 
-CupsDestination::CupsDestination(CupsQueueName queue, std::chrono::milliseconds readyKept)
-    : queue_(std::move(queue)), readyKept_(readyKept) {
+CupsDestination::CupsDestination(CupsQueueName queue, PdfRenderer toPdf, std::chrono::milliseconds readyKept)
+    : queue_(std::move(queue)), toPdf_(std::move(toPdf)), readyKept_(readyKept) {
     BeginCopy({});
 }
 
@@ -112,9 +117,20 @@ bool CupsDestination::startJob() {
     if (!job->dest) return false;
     job->info = cupsCopyDestInfo(http, job->dest);
     if (!job->info) return false;
+    if (toPdf_) {
+        const char* model = cupsGetOption("printer-make-and-model", job->dest->num_options, job->dest->options);
+        const bool takesPdf = cupsCheckDestSupported(http, job->dest, job->info, "document-format", CUPS_FORMAT_PDF);
+        job->pdf = !CupsQueueIsRaw(model ? model : "", takesPdf);
+    }
     if (!Succeeded(cupsCreateDestJob(http, job->dest, job->info, &job->id, title_.c_str(), 0, nullptr)) ||
         job->id <= 0)
         return false;
+    if (job->pdf) {
+        lastJobId_ = job->id;
+        lastSentPdf_ = true;
+        job_ = std::move(job);
+        return true;
+    }
     if (cupsStartDestDocument(http, job->dest, job->info, job->id, title_.c_str(), CUPS_FORMAT_RAW, 0,
                               nullptr, 1) != HTTP_STATUS_CONTINUE) {
         // Do not leave an empty job waiting for its document.
@@ -124,12 +140,13 @@ bool CupsDestination::startJob() {
     }
     job->pending.reserve(kBlock);
     lastJobId_ = job->id;
+    lastSentPdf_ = false;
     job_ = std::move(job);
     return true;
 }
 
 bool CupsDestination::flush() {
-    if (job_->pending.empty()) return true;
+    if (job_->pending.empty() || job_->pdf) return true;
     SigpipeGuard guard;
     if (cupsWriteRequestData(job_->connection.http, job_->pending.data(), job_->pending.size()) !=
         HTTP_STATUS_CONTINUE) {
@@ -151,9 +168,31 @@ bool CupsDestination::Put(uint8_t byte) {
     return !putFailed_;
 }
 
+// The collected copy as a PDF, the job's one document; a copy that cannot be made or sent
+// takes its job along.
+bool CupsDestination::sendPdf() {
+    std::string pdf, error;
+    const std::string_view bytes(job_->pending.data(), job_->pending.size());
+    SigpipeGuard guard;
+    http_t* http = job_->connection.http;
+    bool ok = toPdf_(bytes, cp866::fromUtf8(title_), pdf, error) &&
+              cupsStartDestDocument(http, job_->dest, job_->info, job_->id, title_.c_str(), CUPS_FORMAT_PDF, 0,
+                                    nullptr, 1) == HTTP_STATUS_CONTINUE &&
+              cupsWriteRequestData(http, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE &&
+              Succeeded(cupsFinishDestDocument(http, job_->dest, job_->info));
+    if (!ok) {
+        Connection other(kStatusConnectMs);
+        if (other.http) cupsCancelDestJob(other.http, job_->dest, job_->id);
+    }
+    job_.reset();
+    return ok;
+}
+
 bool CupsDestination::EndCopy() {
     bool ok = true;
-    if (job_) {
+    if (job_ && job_->pdf) {
+        ok = sendPdf();
+    } else if (job_) {
         ok = flush();
         if (ok) {
             SigpipeGuard guard;

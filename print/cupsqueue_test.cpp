@@ -106,6 +106,11 @@ public:
                   "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
                   "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
                   "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
+        // A printer with a driver, as a laser printer's queue is: it takes PDF, and the same
+        // filter hands the document on as it came.
+        std::string ppd = ReadAll(dir_ / "passthru.ppd");
+        ppd.replace(ppd.find("application/vnd.cups-raw 0"), std::strlen("application/vnd.cups-raw 0"), "application/pdf 0");
+        WriteFile(dir_ / "pdf.ppd", ppd);
 
         std::string output = d + "/log/output";
         std::string conf = d + "/cupsd.conf", filesConf = d + "/cups-files.conf";
@@ -211,10 +216,13 @@ public:
         return status;
     }
 
-    // A raw queue whose jobs land, each on its own, in outputFile(queue).
-    ipp_status_t AddQueue(const std::string& queue) {
-        std::string ppd = (dir_ / "passthru.ppd").string();
-        return Admin(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue, ppd.c_str(), "file://" + outputFile(queue).string());
+    // A queue whose jobs land, each on its own, in outputFile(queue): one that passes raw jobs
+    // on, one with a driver that takes PDF, or one with no driver at all (a raw queue to CUPS).
+    enum class Kind { PassThrough, Pdf, NoDriver };
+    ipp_status_t AddQueue(const std::string& queue, Kind kind = Kind::PassThrough) {
+        std::string ppd = (dir_ / (kind == Kind::Pdf ? "pdf.ppd" : "passthru.ppd")).string();
+        return Admin(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue, kind == Kind::NoDriver ? nullptr : ppd.c_str(),
+                     "file://" + outputFile(queue).string());
     }
 
     // Waits until the job is done one way or the other; its last state.
@@ -303,7 +311,7 @@ protected:
 };
 
 TEST_F(CupsServer, EveryByteValueArrivesAndEachCopyIsOneJob) {
-    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, 0ms);
+    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, PdfRenderer{}, 0ms);
     CupsDestination& cups = *destination;
     Printer printer(std::move(destination), Record([] { return false; }));
     EXPECT_EQ(printer.PrinterState(), kPrinterReady);
@@ -328,7 +336,7 @@ TEST_F(CupsServer, EveryByteValueArrivesAndEachCopyIsOneJob) {
 }
 
 TEST_F(CupsServer, APausedQueueIsSwitchedOffAndTheQuestionSaysSo) {
-    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, 0ms);
+    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, PdfRenderer{}, 0ms);
     CupsDestination& cups = *destination;
     bool resumeOnYes = false;
     Printer printer(std::move(destination), Record([&] {
@@ -364,7 +372,7 @@ TEST_F(CupsServer, APausedQueueIsSwitchedOffAndTheQuestionSaysSo) {
 }
 
 TEST_F(CupsServer, TheDefaultDestinationAndAQueueThatIsNotThere) {
-    Printer missing(std::make_unique<CupsDestination>(CupsQueueName{"nosuchqueue", ""}, 0ms),
+    Printer missing(std::make_unique<CupsDestination>(CupsQueueName{"nosuchqueue", ""}, PdfRenderer{}, 0ms),
                     Record([] { return false; }));
     EXPECT_EQ(missing.PrinterState(), kPrinterNotReady);
     EXPECT_FALSE(missing.PrintChar('x'));
@@ -372,7 +380,7 @@ TEST_F(CupsServer, TheDefaultDestinationAndAQueueThatIsNotThere) {
     EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
 
     // No default destination at all: switched off.
-    Printer byDefault(OpenPrintDestination(std::getenv("PRINTER")), Record([] { return false; }));
+    Printer byDefault(OpenPrintDestination(std::getenv("PRINTER"), {}), Record([] { return false; }));
     EXPECT_EQ(byDefault.PrinterState(), kPrinterOff);
     EXPECT_FALSE(byDefault.PrintChar('x'));
     ASSERT_EQ(questions.size(), 2u);
@@ -381,7 +389,7 @@ TEST_F(CupsServer, TheDefaultDestinationAndAQueueThatIsNotThere) {
 
     ASSERT_EQ(server.Admin(IPP_OP_CUPS_SET_DEFAULT, "deskraw"), IPP_STATUS_OK);
     ::setenv("PRINTER", "", 1);  // set but empty counts as unset
-    auto destination = OpenPrinterPort(0);
+    auto destination = OpenPrinterPort(0, {});
     auto* cups = dynamic_cast<CupsDestination*>(destination.get());
     ASSERT_NE(cups, nullptr);
     EXPECT_TRUE(cups->queue().isDefault());
@@ -396,7 +404,7 @@ TEST_F(CupsServer, TheDefaultDestinationAndAQueueThatIsNotThere) {
 
 TEST_F(CupsServer, AQueueThatRefusesJobsIsNotReadyUntilItAcceptsThemAgain) {
     ASSERT_EQ(server.Admin(IPP_OP_CUPS_REJECT_JOBS, "deskraw"), IPP_STATUS_OK);
-    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, 0ms);
+    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, PdfRenderer{}, 0ms);
     CupsDestination& cups = *destination;
     Printer printer(std::move(destination), Record([&] {
                         return server.Admin(IPP_OP_CUPS_ACCEPT_JOBS, "deskraw") == IPP_STATUS_OK;
@@ -425,3 +433,74 @@ TEST_F(CupsServer, AServerThatGoesAwayMidJobIsAQuestionNotACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands for the renderer of the floor above: a small PDF that carries the job's bytes in hex,
+// so the test sees that the queue got the PDF of exactly this copy.
+std::string HexPdfOf(std::string_view job) {
+    std::string pdf = "%PDF-1.4\n%";
+    for (unsigned char c : job) {
+        pdf += "0123456789ABCDEF"[c >> 4];
+        pdf += "0123456789ABCDEF"[c & 15];
+    }
+    return pdf + "\n%%EOF\n";
+}
+
+PdfRenderer HexPdf(std::vector<std::string>& jobs) {
+    return [&jobs](std::string_view job, std::string_view, std::string& pdf, std::string&) {
+        jobs.emplace_back(job);
+        pdf = HexPdfOf(job);
+        return true;
+    };
+}
+
+}  // namespace
+
+TEST_F(CupsServer, AQueueWithADriverGetsEachCopyAsAPdf) {
+    ASSERT_EQ(server.AddQueue("desklaser", Scheduler::Kind::Pdf), IPP_STATUS_OK) << server.Log();
+    std::vector<std::string> rendered;
+    auto destination = std::make_unique<CupsDestination>(CupsQueueName{"desklaser", ""}, HexPdf(rendered), 0ms);
+    CupsDestination& cups = *destination;
+    Printer printer(std::move(destination), Record([] { return false; }));
+    const std::string copy = "\x1B@form\r\x1B" "Edata\x1B" "F\r\n\f";
+    for (int c = 0; c < 2; ++c) {
+        printer.BeginCopy("Платежное поручение"_cp);
+        ASSERT_TRUE(printer.PrintStr(copy));
+        ASSERT_TRUE(printer.EndCopy());
+        EXPECT_TRUE(cups.sendsPdf());
+        ASSERT_EQ(server.WaitForJob(cups.jobId()), IPP_JSTATE_COMPLETED) << server.Log();
+        EXPECT_EQ(server.JobAttributeText(cups.jobId(), "document-format-supplied"), "application/pdf");
+        EXPECT_EQ(server.JobAttributeText(cups.jobId(), "job-name"), "Платежное поручение");
+    }
+    // Each copy its own PDF, of that copy's bytes only.
+    ASSERT_EQ(rendered, (std::vector<std::string>{copy, copy}));
+    EXPECT_EQ(ReadAll(server.outputFile("desklaser")), HexPdfOf(copy));
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(CupsServer, RawQueuesKeepTheBytesWhenARendererIsThere) {
+    ASSERT_EQ(server.AddQueue("desknodriver", Scheduler::Kind::NoDriver), IPP_STATUS_OK) << server.Log();
+    std::vector<std::string> rendered;
+    for (const char* queue : {"deskraw", "desknodriver"}) {
+        auto destination = std::make_unique<CupsDestination>(CupsQueueName{queue, ""}, HexPdf(rendered), 0ms);
+        CupsDestination& cups = *destination;
+        Printer printer(std::move(destination));
+        printer.BeginCopy();
+        ASSERT_TRUE(printer.PrintStr(EveryByte())) << queue;
+        ASSERT_TRUE(printer.EndCopy()) << queue;
+        EXPECT_FALSE(cups.sendsPdf()) << queue;
+        ASSERT_EQ(server.WaitForJob(cups.jobId()), IPP_JSTATE_COMPLETED) << server.Log();
+        EXPECT_EQ(server.JobAttributeText(cups.jobId(), "document-format-supplied"), CUPS_FORMAT_RAW) << queue;
+    }
+    // (A file device behind a queue without a driver writes nothing: the pass-through queue
+    // shows the bytes themselves.)
+    EXPECT_EQ(ReadAll(server.outputFile("deskraw")), EveryByte());
+    EXPECT_TRUE(rendered.empty());
+}
+
+TEST(CupsQueueKind, RawIsNoDriverOrNoPdf) {
+    EXPECT_TRUE(CupsQueueIsRaw("Local Raw Printer", true));
+    EXPECT_TRUE(CupsQueueIsRaw("Epson LX-350", false));
+    EXPECT_FALSE(CupsQueueIsRaw("HP LaserJet 1020, hpcups 3.22", true));
+}

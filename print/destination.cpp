@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
+#include "print/pdffiledestination.h"
 #include "print/printerstate.h"
 
 uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
@@ -15,6 +17,15 @@ uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
 namespace {
 
 bool IsPath(std::string_view value) { return value.front() == '/' || value.front() == '.'; }
+
+// "pdf:NAME" or a name ending in ".pdf": the file the PDF goes to; empty for any other value.
+std::string PdfFileOf(std::string_view value) {
+    if (value.starts_with("pdf:")) return std::string(value.substr(4));
+    if (value.size() <= 4) return {};
+    std::string ext(value.substr(value.size() - 4));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".pdf" ? std::string(value) : std::string();
+}
 
 // A device node, even one that is missing because the printer is unplugged: creating a plain
 // file in its place would swallow the jobs.
@@ -27,18 +38,21 @@ bool NamesDevice(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer) {
+std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfRenderer toPdf) {
     std::string_view value = printer ? printer : "";
-    if (value.empty()) return std::make_unique<CupsDestination>(CupsQueueName{});
+    if (value.empty()) return std::make_unique<CupsDestination>(CupsQueueName{}, std::move(toPdf));
+    if (value.starts_with("pdf:") && value.size() == 4) return std::make_unique<NoDestination>();
+    if (std::string pdf = PdfFileOf(value); !pdf.empty())
+        return std::make_unique<PdfFileDestination>(std::move(pdf), std::move(toPdf));
     if (IsPath(value)) {
         std::string path(value);
         if (NamesDevice(path)) return std::make_unique<DeviceDestination>(path);
         return std::make_unique<FileDestination>(path);
     }
-    return std::make_unique<CupsDestination>(CupsQueueName::Parse(value));
+    return std::make_unique<CupsDestination>(CupsQueueName::Parse(value), std::move(toPdf));
 }
 
-std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port) {
+std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {
     if (port != 0) return std::make_unique<NoDestination>();
     const char* printer = std::getenv("PRINTER");
     // libcups takes PRINTER as the name of the default destination too, even when it is empty.
@@ -46,5 +60,5 @@ std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port) {
         ::unsetenv("PRINTER");
         printer = nullptr;
     }
-    return OpenPrintDestination(printer);
+    return OpenPrintDestination(printer, std::move(toPdf));
 }

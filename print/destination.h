@@ -1,10 +1,15 @@
 // Where the bytes of the desks' printer port go.
 //
 // The first printer port is the destination named by the environment variable PRINTER:
+//   a name ending in ".pdf" (in any case), or "pdf:" and a name: a PDF file, the job rendered
+//     as today's printers print it (pdffiledestination.h);
 //   a path (starting with "/" or "."): a device or a file. Anything under /dev/ is a device, as
 //     is any character device, FIFO or socket; anything else is a file that jobs are appended to;
-//   any other value: a CUPS queue ("queue" or "queue/instance");
+//   any other value: a CUPS queue ("queue" or "queue/instance"), which gets the ESC/P bytes when
+//     it is a raw queue and the rendered PDF otherwise (cupsdestination.h);
 //   unset or empty: the CUPS default destination.
+// Rendering is not this floor's: the desks hand in the renderer (PdfRenderer); without one a
+// PDF file cannot be written and every CUPS queue gets the bytes.
 // Other port numbers have no destination.
 //
 // The desks send bytes one at a time and read the status after each; a copy of a document has
@@ -12,8 +17,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+
+// Renders the bytes of a print job (one or more copies) as a PDF; `title` (cp866) names the
+// document. False, with a cp866 reason, when it cannot.
+using PdfRenderer =
+    std::function<bool(std::string_view job, std::string_view title, std::string& pdf, std::string& error)>;
 
 class PrintDestination {
 public:
@@ -42,7 +54,7 @@ public:
 };
 
 // The destination named by a value of PRINTER; null for unset.
-std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer);
+std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfRenderer toPdf);
 // The destination of a printer port: port 0 is PRINTER, the others have none. A PRINTER that is
 // set but empty is taken out of the environment, or libcups would take it as a queue name.
-std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port);
+std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf);

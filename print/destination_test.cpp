@@ -14,6 +14,7 @@
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
+#include "print/pdffiledestination.h"
 #include "print/printer.h"
 #include "print/printerstate.h"
 
@@ -60,19 +61,27 @@ TEST_F(ChoosingADestination, ByTheValueOfPrinter) {
         {"./out.prn", "file"},
         {"../out.prn", "file"},
         {(dir / "jobs.prn").string(), "file"},
+        {"./order.pdf", "pdf"},
+        {"order.pdf", "pdf"},  // a queue named so would be a strange queue
+        {"/tmp/Order.PDF", "pdf"},
+        {"pdf:orders", "pdf"},
+        {"pdf:/dev/null", "pdf"},
+        {"pdf:", "none"},
+        {".pdf", "file"},
     };
     for (const Case& c : cases) {
-        auto d = OpenPrintDestination(c.value.c_str());
+        auto d = OpenPrintDestination(c.value.c_str(), {});
         const char* kind = dynamic_cast<CupsDestination*>(d.get())     ? "cups"
                            : dynamic_cast<DeviceDestination*>(d.get()) ? "device"
                            : dynamic_cast<FileDestination*>(d.get())   ? "file"
+                           : dynamic_cast<PdfFileDestination*>(d.get()) ? "pdf"
                                                                        : "none";
         EXPECT_STREQ(kind, c.kind) << c.value;
     }
-    auto unset = OpenPrintDestination(nullptr);
+    auto unset = OpenPrintDestination(nullptr, {});
     ASSERT_NE(dynamic_cast<CupsDestination*>(unset.get()), nullptr);
     EXPECT_TRUE(dynamic_cast<CupsDestination*>(unset.get())->queue().isDefault());
-    auto instance = OpenPrintDestination("laser/draft");
+    auto instance = OpenPrintDestination("laser/draft", {});
     EXPECT_EQ(dynamic_cast<CupsDestination*>(instance.get())->queue().name, "laser");
     EXPECT_EQ(dynamic_cast<CupsDestination*>(instance.get())->queue().instance, "draft");
 }
@@ -80,18 +89,27 @@ TEST_F(ChoosingADestination, ByTheValueOfPrinter) {
 TEST_F(ChoosingADestination, PortZeroIsPrinterAndTheOthersHaveNone) {
     std::string path = (dir / "port.prn").string();
     ::setenv("PRINTER", path.c_str(), 1);
-    auto first = OpenPrinterPort(0);
+    auto first = OpenPrinterPort(0, {});
     ::unsetenv("PRINTER");
     auto* file = dynamic_cast<FileDestination*>(first.get());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->path(), path);
 
-    auto second = OpenPrinterPort(1);
+    auto second = OpenPrinterPort(1, {});
     EXPECT_NE(dynamic_cast<NoDestination*>(second.get()), nullptr);
     EXPECT_EQ(PrinterStateOf(second->Status()), kPrinterOff);
 }
 
 using FilePrinting = TempDir;
+
+// A renderer that shows what it was given: "PDF" and the job's bytes.
+PdfRenderer Echo(std::vector<std::string>* titles = nullptr) {
+    return [titles](std::string_view job, std::string_view title, std::string& pdf, std::string&) {
+        if (titles) titles->emplace_back(title);
+        pdf = "PDF" + std::string(job);
+        return true;
+    };
+}
 
 TEST_F(FilePrinting, TheFileReceivesExactlyTheBytesAndEachCopyIsAppended) {
     fs::path out = dir / "jobs.prn";
@@ -123,18 +141,71 @@ TEST_F(FilePrinting, AFileMovedAwayBetweenCopiesIsMadeAnew) {
     EXPECT_EQ(ReadAll(out), "second");
 }
 
+// A print job file or a PDF file in a folder that cannot take it: asked at the first byte.
 TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsks) {
-    std::vector<std::string> questions;
-    Printer printer(std::make_unique<FileDestination>((dir / "no such folder" / "x.prn").string()),
-                    [&](std::string_view text) {
-                        questions.emplace_back(text);
-                        return false;
-                    });
-    EXPECT_FALSE(printer.PrintStr("abc"));
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
-    EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
+    const std::string folder = (dir / "no such folder").string();
+    std::unique_ptr<PrintDestination> destinations[] = {
+        std::make_unique<FileDestination>(folder + "/x.prn"),
+        std::make_unique<PdfFileDestination>(folder + "/x.pdf", Echo()),
+    };
+    for (auto& destination : destinations) {
+        std::vector<std::string> questions;
+        Printer printer(std::move(destination), [&](std::string_view text) {
+            questions.emplace_back(text);
+            return false;
+        });
+        EXPECT_FALSE(printer.PrintStr("abc"));
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
+        EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
+        EXPECT_FALSE(printer.EndCopy());
+    }
+}
+
+using PdfFilePrinting = TempDir;
+
+TEST_F(PdfFilePrinting, TheFileHoldsTheWholeJobRenderedAfterEveryCopy) {
+    fs::path out = dir / "order.pdf";
+    std::ofstream(out) << "an earlier job";
+    std::vector<std::string> titles;
+    Printer printer(OpenPrintDestination(("pdf:" + out.string()).c_str(), Echo(&titles)));
+    EXPECT_EQ(printer.PrinterState(), kPrinterReady);
+    printer.BeginCopy("Поручение");
+    ASSERT_TRUE(printer.PrintStr("copy 1"));
+    EXPECT_EQ(ReadAll(out), "an earlier job");  // nothing changes until the copy is complete
+    ASSERT_TRUE(printer.EndCopy());
+    EXPECT_EQ(ReadAll(out), "PDFcopy 1");
+    printer.BeginCopy("Поручение");
+    ASSERT_TRUE(printer.PrintStr("copy 2"));
+    ASSERT_TRUE(printer.EndCopy());
+    EXPECT_EQ(ReadAll(out), "PDFcopy 1copy 2");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Поручение", "Поручение"}));
+    // A copy the desk leaves open is written when the destination goes.
+    {
+        Printer again(std::make_unique<PdfFileDestination>(out.string(), Echo()));
+        ASSERT_TRUE(again.PrintStr("half"));
+    }
+    EXPECT_EQ(ReadAll(out), "PDFhalf");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+TEST_F(PdfFilePrinting, ACopyThatCannotBeRenderedIsNotReportedAsPrinted) {
+    fs::path out = dir / "x.pdf";
+    auto failing = [](std::string_view, std::string_view, std::string&, std::string& error) {
+        error = "no font";
+        return false;
+    };
+    auto destination = std::make_unique<PdfFileDestination>(out.string(), failing);
+    PdfFileDestination& pdf = *destination;
+    Printer printer(std::move(destination));
+    ASSERT_TRUE(printer.PrintStr("abc"));
     EXPECT_FALSE(printer.EndCopy());
+    EXPECT_EQ(pdf.error(), "no font");
+    EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
+    EXPECT_FALSE(fs::exists(out));
+    // Without a renderer at all nothing can be written.
+    Printer none(std::make_unique<PdfFileDestination>(out.string(), PdfRenderer{}));
+    EXPECT_FALSE(none.PrintChar('x'));
 }
 
 using DevicePrinting = TempDir;

@@ -12,17 +12,18 @@ floor() {
     case $1 in
         core/*)                echo "0 both" ;;
         print/*)               echo "1 both" ;;
-        payroll/data/*)        echo "2 payroll" ;;
-        payorders/data/*)      echo "2 orders" ;;
-        platform/terminal/*)   echo "3 both" ;;
-        platform/services/*)   echo "3 both" ;;
-        platform/views/*)      echo "4 both" ;;
-        platform/controls/*)   echo "5 both" ;;
-        desk/*)                echo "6 both" ;;
-        payroll/tables/*)      echo "7 payroll" ;;
-        payroll/shell/*)       echo "8 payroll" ;;
-        payorders/desk/*)      echo "8 orders" ;;
-        tools/*|fuzz/*|help/*|tests/*|demo/*) echo "9 both" ;;
+        render/*)              echo "2 both" ;;
+        payroll/data/*)        echo "3 payroll" ;;
+        payorders/data/*)      echo "3 orders" ;;
+        platform/terminal/*)   echo "4 both" ;;
+        platform/services/*)   echo "4 both" ;;
+        platform/views/*)      echo "5 both" ;;
+        platform/controls/*)   echo "6 both" ;;
+        desk/*)                echo "7 both" ;;
+        payroll/tables/*)      echo "8 payroll" ;;
+        payroll/shell/*)       echo "9 payroll" ;;
+        payorders/desk/*)      echo "9 orders" ;;
+        tools/*|fuzz/*|help/*|tests/*|demo/*) echo "10 both" ;;
         *)                     echo "unknown" ;;
     esac
 }
@@ -53,7 +54,7 @@ for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o 
         [ "$(folder "$inc")" = "$fromFolder" ] && continue
         set -- $to
         toRank=$1 toSide=$2
-        if [ "$toRank" -ge "$fromRank" ] && [ "$fromRank" -ne 9 ]; then
+        if [ "$toRank" -ge "$fromRank" ] && [ "$fromRank" -ne 10 ]; then
             echo "$file includes $inc: from a floor that is not below its own"
             bad=1
         elif [ "$fromSide" != both ] && [ "$toSide" != both ] && [ "$fromSide" != "$toSide" ]; then

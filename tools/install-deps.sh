@@ -5,8 +5,9 @@
 #   tools/install-deps.sh test    that, and what the tests need besides
 set -eu
 
-build="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcups2-dev"
-test_extra="tmux faketime cups-daemon locales"
+build="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcups2-dev
+       libcairo2-dev libfontconfig-dev fonts-dejavu-core"
+test_extra="tmux faketime cups-daemon locales poppler-utils"
 
 case "${1:-build}" in
     build) wanted="$build" ;;

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "core/cp866.h"
-#include "print/destination.h"
+#include "render/printerport.h"
 #include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
+#include "desk/printpreview.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
@@ -33,13 +34,21 @@ PrinterFactory& printerFactory() {
     return factory;
 }
 
+PreviewOpener& previewOpenerSlot() {
+    static PreviewOpener opener;
+    return opener;
+}
+
+PreviewOpener previewOpener() { return previewOpenerSlot() ? previewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
+
 std::unique_ptr<PrintDestination> printDestination() {
-    return printerFactory() ? printerFactory()() : OpenPrinterPort(0);
+    return printerFactory() ? printerFactory()() : OpenRenderingPrinterPort(0);
 }
 
 }  // namespace
 
 void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
+void SetPreviewOpener(PreviewOpener opener) { previewOpenerSlot() = std::move(opener); }
 
 namespace {
 
@@ -47,7 +56,11 @@ namespace {
 // orders (copies taken now: the list may change meanwhile) string by string.
 PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
     PrintSettings& settings = DeskPrintSettings();
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode)) return nullptr;
+    // "Просмотр" shows the forms as the settings in the dialog would print them.
+    auto preview = [&orders](const PrintSettings& shown) {
+        ShowPrintPreview(OrderPrintBytes(orders, shown), "Платежное поручение"_cp, previewOpener());
+    };
+    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.

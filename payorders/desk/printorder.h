@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "desk/printpreview.h"
 #include "desk/printprogress.h"
 #include "payorders/data/paymentorder.h"
 #include "print/destination.h"
@@ -27,6 +28,8 @@ PrintSettings& DeskPrintSettings();
 // Where a print job goes: port 0, the destination PRINTER names. Tests put their own.
 using PrinterFactory = std::function<std::unique_ptr<PrintDestination>()>;
 void SetPrinterFactory(PrinterFactory factory);
+// How "Просмотр" in the print-mode dialog opens the job's PDF (xdg-open); tests put their own.
+void SetPreviewOpener(PreviewOpener opener);
 
 // Prints the focused order of the window (the list is not empty). Returns the progress window
 // left on the desktop, or null when nothing was started (the dialog was cancelled).

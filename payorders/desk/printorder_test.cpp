@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <stdlib.h>
 #include <sstream>
 
 #include "core/cp866.h"
@@ -118,6 +120,34 @@ TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
     EXPECT_NE(screen.find("Рабочее"), std::string::npos);
     EXPECT_NE(screen.find("Начать"), std::string::npos);
     EXPECT_EQ(progress(), nullptr);
+}
+
+TEST_F(PrintTest, PreviewInThePrintModesShowsTheFocusedOrdersForm) {
+    ::setenv("DISPLAY", ":99", 1);
+    ::setenv("TMPDIR", path("").c_str(), 1);
+    std::vector<std::string> shown;
+    SetPreviewOpener([&](const std::string& pdf) {
+        shown.push_back(pdf);
+        return true;
+    });
+    // Two copies in the dialog, a look, then "Сброс": nothing printed, no setting kept.
+    driver.thenType("Alt+R \"2\" Alt+G").thenType("Esc");
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    SetPreviewOpener({});
+    ::unsetenv("DISPLAY");
+    ::unsetenv("TMPDIR");
+    ASSERT_EQ(shown.size(), 1u);
+    std::ifstream in(shown[0], std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(pdf.starts_with("%PDF-"));
+    // A page a copy, as the settings in the dialog would print.
+    std::size_t pages = 0;
+    for (std::size_t at = 0; (at = pdf.find("/Type /Page ", at)) != std::string::npos; ++at) ++pages;
+    EXPECT_EQ(pages, 2u) << shown[0];
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+    EXPECT_EQ(printed().size(), 0u);
 }
 
 TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheWindow) {

@@ -15,7 +15,7 @@ inline bool parseCount(std::string_view s, long min, long max, long& v) {
 }
 
 // The command line of a print command (args[0] is its name): the positional values, --copies K
-// (0-255; 1 when not given) and -o FILE, in any order; with `orderChoice`, also --marked and
+// (0-255; 1 when not given), --pdf and -o FILE, in any order; with `orderChoice`, also --marked and
 // --number N (the order's own №), the ways print-order chooses its orders.
 struct PrintArgs {
     std::vector<std::string> positional;
@@ -23,12 +23,15 @@ struct PrintArgs {
     long copies = 1;
     bool marked = false;
     std::string number;  // empty: not given
+    bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
 };
 // Empty when the line was read; otherwise what is wrong with it, for the usage message.
 inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (orderChoice && a == "--marked") {
+        if (a == "--pdf") {
+            out.pdf = true;
+        } else if (orderChoice && a == "--marked") {
             out.marked = true;
         } else if (a == "--copies" || a == "-o" || (orderChoice && a == "--number")) {
             if (i + 1 >= args.size()) return "после " + a + " нужно значение";

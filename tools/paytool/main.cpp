@@ -9,6 +9,7 @@
 
 #include "tools/paytool/orders_commands.h"
 #include "tools/paytool/payroll_commands.h"
+#include "tools/paytool/render_commands.h"
 #include "tools/paytool/shown.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 void usage(std::ostream& out) {
     out << "Использование:\n" << paytool::payrollUsage();
     out << paytool::ordersUsage();
+    out << paytool::renderUsage();
     out << "  paytool --help\n"
            "      эта справка\n"
            "Код завершения: 0 — готово, 1 — файл не открылся или не прочитан, 2 — ошибка в командной строке.\n";
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     }
     if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
     if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
+    if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args);
     std::cerr << "paytool: неизвестная команда " << paytool::ShownArgument(args[0]) << "\nСправка: paytool --help\n";
     return 2;
 }

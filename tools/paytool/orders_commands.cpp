@@ -21,6 +21,7 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
@@ -215,6 +216,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
         if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
         number = n.value;
     }
+    const bool pdf = line.pdf;
     // The order is chosen one way: by its place in the list, by its № or as the marked ones.
     const int ways = (positional.size() == 2 ? 1 : 0) + (number ? 1 : 0) + (marked ? 1 : 0);
     if (positional.empty() || positional.size() > 2 || ways != 1)
@@ -249,6 +251,14 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
     std::string bytes = OrderPrintBytes(orders, settings);
+    if (pdf) {
+        std::string error;
+        if (!escp::WritePdf(bytes, output, error, "Платежное поручение"_cp)) {
+            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            return kExitFile;
+        }
+        return kExitOk;
+    }
     // Written in place, like a printer device: stopping half way leaves the first part of the
     // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
@@ -365,14 +375,15 @@ const char* ordersUsage() {
            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
            "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка.\n"
-           "  paytool print-order ФАЙЛ.PLA N [--copies K] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --number № [--copies K] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --marked [--copies K] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --number № [--copies K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --marked [--copies K] [--pdf] -o ВЫВОД\n"
            "      печать в файл ВЫВОД — байты, как их получает принтер (cp866), с настройками\n"
            "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
            "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
            "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
-           "      в порядке списка, одно за другим, как печатает «Печать отмеченных».\n"
+           "      в порядке списка, одно за другим, как печатает «Печать отмеченных»;\n"
+           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию.\n"
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"

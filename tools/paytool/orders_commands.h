@@ -1,7 +1,9 @@
 // paytool's commands for payment-order list files:
 //   orders FILE.PLA [--csv]                      the orders in list order, UTF-8 text or CSV
-//   print-order FILE.PLA N [--copies K] -o OUT   the print job of the N-th order, as the printer
+//   print-order FILE.PLA N [--copies K] [--pdf] -o OUT
+//                                                the print job of the N-th order, as the printer
 //                                                receives it (cp866), with the default settings;
+//                                                with --pdf rendered as a PDF, a page a copy;
 //               --number NUM instead of N        of the orders numbered NUM (their own №)
 //               --marked instead of N            of every marked order, in list order
 //   words AMOUNT                                 the amount in words, as the editor shows it

@@ -12,6 +12,7 @@
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
+#include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/shown.h"
@@ -133,6 +134,21 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     settings.copies = static_cast<uint8_t>(line.copies);
     payroll::TablePrintJob job(table, settings);
 
+    if (line.pdf) {
+        if (output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
+        std::string bytes;
+        payroll::WriteTablePrintJob(job, [&](std::string_view part) {
+            bytes += part;
+            return true;
+        });
+        std::string error;
+        if (!escp::WritePdf(bytes, output, error, payroll::tableTitle(*kind))) {
+            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
     std::ofstream toFile;
     if (!output.empty()) toFile.open(output, std::ios::binary | std::ios::trunc);
     std::ostream& sink = output.empty() ? out : toFile;
@@ -173,10 +189,11 @@ const char* payrollUsage() {
            "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
            "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
            "           sickleave (оплата больничных листов)\n"
-           "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [-o ВЫВОД]\n"
+           "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
            "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
            "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
-           "      1); в файл ВЫВОД или, без -o, в стандартный вывод.\n";
+           "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
+           "      ВЫВОД, как напечатал бы принтер.\n";
 }
 
 }  // namespace paytool

@@ -1,0 +1,30 @@
+// Rendered pages on paper of today: a PDF, or one PNG image per page, drawn with cairo.
+//
+// Characters are DejaVu Sans Mono (found through fontconfig; its bold face for emphasized
+// print), each stretched to the width of its cell, so every column stands where the printer put
+// it; italic is the same face slanted. Box-drawing characters (B3h-DAh), shades and blocks
+// (B0h-B2h, DBh-DFh) are drawn as lines and areas that fill the whole cell, line spacing
+// included, so frames join from character to character and line to line as on paper. A slashed
+// zero gets its stroke, double-strike a second impression a fraction of a point lower.
+//
+// Texts of errors are cp866, as every text of the desks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace escp {
+
+// The PDF of a job, in memory: every page of the job, one blank A4 page for a job that prints
+// nothing. `title` (cp866) goes into the document's properties.
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title = {});
+// The same into a file, which is replaced whole (the old one stays until the new one is there).
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title = {});
+// One image per page, DIR/page-001.png and on, `dpi` dots per inch, white paper. `pages` is the
+// count written.
+bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int& pages, std::string& error);
+
+// The file of the regular face fontconfig found for the pages (for the record and the tests).
+std::string PrintFontFile();
+
+}  // namespace escp

@@ -1,0 +1,283 @@
+// The desks' real print jobs on paper of today: the payment-order form of a demo order and a
+// printed table, rendered and read back with poppler's pdftotext and pdfinfo; a rendered page
+// compared with a reference image; paytool render on job files.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/cp866.h"
+#include "payorders/data/amountwords.h"
+#include "payorders/data/datetext.h"
+#include "payorders/data/printform.h"
+#include "payorders/data/printjob.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/data/table_kinds.h"
+#include "print/printcommands.h"
+#include "render/painter.h"
+#include "tools/demo-data/orders.h"
+#include "tools/paytool/orders_commands.h"
+#include "tools/paytool/render_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(std::string_view cp) { return cp866::toUtf8(cp); }
+
+// Runs of blanks as one, ends trimmed: pdftotext spaces words by their distance.
+std::string Squeezed(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+struct RenderedJobs : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "deskrender.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Run(const std::string& command) {
+        std::string out;
+        FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+        if (!p) return out;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+        return out;
+    }
+    static int Pages(const fs::path& pdf) {
+        std::string info = Run("pdfinfo '" + pdf.string() + "'");
+        auto at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+    // The lines of one page as pdftotext -layout reads them.
+    static std::vector<std::string> PageLines(const fs::path& pdf, int page) {
+        std::string p = std::to_string(page);
+        std::istringstream text(Run("pdftotext -layout -f " + p + " -l " + p + " '" + pdf.string() + "' -"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line[0] == '\f') line.erase(0, 1);
+            lines.push_back(line);
+        }
+        while (!lines.empty() && Squeezed(lines.back()).empty()) lines.pop_back();
+        return lines;
+    }
+    static bool HavePoppler() { return std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0; }
+
+    // The demo list, written as the desk keeps it.
+    std::vector<demo::OrderSource> DemoOrders() {
+        std::vector<demo::OrderSource> orders;
+        demo::SourceError error;
+        const std::string source = std::string(DEMO_SOURCE_DIR) + "/orders.txt";
+        EXPECT_TRUE(demo::parseOrders(source, orders, error)) << error.text();
+        std::string message;
+        EXPECT_TRUE(demo::writeOrders(orders, source, (dir / "DEMO.PLA").string(), message)) << message;
+        return orders;
+    }
+};
+
+// The payroll desk's print of a table, as its printing sends it: per copy the job start, the
+// title line, the pitch for the table's width, then every table line, each ended by CR LF.
+std::string TableJob(const payroll::TableView& table, const PrintSettings& settings) {
+    std::string job;
+    const auto lines = table.printedLines();
+    for (int c = 0; c < settings.copies; ++c) {
+        for (const auto& command : PayrollJobSetup(settings)) job += command;
+        job += lines[0] + "\r\n";
+        for (const auto& command : PayrollPitchCommands(settings, table.tableWidth())) job += command;
+        for (std::size_t i = 1; i < lines.size(); ++i) job += lines[i] + "\r\n";
+    }
+    return job;
+}
+
+}  // namespace
+
+TEST_F(RenderedJobs, ThePaymentOrderFormOfADemoOrderReadsBackLineByLine) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    const auto orders = DemoOrders();
+    ASSERT_FALSE(orders.empty());
+    const PaymentOrder& order = orders[0].order;
+    const fs::path pdf = dir / "order.pdf";
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--pdf", "-o",
+                                         pdf.string()},
+                                        out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(Pages(pdf), 2) << "a page a copy";
+
+    const auto lines = PageLines(pdf, 1);
+    ASSERT_GE(lines.size(), 35u) << Run("pdftotext -layout '" + pdf.string() + "' -");
+    auto line = [&](int formLine) { return Squeezed(lines[static_cast<std::size_t>(formLine - 1)]); };
+    auto has = [&](int formLine, std::string_view what) {
+        return line(formLine).find(Squeezed(what)) != std::string::npos;
+    };
+    const std::string words = AmountInWords(order.amount);
+    const int widths[] = {58, 58};
+    const int names[] = {50, 39, 39};
+
+    // Line by line of the form: its fixed words, and the order's data where its boxes are.
+    EXPECT_TRUE(has(1, "Поступ в банк плат")) << line(1);
+    EXPECT_TRUE(has(2, "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № " + Utf8(ZeroPadded(order.number, 7)) + " 0401002")) << line(2);
+    EXPECT_TRUE(has(3, Utf8(DateText(order.date)))) << line(3);
+    EXPECT_EQ(line(4), "");
+    EXPECT_TRUE(line(5).starts_with("Плательщик: " + Squeezed(Utf8(WrapLine(order.payer.name, 1, 50, names)))))
+        << line(5);
+    EXPECT_TRUE(has(6, "Дебет Сумма")) << line(6);
+    EXPECT_TRUE(has(7, "Код " + Utf8(ZeroPadded(order.payer.code, 5)))) << line(7);
+    EXPECT_TRUE(has(9, Utf8(MoneyText(order.amount, 10)))) << line(9);
+    EXPECT_TRUE(has(10, "Банк плательщика в г. " + Utf8(order.payer.city))) << line(10);
+    EXPECT_TRUE(has(11, "Кpедит")) << line(11);
+    EXPECT_TRUE(line(12).starts_with("Получатель:")) << line(12);
+    EXPECT_TRUE(has(17, "Банк получателя в г.")) << line(17);
+    EXPECT_TRUE(has(19, "почтой-телегpафом (нужное подчеpкнуть)")) << line(19);
+    EXPECT_TRUE(line(20).starts_with("Сумма пpописью: " + Squeezed(Utf8(WrapLine(words, 1, 58, widths)))))
+        << line(20);
+    EXPECT_TRUE(has(21, Squeezed(Utf8(WrapLine(words, 2, 58, widths))))) << line(21);
+    EXPECT_TRUE(has(23, "Дата получения товаpа, оказание услуг Опер")) << line(23);
+    EXPECT_TRUE(has(25, "Назначение платежа, наименование товаpа,выполненных pабот")) << line(25);
+    EXPECT_TRUE(has(26, "№№ и суммы товаpных документов")) << line(26);
+    EXPECT_TRUE(has(27, Squeezed(Utf8(PurposeLine(order.purpose, 1, 54))) + " Срок")) << line(27);
+    EXPECT_TRUE(has(33, "Пpоведено банком")) << line(33);
+    EXPECT_TRUE(has(34, "Подписи клиента Подписи Банка")) << line(34);
+    EXPECT_TRUE(has(35, "М.П.")) << line(35);
+    // The second copy is the same page.
+    EXPECT_EQ(PageLines(pdf, 2), lines);
+}
+
+TEST_F(RenderedJobs, APrintedTableFillsItsPagesAsThePageLengthSays) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    auto file = payroll::EmployeeFile::create((dir / "STAFF.MIB").string());
+    ASSERT_TRUE(file);
+    constexpr int kEmployees = 150;
+    for (int i = 0; i < kEmployees; ++i) {
+        auto e = std::make_unique<payroll::EmployeeRecord>();
+        e->setFullName("Employee " + std::to_string(i + 1));
+        ASSERT_TRUE(file->insert(std::move(e)));
+    }
+    payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
+    const PrintSettings settings;  // 56 lines a page, top margin 2
+    std::string pdfBytes, error;
+    const std::string job = TableJob(table, settings);
+    ASSERT_TRUE(escp::RenderPdf(job, pdfBytes, error)) << Utf8(error);
+    const fs::path pdf = dir / "table.pdf";
+    std::ofstream(pdf, std::ios::binary) << pdfBytes;
+
+    // The page length (56) counts from the top of the page, the top margin (2) leaves one line,
+    // and the page length cancels the skip over the perforation sent before it: 55 lines a page.
+    const int lines = static_cast<int>(table.printedLines().size());
+    const int pages = (lines + 54) / 55;
+    ASSERT_EQ(Pages(pdf), pages);
+    const auto first = PageLines(pdf, 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Squeezed(first[0]), "Табель");
+    EXPECT_NE(Squeezed(first[3]).find("Фамилия Имя Отчество"), std::string::npos) << first[3];
+    // Every employee on the page the line count puts them on, each once.
+    std::vector<std::string> all;
+    for (int p = 1; p <= pages; ++p)
+        for (const auto& l : PageLines(pdf, p)) all.push_back(Squeezed(l));
+    for (int i = 1; i <= kEmployees; ++i) {
+        const std::string name = "Employee " + std::to_string(i) + " ";
+        int seen = 0;
+        for (const auto& l : all) seen += l.starts_with(name) || l.find(" " + name) != std::string::npos;
+        EXPECT_EQ(seen, 1) << name;
+    }
+    const auto last = PageLines(pdf, pages);
+    EXPECT_NE(Squeezed(last.back()).find("Employee " + std::to_string(kEmployees)), std::string::npos) << last.back();
+}
+
+TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
+    const auto orders = DemoOrders();
+    ASSERT_FALSE(orders.empty());
+    const fs::path job = dir / "order.prn";
+    std::ofstream(job, std::ios::binary) << OrderPrintBytes(orders[0].order, PrintSettings{});
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runRenderCommand({"render", job.string(), "--png", dir.string(), "--dpi", "50"}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "страниц: 1\n");
+
+    // The reference was rendered at 50 dpi by this renderer; fonts rasterised by another
+    // FreeType may differ at the edges of letters, not in where anything stands.
+    const std::string reference = std::string(DESK_SOURCE_DIR) + "/tools/paytool/testdata/order1-50dpi.png";
+    cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
+    cairo_surface_t* got = cairo_image_surface_create_from_png((dir / "page-001.png").c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << reference;
+    ASSERT_EQ(cairo_surface_status(got), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(want), h = cairo_image_surface_get_height(want);
+    ASSERT_EQ(cairo_image_surface_get_width(got), w);
+    ASSERT_EQ(cairo_image_surface_get_height(got), h);
+    const int ws = cairo_image_surface_get_stride(want), gs = cairo_image_surface_get_stride(got);
+    const unsigned char* a = cairo_image_surface_get_data(want);
+    const unsigned char* b = cairo_image_surface_get_data(got);
+    long far = 0, inked = 0;
+    double total = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(a[y * ws + x * 4 + c] - b[y * gs + x * 4 + c]);
+                total += d;
+                far += d > 96;
+                inked += a[y * ws + x * 4 + c] < 128;
+            }
+    EXPECT_GT(inked, 3000) << "the reference shows the form";
+    EXPECT_LT(far, inked / 50) << "pixels far from the reference";
+    EXPECT_LT(total / (3.0 * w * h), 2.0) << "mean difference per channel";
+    cairo_surface_destroy(want);
+    cairo_surface_destroy(got);
+}
+
+TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdfinfo is missing (Debian package poppler-utils)";
+    const fs::path jobs = dir / "jobs.prn";
+    // Two jobs one after the other, as a print file collects them: a form of one page each.
+    std::string one = printcmd::Reset() + "first\r\n\f", two = printcmd::Reset() + "second\r\n\f";
+    std::ofstream(jobs, std::ios::binary) << one << two;
+    std::ostringstream out, err;
+    const std::string pdf = (dir / "jobs.pdf").string();
+    ASSERT_EQ(paytool::runRenderCommand({"render", jobs.string(), "-o", pdf}, out, err), 0) << err.str();
+    EXPECT_EQ(Pages(pdf), 2);
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"render"}, 2},
+        {{"render", jobs.string()}, 2},
+        {{"render", jobs.string(), "-o", pdf, "--png", dir.string()}, 2},
+        {{"render", jobs.string(), "--png", dir.string(), "--dpi", "5"}, 2},
+        {{"render", jobs.string(), "--dpi"}, 2},
+        {{"render", jobs.string(), "--frames", "-o", pdf}, 2},
+        {{"render", (dir / "none.prn").string(), "-o", pdf}, 1},
+        {{"render", (dir / "fifo").string(), "-o", pdf}, 1},
+        {{"render", dir.string(), "-o", pdf}, 1},
+        {{"render", jobs.string(), "-o", (dir / "no" / "x.pdf").string()}, 1},
+        {{"render", jobs.string(), "--png", (dir / "no").string()}, 1},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream o, e;
+        EXPECT_EQ(paytool::runRenderCommand(c.args, o, e), c.status) << c.args.back();
+        EXPECT_FALSE(e.str().empty()) << c.args.back();
+    }
+    EXPECT_EQ(Pages(pdf), 2) << "a refused command leaves the earlier PDF";
+}

@@ -1,0 +1,25 @@
+// paytool's command for print jobs printed to files (PRINTER=./jobs.prn):
+//   render JOB.prn -o OUT.pdf              the job as today's printers print it, a PDF
+//   render JOB.prn --png DIR [--dpi N]     one PNG image a page, DIR/page-001.png and on
+// Exit status 0; 1 for a job that cannot be read or an output that cannot be written; 2 for a
+// wrong command line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paytool {
+
+bool isRenderCommand(std::string_view name);
+// args[0] is the command name.
+int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRenderCommand(const std::vector<std::string>& args);
+const char* renderUsage();
+
+// Reads a whole job file (a regular file only: a FIFO or a device given by mistake must not
+// hang); false with the reason (UTF-8) on failure.
+bool readJobFile(const std::string& path, std::string& bytes, std::string& why);
+
+}  // namespace paytool
