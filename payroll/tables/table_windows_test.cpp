@@ -238,6 +238,13 @@ TEST_F(TableWindowTest, AZoomedTableFillsAWideTerminalAndFollowsIt) {
     driver->runUntilIdle();
     EXPECT_EQ(w->getBounds(), ui::Rect(0, 0, 230, 57));
     EXPECT_EQ(g.size.x, 230 - 23 - 1);
+    // Through a terminal smaller than a window can be, and back: still zoomed.
+    backend->pushResize(12, 6);
+    driver->runUntilIdle();
+    backend->pushResize(230, 60);
+    driver->runUntilIdle();
+    EXPECT_EQ(w->getBounds(), ui::Rect(0, 0, 230, 57));
+    EXPECT_EQ(g.size.x, 230 - 23 - 1);
     driver->run("F5");
     EXPECT_EQ(w->size, (ui::Point{70, 21}));
     // Not zoomed, the window keeps its size when the terminal grows again.

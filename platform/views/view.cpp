@@ -19,7 +19,7 @@ View::~View() = default;
 
 // ---- geometry ----
 
-Rect View::grownBounds(Rect bounds, Point from, Point to) const {
+Rect View::grownBounds(uint8_t growMode, Rect bounds, Point from, Point to) {
     auto grow = [&](int& v, int old, int sz) {
         if (growMode & gfGrowRel) {
             if (old > 0) v = (v * sz + (old >> 1)) / old;
@@ -37,7 +37,7 @@ Rect View::grownBounds(Rect bounds, Point from, Point to) const {
 void View::calcBounds(Rect& bounds, Point delta) const {
     bounds = getBounds();
     if (!owner) return;
-    bounds = grownBounds(bounds, owner->size - delta, owner->size);
+    bounds = grownBounds(growMode, bounds, owner->size - delta, owner->size);
     Point mn, mx;
     sizeLimits(mn, mx);
     bounds.b.x = bounds.a.x + std::clamp(bounds.width(), mn.x, std::max(mn.x, mx.x));

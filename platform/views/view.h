@@ -111,9 +111,9 @@ public:
     Rect getExtent() const { return {{0, 0}, size}; }
     // Where the view lies if its owner's size changes by delta (grow mode).
     void calcBounds(Rect& bounds, Point delta) const;
-    // Where `base`, taken while the owner was of size `from`, lies by the grow mode when the
-    // owner is of size `to`; not limited to the view's size limits.
-    Rect grownBounds(Rect base, Point from, Point to) const;
+    // Where `base`, taken while the owner was of size `from`, lies by a grow mode when the owner
+    // is of size `to`; not limited to the view's size limits.
+    static Rect grownBounds(uint8_t growMode, Rect base, Point from, Point to);
     virtual void changeBounds(const Rect& bounds);
     virtual void sizeLimits(Point& min, Point& max) const;
     // Sets the bounds within the size limits and redraws.

@@ -99,8 +99,9 @@ void Window::followOwnerResize(Point from) {
     if (!placed_ || getBounds() != placedBounds_) {
         homeBounds_ = getBounds();
         homeOwnerSize_ = from;
+        homeGrowMode_ = growMode;  // a window may change its grow mode as it is resized
     }
-    const Rect r = grownBounds(homeBounds_, homeOwnerSize_, to);
+    const Rect r = grownBounds(homeGrowMode_, homeBounds_, homeOwnerSize_, to);
     Point mn, mx;
     sizeLimits(mn, mx);
     int w = homeBounds_.width(), h = homeBounds_.height();

@@ -72,14 +72,15 @@ protected:
     std::string title_;
 
 private:
-    // What a resize of the owner needs to put the window back: the bounds it was given and the
-    // owner's size then, and the bounds the last resize left (a change since is the user's or
+    // What a resize of the owner needs to put the window back: the bounds it was given, the
+    // owner's size and the window's grow mode then, and the bounds the last resize left (a change since is the user's or
     // the program's). While the window is smaller than it was: every view's bounds inside it
     // from before (views shrunk to nothing cannot grow back by the deltas alone).
     void keepLayout();
     bool restoreLayout();
     Rect homeBounds_;
     Point homeOwnerSize_;
+    uint8_t homeGrowMode_ = 0;
     Rect placedBounds_;
     bool placed_ = false;
     Point layoutSize_;
