@@ -207,6 +207,22 @@ ShortString accrualRowLabel(int r, int w) {
     return label;
 }
 
+uint8_t* summaryRowAddress(TableKind kind, PeriodTable& t, int r) {
+    if (r < 0) return nullptr;
+    const int rowsPerPeriod = kind == TableKind::AccrualSummary ? kAccrualRowsPerPeriod : 1;
+    const int p = r / rowsPerPeriod;
+    if (p >= kPeriodCount) return nullptr;
+    switch (kind) {
+        case TableKind::PayrollFund: return t.block(p) + period::fund;
+        case TableKind::Deductions: return t.block(p) + period::deductions;
+        case TableKind::AccrualSummary:
+            return t.block(p) + period::accruals + period::accrualRowSize * static_cast<std::size_t>(r % rowsPerPeriod);
+        case TableKind::Headcount: return t.block(p) + period::headcount;
+        case TableKind::SickLeave: return t.block(p) + period::sickLeave;
+        default: return nullptr;
+    }
+}
+
 // ---- a table over a database ----
 
 TableView::TableView(TableKind kind, EmployeeFile& file, int periodRows, int listWidth)
@@ -227,20 +243,12 @@ ShortString TableView::rowLabel(int r) const {
 
 uint8_t* TableView::rowAddress(int r) const {
     if (r < 0 || r >= rowCount()) return nullptr;
-    PeriodTable& t = file_.periodTable();
     switch (kind_) {
         case TableKind::StaffInfo: return file_.at(r)->cardSlice();
         case TableKind::Timesheet: return file_.at(r)->timesheetSlice();
         case TableKind::Results: return file_.at(r)->resultsSlice();
-        case TableKind::PayrollFund: return t.block(r) + period::fund;
-        case TableKind::Deductions: return t.block(r) + period::deductions;
-        case TableKind::AccrualSummary:
-            return t.block(r / kAccrualRowsPerPeriod) + period::accruals +
-                   period::accrualRowSize * static_cast<std::size_t>(r % kAccrualRowsPerPeriod);
-        case TableKind::Headcount: return t.block(r) + period::headcount;
-        case TableKind::SickLeave: return t.block(r) + period::sickLeave;
+        default: return summaryRowAddress(kind_, file_.periodTable(), r);
     }
-    return nullptr;
 }
 
 int TableView::tableWidth() const { return std::min(255, listWidth_ + tree_->width()); }

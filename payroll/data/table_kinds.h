@@ -20,6 +20,7 @@
 #include "payroll/data/column_tree.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/line_buffer.h"
+#include "payroll/data/period_table.h"
 
 namespace payroll {
 
@@ -43,6 +44,11 @@ std::unique_ptr<HeaderRoot> columnTree(TableKind kind);
 
 // The label of row r of the accruals table in a list W columns wide.
 ShortString accrualRowLabel(int r, int w);
+
+// Where row r of a summary table lies in the period table: the kind's slice of PeriodBlock r (of
+// PeriodBlock r div 12 at accrual row r mod 12 for the accruals table). Null for a row past the
+// sixteen periods, and for the employee tables, whose rows are the employees'.
+uint8_t* summaryRowAddress(TableKind kind, PeriodTable& table, int r);
 
 // A table over one open database: rows, their labels and their data.
 class TableView {

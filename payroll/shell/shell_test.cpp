@@ -14,6 +14,7 @@
 #include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "payroll/tables/summary_windows.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/views/button.h"
@@ -554,10 +555,38 @@ TEST_F(PayrollShell, TheDatabaseMenuOpensEachEmployeeWindowOnceWithItsTitle) {
         EXPECT_LE(app->desktop->subviews().size(), count + 1);
     }
     EXPECT_EQ(app->desktop->subviews().size(), 4u);  // the background and the three windows
-    // A summary kind has no window yet: its command opens nothing.
-    app->putEvent(ui::Event::command(cmDeductionSummary));
+}
+
+TEST_F(PayrollShell, TheSummariesMenuOpensEachSummaryOnceWithItsTitle) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    app->openParameter("OTDEL");
     driver->runUntilIdle();
-    EXPECT_EQ(app->desktop->subviews().size(), 4u);
+    // "&База", "&Сводки" and the item by its hot letter.
+    const std::tuple<const char*, uint16_t, const char*> items[] = {
+        {"\"н\"", cmAccrualSummary, "Сводка начислений"},
+        {"\"у\"", cmDeductionSummary, "Сводка удержаний"},
+        {"\"ф\"", cmPayrollFund, "Фонд заработной платы"},
+        {"\"ч\"", cmHeadcount, "Средесписочная численность"},
+        {"\"б\"", cmSickLeave, "Расшифровка оплаты больничных листов"},
+    };
+    std::vector<ui::View*> opened;
+    for (auto [hot, command, title] : items) {
+        driver->run(std::string("F10 Left \"б\" \"с\" ") + hot);
+        auto* w = dynamic_cast<SummaryWindow*>(frontWindow());
+        ASSERT_NE(w, nullptr) << title;
+        EXPECT_EQ(cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
+        EXPECT_EQ(w->size, (ui::Point{70, 21}));
+        opened.push_back(w);
+        // The first summary back in front by its command; none is built.
+        app->putEvent(ui::Event::command(std::get<1>(items[0])));
+        driver->runUntilIdle();
+        EXPECT_EQ(frontWindow(), opened.front());
+        app->putEvent(ui::Event::command(command));
+        driver->runUntilIdle();
+        EXPECT_EQ(frontWindow(), w);
+    }
+    EXPECT_EQ(app->desktop->subviews().size(), 6u);  // the background and the five summaries
 }
 
 TEST_F(PayrollShell, AltInsInATableHiresAndARefusedCellIsExplainedOnTheStatusLine) {

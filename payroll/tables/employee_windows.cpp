@@ -2,6 +2,7 @@
 
 #include "core/cp866.h"
 #include "payroll/data/table_kinds.h"
+#include "payroll/tables/summary_windows.h"
 
 namespace payroll {
 
@@ -61,8 +62,13 @@ DatabaseWindow* MakeTableWindow(TableKind kind, DatabaseView& db) {
         case TableKind::StaffInfo: return new StaffInfoWindow(&db);
         case TableKind::Timesheet: return new TimesheetWindow(&db);
         case TableKind::Results: return new ResultsWindow(&db);
-        default: return nullptr;  // the summary windows are built on SummaryWindow by their kinds
+        case TableKind::AccrualSummary: return new AccrualSummaryWindow(&db);
+        case TableKind::Deductions: return new DeductionSummaryWindow(&db);
+        case TableKind::PayrollFund: return new PayrollFundWindow(&db);
+        case TableKind::Headcount: return new HeadcountWindow(&db);
+        case TableKind::SickLeave: return new SickLeaveWindow(&db);
     }
+    return nullptr;
 }
 
 }  // namespace payroll

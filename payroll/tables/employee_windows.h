@@ -41,8 +41,8 @@ public:
     uint8_t* rowAddress(int row) override;
 };
 
-// The window of a kind for the open database, as the shell's menu commands build it; null for a
-// kind that has no window yet.
+// The window of a kind for the open database, as the shell's menu commands build it: the three
+// employee windows here and the five summary windows (summary_windows.h).
 DatabaseWindow* MakeTableWindow(TableKind kind, DatabaseView& database);
 
 }  // namespace payroll

@@ -102,7 +102,11 @@ void TableWindow::rowCountChanged(int count) {
     grid->setRowCount(count);
 }
 
-void TableWindow::summariesChanged() { drawView(); }
+void TableWindow::summariesChanged() {
+    // The cursor's cell shows its own copy of the value: it is loaded anew with the rest.
+    if (grid && !grid->cellChanged()) grid->enterCell();
+    drawView();
+}
 
 bool TableWindow::commitEdit() {
     if (!grid || grid->commit()) return true;
