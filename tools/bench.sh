@@ -2,13 +2,13 @@
 # Runs the benchmarks of a build made with -DDESK_BENCHMARKS=ON (make bench does both):
 #   tools/bench.sh BUILD_DIR
 # The payroll data's (paybench: the open beside a plain read, the computation, the whole
-# paytool program beside cat, the save), the payment-order list's (orderbench) and the
-# terminal output's (termbench). Every figure is a ratio against a baseline measured in the same
+# paytool program beside cat, the save, the tables), the payment-order list's (orderbench), the
+# terminal output's (termbench) and the ESC/P renderer's (renderbench). Every figure is a ratio against a baseline measured in the same
 # run. Scratch files go to $PAYBENCH_DIR, or a fresh directory under $TMPDIR that is removed
 # afterwards; it should be on the disk the data lives on, for fsync to mean what it means there.
 set -eu
 build=${1:-build/bench}
-for b in paybench orderbench termbench paytool; do
+for b in paybench orderbench termbench renderbench paytool; do
     if [ ! -x "$build/tools/$b/$b" ]; then
         echo "bench: $build/tools/$b/$b is not built (configure with -DDESK_BENCHMARKS=ON)" >&2
         exit 1
@@ -24,9 +24,18 @@ if [ -z "${PAYBENCH_DIR:-}" ]; then
 fi
 trap '[ -n "$scratch" ] && rm -rf "$scratch"' EXIT INT TERM
 
+# Every benchmark runs, whatever the one before it said; the status tells whether any failed or
+# reported a goal missed.
+failed=""
 echo "== paybench"
-"$tools/paybench/paybench" --paytool "$tools/paytool/paytool" --cat "$(command -v cat)"
+"$tools/paybench/paybench" --paytool "$tools/paytool/paytool" --cat "$(command -v cat)" || failed="$failed paybench"
 echo "== orderbench"
-(cd "$PAYBENCH_DIR" && "$tools/orderbench/orderbench")
+(cd "$PAYBENCH_DIR" && "$tools/orderbench/orderbench") || failed="$failed orderbench"
 echo "== termbench"
-"$tools/termbench/termbench"
+"$tools/termbench/termbench" || failed="$failed termbench"
+echo "== renderbench"
+(cd "$PAYBENCH_DIR" && "$tools/renderbench/renderbench") || failed="$failed renderbench"
+if [ -n "$failed" ]; then
+    echo "bench: not passed:$failed" >&2
+    exit 1
+fi

@@ -68,15 +68,15 @@ private:
     void queueCopy();
 
     std::string title_;
-    std::string titleLine_;            // the title as the line buffer holds it
+    std::string titleLine_;           // the title as the line buffer holds it, 0D 0A included
     std::vector<std::string> lines_;  // the table lines, 0D 0A included
     int width_ = 0;
     PrintSettings settings_;
     PrintXlatTable* xlat_;
-    PrintXlatTable table_{};       // the current copy's
-    int copy_ = 0;                 // copies begun so far
-    std::deque<PrintStep> pending_;  // the rest of the current copy's commands and title
-    std::size_t line_ = 0;         // the current copy's next table line
+    PrintXlatTable table_{};          // the current copy's
+    int copy_ = 0;                    // copies begun so far
+    std::deque<PrintStep> pending_;   // the rest of the current copy's commands and title
+    std::size_t line_ = 0;            // the current copy's next table line
 };
 
 // The whole job into a sink, as the desk sends it: a refused string that ends the job stops it

@@ -16,11 +16,11 @@
 //    fresh process, interleaved in the same way.
 // 4. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
 //    computation over 100,000 records in memory.
-//
-// The tables on the same file, in the timesheet window of an 80 × 25 screen, each step with its
-// screen pass and the bytes the terminal would be sent: the cursor moved one row, a page
-// scrolled, and a typed cell committed with the employee's recomputation, beside a full repaint
-// of the same screen (the baseline; its bytes are those of a full paint).
+// 5. Google benchmarks of the tables on the same file, in the timesheet window of an 80 × 25
+//    screen, each step with its screen pass and the bytes the terminal would be sent: the cursor
+//    moved one row, a page scrolled, and a typed cell committed with the employee's
+//    recomputation, beside a full repaint of the same screen (the baseline; its bytes are those
+//    of a full paint).
 //
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
