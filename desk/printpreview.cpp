@@ -41,6 +41,16 @@ std::string TempDirectory() {
 
 }  // namespace
 
+namespace {
+PreviewOpener& previewOpenerSlot() {
+    static PreviewOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetPreviewOpener(PreviewOpener opener) { previewOpenerSlot() = std::move(opener); }
+PreviewOpener DeskPreviewOpener() { return previewOpenerSlot() ? previewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
+
 bool OpenWithXdgOpen(const std::string& path) {
     if (!OnPath("xdg-open")) return false;
     // The viewer must not write over the desk's screen nor read its keys; the middle child ends

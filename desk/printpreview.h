@@ -16,6 +16,10 @@ using PreviewOpener = std::function<bool(const std::string& path)>;
 // for.
 bool OpenWithXdgOpen(const std::string& path);
 
+// The viewer the desk's previews open their files with: xdg-open, unless a test put its own.
+void SetPreviewOpener(PreviewOpener opener);
+PreviewOpener DeskPreviewOpener();
+
 // Renders `job` and shows it; `title` (cp866) names the document. Returns the PDF's path, empty
 // when none was written. The opener is for the tests; by default xdg-open.
 std::string ShowPrintPreview(std::string_view job, std::string_view title, const PreviewOpener& open = OpenWithXdgOpen);

@@ -1,16 +1,11 @@
 #include "payorders/desk/printorder.h"
 
-#include <algorithm>
-
 #include "core/cp866.h"
-#include "render/printerport.h"
-#include "desk/printerstatus.h"
 #include "desk/printmodedialog.h"
 #include "desk/printpreview.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
-#include "platform/controls/progressbar.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
@@ -20,36 +15,6 @@ namespace orders {
 
 using namespace ui;
 
-PrintSettings& DeskPrintSettings() {
-    static PrintSettings settings;
-    return settings;
-}
-
-// ---- the print ----
-
-namespace {
-
-PrinterFactory& printerFactory() {
-    static PrinterFactory factory;
-    return factory;
-}
-
-PreviewOpener& previewOpenerSlot() {
-    static PreviewOpener opener;
-    return opener;
-}
-
-PreviewOpener previewOpener() { return previewOpenerSlot() ? previewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
-
-std::unique_ptr<PrintDestination> printDestination() {
-    return printerFactory() ? printerFactory()() : OpenRenderingPrinterPort(0);
-}
-
-}  // namespace
-
-void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
-void SetPreviewOpener(PreviewOpener opener) { previewOpenerSlot() = std::move(opener); }
-
 namespace {
 
 // The print-mode dialog, then the progress window and the task that sends the job of the
@@ -58,47 +23,20 @@ PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrde
     PrintSettings& settings = DeskPrintSettings();
     // "Просмотр" shows the forms as the settings in the dialog would print them.
     auto preview = [&orders](const PrintSettings& shown) {
-        ShowPrintPreview(OrderPrintBytes(orders, shown), "Платежное поручение"_cp, previewOpener());
+        ShowPrintPreview(OrderPrintBytes(orders, shown), "Платежное поручение"_cp, DeskPreviewOpener());
     };
     if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
-    auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(printDestination())));
+    auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(OpenDeskPrinter())));
     if (!win) return nullptr;
     win->helpCtx = hcPrinter;
     app->desktop->insert(win);
     if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 
     auto job = std::make_shared<OrderPrintJob>(std::move(orders), settings, &PrintXlat);
-    const std::string reset = printcmd::Reset(), formFeed = printcmd::FormFeed();
-    win->task() = svc::TaskScheduler::global().start(
-        [win, job, reset, formFeed](svc::TaskContext& ctx) -> svc::Task {
-            ::PrinterStatusView& p = *win->status();
-            PrintStep step;
-            bool inCopy = false;
-            while (job->next(step)) {
-                if (step.bytes == reset && !inCopy) {
-                    p.printer().BeginCopy("Платежное поручение"_cp);
-                    inCopy = true;
-                }
-                p.PrintStr(step.bytes);
-                if (win->stopAsked()) {
-                    win->close();
-                    co_return;
-                }
-                if (step.progress >= 0) {
-                    ctx.setProgress(step.progress);
-                    win->bar()->setValue(step.progress);
-                }
-                if (step.bytes == formFeed && inCopy) {
-                    p.printer().EndCopy();
-                    inCopy = false;
-                }
-                co_await ctx.yield();
-            }
-            deleteLater(win);
-        });
+    win->startJob([job](PrintStep& step) { return job->next(step); }, "Платежное поручение"_cp);
     return win;
 }
 

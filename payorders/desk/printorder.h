@@ -22,14 +22,12 @@ namespace orders {
 
 class OrderListWindow;
 
-// The desk's print settings, kept for the whole run from the defaults.
-PrintSettings& DeskPrintSettings();
-
-// Where a print job goes: port 0, the destination PRINTER names. Tests put their own.
-using PrinterFactory = std::function<std::unique_ptr<PrintDestination>()>;
-void SetPrinterFactory(PrinterFactory factory);
-// How "Просмотр" in the print-mode dialog opens the job's PDF (xdg-open); tests put their own.
-void SetPreviewOpener(PreviewOpener opener);
+// The desk's print settings and the seams of its printer and of its preview's viewer, kept with
+// the progress window and the preview of both desks.
+using ::DeskPrintSettings;
+using ::PrinterFactory;
+using ::SetPreviewOpener;
+using ::SetPrinterFactory;
 
 // Prints the focused order of the window (the list is not empty). Returns the progress window
 // left on the desktop, or null when nothing was started (the dialog was cancelled).

@@ -14,6 +14,7 @@
 #include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "payroll/data/table_print_job.h"
 #include "payroll/tables/summary_windows.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
@@ -587,6 +588,32 @@ TEST_F(PayrollShell, TheSummariesMenuOpensEachSummaryOnceWithItsTitle) {
         EXPECT_EQ(frontWindow(), w);
     }
     EXPECT_EQ(app->desktop->subviews().size(), 6u);  // the background and the five summaries
+}
+
+TEST_F(PayrollShell, QuittingWhileATablePrintsAsksFirstThenEndsThePrint) {
+    ScopedEnv printer("PRINTER", "./out.prn");
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov", "Petrov", "Sidorov"});
+    app->openParameter("OTDEL");
+    app->putEvent(ui::Event::command(cmTimesheet));
+    driver->runUntilIdle();
+    driver->thenType("Enter");  // "&Начать" of "Печать документов"
+    driver->run("Alt+F");      // "Печ&ать": А lies on F
+    EXPECT_TRUE(backend.contains("Пeчать..."));  // with a Latin e
+    EXPECT_NE(row(0).find("Печать"), std::string::npos);
+    answer("Прервать печать?", "\"н\"");
+    driver->run("Alt+X");
+    EXPECT_FALSE(driver->quit());
+    EXPECT_TRUE(backend.contains("Пeчать..."));
+    answer("Прервать печать?", "\"д\"");
+    driver->run("Alt+X");
+    EXPECT_TRUE(driver->quit());
+    app.reset();
+    // Begun, and never finished.
+    const auto printed = std::filesystem::file_size(path("out.prn"));
+    auto file = EmployeeFile::open(path("OTDEL.MIB"));
+    const std::string whole = TablePrintBytes(TableView(TableKind::Timesheet, *file, 0), PrintSettings{});
+    EXPECT_GT(printed, 0u);
+    EXPECT_LT(printed, whole.size());
 }
 
 TEST_F(PayrollShell, AltInsInATableHiresAndARefusedCellIsExplainedOnTheStatusLine) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/cp866.h"
+#include "desk/printprogress.h"
 #include "payroll/data/computation.h"
 #include "payroll/tables/table_commands.h"
 #include "platform/controls/inputline.h"
@@ -117,6 +118,13 @@ void DatabaseView::close() {
 }
 
 DatabaseView::~DatabaseView() {
+    // A table that still prints stops here: not one more string of it goes out, and its window
+    // goes with the next pass of the loop, no longer telling this view.
+    if (PrintProgressWindow* w = printWindow_) {
+        printWindow_ = nullptr;
+        w->task().cancel();
+        ui::deleteLater(w);
+    }
     for (TableKind k : kAllTableKinds) destroyWindow(link(k));
     if (theDatabase == this) {
         theDatabase = nullptr;
@@ -150,11 +158,23 @@ std::string_view DatabaseView::activityWord(uint8_t n) {
 std::string DatabaseView::shownName() const { return file_ ? ShownFileName(file_->fileName()) : std::string(); }
 
 void DatabaseView::setActivity(uint8_t n) {
+    if (n == acNone && printWindow_) n = acPrinting;
     if (n == activity) return;
     activity = n;
     drawView();
     // The word is meant to be seen while the work runs, before the loop repaints.
     if (ui::Application* app = ui::application()) app->flushScreen();
+}
+
+void DatabaseView::printStarted(PrintProgressWindow* w) {
+    printWindow_ = w;
+    setActivity(acPrinting);
+}
+
+void DatabaseView::printEnded(PrintProgressWindow* w) {
+    if (!w || w != printWindow_) return;
+    printWindow_ = nullptr;
+    setActivity(acNone);
 }
 
 void DatabaseView::draw() {
@@ -203,6 +223,11 @@ bool DatabaseView::valid(uint16_t command) {
         DatabaseWindow* w = link(k);
         if (w && !w->valid(ui::cmClose)) return false;
     }
+    // A print ends with the database, once the user agrees; it goes on if anything refuses.
+    if (printWindow_ && printWindow_->printing() &&
+        ui::messageBox("\x03Идет печать таблицы.\x0D\x0D\x03Прервать печать?"_cp,
+                       ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
+        return false;
     if (!file_ || !file_->modified) return true;
     const uint16_t answer =
         ui::messageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,

@@ -18,6 +18,8 @@
 #include "platform/views/dialog.h"
 #include "platform/views/view.h"
 
+class PrintProgressWindow;
+
 namespace payroll {
 
 class DatabaseView;
@@ -110,7 +112,15 @@ public:
     int hireByTypedName(std::string_view typed);
     // Asks, then dismisses the employee at index.
     void dismissEmployee(int index);
+    // While a table prints the word stays "Печать" when other work ends (n = acNone).
     void setActivity(uint8_t n);
+
+    // ---- the print of a table (table_print.h) ----
+    // The progress window of the table that prints, or null.
+    PrintProgressWindow* printWindow() const { return printWindow_; }
+    // Its window is on the desktop: "Печать" until the window goes, when it says so.
+    void printStarted(PrintProgressWindow* window);
+    void printEnded(PrintProgressWindow* window);
 
     void draw() override;
     void handleEvent(ui::Event& e) override;
@@ -122,6 +132,7 @@ private:
     std::string shownName() const;
 
     std::unique_ptr<EmployeeFile> file_;
+    PrintProgressWindow* printWindow_ = nullptr;
 };
 
 // The file name of a database as the desk shows it: the file system's bytes in cp866.

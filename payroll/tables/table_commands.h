@@ -42,4 +42,10 @@ enum : uint16_t {
     cmGridLast = cmGrid29,  // the end of the range from cmCutCell
 };
 
+// The help contexts of the print, shared with the payment-order desk's (help/contexts.txt).
+enum : uint16_t {
+    hcPrintMode = 120,
+    hcPrinter = 121,
+};
+
 }  // namespace payroll

@@ -3,6 +3,7 @@
 #include "core/cp866.h"
 #include "payroll/data/period_table.h"
 #include "payroll/tables/table_commands.h"
+#include "payroll/tables/table_print.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
@@ -58,6 +59,8 @@ void TableWindow::linkPanes() {
     listPane->linked = grid;
     listPane->headerRows = grid->headerRows;
 }
+
+void TableWindow::printTable() { PrintTable(*this); }
 
 void TableWindow::computeSummaries() {
     if (database) database->computeSummaries();

@@ -45,9 +45,8 @@ public:
 
     // ---- what a kind supplies ----
     virtual void computeSummaries();
-    // Prints the table; the table printing is a job of its own, and until it is there the
-    // command does nothing.
-    virtual void printTable() {}
+    // Prints the whole table (table_print.h).
+    virtual void printTable();
     // A new tree of the kind's columns; the grid owns it.
     virtual std::unique_ptr<HeaderRoot> columnTree() const = 0;
     // The first byte of row i's data, or null for a row that does not exist.

@@ -1,0 +1,28 @@
+// Printing a table window's table: the pay documents of the payroll desk.
+//
+// "Печ&ать" of any table window (the three employee windows and the five summaries) asks for
+// the print modes ("Печать документов"), then prints the whole table as the window holds it now
+// (what is being typed in the employee windows is committed first): the list pane and every
+// column side by side, every row, under the window's title, with the job start, the pitch for
+// the table's width and the lines of payroll/data/table_print_job.h, to the desk's printer.
+//
+// The job runs as a task behind the progress window "Пeчать..." while the desk stays usable;
+// the database row shows "Печать" meanwhile. One table prints at a time: another "Печ&ать"
+// while one prints says so and starts nothing. A refused dialog prints nothing. A printer the
+// user gives up on ends the job: what was sent stays on the paper, the later copies are dropped,
+// and the window and the activity word go as after a whole job. Closing the progress window
+// (or Esc in it) ends the print too; closing the database or quitting asks first, then ends it.
+#pragma once
+
+class PrintProgressWindow;
+
+namespace payroll {
+
+class TableWindow;
+
+// The print of the window's table: its progress window, or null when nothing was started (no
+// database, a cell that refuses its text, another print running, the dialog cancelled, no room
+// for the window).
+PrintProgressWindow* PrintTable(TableWindow& window);
+
+}  // namespace payroll
