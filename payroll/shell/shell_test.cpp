@@ -607,7 +607,6 @@ TEST_F(PayrollShell, QuittingWhileATablePrintsAsksFirstThenEndsThePrint) {
     answer("Прервать печать?", "\"д\"");
     driver->run("Alt+X");
     EXPECT_TRUE(driver->quit());
-    app.reset();
     // Begun, and never finished.
     const auto printed = std::filesystem::file_size(path("out.prn"));
     auto file = EmployeeFile::open(path("OTDEL.MIB"));
