@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
 #include <sstream>
 
 #include "core/cp866.h"
+#include "desk/previewcapture.h"
 #include "print/filedestination.h"
 #include "print/printerstate.h"
 #include "payorders/data/printjob.h"
@@ -123,20 +123,12 @@ TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
 }
 
 TEST_F(PrintTest, PreviewInThePrintModesShowsTheFocusedOrdersForm) {
-    ::setenv("DISPLAY", ":99", 1);
-    ::setenv("TMPDIR", path("").c_str(), 1);
-    std::vector<std::string> shown;
-    SetPreviewOpener([&](const std::string& pdf) {
-        shown.push_back(pdf);
-        return true;
-    });
+    PreviewCapture preview(path("").string());
+    const std::vector<std::string>& shown = preview.shown;
     // Two copies in the dialog, a look, then "Сброс": nothing printed, no setting kept.
     driver.thenType("Alt+R \"2\" Alt+G").thenType("Esc");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
-    SetPreviewOpener({});
-    ::unsetenv("DISPLAY");
-    ::unsetenv("TMPDIR");
     ASSERT_EQ(shown.size(), 1u);
     std::ifstream in(shown[0], std::ios::binary);
     const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -4,6 +4,7 @@
 // the database closed.
 #include "payroll/tables/tables_fixture.h"
 
+#include "desk/previewcapture.h"
 #include "desk/printprogress.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
@@ -180,6 +181,22 @@ TEST_F(TablePrintTest, CancellingTheDialogPrintsNothing) {
     EXPECT_EQ(progress(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
     EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+}
+
+TEST_F(TablePrintTest, PreviewInThePrintModesShowsTheTableAndPrintsNothing) {
+    openDatabase({"Ivanov"});
+    open<SickLeaveWindow>();
+    PreviewCapture preview(path(""));
+    // "&Просмотр" (П lies on G), then "Сброс".
+    driver->thenType("Alt+G").thenType("Esc");
+    app->putEvent(ui::Event::command(cmPrintTable));
+    driver->runUntilIdle();
+    ASSERT_EQ(preview.shown.size(), 1u);
+    const auto pdf = payroll::test::ReadAll(preview.shown[0]);
+    EXPECT_TRUE(std::string(pdf.begin(), pdf.end()).starts_with("%PDF-"));
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(db().activity, DatabaseView::acNone);
+    EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
 }
 
 TEST_F(TablePrintTest, WhatIsTypedIsPrintedAndEditsAfterTheStartAreNot) {
