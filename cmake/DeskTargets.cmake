@@ -1,6 +1,8 @@
 # desk_library(NAME SOURCES ... [DEPS ...]): a library of one folder, our warnings on.
 # desk_executable(NAME SOURCES ... [DEPS ...])
-# desk_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
+# desk_test(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...] [NEEDS target...]): a GoogleTest
+#   program registered with CTest, with compile definitions of its own and the targets it runs
+#   (built before it). Only with DESK_TESTS on; otherwise it defines nothing.
 
 set(DESK_WARNINGS -Wall -Wextra -Werror)
 # g++ 12 at -O2 reports buffer overflows inside inlined libstdc++ code that cannot happen
@@ -45,12 +47,18 @@ function(desk_executable name)
 endfunction()
 
 function(desk_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT DESK_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;NEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     desk_apply_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     # Tests read their fixtures relative to the source tree.
-    target_compile_definitions(${name} PRIVATE DESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_compile_definitions(${name} PRIVATE DESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ${ARG_DEFINITIONS})
+    if(ARG_NEEDS)
+        add_dependencies(${name} ${ARG_NEEDS})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "DESK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

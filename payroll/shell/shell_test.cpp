@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/cp866.h"
+#include "core/program.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
@@ -677,6 +678,13 @@ TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
     std::ofstream(dir + "/MibHlp.Hlp") << "x";
     EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), dir + "/MibHlp.Hlp");
     EXPECT_EQ(LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
+    // Installed: last, the package's data folder beside the program's bin/.
+    fs::create_directories(dir + "/usr/bin");
+    fs::create_directories(dir + "/usr/share/" + std::string(program::packageName()));
+    const std::string installed = dir + "/usr/share/" + std::string(program::packageName()) + "/MIBHLP.HLP";
+    std::ofstream(installed) << "x";
+    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", "/nonexistent"), installed);
+    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", dir + "/p2"), dir + "/p2/mibhlp.hlp");
 }
 
 TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/charset.h"
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 
@@ -56,8 +57,8 @@ bool matchAt(std::string_view n, std::string_view m) {
 
 }  // namespace
 
-std::string toFs(std::string_view name) { return cp866::toUtf8(name); }
-std::string fromFs(std::string_view name) { return cp866::fromUtf8(name); }
+std::string toFs(std::string_view name) { return charset::encode(name, charset::fileNameSet()); }
+std::string fromFs(std::string_view name) { return charset::decode(name, charset::fileNameSet()); }
 
 std::string normalizeSeparators(std::string_view name) {
     std::string out;

@@ -1,7 +1,8 @@
 // File names as the dialogs handle them.
 //
-// Names are shown and typed in cp866 and live on disk as the locale's bytes (UTF-8): `toFs` and
-// `fromFs` convert between the two. A typed name may use "\" or "/" as separator; a name that
+// Names are shown and typed in cp866 and live on disk as the locale's bytes (UTF-8, or the
+// single-byte set the program took from its locale, charset::fileNameSet): `toFs` and `fromFs`
+// convert between the two. A typed name may use "\" or "/" as separator; a name that
 // ends in a separator stands for a directory. Masks ("*.MIB") match whatever the case of the
 // name, Latin and Cyrillic letters alike.
 #pragma once

@@ -9,8 +9,9 @@
 #   e2e_run "command line"        typed into the shell, then Enter
 #   e2e_keys KEY...               tmux key names (F10, M-x, C-Up, Escape …)
 #   e2e_type "UTF-8 text"         typed literally
-#   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (Cyrillic look-alikes compared
-#                                 as the screen shows them with the default tables)
+#   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (with E2E_LATIN_GLYPHS=1, for a
+#                                 desk started with --latin-glyphs, the Cyrillic look-alikes
+#                                 compared as the Latin letters it shows them as)
 #   e2e_wait_gone TEXT [SECONDS]
 #   e2e_wait_row ROW TEXT [SECONDS] until row ROW (from 1) shows TEXT
 #   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
@@ -57,9 +58,15 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
 e2e_flag() { e2e_tmux display-message -p -t "$E2E_TARGET" "#{$1}"; }
 e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2"; }
 
-# What the screen shows for a text with the default screen table: the Cyrillic letters that
-# look like Latin ones are drawn as the Latin ones.
-e2e_shown() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
+# What the screen shows for a text: every letter as itself, or with E2E_LATIN_GLYPHS=1 the
+# Cyrillic letters that look like Latin ones as the Latin ones.
+e2e_shown() {
+    if [ "${E2E_LATIN_GLYPHS:-0}" = 1 ]; then
+        printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'
+    else
+        printf '%s' "$1"
+    fi
+}
 
 e2e_wait() {
     local want tries
