@@ -2,7 +2,8 @@
 # desk_executable(NAME SOURCES ... [DEPS ...])
 # desk_test(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...] [NEEDS target...]): a GoogleTest
 #   program registered with CTest, with compile definitions of its own and the targets it runs
-#   (built before it). Only with DESK_TESTS on; otherwise it defines nothing.
+#   (built before it). With DESK_TESTS off it is a target outside every build, so that the
+#   lines about it still hold, and GoogleTest is not needed.
 
 set(DESK_WARNINGS -Wall -Wextra -Werror)
 # g++ 12 at -O2 reports buffer overflows inside inlined libstdc++ code that cannot happen
@@ -47,10 +48,11 @@ function(desk_executable name)
 endfunction()
 
 function(desk_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;NEEDS" ${ARGN})
     if(NOT DESK_TESTS)
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;NEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     desk_apply_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
