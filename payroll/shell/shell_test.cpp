@@ -305,6 +305,35 @@ TEST_F(PayrollShell, LostCurrentDirectoryIsSaid) {
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTDEL.MIB"));
 }
 
+// A name with a blank and Cyrillic letters, through the open-database dialog (F4): typed, and
+// picked from the dialog's own list.
+TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
+    const std::string name = "Зарплата 2026.MIB";
+    MakeDatabase(path(name), {"Ivanov", "Petrov"});
+    MakeDatabase(path("A.MIB"), {"Sidorov"});
+    for (const char* how : {"typed", "picked"}) {
+        driver->then([&, how] {
+            auto* d = dynamic_cast<ui::FileDialog*>(app->desktop->current());
+            ASSERT_NE(d, nullptr);
+            if (std::string_view(how) == "typed") {
+                backend.pushScript("Ctrl+Y \"Зарплата 2026\" Enter");
+                return;
+            }
+            // "A.MIB" first, then the name: Tab to the list, Down, Enter.
+            ASSERT_GE(d->fileList->entries().size(), 2u);
+            EXPECT_EQ(d->fileList->entries()[1].name, cp866::fromUtf8(name));
+            backend.pushScript("Tab Down Enter");
+        });
+        driver->run("F4");
+        ASSERT_NE(DatabaseView::current(), nullptr) << how;
+        EXPECT_EQ(DatabaseView::current()->file()->fileName(), path(name)) << how;
+        EXPECT_EQ(DatabaseView::current()->file()->count(), 2) << how;
+        EXPECT_TRUE(backend.contains("База: " + path(name))) << how << "\n" << backend.text();
+        EXPECT_FALSE(backend.contains("Недопустимое имя файла.")) << how;
+        DatabaseView::close();
+    }
+}
+
 TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
     MakeDatabase(path("A.MIB"), {"Ivanov"});
     MakeDatabase(path("B.MIB"), {"Petrov"});

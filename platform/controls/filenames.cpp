@@ -70,9 +70,22 @@ std::string normalizeSeparators(std::string_view name) {
     return out;
 }
 
-std::string expandPath(std::string_view name, std::string_view baseDir) {
-    std::string path = normalizeSeparators(name);
-    if (path.empty() || path[0] != '/') path = normalizeSeparators(std::string(baseDir) + "/" + path);
+namespace {
+
+std::string collapseSlashes(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string expandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates) {
+    auto separated = [&](std::string_view s) { return backslashSeparates ? normalizeSeparators(s) : collapseSlashes(s); };
+    std::string path = separated(name);
+    // The base is a directory the file system gave: its "\" are its own.
+    if (path.empty() || path[0] != '/') path = collapseSlashes(std::string(baseDir) + "/" + path);
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i < path.size()) {
@@ -89,6 +102,14 @@ std::string expandPath(std::string_view name, std::string_view baseDir) {
     std::string out;
     for (const auto& p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
+}
+
+std::string expandTyped(std::string_view name, std::string_view baseDir) {
+    if (name.find('\\') != std::string_view::npos) {
+        std::string literal = expandPath(name, baseDir, false);
+        if (exists(literal)) return literal;
+    }
+    return expandPath(name, baseDir);
 }
 
 void splitPath(std::string_view name, std::string& dir, std::string& rest) {
@@ -206,7 +227,7 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
     std::sort(dirs.begin(), dirs.end(), byName);
     out = std::move(files);
     out.insert(out.end(), dirs.begin(), dirs.end());
-    if (expandPath(dir, "/") != "/") {
+    if (expandPath(dir, "/", false) != "/") {
         DirEntry up;
         up.name = "..";
         up.directory = true;
