@@ -71,32 +71,17 @@ TEST_F(PayrollScreen, CyrillicLettersAsThemselvesByDefaultAndTheLookAlikesOneSet
     EXPECT_EQ(app->menuBar->menu->items.back().name, "&База"_cp);
 }
 
-// A KOI8-R locale: the one installed, or one made for the test from the system's definitions
-// (glibc reads LOCPATH), or at least the locale's name, which the desk reads the set from when
-// the locale is not installed.
-class Koi8Locale {
-public:
-    Koi8Locale() : lcAll_("LC_ALL", "ru_RU.KOI8-R"), term_("TERM", "xterm-256color") {
-        dir_ = (std::filesystem::temp_directory_path() / ("koi8-locale-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir_);
-        const std::string make = "localedef -i ru_RU -f KOI8-R " + dir_ + "/ru_RU.KOI8-R >/dev/null 2>&1";
-        if (std::system(make.c_str()) == 0 || std::filesystem::exists(dir_ + "/ru_RU.KOI8-R/LC_CTYPE"))
-            locPath_ = std::make_unique<ScopedEnv>("LOCPATH", dir_);
-    }
-    ~Koi8Locale() {
-        locPath_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    ScopedEnv lcAll_, term_;
-    std::string dir_;
-    std::unique_ptr<ScopedEnv> locPath_;
+// A KOI8-R locale: the installed one where there is one, else its name alone, which the desk
+// reads the set from when the locale is not installed. (Not one made for the test under
+// LOCPATH: glibc's newlocale leaks its copy of LOCPATH.)
+struct Koi8Locale {
+    ScopedEnv lcAll{"LC_ALL", "ru_RU.KOI8-R"};
+    ScopedEnv term{"TERM", "xterm-256color"};
 };
 
 TEST_F(PayrollScreen, AKoi8LocaleSendsKoi8Bytes) {
     ScopedEnv none("DESK_LATIN_GLYPHS", "");
-    Koi8Locale locale;
+    const Koi8Locale locale;
     const term::DisplayEnvironment display = term::readDisplayEnvironment();
     ASSERT_EQ(display.refusal, "");
     ASSERT_EQ(display.charset, charset::Kind::Koi8r);
