@@ -34,7 +34,7 @@ others=$(grep -v '/$' "$tmp/files" | grep -vE '^\./usr/(bin/(pelvaro|payorders|p
 [ -z "$others" ] || fail "files the package should not hold: $others"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libcups2 libtinfo6 libstdc++6; do
+for lib in libc6 libcups2 libtinfo6 libstdc++6 libcairo2 fonts-dejavu-core; do
     echo "$depends" | grep -q "$lib" || fail "Depends has no $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = bookkeeping-desks ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
