@@ -1,16 +1,27 @@
 # The commands of the README, and a few conveniences.
-#   make        build everything
-#   make run    build and start the payroll desk on a fresh copy of the demo database
-#   make test   build and run every test, then again under the sanitizers (address and
-#               undefined behaviour for all; ThreadSanitizer for the payroll data, see make tsan)
-#   make bench  build the benchmarks and run them (tools/bench.sh)
+#   make          build the desks and the tools
+#   make run      build the payroll desk alone and start it on a fresh copy of the demo database
+#   make test     build everything with the tests and run them, then again under the sanitizers
+#                 (address and undefined behaviour for all; ThreadSanitizer for the payroll
+#                 data, see make tsan)
+#   make bench    build the benchmarks and run them (tools/bench.sh)
+#   make install  the three programs, the help file and the man pages under PREFIX (and DESTDIR)
+#   make deb      a Debian package in build/deb/
 
-BUILD := build/release
-ASAN  := build/asan
-TSAN  := build/tsan
-JOBS  ?= $(shell nproc)
+BUILD  := build/release
+ASAN   := build/asan
+TSAN   := build/tsan
+DEB    := build/deb
+JOBS   ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run run-payorders test build asan tsan deps deps-test bench clean
+# What each desk needs to run: the program (its help file comes with it) and the demo writer.
+RUN_TARGETS     := pelvaro demo-data
+ORDERS_TARGETS  := payorders demo-data
+INSTALL_TARGETS := pelvaro payorders paytool mibhlp manpages packagedocs
+
+.PHONY: run run-payorders test build asan tsan deps deps-test deps-deb deps-bench bench install deb clean
 
 .DEFAULT_GOAL := build
 
@@ -20,14 +31,17 @@ deps:
 deps-test:
 	@sh tools/install-deps.sh test
 
+deps-deb:
+	@sh tools/install-deps.sh deb
+
+deps-bench:
+	@sh tools/install-deps.sh bench
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDESK_SANITIZE=ON
-
-$(TSAN)/build.ninja:
-	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TSAN=ON
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,13 +49,18 @@ build: deps $(BUILD)/build.ninja
 asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@sh tools/run-desk.sh $(BUILD) pelvaro
 
-run-payorders: build
+run-payorders: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(ORDERS_TARGETS)
 	@sh tools/run-desk.sh $(BUILD) payorders
 
-test: deps-test $(BUILD)/build.ninja $(ASAN)/build.ninja
+# The tests are built only here: the option stays on in these build folders afterwards.
+test: deps-test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TESTS=ON
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDESK_SANITIZE=ON -DDESK_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
@@ -50,12 +69,28 @@ test: deps-test $(BUILD)/build.ninja $(ASAN)/build.ninja
 	$(MAKE) tsan
 
 # The payroll data's tests (its open reads and computes on threads) under ThreadSanitizer.
-tsan: deps-test $(TSAN)/build.ninja
+tsan: deps-test
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TSAN=ON -DDESK_TESTS=ON
 	cmake --build $(TSAN) -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) -LE no-sanitize
 
-bench: deps
+install: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Built with Debian's hardening flags (dpkg-buildflags).
+HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deps-deb
+	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)"
+	cmake --build $(DEB) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cd $(DEB) && cpack -G DEB
+	@ls $(DEB)/*.deb
+
+bench: deps-bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDESK_BENCHMARKS=ON
 	cmake --build build/bench -j $(JOBS)
 	sh tools/bench.sh build/bench

@@ -1,6 +1,9 @@
 # desk_library(NAME SOURCES ... [DEPS ...]): a library of one folder, our warnings on.
 # desk_executable(NAME SOURCES ... [DEPS ...])
-# desk_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
+# desk_test(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...] [NEEDS target...]): a GoogleTest
+#   program registered with CTest, with compile definitions of its own and the targets it runs
+#   (built before it). With DESK_TESTS off it is a target outside every build, so that the
+#   lines about it still hold, and GoogleTest is not needed.
 
 set(DESK_WARNINGS -Wall -Wextra -Werror)
 # g++ 12 at -O2 reports buffer overflows inside inlined libstdc++ code that cannot happen
@@ -45,12 +48,19 @@ function(desk_executable name)
 endfunction()
 
 function(desk_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS;NEEDS" ${ARGN})
+    if(NOT DESK_TESTS)
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     desk_apply_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     # Tests read their fixtures relative to the source tree.
-    target_compile_definitions(${name} PRIVATE DESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_compile_definitions(${name} PRIVATE DESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ${ARG_DEFINITIONS})
+    if(ARG_NEEDS)
+        add_dependencies(${name} ${ARG_NEEDS})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "DESK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

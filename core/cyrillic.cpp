@@ -25,6 +25,21 @@ constexpr std::array<uint8_t, 256> makeLatinLookTable() {
 }
 constexpr auto kLatinLook = makeLatinLookTable();
 
+// The Cyrillic look-alike of each of the 17 Latin letters; 0 for every other character.
+constexpr std::array<uint8_t, 256> makeCyrillicLookTable() {
+    std::array<uint8_t, 256> t{};
+    constexpr std::string_view cyr = "КЕНХВАРОСМТехарос"_cp;
+    constexpr std::string_view lat = "KEHXBAPOCMTexapoc";
+    for (std::size_t i = 0; i < lat.size(); ++i)
+        t[static_cast<uint8_t>(lat[i])] = static_cast<uint8_t>(cyr[i]);
+    return t;
+}
+constexpr auto kCyrillicLook = makeCyrillicLookTable();
+
+constexpr bool isLatinLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// А-Я, а-п, р-я, Ё ё Є є Ї ї Ў ў.
+constexpr bool isCyrillicLetter(uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF7); }
+
 // Б В Г Д Ж З Й К Л М Н П Р С Т Ф Х Ц Ч Ш Щ Ъ Ь and their small letters.
 constexpr std::array<bool, 256> makeConsonants() {
     std::array<bool, 256> t{};
@@ -135,6 +150,31 @@ uint8_t UpCaseRus(uint8_t ch) {
 uint8_t LatinLook(uint8_t ch) { return kLatinLook[ch]; }
 uint8_t UpLatin(uint8_t ch) { return LatinLook(UpCaseRus(ch)); }
 bool IsConsonant(uint8_t ch) { return kConsonants[ch]; }
+
+std::string CyrillicLookWords(std::string_view s) {
+    std::string out(s);
+    std::size_t i = 0;
+    while (i < out.size()) {
+        auto at = [&](std::size_t k) { return static_cast<uint8_t>(out[k]); };
+        if (!isLatinLetter(at(i)) && !isCyrillicLetter(at(i))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool cyrillic = false, convertible = true;
+        for (; end < out.size() && (isLatinLetter(at(end)) || isCyrillicLetter(at(end))); ++end) {
+            if (isCyrillicLetter(at(end)))
+                cyrillic = true;
+            else if (kCyrillicLook[at(end)] == 0)
+                convertible = false;
+        }
+        if (cyrillic && convertible)
+            for (std::size_t k = i; k < end; ++k)
+                if (isLatinLetter(at(k))) out[k] = static_cast<char>(kCyrillicLook[at(k)]);
+        i = end;
+    }
+    return out;
+}
 
 void UpperStr(ShortString& s) { mapInPlace(s, [](uint8_t c) { return UpCaseRus(c); }); }
 void UpLatinStr(ShortString& s) { mapInPlace(s, [](uint8_t c) { return UpLatin(c); }); }

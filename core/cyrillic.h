@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/shortstring.h"
@@ -36,6 +37,13 @@ void DelWhite(ShortString& s);
 void TrimBlanks(ShortString& s);
 void Blanks(ShortString& s, uint16_t n);
 void FillChars(ShortString& s, uint16_t n, uint8_t ch);
+
+// The reverse of LatinLook for the words a reader sees: in every word (a run of letters) that
+// holds a Cyrillic letter and whose Latin letters all have a Cyrillic look-alike, those Latin
+// letters become the Cyrillic ones ("Aбдыкaдыpoв" reads "Абдыкадыров"). Words without a
+// Cyrillic letter, and words with any other Latin letter, stay as they are. For what is shown
+// or exported; what is stored keeps its letters.
+std::string CyrillicLookWords(std::string_view s);
 
 // ---- queries ----
 bool ContainsAny(std::string_view s, std::string_view chars);

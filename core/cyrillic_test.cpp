@@ -43,6 +43,27 @@ TEST(Cyrillic, LatinLookOnAllBytesChangesOnlyTheSeventeen) {
     EXPECT_EQ(changed, 17);
 }
 
+TEST(Cyrillic, CyrillicLookWordsTurnsBackTheLookAlikesOfCyrillicWordsOnly) {
+    const struct {
+        std::string_view stored, shown;
+    } cases[] = {
+        {"Aбдыкaдыpoв Aйбeк"_cp, "Абдыкадыров Айбек"_cp},  // LatinLookStr's work, undone
+        {"Cмит, ТОО Pомашка"_cp, "Смит, ТОО Ромашка"_cp},  // words end at blanks and signs
+        {"Smith OOO TAXA"_cp, "Smith OOO TAXA"_cp},        // no Cyrillic letter: left alone
+        {"Иванkов"_cp, "Иванkов"_cp},                      // k has no look-alike: left alone
+        {"Петров-Petrov 12a"_cp, "Петров-Petrov 12a"_cp},  // the hyphen parts two words
+        {"│Бaзa│"_cp, "│База│"_cp},                          // box lines part words too
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CyrillicLookWords(c.stored), c.shown) << cp866::toUtf8(c.stored);
+    // LatinLookStr and back: every one of the 17.
+    ShortString all("КЕНХВАРОСМТехарос"_cp);
+    const std::string zhe(std::string_view("ж"_cp));
+    const std::string original = all.str() + zhe;
+    LatinLookStr(all);
+    EXPECT_EQ(CyrillicLookWords(all.str() + zhe), original);
+}
+
 TEST(Cyrillic, UpLatinStrTurnsLookAlikesIntoLatinCapitals) {
     ShortString s = bytes({0xAE, 0x80, 0xE5, 0xA6});
     UpLatinStr(s);

@@ -187,4 +187,58 @@ std::string FormatFixed(long double v, int width, int decimals) {
     return padLeft(std::move(out), width);
 }
 
+namespace {
+
+// The text of a decimal taken to `keep` significant digits: no sign, trailing zeros of the
+// fraction dropped.
+std::string significantText(Decimal d, std::size_t firstSignificant, int keep) {
+    d.roundAt(static_cast<int>(firstSignificant) + keep);
+    // Rounded short of the point: the integer part's places are zeros.
+    if (static_cast<int>(d.digits.size()) < d.intDigits) d.digits.resize(static_cast<std::size_t>(d.intDigits), '0');
+    std::string intPart = d.digits.substr(0, static_cast<std::size_t>(d.intDigits));
+    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size() - 1));
+    std::string fraction = d.digits.substr(static_cast<std::size_t>(d.intDigits));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return fraction.empty() ? intPart : intPart + "." + fraction;
+}
+
+}  // namespace
+
+namespace {
+
+std::string withDecimals(std::string text, int minDecimals) {
+    if (minDecimals <= 0) return text;
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        point = text.size();
+        text += '.';
+    }
+    const std::size_t have = text.size() - point - 1;
+    if (have < static_cast<std::size_t>(minDecimals)) text.append(static_cast<std::size_t>(minDecimals) - have, '0');
+    return text;
+}
+
+std::string shortestStored(const Real6& r) {
+    if (r.isZero()) return "0";
+    const long double v = r.value();
+    const Decimal d = exactDecimal(std::fabs(v));
+    const std::size_t first = d.digits.find_first_not_of('0');
+    const std::string sign = std::signbit(v) ? "-" : "";
+    // 40 bits want at most 13 significant digits; the exact expansion ends the search anyway.
+    const int most = static_cast<int>(d.digits.size() - first);
+    for (int keep = 1; keep < most; ++keep) {
+        const std::string text = sign + significantText(d, first, keep);
+        const RealConversion back = ValReal(text);
+        const auto stored = Real6::from(back.value);
+        if (back.code == 0 && stored && stored->bytes() == r.bytes()) return text;
+    }
+    return sign + significantText(d, first, most);
+}
+
+}  // namespace
+
+std::string FormatStored(const Real6& r, int minDecimals) {
+    return withDecimals(shortestStored(r), std::clamp(minDecimals, 0, kMaxDecimals));
+}
+
 std::string FormatInt(long long v, int width) { return padLeft(std::to_string(v), width); }

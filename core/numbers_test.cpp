@@ -283,18 +283,23 @@ TEST(Numbers, ArbitraryTextKeepsTheContract) {
     }
 }
 
+// A 6-byte real of random bits with its binary exponent from `low` to `low + span - 1`.
+Real6 RandomReal6(std::mt19937_64& rng, int low, int span) {
+    std::array<uint8_t, 6> b;
+    uint64_t x = rng();
+    for (auto& byte : b) {
+        byte = static_cast<uint8_t>(x);
+        x >>= 8;
+    }
+    b[0] = static_cast<uint8_t>(129 + low + b[0] % span);
+    return Real6::fromBytes(b.data());
+}
+
 // What is shown with enough decimals reads back as the same stored value.
 TEST(Numbers, FormattedRealsReadBackToTwelveDigits) {
     std::mt19937_64 rng(7);
     for (int n = 0; n < 5000; ++n) {
-        std::array<uint8_t, 6> b;
-        uint64_t x = rng();
-        for (auto& byte : b) {
-            byte = static_cast<uint8_t>(x);
-            x >>= 8;
-        }
-        b[0] = static_cast<uint8_t>(129 - 30 + b[0] % 70);  // about 1e-9 to 1e12
-        long double v = Real6::fromBytes(b.data()).value();
+        long double v = RandomReal6(rng, -30, 70).value();  // about 1e-9 to 1e12
         std::string text = FormatFixed(v, 0, 30);
         RealConversion back = ValReal(text);
         ASSERT_EQ(back.code, 0) << text;
@@ -305,6 +310,39 @@ TEST(Numbers, FormattedRealsReadBackToTwelveDigits) {
             if (c >= '0' && c <= '9') digits += c;
         digits.erase(0, digits.find_first_not_of('0'));
         ASSERT_EQ(digits.find_first_not_of('0', 12), std::string::npos) << text;
+    }
+}
+
+// An export's number: every digit the 6-byte real holds and none more, read back bit for bit.
+TEST(Numbers, FormatStoredIsTheShortestTextOfTheStoredValue) {
+    const struct {
+        long double value;
+        const char* text;
+    } cases[] = {
+        {0.1L, "0.1"},          {1200, "1200"},       {-12.5L, "-12.5"},     {2.675L, "2.675"},
+        {1234.5678901L, "1234.5678901"},              {0, "0"},              {1e20L, "100000000000000000000"},
+        {1e-10L, "0.0000000001"},                     {1.0L / 3, "0.3333333333335"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatStored(*Real6::from(c.value)), c.text) << static_cast<double>(c.value);
+    // At least the decimals a cell shows, more where the value holds them.
+    EXPECT_EQ(FormatStored(*Real6::from(1200.0L), 2), "1200.00");
+    EXPECT_EQ(FormatStored(*Real6::from(-12.5L), 2), "-12.50");
+    EXPECT_EQ(FormatStored(*Real6::from(1234.5678L), 2), "1234.5678");
+    EXPECT_EQ(FormatStored(Real6(), 2), "0.00");
+    // Not rounded to 12 digits as the cells are: 13 where the 40 bits need them.
+    const Real6 thirteen = *Real6::from(1234567.891234L);
+    EXPECT_EQ(FormatFixed(thirteen.value(), 0, 5), "1234567.89123");
+    EXPECT_EQ(FormatStored(thirteen), "1234567.891233");  // the nearest 6-byte real, as stored
+    EXPECT_EQ(*Real6::from(ValReal(FormatStored(thirteen)).value), thirteen);
+    EXPECT_NE(*Real6::from(ValReal("1234567.89123").value), thirteen);
+
+    std::mt19937_64 rng(11);
+    for (int n = 0; n < 5000; ++n) {
+        const Real6 r = RandomReal6(rng, -40, 90);
+        const std::string text = FormatStored(r);
+        const RealConversion back = ValReal(text);
+        ASSERT_EQ(back.code, 0) << text;
+        ASSERT_EQ(Real6::from(back.value)->bytes(), r.bytes()) << text;
     }
 }
 

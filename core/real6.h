@@ -164,5 +164,10 @@ RealConversion ValReal(std::string_view text);
 // rounding half away from zero after taking the value to 12 significant digits; a value that
 // rounds to zero has no sign. Decimal point '.'.
 std::string FormatFixed(long double v, int width, int decimals);
+// The shortest fixed-notation text (decimal point, no exponent, no padding) that reads back as
+// this very 6-byte real: every digit the stored value holds, and none that it does not
+// (0.1 as "0.1", not "0.1000000000000227"), with at least `minDecimals` decimals (1200 with
+// 2 as "1200.00"). For exports that must keep the numbers whole.
+std::string FormatStored(const Real6& r, int minDecimals = 0);
 // An integer right-aligned in `width`, never cut.
 std::string FormatInt(long long v, int width);

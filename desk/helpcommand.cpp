@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/cp866.h"
+#include "core/program.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/services/helpfile.h"
 #include "platform/services/stream.h"
@@ -51,6 +52,8 @@ std::string LocateHelpFile(const std::string& cwd, const std::string& programDir
         if (std::string f = helpFileIn(path.substr(from, to - from)); !f.empty()) return f;
         from = to + 1;
     }
+    // Installed: the package's data folder beside the program's bin/.
+    if (!programDir.empty()) return helpFileIn(program::dataDirectoryOf(programDir));
     return {};
 }
 

@@ -13,7 +13,9 @@ class Application;
 inline constexpr const char* kHelpFileName = "MIBHLP.HLP";
 
 // "MIBHLP.HLP" in the current directory, then in the program's directory, then in each
-// directory of PATH, found whatever its case (file system bytes); empty when it is nowhere.
+// directory of PATH, and last in the package's data folder of an installed program
+// (bin/../share/bookkeeping-desks); found whatever its case (file system bytes); empty when it
+// is nowhere.
 std::string LocateHelpFile(const std::string& cwd, const std::string& programDir, const std::string& path);
 
 // Opens the file and runs the help window on the context; a file that cannot be opened or read

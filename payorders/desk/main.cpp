@@ -1,22 +1,42 @@
 // payorders: the payment-order desk. Every list file named on the command line is opened in a
 // window of its own at the start.
-#include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "core/program.h"
+#include "desk/startup.h"
 #include "payorders/desk/deskapp.h"
-#include "platform/terminal/terminal.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Использование: payorders [КЛЮЧ]... [ФАЙЛ.PLA]...\n"
+    "Рабочее место платёжных поручений: каждый названный список (.PLA) открывается в своём\n"
+    "окне; нет файла — будет предложено его создать.\n"
+    "Ключи:\n"
+    "  --latin-glyphs  показывать 17 русских букв, похожих на латинские, латинскими, как\n"
+    "                  прежде (то же делает переменная окружения DESK_LATIN_GLYPHS=1)\n"
+    "  --help          эта справка\n"
+    "  --version       версия программы\n"
+    "  --              дальше только имена файлов\n"
+    "Окружение: PRINTER — куда печатать; NO_COLOR — без цвета; TERM и LANG — терминал и\n"
+    "его кодировка (UTF-8, KOI8-R, CP1251, CP866).\n"
+    "Код завершения: 0 — готово, 1 — терминал не годится, 2 — ошибка в командной строке.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto backend = term::openTerminal(&error);
-    if (!backend) {
-        std::fprintf(stderr, "payorders: %s\n", error.c_str());
-        return 1;
-    }
+    desk::TakeLocale();
+    const desk::DeskStart start = desk::ReadDeskCommandLine(
+        "payorders", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    if (start.exitCode >= 0) return start.exitCode;
+    auto backend = desk::OpenDeskTerminal("payorders", start, std::cerr);
+    if (!backend) return program::kExitFailure;
     {
         orders::OrderDeskApp app(*backend);
-        for (int i = 1; i < argc; ++i) app.openList(argv[i]);
+        for (const auto& name : start.names) app.openList(name);
         app.run();
     }
-    return 0;
+    return program::kExitOk;
 }

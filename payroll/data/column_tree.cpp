@@ -30,6 +30,12 @@ ColumnNode::ColumnNode(bool leaf, Alignment a, std::string_view title, int title
       next_(std::move(next)) {}
 
 std::string ColumnNode::format(const uint8_t*) const { return {}; }
+
+std::string ColumnNode::exportText(const uint8_t* row) const {
+    ShortString s(format(row));
+    TrimBlanks(s);
+    return s.str();
+}
 int ColumnNode::parse(std::string_view, uint8_t*) const { return 0; }
 void ColumnNode::space(uint8_t*, bool) const {}
 
@@ -75,6 +81,11 @@ public:
         : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next)), decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         std::string s = FormatFixed(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
+        std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    }
+    std::string exportText(const uint8_t* row) const override {
+        std::string s = FormatStored(Real6::fromBytes(row + dataOffset_), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }

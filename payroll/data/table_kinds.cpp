@@ -300,8 +300,12 @@ void TableView::drawGridPart(LineBuffer& line, int h) const {
         tree_->drawDataRow(line, rowAddress(h - H));
 }
 
-std::vector<std::string> TableView::printedLines() const {
-    PrintLine line(static_cast<std::size_t>(tableWidth()));
+std::vector<std::string> TableView::printedLines() const { return linesOfWidth(tableWidth()); }
+
+std::vector<std::string> TableView::textLines() const { return linesOfWidth(listWidth_ + tree_->width()); }
+
+std::vector<std::string> TableView::linesOfWidth(int width) const {
+    PrintLine line(static_cast<std::size_t>(width));
     std::vector<std::string> out;
     line.startDrawing();
     line.write(tableTitle(kind_));

@@ -72,10 +72,15 @@ public:
     // labels in listWidth columns, and the grid's header row, data row or closing line.
     void drawListPart(LineBuffer& line, int h) const;
     void drawGridPart(LineBuffer& line, int h) const;
-    // The whole table as printed: the title line, then every table line, joined. cp866.
+    // The whole table as printed: the title line, then every table line, joined, cut at the
+    // printer's 255 columns. cp866.
     std::vector<std::string> printedLines() const;
+    // The same lines at the table's full width, for a text export, which no printer cuts.
+    std::vector<std::string> textLines() const;
 
 private:
+    std::vector<std::string> linesOfWidth(int width) const;
+
     TableKind kind_;
     EmployeeFile& file_;
     int periodRows_;

@@ -144,13 +144,24 @@ TEST(PayrollTableView, EmptyTableClosesUnderItsHeader) {
     EXPECT_TRUE(lines[2].starts_with("│     По месяцам     ║"_cp));
 }
 
-TEST(PayrollTableView, WideTablesAreCutAt255) {
+TEST(PayrollTableView, WideTablesAreCutAt255ForThePrinterAlone) {
     Db db;
     TableView t(TableKind::Results, *db.file, 0);
-    EXPECT_GT(22 + t.tree().width(), 255);
+    const int full = 22 + t.tree().width();
+    EXPECT_GT(full, 255);
     EXPECT_EQ(t.tableWidth(), 255);
     for (const auto& l : t.printedLines()) EXPECT_LE(l.size(), 255u);
     EXPECT_EQ(t.printedLines()[1].size(), 255u);
+    // The text lines are the printed ones at the full width: the same start, the last
+    // column and its closing corner kept.
+    const auto printed = t.printedLines(), text = t.textLines();
+    ASSERT_EQ(text.size(), printed.size());
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        EXPECT_EQ(text[i].size(), static_cast<std::size_t>(full)) << i;
+        EXPECT_EQ(text[i].substr(0, 255), printed[i]) << i;
+    }
+    EXPECT_EQ(text[1].back(), '\xBF');              // ┐ over the last column
+    EXPECT_EQ(text.back().back(), '\xD9');          // ┘ under it
 }
 
 }  // namespace

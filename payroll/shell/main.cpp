@@ -1,19 +1,40 @@
-// pelvaro, the payroll desk: the start checks, the application on the terminal, the event loop,
-// the desktop saved at the end, and the application destroyed (the terminal given back) at
-// every end of the program.
+// pelvaro, the payroll desk: the command line, the start checks, the application on the
+// terminal, the event loop, the desktop saved at the end, and the application destroyed (the
+// terminal given back) at every end of the program.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "core/program.h"
+#include "desk/startup.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/start.h"
-#include "platform/terminal/terminal.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Использование: pelvaro [КЛЮЧ]... [ИМЯ[.MIB] | ПАПКА/ | МАСКА]...\n"
+    "Рабочее место расчёта зарплаты: базы данных сотрудников (.MIB), их карточки, табель,\n"
+    "расчёт, сводки и печать.\n"
+    "  ИМЯ        открыть базу (\".MIB\" добавляется к имени без точки; нет файла — будет\n"
+    "             предложено его создать)\n"
+    "  ПАПКА/     диалог открытия базы в этой папке (имя кончается на \"/\" или \"\\\")\n"
+    "  МАСКА      с \"*\" или \"?\": диалог открытия базы с этой маской\n"
+    "Ключи:\n"
+    "  --latin-glyphs  показывать 17 русских букв, похожих на латинские, латинскими, как\n"
+    "                  прежде (то же делает переменная окружения DESK_LATIN_GLYPHS=1)\n"
+    "  --help          эта справка\n"
+    "  --version       версия программы\n"
+    "  --              дальше только имена\n"
+    "Окружение: PRINTER — куда печатать; NO_COLOR — без цвета; TERM и LANG — терминал и\n"
+    "его кодировка (UTF-8, KOI8-R, CP1251, CP866).\n"
+    "Код завершения: 0 — готово, 1 — терминал не годится, 2 — ошибка в командной строке,\n"
+    "3 — файл программы не читается или мало памяти, 5 — не тот процессор.\n";
 
 std::unique_ptr<term::Backend> theBackend;
 payroll::TPayrollApp* theApp = nullptr;
@@ -43,6 +64,11 @@ bool canAllocate(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    desk::TakeLocale();
+    const desk::DeskStart start =
+        desk::ReadDeskCommandLine("pelvaro", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    if (start.exitCode >= 0) return start.exitCode;
+
     const std::string exe = programFile(argc > 0 ? argv[0] : nullptr);
     std::string out;
     const int code = payroll::StartChecks({exe, canAllocate}, out);
@@ -50,15 +76,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (code != payroll::kExitOk) return code;
 
-    std::string error;
-    theBackend = term::openTerminal(&error);
-    if (!theBackend) {
-        std::fprintf(stderr, "pelvaro: %s\n", error.c_str());
-        return payroll::kExitStartFailed;
-    }
+    theBackend = desk::OpenDeskTerminal("pelvaro", start, std::cerr);
+    if (!theBackend) return program::kExitFailure;
     theApp = new payroll::TPayrollApp(*theBackend, {payroll::DirectoryOf(exe)});
     std::atexit(exitHandler);
-    theApp->start(std::vector<std::string>(argv + 1, argv + argc));
+    theApp->start(start.names);
     theApp->run();
     theApp->saveDesktop();
     exitHandler();

@@ -343,14 +343,18 @@ void TPayrollApp::openDatabaseFile(std::string_view cp866Name) {
 
 void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
     // Worked on as bytes from here to open(): a name that is not UTF-8, or has characters
-    // cp866 lacks, still names its file. Only the messages show it converted.
-    std::string name = ui::files::normalizeSeparators(fsGiven);
+    // cp866 lacks, still names its file. Only the messages show it converted. "\" separates as
+    // in DOS, unless the name with "\" as a character of its own (as Linux allows) exists.
+    struct stat literal {};
+    std::string name = fsGiven.find('\\') != std::string_view::npos && ::stat(std::string(fsGiven).c_str(), &literal) == 0
+                           ? std::string(fsGiven)
+                           : ui::files::normalizeSeparators(fsGiven);
     if (name.empty() || name[0] != '/') {
         std::string cwd;
         if (!currentDirectoryOrSay(cwd)) return;
-        name = ui::files::expandPath(name, cwd);
+        name = ui::files::expandPath(name, cwd, false);
     } else {
-        name = ui::files::expandPath(name, "/");
+        name = ui::files::expandPath(name, "/", false);
     }
     {
         std::string dir, base;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/cp866.h"
+#include "core/program.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
@@ -303,6 +304,35 @@ TEST_F(PayrollShell, LostCurrentDirectoryIsSaid) {
     app->openParameter(path("OTDEL.MIB"));
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTDEL.MIB"));
+}
+
+// A name with a blank and Cyrillic letters, through the open-database dialog (F4): typed, and
+// picked from the dialog's own list.
+TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
+    const std::string name = "Зарплата 2026.MIB";
+    MakeDatabase(path(name), {"Ivanov", "Petrov"});
+    MakeDatabase(path("A.MIB"), {"Sidorov"});
+    for (const char* how : {"typed", "picked"}) {
+        driver->then([&, how] {
+            auto* d = dynamic_cast<ui::FileDialog*>(app->desktop->current());
+            ASSERT_NE(d, nullptr);
+            if (std::string_view(how) == "typed") {
+                backend.pushScript("Ctrl+Y \"Зарплата 2026\" Enter");
+                return;
+            }
+            // "A.MIB" first, then the name: Tab to the list, Down, Enter.
+            ASSERT_GE(d->fileList->entries().size(), 2u);
+            EXPECT_EQ(d->fileList->entries()[1].name, cp866::fromUtf8(name));
+            backend.pushScript("Tab Down Enter");
+        });
+        driver->run("F4");
+        ASSERT_NE(DatabaseView::current(), nullptr) << how;
+        EXPECT_EQ(DatabaseView::current()->file()->fileName(), path(name)) << how;
+        EXPECT_EQ(DatabaseView::current()->file()->count(), 2) << how;
+        EXPECT_TRUE(backend.contains("База: " + path(name))) << how << "\n" << backend.text();
+        EXPECT_FALSE(backend.contains("Недопустимое имя файла.")) << how;
+        DatabaseView::close();
+    }
 }
 
 TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
@@ -703,6 +733,13 @@ TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
     std::ofstream(dir + "/MibHlp.Hlp") << "x";
     EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), dir + "/MibHlp.Hlp");
     EXPECT_EQ(LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
+    // Installed: last, the package's data folder beside the program's bin/.
+    fs::create_directories(dir + "/usr/bin");
+    fs::create_directories(dir + "/usr/share/" + std::string(program::packageName()));
+    const std::string installed = dir + "/usr/share/" + std::string(program::packageName()) + "/MIBHLP.HLP";
+    std::ofstream(installed) << "x";
+    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", "/nonexistent"), installed);
+    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", dir + "/p2"), dir + "/p2/mibhlp.hlp");
 }
 
 TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {

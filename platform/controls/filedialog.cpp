@@ -102,11 +102,12 @@ void FileInfoPane::handleEvent(Event& e) {
 // ---- the name check ----
 
 bool validFileName(std::string_view name, std::string_view baseDir) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+    // "\" as a character of its own when the name exists so: then its directory does too.
+    if (files::exists(files::expandPath(name, baseDir, false))) return true;
     std::string dir, rest;
     files::splitPath(name, dir, rest);
-    if (ContainsAny(dir, texts::kIllegalNameChars) || ContainsAny(rest, texts::kIllegalNameChars)) return false;
-    if (!dir.empty() && !files::isDirectory(files::expandPath(dir, baseDir))) return false;
-    return true;
+    return dir.empty() || files::isDirectory(files::expandPath(dir, baseDir));
 }
 
 // ---- FileDialog ----
@@ -138,7 +139,7 @@ FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::s
                        uint16_t opts, uint16_t historyId, std::string_view startDir)
     : Dialog(Rect(0, 0, 50, 20), title), wildCard_(wildCard) {
     options |= ofCentered;
-    directory_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/");
+    directory_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/", false);
 
     fileName = new FileInputLine(Rect(3, 3, 31, 4), 79, wildCard_);
     fileName->setText(wildCard_);
@@ -190,9 +191,15 @@ bool FileDialog::readDirectory(const std::string& dir) {
     return true;
 }
 
+const files::DirEntry* FileDialog::pickedEntry() const {
+    return hasPicked_ && fileName->text() == pickedText_ ? &picked_ : nullptr;
+}
+
 std::string FileDialog::getFileName() const {
+    if (const files::DirEntry* e = pickedEntry(); e && !e->directory)
+        return files::withSeparator(directory_) + e->name;
     std::string typed = files::withWildCardExtension(fileName->text(), wildCard_);
-    return files::resolvePathCase(files::expandPath(typed, directory_));
+    return files::resolvePathCase(files::expandTyped(typed, directory_));
 }
 
 void FileDialog::handleEvent(Event& e) {
@@ -211,11 +218,30 @@ void FileDialog::handleEvent(Event& e) {
         // Choosing an entry in the list works as the default button.
         clearEvent(e);
         putEvent(Event::command(cmOK));
+    } else if (e.what == evBroadcast && e.message.command == cmFileFocused && !(fileName->state & sfSelected)) {
+        // The name line now shows this entry (FileInputLine put it there).
+        hasPicked_ = e.message.infoPtr != nullptr;
+        if (hasPicked_) {
+            picked_ = *static_cast<const files::DirEntry*>(e.message.infoPtr);
+            pickedText_ = fileName->text();
+        }
     }
 }
 
 bool FileDialog::valid(uint16_t command) {
     if (command == cmValid || command == cmCancel || command == cmClose) return Dialog::valid(command);
+    if (const files::DirEntry* e = pickedEntry()) {
+        if (!e->directory) return true;
+        // A directory of the list: shown with the wildcard, whatever its name holds.
+        const std::string target = files::expandPath(files::withSeparator(directory_) + e->name, "/", false);
+        if (files::isDirectory(target))
+            readDirectory(target);
+        else
+            errorBox(texts::kInvalidDrive);
+        fileName->setText(wildCard_);
+        fileName->select();
+        return false;
+    }
     const std::string typed = files::normalizeSeparators(fileName->text());
     // A wildcard: the list shows that directory and mask.
     std::string dir, rest;
@@ -234,7 +260,7 @@ bool FileDialog::valid(uint16_t command) {
         return false;
     }
     if (typed.empty()) return false;
-    const std::string full = files::resolvePathCase(files::expandPath(typed, directory_));
+    const std::string full = files::resolvePathCase(files::expandTyped(fileName->text(), directory_));
     const bool named = typed.back() == '/';
     if (files::isDirectory(full) || named) {
         if (!files::isDirectory(full)) {
@@ -246,7 +272,7 @@ bool FileDialog::valid(uint16_t command) {
         fileName->select();
         return false;
     }
-    if (!validFileName(typed, directory_)) {
+    if (!validFileName(fileName->text(), directory_)) {
         errorBox(texts::kInvalidFileName);
         return false;
     }
@@ -258,7 +284,7 @@ bool FileDialog::valid(uint16_t command) {
 DirListBox::DirListBox(const Rect& bounds, ScrollBar* bar) : ListViewer(bounds, 1, nullptr, bar) {}
 
 void DirListBox::newDirectory(const std::string& dir) {
-    dir_ = files::expandPath(dir, "/");
+    dir_ = files::expandPath(dir, "/", false);
     items_.clear();
     items_.push_back({std::string(texts::kDrives), "/"});
     std::vector<std::string> parts;
@@ -303,7 +329,7 @@ void DirListBox::selectItem(int) { putEvent(Event::command(cmChangeDir)); }
 ChDirDialog::ChDirDialog(uint16_t opts, uint16_t historyId, std::string_view startDir)
     : Dialog(Rect(0, 0, 50, 19), texts::kChDirTitle) {
     options |= ofCentered;
-    startDir_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/");
+    startDir_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/", false);
 
     dirInput = new InputLine(Rect(3, 3, 34, 4), 79);
     insert(dirInput);
@@ -358,7 +384,7 @@ void ChDirDialog::handleEvent(Event& e) {
 
 bool ChDirDialog::valid(uint16_t command) {
     if (command != cmOK) return Dialog::valid(command);
-    const std::string dir = files::resolvePathCase(files::expandPath(dirInput->text(), dirList->directory()));
+    const std::string dir = files::resolvePathCase(files::expandTyped(dirInput->text(), dirList->directory()));
     if (!files::isDirectory(dir) || ::chdir(files::toFs(dir).c_str()) != 0) {
         errorBox(texts::kInvalidDirectory);
         dirInput->select();

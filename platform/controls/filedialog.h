@@ -5,7 +5,8 @@
 // wildcard above an information line about the focused entry, and the buttons the caller asks
 // for ("Сброс" always). A typed wildcard or directory changes what the list shows instead of
 // ending the dialog; a name is accepted only if it passes the name check, and the dialog then
-// gives its full name.
+// gives its full name. A name picked from the list is taken as the entry's own, whatever
+// characters it holds.
 //
 // Change-directory dialog: a name line, the tree from "Диски" (the root) down to the directory
 // and its subdirectories, "&Сменить" (go to the directory focused in the tree), "&Возврат"
@@ -76,8 +77,9 @@ public:
 // The information line of an entry: " %-12s %-12s %2d %-4s %4d %2d:%02d " with "Подкаталог"
 // for a directory, the size for a file.
 std::string fileInfoLine(const files::DirEntry& e);
-// The name check of the dialog: the directory part, if any, must exist, and neither part may
-// hold a blank or any of ; , = + < > | " [ ].
+// The name check of the dialog: the directory part, if any, must exist. Any other character
+// Linux allows in a name is taken: blanks, Cyrillic, punctuation ("\" typed is a separator, see
+// files::expandTyped).
 bool validFileName(std::string_view cp866Name, std::string_view baseDir);
 
 class FileDialog : public Dialog {
@@ -103,9 +105,16 @@ public:
 private:
     // Shows the directory; false (after the message) when it cannot be read.
     bool readDirectory(const std::string& dir);
+    // The entry of the list that the name line shows unchanged since the list put it there:
+    // then the name is the entry's own, every character as it is (a "\", "*" or "?" of a
+    // name Linux allows), not a typed one.
+    const files::DirEntry* pickedEntry() const;
 
     std::string directory_;  // absolute, cp866
     std::string wildCard_;
+    files::DirEntry picked_;
+    std::string pickedText_;
+    bool hasPicked_ = false;
 };
 
 // One line of the tree and the directory it stands for.

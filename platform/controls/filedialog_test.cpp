@@ -155,22 +155,99 @@ TEST(ControlsFileNames, ANameWithoutExtensionTakesTheWildCards) {
     EXPECT_EQ(files::withWildCardExtension("/d/N*", "*.MIB"), "/d/N*");  // a wild card of its own
 }
 
-TEST_F(ControlsFileDialog, RefusesBadNamesWithTheirMessages) {
-    const char* bad[] = {"bad name.mib", "a[1].mib", "x;y.mib", "q=1.mib", "a+b.mib", "nosuch/x.mib"};
-    for (const char* name : bad) {
-        FileDialog* d = makeDialog();
-        expectMessage("Недопустимое имя файла.");
-        driver.then([&] { backend.pushScript("Esc"); });
-        EXPECT_EQ(run(d, std::string("\"") + name + "\" Enter"), cmCancel) << name;
-        EXPECT_FALSE(driver.starved()) << name;
-        delete d;
-    }
+TEST_F(ControlsFileDialog, RefusesANameInADirectoryThatIsNotThere) {
     FileDialog* d = makeDialog();
+    expectMessage("Недопустимое имя файла.");
+    driver.then([&] { backend.pushScript("Esc"); });
+    EXPECT_EQ(run(d, "\"nosuch/x.mib\" Enter"), cmCancel);
+    EXPECT_FALSE(driver.starved());
+    delete d;
+    d = makeDialog();
     expectMessage("Неверный диск или подкаталог.");
     driver.then([&] { backend.pushScript("Esc"); });
     EXPECT_EQ(run(d, "\"nosuch/*.MIB\" Enter"), cmCancel);
     EXPECT_FALSE(driver.starved());
     delete d;
+}
+
+// Every name Linux allows, typed and picked from the list: blanks, Cyrillic, the characters DOS
+// refused, and a "\" or "*" that is part of the name itself.
+TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
+    const char* odd[] = {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib",
+                           "star*.mib", " blank first.MIB"};
+    for (const char* n : odd) touch(root / n, 1, march5());
+    auto full = [&](const char* n) { return rootCp + "/" + cp866::fromUtf8(n); };
+
+    // Typed: as it stands (with the wildcard's extension where it has none of its own).
+    for (const char* typed : {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib"}) {
+        FileDialog* d = makeDialog();
+        std::string script = "Ctrl+Y \"";
+        for (const char* c = typed; *c; ++c) script += (*c == '"' || *c == '\\') ? std::string("\\") + *c : std::string(1, *c);
+        EXPECT_EQ(run(d, script + "\" Enter"), cmFileOpen) << typed;
+        EXPECT_EQ(d->getFileName(), full(typed)) << typed;
+        EXPECT_FALSE(driver.starved()) << typed;
+        delete d;
+    }
+    // Picked: Tab to the list, down to the entry, Enter.
+    for (const char* picked : odd) {
+        FileDialog* d = makeDialog();
+        const auto& entries = d->fileList->entries();
+        int at = -1;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == cp866::fromUtf8(picked)) at = static_cast<int>(i);
+        ASSERT_GE(at, 0) << picked;
+        std::string script = "Tab";
+        for (int i = 0; i < at; ++i) script += " Down";
+        EXPECT_EQ(run(d, script + " Enter"), cmFileOpen) << picked;
+        EXPECT_EQ(d->getFileName(), full(picked)) << picked;
+        EXPECT_FALSE(driver.starved()) << picked;
+        delete d;
+    }
+    // The masks keep their wildcards: "*" typed is a mask, not the file named "star*.mib".
+    FileDialog* d = makeDialog();
+    driver.then([&] {
+        EXPECT_EQ(d->wildCard(), "star*.mib");
+        EXPECT_EQ(names(d->fileList).front(), "star*.mib");
+        backend.pushScript("Esc");
+    });
+    EXPECT_EQ(run(d, "Ctrl+Y \"star*.mib\" Enter"), cmCancel);
+    delete d;
+}
+
+// A directory whose name holds a "\" or a blank, picked in the file dialog and in the tree of
+// the change-directory dialog, and typed.
+TEST_F(ControlsFileDialog, DirectoriesWithAnyNameOpenAndBecomeCurrent) {
+    const fs::path odd = root / "2026\\Январь";
+    fs::create_directory(odd);
+    touch(odd / "DEC.MIB", 1, march5());
+    const std::string oddCp = rootCp + "/" + cp866::fromUtf8("2026\\Январь");
+    FileDialog* d = makeDialog();
+    const auto& entries = d->fileList->entries();
+    int at = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == cp866::fromUtf8("2026\\Январь")) at = static_cast<int>(i);
+    ASSERT_GE(at, 0);
+    std::string script = "Tab";
+    for (int i = 0; i < at; ++i) script += " Down";
+    driver.then([&] {
+        EXPECT_EQ(d->directory(), oddCp);
+        EXPECT_EQ(names(d->fileList), (std::vector<std::string>{"DEC.MIB", "../"}));
+        backend.pushScript("Esc");
+    });
+    EXPECT_EQ(run(d, script + " Enter"), cmCancel);
+    EXPECT_FALSE(driver.starved());
+    delete d;
+
+    auto* c = new ChDirDialog(cdNormal, 101, rootCp);
+    EXPECT_EQ(run(c, "Ctrl+Y \"2026\\\\Январь\" Enter"), cmOK);
+    EXPECT_EQ(fs::current_path(), odd);
+    delete c;
+    c = new ChDirDialog(cdNormal, 101, oddCp);
+    EXPECT_EQ(c->dirList->directory(), oddCp);
+    EXPECT_EQ(c->dirInput->text(), oddCp);
+    EXPECT_EQ(run(c, "Enter"), cmOK);
+    EXPECT_EQ(fs::current_path(), odd);
+    delete c;
 }
 
 TEST_F(ControlsFileDialog, TooManyFiles) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/charset.h"
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 
@@ -56,8 +57,8 @@ bool matchAt(std::string_view n, std::string_view m) {
 
 }  // namespace
 
-std::string toFs(std::string_view name) { return cp866::toUtf8(name); }
-std::string fromFs(std::string_view name) { return cp866::fromUtf8(name); }
+std::string toFs(std::string_view name) { return charset::encode(name, charset::fileNameSet()); }
+std::string fromFs(std::string_view name) { return charset::decode(name, charset::fileNameSet()); }
 
 std::string normalizeSeparators(std::string_view name) {
     std::string out;
@@ -69,9 +70,22 @@ std::string normalizeSeparators(std::string_view name) {
     return out;
 }
 
-std::string expandPath(std::string_view name, std::string_view baseDir) {
-    std::string path = normalizeSeparators(name);
-    if (path.empty() || path[0] != '/') path = normalizeSeparators(std::string(baseDir) + "/" + path);
+namespace {
+
+std::string collapseSlashes(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string expandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates) {
+    auto separated = [&](std::string_view s) { return backslashSeparates ? normalizeSeparators(s) : collapseSlashes(s); };
+    std::string path = separated(name);
+    // The base is a directory the file system gave: its "\" are its own.
+    if (path.empty() || path[0] != '/') path = collapseSlashes(std::string(baseDir) + "/" + path);
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i < path.size()) {
@@ -88,6 +102,14 @@ std::string expandPath(std::string_view name, std::string_view baseDir) {
     std::string out;
     for (const auto& p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
+}
+
+std::string expandTyped(std::string_view name, std::string_view baseDir) {
+    if (name.find('\\') != std::string_view::npos) {
+        std::string literal = expandPath(name, baseDir, false);
+        if (exists(literal)) return literal;
+    }
+    return expandPath(name, baseDir);
 }
 
 void splitPath(std::string_view name, std::string& dir, std::string& rest) {
@@ -205,7 +227,7 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
     std::sort(dirs.begin(), dirs.end(), byName);
     out = std::move(files);
     out.insert(out.end(), dirs.begin(), dirs.end());
-    if (expandPath(dir, "/") != "/") {
+    if (expandPath(dir, "/", false) != "/") {
         DirEntry up;
         up.name = "..";
         up.directory = true;

@@ -1,7 +1,8 @@
 // File names as the dialogs handle them.
 //
-// Names are shown and typed in cp866 and live on disk as the locale's bytes (UTF-8): `toFs` and
-// `fromFs` convert between the two. A typed name may use "\" or "/" as separator; a name that
+// Names are shown and typed in cp866 and live on disk as the locale's bytes (UTF-8, or the
+// single-byte set the program took from its locale, charset::fileNameSet): `toFs` and `fromFs`
+// convert between the two. A typed name may use "\" or "/" as separator; a name that
 // ends in a separator stands for a directory. Masks ("*.MIB") match whatever the case of the
 // name, Latin and Cyrillic letters alike.
 #pragma once
@@ -20,8 +21,12 @@ std::string fromFs(std::string_view fsName);
 // "\" becomes "/", runs of separators become one.
 std::string normalizeSeparators(std::string_view cp866Name);
 // A name made absolute against a directory (both cp866), with "." and ".." worked out; a
-// directory keeps no trailing separator except the root "/".
-std::string expandPath(std::string_view name, std::string_view baseDir);
+// directory keeps no trailing separator except the root "/". `backslashSeparates` false: only
+// "/" separates, "\" is a character of a name (as Linux allows), for names the file system gave.
+std::string expandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates = true);
+// A typed name made absolute: "\" separates as in DOS, unless the name with "\" as a
+// character of its own is an existing entry.
+std::string expandTyped(std::string_view name, std::string_view baseDir);
 // The directory part (up to and with the last separator) and the rest.
 void splitPath(std::string_view name, std::string& dir, std::string& rest);
 bool hasWildcards(std::string_view name);

@@ -282,6 +282,11 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
         emitKey(charKey(b), 0);
         return Result::Done;
     }
+    if (singleByte_) {
+        // A terminal with a single-byte set sends each character as one byte of it.
+        if (char32_t c = singleByte_->unicode[b]; c >= 0xA0) emitChar(c, 0);
+        return Result::Done;
+    }
     char32_t c;
     std::size_t n = cp866::decodeUtf8(s, c);
     if (n == 0) {
@@ -368,11 +373,16 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
         return Result::Done;
     }
     char32_t c;
-    std::size_t n = cp866::decodeUtf8(s.substr(1), c);
-    if (n == 0) {
-        if (!final) return Result::Incomplete;
-        used = s.size();
-        return Result::Done;
+    std::size_t n = 1;
+    if (singleByte_) {
+        c = singleByte_->unicode[b];
+    } else {
+        n = cp866::decodeUtf8(s.substr(1), c);
+        if (n == 0) {
+            if (!final) return Result::Incomplete;
+            used = s.size();
+            return Result::Done;
+        }
     }
     used = 1 + n;
     if (c != 0xFFFD && c >= 0xA0)

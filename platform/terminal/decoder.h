@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/charset.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/keys.h"
 
@@ -62,6 +63,10 @@ public:
     bool next(DecodedEvent& out);
     bool hasEvents() const { return !events_.empty(); }
 
+    // A terminal with a single-byte set (KOI8-R, CP1251, CP866): its bytes 80h+ are characters
+    // of that set, not UTF-8. Null: UTF-8.
+    void setSingleByteInput(const charset::SingleByteSet* set) { singleByte_ = set; }
+
     // Modifier state as far as the terminal reports it (ShiftBits).
     uint8_t shiftState() const { return shift_; }
     std::size_t pendingBytes() const { return pending_.size(); }
@@ -86,6 +91,7 @@ private:
     std::deque<DecodedEvent> events_;
     uint8_t shift_ = 0;
     bool altTapArmed_ = false;
+    const charset::SingleByteSet* singleByte_ = nullptr;
 };
 
 }  // namespace term

@@ -13,15 +13,6 @@ namespace {
 // Text-mode colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
 constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
 
-const std::array<std::string, 256>& glyphs() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int b = 0; b < 256; ++b) cp866::appendUtf8(t[b], cp866::glyph(static_cast<uint8_t>(b)));
-        return t;
-    }();
-    return table;
-}
-
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 std::string csi(int n, char final, bool omitOne = true) {
@@ -32,6 +23,19 @@ std::string csi(int n, char final, bool omitOne = true) {
 }
 
 }  // namespace
+
+void ScreenWriter::setCharset(charset::Kind kind) {
+    const charset::SingleByteSet* set = charset::singleByte(kind);
+    for (int b = 0; b < 256; ++b) {
+        std::string& g = glyphs_[static_cast<std::size_t>(b)];
+        g.clear();
+        if (set)
+            g.push_back(static_cast<char>(set->glyph[static_cast<std::size_t>(b)]));
+        else
+            cp866::appendUtf8(g, cp866::glyph(static_cast<uint8_t>(b)));
+    }
+    invalidate();
+}
 
 void ScreenWriter::setCaps(const TerminalCaps& caps) {
     caps_ = caps;
@@ -183,7 +187,7 @@ void ScreenWriter::moveTo(State& st, int x, int y, std::string& out) const {
 
 void ScreenWriter::putCell(State& st, const Shown& cell, std::string& out) const {
     setAttr(st, cell.attr, out);
-    out += glyphs()[cell.ch];
+    out += glyphs_[cell.ch];
     // Auto-wrap is off: at the right margin the cursor stays on the last column, but terminals
     // differ in what they do next, so its column counts as not known.
     st.x = st.x + 1 >= width_ ? -1 : st.x + 1;
@@ -217,7 +221,7 @@ void ScreenWriter::emitRange(int y, int from, int to, const Shown* want, Shown* 
         // A run of one character: REP where it is shorter.
         int run = 1;
         while (x + run < to && want[x + run] == w) ++run;
-        const std::string& g = glyphs()[w.ch];
+        const std::string& g = glyphs_[w.ch];
         if (caps_.repeat && (g.size() == 1 || caps_.repeatWide) && run > 1 &&
             g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
             putCell(st, w, out);

@@ -1,7 +1,8 @@
 // The output engine: keeps what the terminal shows and, for each new picture, writes only the
 // bytes that change it. A pure class writing into a string, so it is tested without a terminal.
 //
-// Every cp866 character goes through `ScreenXlat` and then the cp866 screen-glyph table to UTF-8.
+// Every cp866 character goes through `ScreenXlat` and then the cp866 screen-glyph table to UTF-8,
+// or, for a terminal with a single-byte set (KOI8-R, CP1251, CP866), to that set's bytes.
 // Attributes become the terminal's colours: 16 colours (blink bit as bright background), 8
 // colours (bright foreground as bold), or a monochrome rendition (reverse, bold, underline).
 //
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/charset.h"
 #include "platform/terminal/backend.h"
 
 namespace term {
@@ -36,9 +38,15 @@ struct TerminalCaps {
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) { buildSgr(); }
+    explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) {
+        setCharset(charset::Kind::Utf8);
+        buildSgr();
+    }
 
     void setCaps(const TerminalCaps& caps);
+    // The terminal's character set: UTF-8 (the default), or a single-byte set that the glyphs go
+    // out in (stand-ins for what it lacks). A set without its table stays UTF-8.
+    void setCharset(charset::Kind kind);
     // The terminal turned out to have synchronized output: no repaint needed for that.
     void setSynchronized(bool on) { caps_.synchronized = on; }
     // What the terminal was seen to do with REP (after ASCII and after another character).
@@ -88,6 +96,7 @@ private:
     void emitRange(int y, int from, int to, const Shown* want, Shown* shown, State& st, std::string& out) const;
 
     TerminalCaps caps_;
+    std::array<std::string, 256> glyphs_;   // the bytes of each character after ScreenXlat
     std::array<std::string, 256> fullSgr_;  // ESC [ 0 ; … m of every attribute
     int width_ = 0;
     int height_ = 0;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cyrillic.h"
 #include "platform/terminal/decoder.h"
 #include "platform/terminal/mouse.h"
 #include "platform/terminal/terminfo.h"
@@ -149,7 +150,8 @@ void atExitRestore() { leaveTerminal(); }
 
 class Terminal final : public Backend {
 public:
-    Terminal(int fd, TerminalOptions options) : fd_(fd), options_(options) {}
+    Terminal(int fd, TerminalOptions options, DisplayEnvironment display)
+        : fd_(fd), options_(options), display_(std::move(display)) {}
     ~Terminal() override { close(); }
 
     bool start(std::string* error);
@@ -176,6 +178,7 @@ private:
 
     int fd_;
     TerminalOptions options_;
+    DisplayEnvironment display_;
     int wakeRead_ = -1;
     int width_ = 80, height_ = 25;
     bool linuxConsole_ = false;
@@ -183,6 +186,7 @@ private:
     bool repliesSeen_ = false;   // DA1 answered: no reply to our queries is still on its way
     bool kittyPushed_ = false;
     int repeatProbes_ = 0;       // cursor reports still expected from the REP probe
+    bool singleByteProbe_ = false;  // the probe had "x" alone
     bool asciiRepeats_ = false;
     bool suspended_ = false;
     ScreenWriter writer_;
@@ -193,10 +197,13 @@ private:
 };
 
 bool Terminal::start(std::string* error) {
-    const char* termName = std::getenv("TERM");
-    if (!termName || !*termName) termName = "xterm";
+    const char* termName = std::getenv("TERM");  // checked by readDisplayEnvironment
     linuxConsole_ = std::string_view(termName) == "linux" || std::string_view(termName).starts_with("linux-");
-    writer_.setCaps(capabilitiesOf(termName, fd_));
+    TerminalCaps caps = capabilitiesOf(termName, fd_);
+    if (display_.noColor) caps.colors = 2;
+    writer_.setCaps(caps);
+    writer_.setCharset(display_.charset);
+    decoder_.setSingleByteInput(charset::singleByte(display_.charset));
 
     if (tcgetattr(fd_, &g.saved) != 0) {
         if (error) *error = std::string("tcgetattr: ") + std::strerror(errno);
@@ -252,9 +259,16 @@ bool Terminal::start(std::string* error) {
         // The answers come back with the input; DA1, which every terminal answers, comes last.
         // First REP is tried where the first frame will cover it: the cursor column after
         // "x" and one repeat, then after "░" and one repeat, tells what the terminal repeats.
-        send("\x1b[Hx\x1b[1b\x1b[?6n\x1b[H\xe2\x96\x91\x1b[1b\x1b[?6n");
+        // A single-byte set has one byte per character: "x" tells all.
+        if (charset::singleByte(display_.charset)) {
+            send("\x1b[Hx\x1b[1b\x1b[?6n");
+            repeatProbes_ = 1;
+            singleByteProbe_ = true;
+        } else {
+            send("\x1b[Hx\x1b[1b\x1b[?6n\x1b[H\xe2\x96\x91\x1b[1b\x1b[?6n");
+            repeatProbes_ = 2;
+        }
         send("\x1b[?u\x1b[?2026$p\x1b[c");
-        repeatProbes_ = 2;
         queried_ = true;
     }
     return true;
@@ -411,7 +425,8 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
                 asciiRepeats_ = e.value == 3;
                 repeatProbes_ = 1;
             } else if (repeatProbes_ == 1) {
-                writer_.setRepeat(asciiRepeats_, e.value == 3);
+                if (singleByteProbe_) asciiRepeats_ = e.value == 3;
+                writer_.setRepeat(asciiRepeats_, singleByteProbe_ ? asciiRepeats_ : e.value == 3);
                 repeatProbes_ = 0;
             }
             break;
@@ -521,6 +536,55 @@ void Terminal::resume() {
 
 }  // namespace
 
+namespace {
+
+// A value from the environment, fit to be quoted in a message: printable ASCII only.
+std::string shownValue(std::string_view v) {
+    std::string s;
+    for (char c : v.substr(0, 40)) s += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return s;
+}
+
+bool setInEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+DisplayEnvironment readDisplayEnvironment() {
+    DisplayEnvironment d;
+    d.noColor = setInEnvironment("NO_COLOR");
+    const char* termName = std::getenv("TERM");
+    constexpr const char* kExample = "for example TERM=xterm-256color";
+    if (!termName || !*termName) {
+        d.refusal = std::string("TERM is not set: set it to the terminal's type, ") + kExample;
+        return d;
+    }
+    if (!terminfo::load(termName, STDERR_FILENO)) {
+        d.refusal = "unknown terminal type \"" + shownValue(termName) + "\" (terminfo has no entry for it): set TERM to the terminal's type, " + kExample;
+        return d;
+    }
+    if (!terminfo::string("cup") || terminfo::flag("hc")) {
+        d.refusal = "the terminal type \"" + shownValue(termName) + "\" cannot place the cursor: run the desk in a full-screen terminal (TERM=xterm-256color, linux, screen, tmux-256color)";
+        return d;
+    }
+    const std::string codeset = charset::localeCodeset();
+    d.charset = charset::kindOf(codeset);
+    if (d.charset != charset::Kind::Utf8 && !charset::singleByte(d.charset)) {
+        // The variable that decides the character set, in the order the C library reads them.
+        const char* var = setInEnvironment("LC_ALL") ? "LC_ALL" : setInEnvironment("LC_CTYPE") ? "LC_CTYPE" : "LANG";
+        d.refusal = "the locale's character set " + shownValue(codeset.empty() ? "(none)" : codeset) +
+                    " cannot show Russian text: set " + var +
+                    "=C.UTF-8 (or a Russian locale in UTF-8, KOI8-R, CP1251 or CP866)";
+    }
+    return d;
+}
+
+void applyScreenOptions(const TerminalOptions& options) {
+    SetScreenCodePage(Settings.ScreenCodePage, options.latinGlyphs);
+}
+
 TerminalCaps capabilitiesOf(const char* termName, int fd) {
     TerminalCaps caps;
     const std::string_view name = termName ? termName : "";
@@ -562,12 +626,18 @@ std::unique_ptr<Backend> openTerminal(std::string* error, const TerminalOptions&
         if (error) *error = "the terminal is already open";
         return nullptr;
     }
+    DisplayEnvironment display = readDisplayEnvironment();
+    if (!display.refusal.empty()) {
+        if (error) *error = display.refusal;
+        return nullptr;
+    }
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = std::string("/dev/tty: ") + std::strerror(errno);
         return nullptr;
     }
-    auto t = std::make_unique<Terminal>(fd, options);
+    applyScreenOptions(options);
+    auto t = std::make_unique<Terminal>(fd, options, std::move(display));
     if (!t->start(error)) {
         ::close(fd);
         return nullptr;

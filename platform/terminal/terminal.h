@@ -5,11 +5,17 @@
 // the file-size limit fails with EFBIG where it is made.
 // Ctrl+Z suspends (the shell's screen back, the process stopped) and the picture returns on
 // SIGCONT.
+//
+// Before it opens anything it reads what the environment says of the display: the locale's
+// character set (UTF-8, or KOI8-R, CP1251, CP866 through their tables), TERM (a type terminfo
+// does not know, or one that cannot place the cursor such as "dumb", is refused) and NO_COLOR
+// (set and not empty: the monochrome rendition and palette).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "core/charset.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/output.h"
 
@@ -18,9 +24,29 @@ namespace term {
 struct TerminalOptions {
     bool mouse = true;
     bool keyboardProtocols = true;  // modifyOtherKeys, the kitty protocol and their queries
+    // The 17 Cyrillic letters that look like Latin ones go to the screen as the Latin letters
+    // (the old look). Off, every Cyrillic letter shows as itself, so that text copied from the
+    // screen, a terminal's search and a screen reader get Russian words.
+    bool latinGlyphs = false;
 };
 
-// Opens the controlling terminal (/dev/tty). Null, with a reason in `error`, when there is none.
+// What the environment says of the display, for the process's locale (LC_CTYPE as
+// setlocale(LC_CTYPE, "") set it) and its environment variables.
+struct DisplayEnvironment {
+    charset::Kind charset = charset::Kind::Utf8;
+    bool noColor = false;
+    // Why the desks cannot run on this terminal, one line of ASCII naming what to set; empty
+    // when they can.
+    std::string refusal;
+};
+DisplayEnvironment readDisplayEnvironment();
+
+// Puts the options that concern the picture in force: the screen table's look-alike setting.
+// openTerminal does it; a test on the headless screen does it the same way.
+void applyScreenOptions(const TerminalOptions& options);
+
+// Opens the controlling terminal (/dev/tty). Null, with a reason in `error`, when the
+// environment refuses it (see above) or there is none.
 std::unique_ptr<Backend> openTerminal(std::string* error = nullptr, const TerminalOptions& options = {});
 
 // The capabilities a terminal type has, from terminfo (setupterm on `fd`) and what is known

@@ -43,6 +43,7 @@ namespace {
     };
     paint();
     b->present(g, 0, 0, CursorShape::Hidden);
+    say(std::string("mono ") + (b->monochrome() ? "1" : "0") + "\n");
     say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + " pid " + std::to_string(getpid()) + "\n");
     Input in;
     bool done = false;
@@ -95,17 +96,21 @@ namespace {
 
 class PtyChild {
 public:
-    PtyChild() {
+    // The child's environment: a UTF-8 xterm with colours, then `env` on top.
+    explicit PtyChild(const std::vector<std::pair<const char*, const char*>>& env = {}) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         struct winsize ws {};
         ws.ws_col = 80;
         ws.ws_row = 25;
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("NO_COLOR");
         unsetenv("XTERM_VERSION");
         unsetenv("VTE_VERSION");
         unsetenv("KITTY_WINDOW_ID");
         unsetenv("TMUX");
+        for (const auto& [name, value] : env) setenv(name, value, 1);
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             ::close(fds[0]);
@@ -216,6 +221,26 @@ TEST(TerminalCaps, FromTerminfoAndWhatIsKnownOfTerminals) {
     EXPECT_EQ(capabilitiesOf("no-such-terminal-type", -1).colors, 16);
 
     for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+}
+
+TEST(Terminal, ASingleByteLocaleGetsItsOwnBytesBothWaysAndNoColorIsMonochrome) {
+    // KOI8-R, named by the locale (installed or not): ░ is its byte 90h, typed Cyrillic comes as
+    // its bytes; NO_COLOR: the monochrome rendition, no colour in any SGR.
+    PtyChild c({{"LC_ALL", "ru_RU.KOI8-R"}, {"NO_COLOR", "1"}});
+    EXPECT_EQ(c.waitFor("mono"), "mono 1");
+    ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
+    EXPECT_NE(c.output().find("HELLO"), std::string::npos);
+    EXPECT_EQ(c.output().find("\xe2\x96\x91"), std::string::npos);  // no UTF-8
+    EXPECT_TRUE(c.output().find("\x90\x90\x90") != std::string::npos ||
+                c.output().find("\x90\x1b[79b") != std::string::npos)
+        << c.output();
+    EXPECT_EQ(c.output().find(";44m"), std::string::npos);  // HELLO's blue background
+    c.send("\xe9");  // И in KOI8-R, on the key B
+    EXPECT_EQ(c.waitFor("key"), "key 3088 0");
+    c.send("\x1b");
+    EXPECT_EQ(c.waitFor("key"), "key 011B 0");
+    EXPECT_EQ(c.waitFor("restored", 3000), "restored");
+    c.wait();
 }
 
 TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {

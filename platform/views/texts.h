@@ -49,8 +49,6 @@ inline constexpr std::string_view kClearButton = "О&чистить"_cp;
 inline constexpr std::string_view kTooManyFiles = "\x03Очень много файлов."_cp;
 inline constexpr std::string_view kInvalidDrive = "\x03Неверный диск или подкаталог."_cp;
 inline constexpr std::string_view kInvalidFileName = "\x03Недопустимое имя файла."_cp;
-// Characters that make a file name invalid (with the blank), as `ContainsAny` tests them.
-inline constexpr std::string_view kIllegalNameChars = " ;,=+<>|\"[] ";
 inline constexpr std::string_view kDirectoryInfoFormat = " %-12s %-12s %2d %-4s %4d %2d:%02d ";
 inline constexpr std::string_view kFileInfoFormat = " %-12s %-12d %2d %-4s %4d %2d:%02d ";
 inline constexpr std::string_view kSubdirectory = "Подкаталог"_cp;

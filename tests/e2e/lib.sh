@@ -9,8 +9,10 @@
 #   e2e_run "command line"        typed into the shell, then Enter
 #   e2e_keys KEY...               tmux key names (F10, M-x, C-Up, Escape …)
 #   e2e_type "UTF-8 text"         typed literally
-#   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (Cyrillic look-alikes compared
-#                                 as the screen shows them with the default tables)
+#   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (with E2E_LATIN_GLYPHS=1, for a
+#                                 desk started with --latin-glyphs, the Cyrillic look-alikes
+#                                 compared as the Latin letters it shows them as)
+#   e2e_stored TEXT               a name as the payroll desk stores (and shows) it
 #   e2e_wait_gone TEXT [SECONDS]
 #   e2e_wait_row ROW TEXT [SECONDS] until row ROW (from 1) shows TEXT
 #   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
@@ -57,9 +59,19 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
 e2e_flag() { e2e_tmux display-message -p -t "$E2E_TARGET" "#{$1}"; }
 e2e_resize() { e2e_tmux resize-window -t e2e -x "$1" -y "$2"; }
 
-# What the screen shows for a text with the default screen table: the Cyrillic letters that
-# look like Latin ones are drawn as the Latin ones.
-e2e_shown() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
+# What the screen shows for a text: every letter as itself, or with E2E_LATIN_GLYPHS=1 the
+# Cyrillic letters that look like Latin ones as the Latin ones.
+e2e_shown() {
+    if [ "${E2E_LATIN_GLYPHS:-0}" = 1 ]; then
+        printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'
+    else
+        printf '%s' "$1"
+    fi
+}
+
+# A name as the payroll desk stores it: its Cyrillic look-alike letters turned Latin when it was
+# typed; the screen shows those letters as they are stored.
+e2e_stored() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
 
 e2e_wait() {
     local want tries

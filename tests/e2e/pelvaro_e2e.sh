@@ -3,7 +3,7 @@
 # box, the title row with "База:" and the file name, a help topic on F1 (also over an open
 # menu), Alt+Esc with no commander to be found, the calculator's
 # 200 + 10 % = 220, F2 writing the file, Alt+F4 closing the database, Alt+X quitting, and the
-# shell as it was afterwards.
+# shell as it was afterwards; then the look-alike letters as Latin ones with --latin-glyphs.
 #   pelvaro_e2e.sh PATH-TO-pelvaro
 . "$(dirname "$0")/lib.sh"
 pelvaro=$1
@@ -69,4 +69,14 @@ e2e_wait "EXIT=0"
 e2e_wait "Pelvaro 286, Beta version 0.5/Velmorant 2.0"
 e2e_wait "Not found EMS driver."
 e2e_expect_shell_restored "MARKER-PELVARO"
+
+# The old look, one option away: the look-alike letters come as the Latin ones ("Бaзa"), and
+# "База" in Cyrillic is nowhere on the screen.
+e2e_run "clear; $pelvaro --latin-glyphs DEMO.MIB; echo EXIT2=\$?"
+E2E_LATIN_GLYPHS=1 e2e_wait "Вы прочли ?" 10
+e2e_keys Enter
+E2E_LATIN_GLYPHS=1 e2e_wait "База: $db"
+e2e_screen | grep -qF "База" && e2e_fail "--latin-glyphs: Cyrillic look-alikes on the screen"
+e2e_keys M-x
+e2e_wait "EXIT2=0" 10
 echo "PASS"

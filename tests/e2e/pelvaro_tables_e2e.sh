@@ -9,7 +9,7 @@
 pelvaro=$1
 e2e_demo_data "$pelvaro"
 identity() { stat -c '%i %.9Y %s' "$db"; }
-first="Абдыкадыров Нурлан Б║"
+first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
 
 # "База", then the item by its hot letter.
 open_window() {

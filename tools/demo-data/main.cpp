@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/program.h"
 #include "tools/demo-data/department.h"
 #include "tools/demo-data/orders.h"
 
@@ -21,31 +22,37 @@
 
 namespace {
 
-int usage() {
-    std::cerr << "Использование: demo-data [--source ПАПКА] ПАПКА\n"
-                 "  пишет ПАПКА/DEMO.MIB и ПАПКА/DEMO.PLA из department.txt и orders.txt\n"
-                 "  (по умолчанию из " DEMO_SOURCE_DIR ")\n";
-    return 2;
-}
+constexpr const char* kUsage =
+    "Использование: demo-data [--source ПАПКА] ПАПКА\n"
+    "  пишет ПАПКА/DEMO.MIB и ПАПКА/DEMO.PLA из department.txt и orders.txt\n"
+    "  (по умолчанию из " DEMO_SOURCE_DIR ")\n"
+    "  --help     эта справка\n"
+    "  --version  версия программы\n"
+    "Код завершения: 0 — готово, 1 — ошибка в тексте демонстрации или файл не записан,\n"
+    "2 — ошибка в командной строке.\n";
+
+int usage(const std::string& what) { return program::usageError("demo-data", what, std::cerr); }
 
 int fail(const std::string& message) {
     std::cerr << "demo-data: " << message << '\n';
-    return 1;
+    return program::kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto request = program::infoRequest({argv + 1, argv + argc}); request != program::InfoRequest::None)
+        return program::answerInfoRequest(request, "demo-data", kUsage, std::cout);
     std::string source = DEMO_SOURCE_DIR;
     std::string target;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--source" && i + 1 < argc) source = argv[++i];
-        else if (arg == "--help" || arg == "-h") return usage(), 0;
         else if (!arg.empty() && arg[0] != '-' && target.empty()) target = arg;
-        else return usage();
+        else if (!arg.empty() && arg[0] == '-') return usage("неизвестный ключ " + arg);
+        else return usage("нужна одна папка");
     }
-    if (target.empty()) return usage();
+    if (target.empty()) return usage("нужна папка");
     const std::string departmentPath = source + "/department.txt";
     const std::string ordersPath = source + "/orders.txt";
     demo::SourceError error;
@@ -65,5 +72,5 @@ int main(int argc, char** argv) {
         ::unlink(pla.c_str());
         return fail(message);
     }
-    return 0;
+    return program::kExitOk;
 }

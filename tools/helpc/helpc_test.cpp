@@ -70,9 +70,9 @@ TEST_F(SvcHelpc, ErrorsLeaveTheOldFileAlone) {
     EXPECT_EQ(slurp(dir / "MIBHLP.HLP"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // no leftovers
 
-    EXPECT_EQ(helpc(q("none.txt") + " " + q("out.hlp")), 2);
+    EXPECT_EQ(helpc(q("none.txt") + " " + q("out.hlp")), 1);
     spit(dir / "ok.txt", ".topic a = 1\n");
-    EXPECT_EQ(helpc(q("ok.txt") + " " + q("nodir/out.hlp")), 2);
+    EXPECT_EQ(helpc(q("ok.txt") + " " + q("nodir/out.hlp")), 1);
     EXPECT_NE(err.find("cannot write"), std::string::npos);
-    EXPECT_EQ(helpc(q("ok.txt")), 64);
+    EXPECT_EQ(helpc(q("ok.txt")), 2);  // a wrong command line
 }

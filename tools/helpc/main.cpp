@@ -5,23 +5,34 @@
 //
 // Errors go to standard error as "SOURCE:LINE: message"; with any error nothing is written.
 // Both outputs replace their files in one rename once complete, so a failed or interrupted
-// run leaves the old files as they were. Exit codes: 0 done, 1 errors in the source, 2 a file
-// could not be read or written, 64 wrong usage.
+// run leaves the old files as they were. Exit codes: 0 done, 1 errors in the source or a file
+// that could not be read or written, 2 a wrong command line.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
+#include "core/program.h"
 #include "platform/services/helpcompiler.h"
 #include "platform/services/stream.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: helpc [--header CONTEXTS.h] SOURCE OUTPUT.HLP\n"
+    "Compiles a help source (UTF-8 text) into a help file, and with --header a C++ header\n"
+    "of its help contexts. With any error in the source nothing is written.\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Exit status: 0 done, 1 errors in the source or a file not read or written, 2 a wrong\n"
+    "command line.\n";
+
 int usage() {
-    std::fputs("usage: helpc [--header CONTEXTS.h] SOURCE OUTPUT.HLP\n", stderr);
-    return 64;
+    std::fputs("Usage: helpc [--header CONTEXTS.h] SOURCE OUTPUT.HLP\nTry: helpc --help\n", stderr);
+    return program::kExitUsage;
 }
 
 // Closes the stream, which puts the new file in place only when nothing failed.
@@ -35,6 +46,8 @@ bool writeFailed(svc::FileStream& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto request = program::infoRequest({argv + 1, argv + argc}); request != program::InfoRequest::None)
+        return program::answerInfoRequest(request, "helpc", kUsage, std::cout);
     std::string header, source, output;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -56,7 +69,7 @@ int main(int argc, char** argv) {
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "helpc: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
-        return 2;
+        return program::kExitFailure;
     }
     std::stringstream text;
     text << in.rdbuf();
@@ -65,19 +78,19 @@ int main(int argc, char** argv) {
     std::vector<svc::HelpDiagnostic> errors;
     if (!svc::CompileHelpSource(text.str(), help, errors)) {
         for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.line, e.message.c_str());
-        return 1;
+        return program::kExitFailure;
     }
 
     svc::FileStream out(output, svc::FileMode::Create, 4096);
     if (out.ok()) svc::WriteHelpFile(out, help.topics);
-    if (writeFailed(out)) return 2;
+    if (writeFailed(out)) return program::kExitFailure;
 
     if (!header.empty()) {
         std::string base = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
         std::string h = svc::HelpContextHeader(help, base);
         svc::FileStream hs(header, svc::FileMode::Create, 4096);
         hs.write(h.data(), h.size());
-        if (writeFailed(hs)) return 2;
+        if (writeFailed(hs)) return program::kExitFailure;
     }
-    return 0;
+    return program::kExitOk;
 }

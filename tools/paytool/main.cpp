@@ -4,9 +4,11 @@
 // Exit status: 0 done; 1 a file could not be opened or read, or the output failed (a message on
 // standard error); 2 a wrong command line.
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "tools/paytool/orders_commands.h"
 #include "tools/paytool/payroll_commands.h"
 #include "tools/paytool/render_commands.h"
@@ -20,6 +22,8 @@ void usage(std::ostream& out) {
     out << paytool::renderUsage();
     out << "  paytool --help\n"
            "      эта справка\n"
+           "  paytool --version\n"
+           "      версия программы\n"
            "Код завершения: 0 — готово, 1 — файл не открылся или не прочитан, 2 — ошибка в командной строке.\n";
 }
 
@@ -27,17 +31,17 @@ void usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto request = program::infoRequest(args); request != program::InfoRequest::None) {
+        std::ostringstream text;
+        usage(text);
+        return program::answerInfoRequest(request, "paytool", text.str(), std::cout);
+    }
     if (args.empty()) {
         usage(std::cerr);
-        return 2;
-    }
-    if (args[0] == "--help" || args[0] == "-h") {
-        usage(std::cout);
-        return std::cout.flush() ? 0 : 1;
+        return program::kExitUsage;
     }
     if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
     if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
     if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args);
-    std::cerr << "paytool: неизвестная команда " << paytool::ShownArgument(args[0]) << "\nСправка: paytool --help\n";
-    return 2;
+    return program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), std::cerr);
 }

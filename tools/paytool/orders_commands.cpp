@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@
 #include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
-#include "tools/paytool/shown.h"
+#include "tools/paytool/output.h"
 
 namespace paytool {
 namespace {
@@ -130,22 +131,28 @@ struct OrderTexts {
     std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
-OrderTexts textsOf(const PaymentOrder& o) {
+// The amount as the form shows it, or, for a CSV, with every digit it holds as stored.
+OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
+    std::string amount = MoneyText(o.amount, 0);
+    if (options.csv) {
+        amount = FormatStored(o.amount, 2);
+        std::replace(amount.begin(), amount.end(), '.', ',');
+    }
     return {
         std::to_string(o.number),
-        ShownText(trimmed(DateText(o.date))),
-        MoneyText(o.amount, 0),
-        ShownText(oneLine(o.payer.name)),
-        ShownText(oneLine(o.recipient.name)),
-        ShownLines(purposeLines(o.purpose)),
-        ShownText(trimmed(AmountInWords(o.amount))),
+        ShownText(trimmed(DateText(o.date)), options),
+        amount,
+        ShownText(oneLine(o.payer.name), options),
+        ShownText(oneLine(o.recipient.name), options),
+        ShownLines(purposeLines(o.purpose), options),
+        ShownText(trimmed(AmountInWords(o.amount)), options),
     };
 }
 
 // The orders as `orders` prints them: one block of lines each, a blank line between.
-void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out) {
+void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
-        OrderTexts t = textsOf(orders[i]);
+        OrderTexts t = textsOf(orders[i], options);
         if (i > 0) out << "\n";
         out << "№ " << t.number << "\n"
             << "Дата: " << t.date << "\n"
@@ -174,10 +181,10 @@ int outputDone(std::ostream& out, std::ostream& err) {
 
 int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file;
-    bool csv = false;
+    OutputOptions options;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--csv") {
-            csv = true;
+        if (TakeOutputOption(args[i], options)) {
+            continue;
         } else if (!args[i].empty() && args[i][0] == '-') {
             return usageError(err, "неизвестный ключ " + args[i]);
         } else if (file.empty()) {
@@ -190,15 +197,16 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
     auto list = loadList(file, err);
     if (!list) return kExitFile;
 
-    if (csv) {
+    BeginOutput(out, options);
+    if (options.csv) {
         CsvWriter w(out);
         w.record({"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа", "Сумма прописью"});
         for (std::size_t i = 0; i < list->size(); ++i) {
-            OrderTexts t = textsOf((*list)[i]);
+            OrderTexts t = textsOf((*list)[i], options);
             w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
         }
     } else {
-        printOrders(OrdersToExport(*list, false), out);
+        printOrders(OrdersToExport(*list, false), out, options);
     }
     return outputDone(out, err);
 }
@@ -370,11 +378,13 @@ int runOrdersCommand(const std::vector<std::string>& args) {
     return runOrdersCommand(args, std::cout, std::cerr);
 }
 
-const char* ordersUsage() {
-    return "  paytool orders ФАЙЛ.PLA [--csv]\n"
+const std::string& ordersUsage() {
+    static const std::string usage = std::string(
+           "  paytool orders ФАЙЛ.PLA [--csv] [--cyrillic | --as-stored] [--bom]\n"
            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
-           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка.\n"
+           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка, сумма полностью.\n") +
+           kOutputOptionsUsage + std::string(
            "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
            "  paytool print-order ФАЙЛ.PLA --number № [--copies K] [--pdf] -o ВЫВОД\n"
            "  paytool print-order ФАЙЛ.PLA --marked [--copies K] [--pdf] -o ВЫВОД\n"
@@ -393,7 +403,8 @@ const char* ordersUsage() {
            "      или что в нем не так и в какой строке.\n"
            "  paytool words СУММА\n"
            "      сумма прописью, как её показывает редактор поручения (десятичная запятая\n"
-           "      или точка).\n";
+           "      или точка).\n");
+    return usage;
 }
 
 }  // namespace paytool

@@ -1,5 +1,6 @@
 // paytool's commands for payment-order list files:
-//   orders FILE.PLA [--csv]                      the orders in list order, UTF-8 text or CSV
+//   orders FILE.PLA [--csv] [--cyrillic|--as-stored] [--bom]
+//                                                the orders in list order, UTF-8 text or CSV
 //   print-order FILE.PLA N [--copies K] [--pdf] -o OUT
 //                                                the print job of the N-th order, as the printer
 //                                                receives it (cp866), with the default settings;
@@ -27,6 +28,6 @@ bool isOrdersCommand(std::string_view name);
 int runOrdersCommand(const std::vector<std::string>& args);
 int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the commands, UTF-8.
-const char* ordersUsage();
+const std::string& ordersUsage();
 
 }  // namespace paytool

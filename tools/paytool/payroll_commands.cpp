@@ -15,7 +15,7 @@
 #include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
-#include "tools/paytool/shown.h"
+#include "tools/paytool/output.h"
 
 namespace paytool {
 
@@ -40,30 +40,27 @@ std::optional<TableKind> kindByName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string trimmedUtf8(std::string_view cp) {
-    ShortString s(cp);
-    TrimBlanks(s);
-    return ShownText(s.view());
-}
-
-void writeText(const payroll::TableView& table, std::ostream& out) {
-    for (const auto& line : table.printedLines()) out << ShownText(line) << '\n';
+// The lines as the desk prints them, at the table's full width: the 255 columns are the
+// printer's limit, not the text's.
+void writeText(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
+    for (const auto& line : table.textLines()) out << ShownText(line, o) << '\n';
 }
 
 // One header row (the list column, then every leaf under its groups), one row per table row;
-// each value as its cell formats it, without the cell's padding or cutting. The row's name or
-// label goes out as it stands: outer blanks are part of a full name (two employees may differ
-// in them alone), and the writer quotes such a field so that a spreadsheet keeps them.
-void writeCsv(const payroll::TableView& table, std::ostream& out) {
+// each value without the cell's padding or cutting, a money value with every digit it holds as
+// stored. The row's name or label keeps its outer blanks: they are part of a full name (two
+// employees may differ in them alone), and the writer quotes such a field so that a
+// spreadsheet keeps them.
+void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
     CsvWriter csv(out);
-    csv.field(ShownText(payroll::listPaneTitle(table.kind())));
-    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(ShownText(title));
+    csv.field(ShownText(payroll::listPaneTitle(table.kind()), o));
+    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(ShownText(title, o));
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
-        csv.field(ShownText(table.rowLabel(r).view()));
+        csv.field(ShownText(table.rowLabel(r).view(), o));
         const uint8_t* row = table.rowAddress(r);
-        for (const auto* leaf : leaves) csv.field(trimmedUtf8(leaf->format(row)));
+        for (const auto* leaf : leaves) csv.field(ShownText(leaf->exportText(row), o));
         csv.endRecord();
     }
 }
@@ -84,10 +81,10 @@ std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std
 
 int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
-    bool csv = false;
+    OutputOptions options;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--csv")
-            csv = true;
+        if (TakeOutputOption(args[i], options))
+            continue;
         else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
             return usageError(err, "неизвестный ключ " + args[i]);
         else
@@ -100,10 +97,11 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
     payroll::TableView table(*kind, *file, payroll::periodRowCount());
-    if (csv)
-        writeCsv(table, out);
+    BeginOutput(out, options);
+    if (options.csv)
+        writeCsv(table, options, out);
     else
-        writeText(table, out);
+        writeText(table, options, out);
     out.flush();
     if (!out) {
         err << "paytool: ошибка вывода\n";
@@ -179,21 +177,23 @@ int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, s
 
 int runPayrollCommand(const std::vector<std::string>& args) { return runPayrollCommand(args, std::cout, std::cerr); }
 
-const char* payrollUsage() {
-    return "  paytool table ФАЙЛ.MIB ВИД [--csv]\n"
-           "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
-           "      список и сетка с рамками, в UTF-8; с --csv — CSV (RFC 4180, UTF-8), одна строка\n"
-           "      заголовка и по строке на каждую строку таблицы, числа полностью.\n"
-           "      Сводки показывают периоды по сегодняшнюю дату.\n"
-           "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
-           "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
-           "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
-           "           sickleave (оплата больничных листов)\n"
-           "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
-           "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
-           "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
-           "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-           "      ВЫВОД, как напечатал бы принтер.\n";
+const std::string& payrollUsage() {
+    static const std::string usage = std::string(
+        "  paytool table ФАЙЛ.MIB ВИД [--csv] [--cyrillic | --as-stored] [--bom]\n"
+        "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
+        "      список и сетка с рамками, в UTF-8, во всю ширину; с --csv — CSV (RFC 4180, UTF-8),\n"
+        "      одна строка заголовка и по строке на каждую строку таблицы, каждое число\n"
+        "      полностью, как оно хранится. Сводки показывают периоды по сегодняшнюю дату.\n"
+        "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
+        "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
+        "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
+        "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
+        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
+        "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
+        "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
+        "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
+        "      ВЫВОД, как напечатал бы принтер.\n";
+    return usage;
 }
 
 }  // namespace paytool

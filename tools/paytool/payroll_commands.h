@@ -15,6 +15,6 @@ bool isPayrollCommand(std::string_view name);
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runPayrollCommand(const std::vector<std::string>& args);
 // UTF-8 lines for --help.
-const char* payrollUsage();
+const std::string& payrollUsage();
 
 }  // namespace paytool

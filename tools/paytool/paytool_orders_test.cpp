@@ -94,6 +94,25 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
               "по счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
 }
 
+// The CSV amount with every digit it holds; a payer typed with Latin look-alikes ("OAO Aльфa")
+// shown in Cyrillic where the word is otherwise Cyrillic, as stored with --as-stored.
+TEST_F(OrdersPaytool, CsvAmountsInFullAndLookAlikesCyrillic) {
+    OrderList list;
+    PaymentOrder a;
+    a.number = 1;
+    a.amount = Real6::saturate(1234.5678L);
+    a.payer.name = cp("OAO Aльфa");
+    list.insert(a);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+    ASSERT_EQ(run({"orders", file_, "--csv"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find(",\"1234,5678\",OAO Альфа,"), std::string::npos) << out_.str();
+    ASSERT_EQ(run({"orders", file_, "--csv", "--as-stored", "--bom"}), 0) << err_.str();
+    EXPECT_TRUE(out_.str().starts_with("\xEF\xBB\xBFНомер,"));
+    EXPECT_NE(out_.str().find(",OAO Aльфa,"), std::string::npos) << out_.str();
+    ASSERT_EQ(run({"orders", file_}), 0);
+    EXPECT_NE(out_.str().find("Сумма: 1234,57\nПлательщик: OAO Альфа\n"), std::string::npos) << out_.str();
+}
+
 // Bytes a list file may hold in its texts that a terminal would take as commands: they come out
 // as the screen font's pictures, the purpose's line break as the only control left.
 TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {

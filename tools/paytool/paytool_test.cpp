@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -133,9 +134,18 @@ TEST(PaytoolTable, ResultsAsTheDeskPrintsThem) {
     EXPECT_TRUE(lines[2].starts_with("│                    ║ Табельный │Кат│  Оклад │Числ│Раб│Неявки│Остаток│")) << lines[2];
     EXPECT_TRUE(lines[3].starts_with("│Фамилия Имя Отчество║   номер   │   │        │    │   ├───┬──┤       ├────────┬")) << lines[3];
     // 100 × 4 + 120 × 6, share 22 / 11, the salary kind in "По врем.".
-    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джeк       ║          1│  2│ 1120,00│ 2,0│  0│")) << lines[7];
-    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Cтapший\"       ║          2│  0│12345,00│ 0,0│")) << lines[8];
+    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джек       ║          1│  2│ 1120,00│ 2,0│  0│")) << lines[7];
+    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          2│  0│12345,00│ 0,0│")) << lines[8];
     EXPECT_TRUE(lines[10].starts_with("└────────────────────╨───────────┴───┴"));
+    // The whole width, past the printer's 255 columns: the last column ("Остаток") and the
+    // corners that close it.
+    auto columns = [](const std::string& utf8) { return cp866::fromUtf8(utf8).size(); };
+    const std::size_t width = columns(lines[1]);
+    EXPECT_GT(width, 255u);
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(columns(lines[i]), width) << i;
+    EXPECT_TRUE(lines[1].ends_with("┐"));
+    EXPECT_TRUE(lines[2].ends_with("Остаток│")) << lines[2];
+    EXPECT_TRUE(lines[10].ends_with("┘"));
 }
 
 TEST(PaytoolTable, CardAndTimesheetColumns) {
@@ -153,8 +163,8 @@ TEST(PaytoolTable, CardAndTimesheetColumns) {
     ASSERT_EQ(sheet.status, 0);
     lines = Lines(sheet.out);
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джeк       ║          0│    22│ 11│     0│")) << lines[7];
-    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Cтapший\"       ║          0│     0│  0│    -3│")) << lines[8];
+    EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джек       ║          0│    22│ 11│     0│")) << lines[7];
+    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          0│     0│  0│    -3│")) << lines[8];
 }
 
 TEST(PaytoolTable, SummariesShowThePeriodsUpToToday) {
@@ -192,7 +202,7 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     EXPECT_EQ(rows[0][22], "Начисления / Всего  начисленно");
     EXPECT_EQ(rows[0][30], "Остаток");
     for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
-    EXPECT_EQ(rows[2][0], "Ли, \"Cтapший\"");  // quoted and read back whole
+    EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");  // quoted and read back whole
     EXPECT_EQ(rows[2][3], "12345,00");          // not cut to the cell's 8 columns
     EXPECT_EQ(rows[1][3], "1120,00");
     EXPECT_EQ(rows[1][4], "2,0");
@@ -222,8 +232,8 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto rows = ParseCsv(r.out);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[4][0], " Kим ");
-    EXPECT_EQ(rows[5][0], "Kим");
+    EXPECT_EQ(rows[4][0], " Ким ");
+    EXPECT_EQ(rows[5][0], "Ким");
     EXPECT_EQ(rows[4][1], "4");
     EXPECT_EQ(rows[5][1], "5");
 
@@ -232,6 +242,64 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     ASSERT_EQ(rows.size(), 13u);
     EXPECT_EQ(rows[1][0], " ┌Повременно");  // the label as the list shows it
     EXPECT_EQ(rows[12][0], "Январь.........Итого");
+}
+
+// Every digit as stored, not the cell's two decimals; the text keeps the cell's form.
+TEST(PaytoolTable, CsvNumbersInFullAsStored) {
+    Department d;
+    {
+        auto f = EmployeeFile::open(d.path);
+        ASSERT_EQ(f->status(), stOk);
+        f->at(2)->setStoredReal(stored::rateStart, *Real6::from(1234.5678L));
+        f->at(2)->setStoredReal(stored::rateNew, *Real6::from(0.1L));
+        f->save();
+        ASSERT_TRUE(f->streamOk());
+    }
+    Outcome csv = Table({"table", d.path, "info", "--csv"}, 15, 5);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    const auto& row = rows[3];
+    EXPECT_NE(std::find(row.begin(), row.end(), "1234,5678"), row.end()) << csv.out;
+    EXPECT_NE(std::find(row.begin(), row.end(), "0,10"), row.end());     // not 0,1000000000000227
+    EXPECT_NE(std::find(rows[1].begin(), rows[1].end(), "100,00"), rows[1].end());
+    Outcome text = Table({"table", d.path, "info"}, 15, 5);
+    EXPECT_NE(text.out.find("│ 1234,57│"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("1234,5678"), std::string::npos);
+}
+
+// The desk stores a name with the Cyrillic look-alikes turned Latin ("Aбдыкaдыpoв"): by
+// default the output shows the word in Cyrillic, with --as-stored as the file holds it. A
+// Latin word stays Latin; --bom puts the byte-order mark first.
+TEST(PaytoolTable, LookAlikeNamesCyrillicByDefaultAndAsStoredOnRequest) {
+    Department d;
+    {
+        auto f = EmployeeFile::open(d.path);
+        ASSERT_EQ(f->status(), stOk);
+        ASSERT_EQ(hireByName(*f, "Абдыкадыров Smith"_cp).outcome, HireResult::Hired);
+        EXPECT_EQ(f->at(3)->fullName().str(), "Aбдыкaдыpoв Smith"_cp);  // as the desk keeps it
+        f->save();
+        ASSERT_TRUE(f->streamOk());
+    }
+    for (const char* kind : {"info", "results"}) {
+        const Outcome text = Table({"table", d.path, kind}, 15, 5);
+        EXPECT_NE(text.out.find("│Абдыкадыров Smith   ║"), std::string::npos) << text.out;
+        EXPECT_EQ(Table({"table", d.path, kind, "--cyrillic"}, 15, 5).out, text.out);
+        const Outcome stored = Table({"table", d.path, kind, "--as-stored"}, 15, 5);
+        EXPECT_NE(stored.out.find("│Aбдыкaдыpoв Smith   ║"), std::string::npos) << stored.out;
+        EXPECT_EQ(stored.out.find("Абдыкадыров"), std::string::npos);
+
+        EXPECT_EQ(ParseCsv(Table({"table", d.path, kind, "--csv"}, 15, 5).out).back()[0], "Абдыкадыров Smith");
+        EXPECT_EQ(ParseCsv(Table({"table", d.path, kind, "--csv", "--as-stored"}, 15, 5).out).back()[0],
+                  "Aбдыкaдыpoв Smith");
+    }
+    const Outcome bom = Table({"table", d.path, "info", "--csv", "--bom"}, 15, 5);
+    ASSERT_TRUE(bom.out.starts_with("\xEF\xBB\xBF")) << bom.out.substr(0, 8);
+    EXPECT_EQ(bom.out.substr(3), Table({"table", d.path, "info", "--csv"}, 15, 5).out);
+    EXPECT_FALSE(Table({"table", d.path, "info"}, 15, 5).out.starts_with("\xEF\xBB\xBF"));
+    // The file is only read.
+    auto f = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
+    EXPECT_EQ(f->at(3)->fullName().str(), "Aбдыкaдыpoв Smith"_cp);
 }
 
 // A name in the file that holds a terminal's command reaches the output as pictures.

@@ -1,0 +1,51 @@
+#include "core/program.h"
+
+#include <filesystem>
+
+#ifndef DESK_PACKAGE_NAME
+#error "the build names the package (DESK_PACKAGE_NAME) and its version (DESK_VERSION)"
+#endif
+
+namespace program {
+
+std::string_view packageName() { return DESK_PACKAGE_NAME; }
+std::string_view version() { return DESK_VERSION; }
+
+std::string dataDirectoryOf(std::string_view programDir) {
+    return (std::filesystem::path(programDir) / DESK_DATA_FROM_BIN).lexically_normal().string();
+}
+
+std::string versionText(std::string_view program) {
+    std::string s(program);
+    s += " (";
+    s += packageName();
+    s += ") ";
+    s += version();
+    s += '\n';
+    return s;
+}
+
+InfoRequest infoRequest(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") return InfoRequest::Help;
+        if (a == "--version") return InfoRequest::Version;
+    }
+    return InfoRequest::None;
+}
+
+int answerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out) {
+    if (request == InfoRequest::Version)
+        out << versionText(program);
+    else
+        out << usage;
+    out.flush();
+    return out ? kExitOk : kExitFailure;
+}
+
+int usageError(std::string_view program, std::string_view message, std::ostream& err) {
+    err << program << ": " << message << "\n" << "Справка: " << program << " --help\n";
+    return kExitUsage;
+}
+
+}  // namespace program

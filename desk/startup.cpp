@@ -1,0 +1,74 @@
+#include "desk/startup.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <sstream>
+
+#include "core/charset.h"
+#include "core/program.h"
+
+namespace desk {
+namespace {
+
+bool switchedOn(const char* value) {
+    if (!value) return false;
+    const std::string_view v(value);
+    return !(v.empty() || v == "0" || v == "no" || v == "off" || v == "false");
+}
+
+// A text of the program's own, in the locale's character set.
+std::string shown(std::string_view utf8) {
+    return charset::fromUtf8(utf8, charset::kindOf(charset::localeCodeset()));
+}
+
+}  // namespace
+
+void TakeLocale() {
+    std::setlocale(LC_CTYPE, "");
+    charset::setFileNameSet(charset::kindOf(charset::localeCodeset()));
+}
+
+DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
+                              const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    DeskStart start;
+    if (const auto request = program::infoRequest(args); request != program::InfoRequest::None) {
+        std::ostringstream text;
+        program::answerInfoRequest(request, program, usage, text);
+        out << shown(text.str());
+        out.flush();
+        start.exitCode = out ? program::kExitOk : program::kExitFailure;
+        return start;
+    }
+    start.latinGlyphs = switchedOn(std::getenv(kLatinGlyphsVariable));
+    bool options = true;
+    for (const auto& a : args) {
+        if (options && a == "--") {
+            options = false;
+        } else if (options && a == kLatinGlyphsOption) {
+            start.latinGlyphs = true;
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            std::ostringstream text;
+            start.exitCode = program::usageError(program, "неизвестный ключ " + a, text);
+            err << shown(text.str());
+            return start;
+        } else {
+            start.names.push_back(a);
+        }
+    }
+    return start;
+}
+
+term::TerminalOptions DeskTerminalOptions(const DeskStart& start) {
+    term::TerminalOptions options;
+    options.latinGlyphs = start.latinGlyphs;
+    return options;
+}
+
+std::unique_ptr<term::Backend> OpenDeskTerminal(std::string_view program, const DeskStart& start, std::ostream& err) {
+    std::string error;
+    auto backend = term::openTerminal(&error, DeskTerminalOptions(start));
+    if (!backend) err << program << ": " << error << '\n';
+    return backend;
+}
+
+}  // namespace desk

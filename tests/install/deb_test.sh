@@ -1,0 +1,53 @@
+#!/bin/sh
+# The Debian package from a build folder: the three programs, the help file, the man pages in
+# English and Russian and the package's documents, the libraries it depends on, and lintian
+# without an error or a warning where lintian is installed.
+#   deb_test.sh BUILD_DIR
+set -u
+build=$1
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/deb.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1; then
+    cat "$tmp/cpack.log"
+    exit 1
+fi
+deb=$(ls "$tmp"/*.deb)
+dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
+for f in ./usr/bin/pelvaro ./usr/bin/payorders ./usr/bin/paytool \
+         ./usr/share/bookkeeping-desks/MIBHLP.HLP \
+         ./usr/share/man/man1/pelvaro.1.gz ./usr/share/man/man1/payorders.1.gz ./usr/share/man/man1/paytool.1.gz \
+         ./usr/share/man/ru/man1/pelvaro.1.gz ./usr/share/man/ru/man1/payorders.1.gz ./usr/share/man/ru/man1/paytool.1.gz \
+         ./usr/share/doc/bookkeeping-desks/copyright ./usr/share/doc/bookkeeping-desks/changelog.gz; do
+    grep -qxF "$f" "$tmp/files" || fail "the package has no $f"
+done
+# Nothing else: no tests, no tools of the build.
+others=$(grep -v '/$' "$tmp/files" | grep -vE '^\./usr/(bin/(pelvaro|payorders|paytool)|share/(bookkeeping-desks|man|doc)/)')
+[ -z "$others" ] || fail "files the package should not hold: $others"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libcups2 libtinfo6 libstdc++6 libcairo2 fonts-dejavu-core; do
+    echo "$depends" | grep -q "$lib" || fail "Depends has no $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = bookkeeping-desks ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
+
+if command -v lintian >/dev/null 2>&1; then
+    # Errors and warnings only; the build folder is not built with the hardening flags of
+    # make deb, so the information tags about them are expected here.
+    if ! lintian --fail-on error,warning --suppress-tags hardening-no-relro,hardening-no-fortify-functions \
+            "$deb" >"$tmp/lintian" 2>&1; then
+        fail "lintian: $(grep -v 'root privileges' "$tmp/lintian")"
+    fi
+else
+    echo "lintian is not installed: its check is left out"
+fi
+[ "$failures" = 0 ] && echo "package: $(basename "$deb") holds what it should"
+exit "$failures"

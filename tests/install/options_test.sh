@@ -1,0 +1,62 @@
+#!/bin/sh
+# Every program answers --help (usage on standard output, exit 0) and --version (its name and
+# the package's version, exit 0) before anything else, and a wrong option with exit 2 and a
+# message on standard error alone. The desks refuse a terminal they cannot run on (exit 1,
+# one line naming what to set) before they touch it.
+#   options_test.sh VERSION PROGRAM...
+set -u
+version=$1
+shift
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/options.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: status in $rc, output in $tmp/out and $tmp/err; no terminal, no input.
+run() {
+    "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+    rc=$?
+}
+
+for program in "$@"; do
+    name=$(basename "$program")
+    for help in --help -h; do
+        run "$program" "$help"
+        [ "$rc" = 0 ] || fail "$name $help: exit $rc"
+        grep -q "$name" "$tmp/out" || fail "$name $help: no usage on standard output"
+        [ -s "$tmp/err" ] && fail "$name $help: wrote on standard error: $(cat "$tmp/err")"
+    done
+    # Before anything else: also after other words, and for the desks before the start banner
+    # and the terminal (which this test has not got).
+    run env TERM=dumb "$program" SOMETHING.MIB --help
+    [ "$rc" = 0 ] || fail "$name NAME --help: exit $rc ($(cat "$tmp/err"))"
+    grep -q "Pelvaro 286" "$tmp/out" && fail "$name --help: the start banner came first"
+
+    run "$program" --version
+    [ "$rc" = 0 ] || fail "$name --version: exit $rc"
+    [ "$(cat "$tmp/out")" = "$name (bookkeeping-desks) $version" ] ||
+        fail "$name --version: \"$(cat "$tmp/out")\", expected \"$name (bookkeeping-desks) $version\""
+
+    run "$program" --no-such-option
+    [ "$rc" = 2 ] || fail "$name --no-such-option: exit $rc, expected 2"
+    [ -s "$tmp/err" ] || fail "$name --no-such-option: no message on standard error"
+    [ -s "$tmp/out" ] && fail "$name --no-such-option: wrote on standard output"
+
+    case $name in
+    pelvaro|payorders)
+        # Refused terminals: each with its one-line reason on standard error and exit 1.
+        for case in "TERM=dumb LC_ALL=C.UTF-8|dumb" "TERM=no-such-terminal LC_ALL=C.UTF-8|no-such-terminal" \
+                    "TERM= LC_ALL=C.UTF-8|TERM is not set" "TERM=xterm LC_ALL=C|LC_ALL=C.UTF-8"; do
+            settings=${case%|*}
+            expected=${case#*|}
+            # shellcheck disable=SC2086
+            run env -u LANG -u LC_CTYPE $settings "$program"
+            [ "$rc" = 1 ] || fail "$name with $settings: exit $rc, expected 1"
+            grep -qF -- "$expected" "$tmp/err" || fail "$name with $settings: no \"$expected\" in: $(cat "$tmp/err")"
+            [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$name with $settings: more than one line: $(cat "$tmp/err")"
+        done
+        ;;
+    esac
+done
+[ "$failures" = 0 ] && echo "options: every program answers as it should"
+exit "$failures"
