@@ -72,13 +72,23 @@ bool SafeSave::begin(const std::string& path, Target target) {
     err_ = 0;
     renamed_ = false;
     end_ = bufAt_ = 0;
-    buf_.clear();
     kind_ = target;
+    try {
+        return start(path, target);
+    } catch (const std::bad_alloc&) {
+        abandon();
+        return fail(ENOMEM);
+    }
+}
+
+bool SafeSave::start(const std::string& path, Target target) {
     target_ = path;
     if (char* real = ::realpath(path.c_str(), nullptr)) {
         target_ = real;
         std::free(real);
     }
+    // Made now: nothing after the rename may need memory it could fail to get.
+    dir_ = DirectoryOf(target_);
     // Only a regular file is ever replaced: a device, a pipe or a folder under the name (a
     // link to /dev/null, say) would be swapped for a plain file by the rename, and a save run
     // as root would take the device away from the whole system.
@@ -171,20 +181,42 @@ bool SafeSave::copyTail(int oldFd, uint64_t from) {
     if (err_ != 0) return false;
     struct stat st {};
     if (::fstat(oldFd, &st) != 0) return fail(errno);
-    const auto oldEnd = static_cast<uint64_t>(st.st_size);
+    auto oldEnd = static_cast<uint64_t>(st.st_size);
     if (oldEnd <= from) return true;
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[kCopyChunk]);
     if (!chunk) return fail(ENOMEM);
+    // Only the old file's data is copied: its holes stay holes (a sparse or damaged file of
+    // 100 GB on disk costs no more than the bytes it really holds). A file system that cannot
+    // tell them apart reports the whole file as data.
     for (uint64_t pos = from; pos < oldEnd;) {
-        std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(oldEnd - pos, kCopyChunk));
-        ssize_t got = ::pread(oldFd, chunk.get(), want, static_cast<off_t>(pos));
-        if (got < 0 && errno == EINTR) continue;
-        // The old file ending early (cut by someone else) is no reason to stop: what it still
-        // holds is copied.
-        if (got == 0) break;
-        if (got < 0) return fail(errno);
-        if (!writeAt(chunk.get(), static_cast<std::size_t>(got), pos)) return false;
-        pos += static_cast<uint64_t>(got);
+        off_t data = ::lseek(oldFd, static_cast<off_t>(pos), SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // nothing but a hole up to the end
+            return fail(errno);
+        }
+        off_t hole = ::lseek(oldFd, data, SEEK_HOLE);
+        if (hole < 0) return fail(errno);
+        auto stop = std::min(static_cast<uint64_t>(hole), oldEnd);
+        for (pos = static_cast<uint64_t>(data); pos < stop;) {
+            std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(stop - pos, kCopyChunk));
+            ssize_t got = ::pread(oldFd, chunk.get(), want, static_cast<off_t>(pos));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return fail(errno);
+            if (got == 0) {
+                // The old file ended early (cut by someone else): what it still holds is copied.
+                oldEnd = pos;
+                break;
+            }
+            if (!writeAt(chunk.get(), static_cast<std::size_t>(got), pos)) return false;
+            pos += static_cast<uint64_t>(got);
+        }
+        pos = std::max(pos, stop);
+    }
+    // A hole at the end is the size alone.
+    if (end_ < oldEnd) {
+        if (!flush()) return false;
+        if (::ftruncate(fd_, static_cast<off_t>(oldEnd)) != 0) return fail(errno);
+        end_ = bufAt_ = oldEnd;
     }
     return true;
 }
@@ -206,7 +238,7 @@ bool SafeSave::commit() {
         return undo(errno);
     renamed_ = true;
     temp_.clear();
-    int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         int rc = SaveIo().fsync(dir);
         int err = errno;

@@ -8,6 +8,8 @@
 // `commit` syncs it, renames it over the target in one step and syncs the directory, so that the
 // rename itself reaches the disk.
 //
+// No step throws: a shortage of memory is a failure with ENOMEM like any other.
+//
 // What is left when a save stops half way:
 //   - a failure the program sees (a full disk, an I/O error, a refused rename, no memory):
 //     the temporary file is removed and the target is as it was, byte for byte;
@@ -74,7 +76,8 @@ public:
     // Writes at a place of the image, unbuffered (what was appended is written first).
     bool writeAt(const void* data, std::size_t size, uint64_t at);
     // Copies what the file `oldFd` holds from `from` to its end into the same places of the new
-    // image, a bounded piece at a time: the old bytes a shorter new content leaves behind.
+    // image, a bounded piece at a time, its holes kept as holes: the old bytes a shorter new
+    // content leaves behind. Memory is one 64 KiB piece, however large the old file.
     bool copyTail(int oldFd, uint64_t from);
     // The image's size so far.
     uint64_t size() const { return end_; }
@@ -97,10 +100,12 @@ public:
     const std::string& targetPath() const { return target_; }
 
 private:
+    bool start(const std::string& path, Target target);
     bool fail(int err);
     bool flush();
 
     std::string target_;
+    std::string dir_;
     std::string temp_;
     Target kind_ = Target::Replace;
     int fd_ = -1;

@@ -211,6 +211,45 @@ TEST_F(SafeSaveTest, TheOldTailPastTheNewEndIsKept) {
     EXPECT_EQ(get(p), want);
 }
 
+TEST_F(SafeSaveTest, TheOldTailKeepsItsHoles) {
+    // Old data, a hole of 64 MB, old data, and a hole at the end.
+    const std::string p = path("S.PLA");
+    constexpr off_t kHole = off_t{64} << 20;
+    const std::string a(70000, 'a'), b(5000, 'b');
+    {
+        int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, a.data(), a.size(), 0), static_cast<ssize_t>(a.size()));
+        ASSERT_EQ(::pwrite(fd, b.data(), b.size(), static_cast<off_t>(a.size()) + kHole), static_cast<ssize_t>(b.size()));
+        ASSERT_EQ(::ftruncate(fd, 2 * kHole), 0);
+        ::close(fd);
+    }
+    int oldFd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(oldFd, 0);
+    SafeSave s;
+    ASSERT_TRUE(s.begin(p));
+    s.append(std::string(100, 'n'));
+    EXPECT_TRUE(s.copyTail(oldFd, s.size()));
+    ASSERT_TRUE(s.commit());
+    ::close(oldFd);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2 * kHole);
+    EXPECT_LT(st.st_blocks * 512, off_t{4} << 20);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string got(a.size(), '\0');
+    ASSERT_EQ(::pread(fd, got.data(), got.size(), 0), static_cast<ssize_t>(got.size()));
+    EXPECT_EQ(got, std::string(100, 'n') + a.substr(100));
+    got.assign(b.size(), '\0');
+    ASSERT_EQ(::pread(fd, got.data(), got.size(), static_cast<off_t>(a.size()) + kHole), static_cast<ssize_t>(got.size()));
+    EXPECT_EQ(got, b);
+    char zero = 1;
+    EXPECT_EQ(::pread(fd, &zero, 1, kHole), 1);  // inside the hole
+    EXPECT_EQ(zero, 0);
+    ::close(fd);
+}
+
 TEST_F(SafeSaveTest, AKilledSaveLeavesTheOldFile) {
     const std::string p = path("K.PLA");
     put(p, "old contents");

@@ -193,14 +193,29 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
     }
 }
 
+bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put) {
+    std::string piece;
+    AppendU16(piece, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    AppendU16(piece, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    AppendU16(piece, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
+    if (!put(piece)) return false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        piece.clear();
+        writeOrder(piece, list[i]);
+        if (!put(piece)) return false;
+    }
+    piece.clear();
+    putU8(piece, list.duplicates());
+    putU8(piece, list.sortKey());
+    AppendI32(piece, list.nextNumber());
+    return put(piece);
+}
+
 void writeOrderList(std::string& out, const OrderList& list) {
-    AppendU16(out, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
-    AppendU16(out, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
-    AppendU16(out, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
-    for (std::size_t i = 0; i < list.size(); ++i) writeOrder(out, list[i]);
-    putU8(out, list.duplicates());
-    putU8(out, list.sortKey());
-    AppendI32(out, list.nextNumber());
+    writeOrderList(list, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
 }
 
 std::unique_ptr<OrderList> readOrderList(OrderReader& in) {
@@ -276,6 +291,19 @@ OrderFile::~OrderFile() { close(); }
 std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
 
 bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
+    // Whatever runs short of memory while the file is opened or made is the status of a short
+    // memory (the load error follows), never the end of the program.
+    try {
+        return openOrCreate(path, ui);
+    } catch (const std::bad_alloc&) {
+        list_.reset();
+        status_ = stNoMemory;
+        errno_ = ENOMEM;
+        return false;
+    }
+}
+
+bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     close();
     path_ = path;
     status_ = stOk;
@@ -350,21 +378,44 @@ bool OrderFile::save(const OrderFileUi& ui) {
         return false;
     };
     if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
+    // The image goes out an order at a time and the old tail in bounded pieces: a save needs
+    // no more memory for a list of thousands of orders or a file of 100 GB than for a short one.
     SafeSave out;
-    if (out.begin(path_)) {
-        out.append(orderFileImage(*list_));
-        // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
-        out.copyTail(fd_, out.size());
+    bool ok = false;
+    try {
+        if (out.begin(path_)) {
+            std::string head;
+            writeSignature(head);
+            out.append(head);
+            writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
+            // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
+            out.copyTail(fd_, out.size());
+        }
+        ok = out.commit();
+    } catch (const std::bad_alloc&) {
+        out.abandon();
+        return failForMemory(ui);
     }
-    bool ok = out.commit();
     if (out.renamed()) {
         // The file stays open for the window's life: from now on it is the new one.
         ::close(fd_);
         fd_ = out.takeFd();
     }
+    if (!ok && out.error() == ENOMEM) return failForMemory(ui);
     if (!ok) return fail(out.error());
     list_->setModified(false);
     return true;
+}
+
+bool OrderFile::failForMemory(const OrderFileUi& ui) {
+    errno_ = ENOMEM;
+    status_ = stNoMemory;
+    list_->setModified(true);
+    if (ui.noMemory)
+        ui.noMemory();
+    else if (ui.error)
+        ui.error(writeErrorText(displayName()));
+    return false;
 }
 
 bool OrderFile::mayClose(const OrderFileUi& ui) {

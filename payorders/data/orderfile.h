@@ -79,6 +79,9 @@ void writeOrder(std::string& out, const PaymentOrder& order);
 // Nothing when the status is not 0 afterwards (a short file, or no memory for the order).
 std::unique_ptr<PaymentOrder> readOrder(OrderReader& in);
 void writeOrderList(std::string& out, const OrderList& list);
+// The same bytes a piece at a time (the head, each order, the tail), so that no more than one
+// order is built in memory; stops when `put` returns false, and returns what `put` last did.
+bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put);
 // The list as read; its status in `in`. A list that could not be read whole is not returned.
 std::unique_ptr<OrderList> readOrderList(OrderReader& in);
 
@@ -96,6 +99,8 @@ enum class Answer { Yes, No, Cancel };
 struct OrderFileUi {
     std::function<Answer(std::string_view text)> confirm;  // Yes, No, Cancel
     std::function<void(std::string_view text)> error;      // one button, Cancel
+    // Memory ran short in a save: the desk's out-of-memory message (the write error without it).
+    std::function<void()> noMemory;
 };
 
 // The message texts, with the file name in place of %s.
@@ -144,8 +149,10 @@ public:
     const OrderList* list() const { return list_.get(); }
 
 private:
+    bool openOrCreate(const std::string& path, const OrderFileUi& ui);
     bool create(const OrderFileUi& ui);
     bool readList();
+    bool failForMemory(const OrderFileUi& ui);
 
     std::string path_;
     int fd_ = -1;

@@ -1,7 +1,10 @@
 #include "payorders/data/orderfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <random>
 
 #include "core/cp866.h"
+#include "core/failingnew.h"
 #include "core/savefault.h"
 
 namespace fs = std::filesystem;
@@ -458,3 +462,107 @@ TEST_F(OrdersFileTest, TooManyOrdersForTheFileAreRefused) {
 }
 
 }  // namespace
+
+// ---- memory: the old file is never held whole, and a failed allocation is a message ----
+
+TEST_F(OrdersFileTest, AListFileWithAHugeHoleSavesInLittleMemoryAndKeepsTheHole) {
+    // A damaged or sparse file of 100 GB on disk: the list at its start, then old bytes, a hole
+    // and some more old bytes near the end.
+    constexpr off_t kHuge = off_t{100} << 30;
+    const std::string p = path("BIG.PLA");
+    const std::string list = threeOrderFile();
+    put(p, list);
+    {
+        int fd = ::open(p.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        if (::ftruncate(fd, kHuge) != 0) {
+            ::close(fd);
+            GTEST_SKIP() << "no sparse file of 100 GB here";
+        }
+        ASSERT_EQ(::pwrite(fd, "tail", 4, kHuge - (off_t{1} << 20)), 4);
+        ::close(fd);
+    }
+    // In a child of its own, so that the peak of memory it reaches is the save's alone.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        OrderFile f;
+        OrderFileUi quiet;
+        if (!f.open(p, quiet)) ::_exit(2);
+        f.list()->remove(0);  // the new image is shorter: the old bytes after it stay
+        struct rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        if (!f.save(quiet)) ::_exit(3);
+        struct rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        // ru_maxrss is in KiB: at most 8 MB more than before the save.
+        ::_exit(after.ru_maxrss - before.ru_maxrss < 8 * 1024 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kHuge);
+    EXPECT_LT(st.st_blocks * 512, off_t{16} << 20);  // the hole is still a hole
+    int fd = ::open(p.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char tail[4] = {};
+    EXPECT_EQ(::pread(fd, tail, 4, kHuge - (off_t{1} << 20)), 4);
+    EXPECT_EQ(std::string(tail, 4), "tail");
+    std::string head(list.size(), '\0');
+    ASSERT_EQ(::pread(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    ::close(fd);
+    auto saved = parseOrderFile(head);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->size(), 2u);
+    // The bytes the shorter image left behind are the old list's own.
+    EXPECT_EQ(head.substr(head.size() - 10), list.substr(list.size() - 10));
+}
+
+TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
+    const std::string p = path("A.PLA");
+    const std::string old = threeOrderFile();
+    put(p, old);
+    int memoryMessages = 0;
+    ui_.noMemory = [&] { ++memoryMessages; };
+    // Each allocation in turn fails, until an open and a save run through without reaching one.
+    bool reached = true;
+    for (long n = 0; reached; ++n) {
+        SCOPED_TRACE(n);
+        OrderFile f;
+        bool opened;
+        {
+            FailingAllocation failing(n);
+            opened = f.open(p, ui_);
+            reached = failing.hit();
+        }
+        if (!opened) {
+            ASSERT_TRUE(reached);
+            EXPECT_EQ(f.status(), stNoMemory);
+            EXPECT_FALSE(f.hasList());
+            continue;
+        }
+        f.list()->remove(0);
+        bool saved;
+        const int messagesBefore = memoryMessages;
+        {
+            FailingAllocation failing(n);
+            saved = f.save(ui_);
+            reached = reached || failing.hit();
+        }
+        if (saved) {
+            EXPECT_FALSE(f.list()->modified());
+            put(p, old);  // the next round starts from the same file
+        } else {
+            EXPECT_EQ(f.status(), stNoMemory);
+            EXPECT_TRUE(f.list()->modified());
+            EXPECT_EQ(memoryMessages, messagesBefore + 1);
+            EXPECT_EQ(get(p), old);
+        }
+        EXPECT_TRUE(errors_.empty());
+        EXPECT_EQ(filesInDir(), 1u);
+    }
+}

@@ -68,6 +68,9 @@ OrderFileUi DeskFileUi() {
         }
     };
     ui.error = [](std::string_view text) { messageBox(text, mfError | mfCancelButton); };
+    ui.noMemory = [] {
+        if (Application* app = application()) app->outOfMemory();
+    };
     return ui;
 }
 

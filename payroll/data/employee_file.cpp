@@ -184,24 +184,46 @@ void EmployeeFile::fail(int16_t status, int err) {
 }
 
 std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name, std::optional<uint32_t> fillerSeed) {
-    std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
-    f->items_.reserve(10);
-    // Whatever stood under the name is replaced only once the new file is whole.
-    if (char* real = ::realpath(f->fileName_.c_str(), nullptr)) {
-        f->diskPath_ = real;
-        std::free(real);
+    std::unique_ptr<EmployeeFile> f;
+    try {
+        f.reset(new EmployeeFile(name));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    std::mt19937 gen(fillerSeed ? *fillerSeed : std::random_device{}());
-    std::array<uint8_t, kFillerSize> filler{};
-    for (uint8_t& b : filler) b = kFiller[gen() % kFiller.size()];
-    f->loaded_ = f->writeImage(&filler);
+    try {
+        f->items_.reserve(10);
+        // Whatever stood under the name is replaced only once the new file is whole.
+        if (char* real = ::realpath(f->fileName_.c_str(), nullptr)) {
+            f->diskPath_ = real;
+            std::free(real);
+        }
+        std::mt19937 gen(fillerSeed ? *fillerSeed : std::random_device{}());
+        std::array<uint8_t, kFillerSize> filler{};
+        for (uint8_t& b : filler) b = kFiller[gen() % kFiller.size()];
+        f->loaded_ = f->writeImage(&filler);
+    } catch (const std::bad_alloc&) {
+        f->loaded_ = false;
+        f->fail(stWriteError, ENOMEM);
+    }
     return f;
 }
 
 std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access access, unsigned threads) {
-    std::unique_ptr<EmployeeFile> f(new EmployeeFile(name));
+    // Memory running short anywhere in the reading is the status of a short memory, never the
+    // end of the program; with too little for the object itself there is no object.
+    std::unique_ptr<EmployeeFile> f;
+    try {
+        f.reset(new EmployeeFile(name));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     f->access_ = access;
-    f->readAll(threads);
+    try {
+        f->readAll(threads);
+    } catch (const std::bad_alloc&) {
+        f->loaded_ = false;
+        f->fail(stNoMemory, ENOMEM);
+    }
     return f;
 }
 
@@ -337,7 +359,13 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
 
 void EmployeeFile::save() {
     if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
-    writeImage(nullptr);
+    // The save needs one buffer and one piece of the old tail; should even that be missing, the
+    // save fails with ENOMEM and the old file stays.
+    try {
+        writeImage(nullptr);
+    } catch (const std::bad_alloc&) {
+        fail(stWriteError, ENOMEM);
+    }
 }
 
 bool EmployeeFile::streamOk() {

@@ -83,17 +83,19 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     // Makes a new, empty database file, replacing a file of that name (a read-only one too).
-    // The object always comes back; its status tells whether the file was made.
+    // The object comes back (null only without the memory for it); its status tells whether
+    // the file was made.
     // The filler (offsets 34-126) is drawn afresh from std::random_device for every new file,
     // unless `fillerSeed` is given: then byte k of it is the table's entry number n mod 11,
     // n being the k-th output of std::mt19937 seeded with it, so the same seed makes the same
     // file everywhere (the demo files are made that way). Readers never look at the filler.
     static std::unique_ptr<EmployeeFile> create(std::string_view name,
                                                 std::optional<uint32_t> fillerSeed = std::nullopt);
-    // Opens and reads an existing file; the status tells success. With ReadOnly the file is
-    // only read (paytool) and every save is refused. `threads` bounds the threads the reading
-    // and computing run on (PlanSlices; 0: one per processor). Every thread has ended when open
-    // returns, and the result is the same byte for byte with any number of them.
+    // Opens and reads an existing file; the status tells success (stNoMemory when memory ran
+    // short). With ReadOnly the file is only read (paytool) and every save is refused. `threads`
+    // bounds the threads the reading and computing run on (PlanSlices; 0: one per processor).
+    // Every thread has ended when open returns, and the result is the same byte for byte with
+    // any number of them. Null only when there was not even the memory for the object.
     static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite,
                                               unsigned threads = 0);
 

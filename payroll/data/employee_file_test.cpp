@@ -13,6 +13,7 @@
 #include <random>
 
 #include "core/cp866.h"
+#include "core/failingnew.h"
 #include "core/savefault.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/test_support.h"
@@ -353,6 +354,47 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     ASSERT_EQ(again->count(), 3);
     EXPECT_EQ(again->at(2)->fullName().view(), "Бык"_cp);
     EXPECT_EQ(again->at(2)->personnelNo(), 4);
+}
+
+TEST(PayrollFileSave, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
+    FileDb db;
+    Fixture fx = Three();
+    fx.tail = {1, 2, 3, 4};
+    const auto original = fx.bytes();
+    WriteAll(db.path, original);
+    const std::string name = db.path.string();
+    // Each allocation in turn fails, until an open and a save run through without reaching one.
+    bool reached = true;
+    for (long n = 0; reached; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<EmployeeFile> f;
+        {
+            FailingAllocation failing(n);
+            f = EmployeeFile::open(name);
+            reached = failing.hit();
+        }
+        if (!f || !f->loaded()) {
+            ASSERT_TRUE(reached);
+            if (f) {
+                EXPECT_EQ(f->status(), stNoMemory);
+            }
+            continue;
+        }
+        f->removeAndDestroy(0);
+        {
+            FailingAllocation failing(n);
+            f->save();
+            reached = reached || failing.hit();
+        }
+        if (f->status() == stOk) {
+            WriteAll(db.path, original);  // the next round starts from the same file
+        } else {
+            EXPECT_EQ(f->status(), stWriteError);
+            EXPECT_EQ(f->errorInfo(), ENOMEM);
+            EXPECT_EQ(ReadAll(db.path), original);
+        }
+        EXPECT_EQ(db.dir.entries(), 1u);
+    }
 }
 
 // ---- damaged input ----

@@ -190,6 +190,17 @@ TEST_F(DatabaseViewTest, FailedSaveKeepsTheChangesAndSays) {
     }
     EXPECT_TRUE(db->file()->modified);
     EXPECT_EQ(db->activity, DatabaseView::acNone);
+    {
+        // Memory running short in the save is the desk's out-of-memory message.
+        ScopedSaveFault noMemory(SaveFault::Write, 0, ENOMEM);
+        driver->then([&] {
+            EXPECT_TRUE(backend.contains("Недостаточно свободной памяти"));
+            EXPECT_FALSE(backend.contains("Ошибка записи файла"));
+            backend.pushScript("Esc");
+        });
+        db->saveDatabase();
+    }
+    EXPECT_TRUE(db->file()->modified);
     db->saveDatabase();  // the status was reset: the next save goes through
     EXPECT_FALSE(db->file()->modified);
 }

@@ -375,6 +375,10 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
         if (answer != ui::cmYes) return;
         file = EmployeeFile::create(name);
     }
+    if (!file) {
+        outOfMemory();
+        return;
+    }
     if (!file->streamOk()) {
         file->close();
         file.reset();

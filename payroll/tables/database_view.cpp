@@ -1,6 +1,7 @@
 #include "payroll/tables/database_view.h"
 
 #include <array>
+#include <cerrno>
 
 #include "core/cp866.h"
 #include "desk/printprogress.h"
@@ -256,8 +257,11 @@ void DatabaseView::saveDatabase() {
     if (!file_ || !commitEdits()) return;
     setActivity(acWriting);
     file_->save();
+    const int err = file_->errorInfo();
     if (file_->streamOk()) {
         file_->modified = false;
+    } else if (err == ENOMEM) {
+        if (ui::Application* app = ui::application()) app->outOfMemory();
     } else {
         const std::string name = shownName();
         ui::messageBox("\x03Ошибка записи файла ~%s~,\x0D\x0D\x03Информация не сохранена."_cp, {name},

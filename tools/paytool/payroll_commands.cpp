@@ -74,7 +74,7 @@ int usageError(std::ostream& err, std::string_view what) {
 // message on `err` when it cannot be opened or read.
 std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std::ostream& err) {
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadOnly);
-    if (file->status() == payroll::stOk) return file;
+    if (file && file->status() == payroll::stOk) return file;
     err << "paytool: " << ShownArgument(path) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
     return nullptr;
 }
