@@ -12,6 +12,7 @@
 #include <new>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "core/lebytes.h"
 #include "core/safesave.h"
 
@@ -308,9 +309,17 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     path_ = path;
     status_ = stOk;
     errno_ = 0;
+    readOnly_ = false;
     // Non-blocking and no controlling terminal, so that a FIFO or a device given by mistake
     // cannot hang or take over the desk before it is found not to be a regular file.
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && IsNotWritable(errno)) {
+        // A file the user may read but not write: its list is shown, and kept from saving.
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+        readOnly_ = fd >= 0;
+        if (fd < 0) errno = EACCES;
+    }
     if (fd < 0) {
         errno_ = errno;
         status_ = stInitError;
@@ -368,6 +377,12 @@ bool OrderFile::create(const OrderFileUi& ui) {
 
 bool OrderFile::save(const OrderFileUi& ui) {
     if (!list_ || fd_ < 0) return false;  // nothing was read: the file is left alone
+    if (readOnly_) {
+        // The changes stay in memory, marked, for the user to drop or to keep looking at.
+        list_->setModified(true);
+        if (ui.error) ui.error(ReadOnlySaveText(displayName()));
+        return false;
+    }
     status_ = stOk;
     errno_ = 0;
     auto fail = [&](int err) {

@@ -117,11 +117,12 @@ public:
     OrderFile(const OrderFile&) = delete;
     OrderFile& operator=(const OrderFile&) = delete;
 
-    // Opens the file for reading and writing and keeps it open; reads its list. Only a file that
-    // does not exist gets the question whether to create it: any other failure (no permission,
-    // a directory, a read-only medium) leaves the file as it is and ends without a list, as a
-    // damaged file does. Returns whether a list is present; the window shows the load error
-    // otherwise.
+    // Opens the file for reading and writing and keeps it open; reads its list. A file the user
+    // may read but not write (its bits, a read-only medium) is opened for reading only: its list
+    // shows, and every save is refused with a message. Only a file that does not exist gets the
+    // question whether to create it: any other failure (no permission to read, a directory)
+    // leaves the file as it is and ends without a list, as a damaged file does. Returns whether
+    // a list is present; the window shows the load error otherwise.
     bool open(const std::string& path, const OrderFileUi& ui);
 
     // Writes the whole list. The new image (the signature, the list, and whatever the old file
@@ -144,6 +145,8 @@ public:
     std::string displayName() const;
     int status() const { return status_; }
     int lastErrno() const { return errno_; }
+    // Opened for reading only: saves are refused, changes stay in memory.
+    bool readOnly() const { return readOnly_; }
     bool hasList() const { return list_ != nullptr; }
     OrderList* list() { return list_.get(); }
     const OrderList* list() const { return list_.get(); }
@@ -158,5 +161,6 @@ private:
     int fd_ = -1;
     int status_ = stOk;
     int errno_ = 0;
+    bool readOnly_ = false;
     std::unique_ptr<OrderList> list_;
 };

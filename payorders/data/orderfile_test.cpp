@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/asnobody.h"
 #include "core/cp866.h"
 #include "core/failingnew.h"
 #include "core/savefault.h"
@@ -565,4 +566,35 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         EXPECT_TRUE(errors_.empty());
         EXPECT_EQ(filesInDir(), 1u);
     }
+}
+
+// ---- a file the user may read but not write ----
+
+TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave) {
+    const std::string p = path("RO.PLA");
+    const std::string old = threeOrderFile();
+    put(p, old);
+    ::chmod(p.c_str(), 0444);
+    ::chmod(dir_.c_str(), 0755);
+    RunAsNobody([&] {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        EXPECT_TRUE(f.readOnly());
+        EXPECT_TRUE(questions_.empty());
+        ASSERT_EQ(f.list()->size(), 3u);
+        f.list()->remove(0);
+        EXPECT_FALSE(f.save(ui_));
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], "\x03" + cp("Файл ~") + cp(p) + cp("~ открыт только для чтения.") + "\r\r\x03" +
+                                  cp("Изменения остаются в памяти."));
+        EXPECT_TRUE(f.list()->modified());
+        EXPECT_EQ(f.list()->size(), 2u);  // the change is still there
+        // Closing asks; Yes is refused again and keeps the window, No drops the changes.
+        answer_ = Answer::Yes;
+        EXPECT_FALSE(f.mayClose(ui_));
+        answer_ = Answer::No;
+        EXPECT_TRUE(f.mayClose(ui_));
+    });
+    EXPECT_EQ(get(p), old);
+    EXPECT_EQ(filesInDir(), 1u);
 }

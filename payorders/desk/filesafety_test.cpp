@@ -1,11 +1,15 @@
-// What the desk does to keep a list whatever happens: a save that runs short of memory.
+// What the desk does to keep a list whatever happens: a save that runs short of memory, a file
+// the user may read but not write.
 #include "payorders/desk/desk_test_support.h"
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
+#include "core/asnobody.h"
 #include "core/savefault.h"
+#include "payorders/desk/commands.h"
+#include "platform/views/view.h"
 
 namespace orders::testing {
 namespace {
@@ -39,6 +43,35 @@ TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges
     keys("F2");
     EXPECT_FALSE(w->list()->modified());
     EXPECT_NE(slurp(path("A.PLA")), before);
+}
+
+TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheButton) {
+    WriteList(path("RO.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    const std::string before = slurp(path("RO.PLA"));
+    ::chmod(path("RO.PLA").c_str(), 0444);
+    ::chmod(dir.c_str(), 0755);
+    RunAsNobody([&] {
+        OrderListWindow* w = open("RO.PLA");
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(shows("(только чтение) /")) << backend.text();
+        w->list()->remove(0);
+        w->updateCommands();
+        EXPECT_TRUE(ui::View::commandEnabled(cmSaveFile));  // the message is the refusal
+        for (const char* how : {"F2", "Alt+з"}) {  // the key, and the list window's button
+            SCOPED_TRACE(how);
+            bool told = false;
+            driver.then([&] {
+                told = shows("открыт только для чтения.") && shows("Изменения остаются в памяти.");
+                backend.pushScript("Enter");
+            });
+            keys(how);
+            EXPECT_TRUE(told);
+            EXPECT_TRUE(w->list()->modified());
+            EXPECT_EQ(w->list()->size(), 1u);
+        }
+        EXPECT_EQ(driver.stepsLeft(), 0u);
+    });
+    EXPECT_EQ(slurp(path("RO.PLA")), before);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
@@ -228,7 +229,7 @@ std::string OrderTotals::text() const {
 OrderListWindow::OrderListWindow(const std::string& fileName)
     : Dialog(Rect(0, 0, 40, 22), {}), file_(std::make_unique<OrderFile>()) {
     file_->open(fileName, DeskFileUi());
-    setTitle(file_->displayName());
+    setTitle(file_->readOnly() ? std::string(ReadOnlyMark()) + file_->displayName() : file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
     helpCtx = hcOrderList;

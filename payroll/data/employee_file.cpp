@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "core/safesave.h"
 #include "core/cyrillic.h"
 #include "payroll/data/computation.h"
@@ -229,7 +230,13 @@ std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access a
 
 void EmployeeFile::readAll(unsigned threads) {
     // Non-blocking only while opening: a name that turns out to be a pipe must not hang the desk.
-    int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | kFlags);
+    if (fd < 0 && access_ == Access::ReadWrite && IsNotWritable(errno)) {
+        // A file the user may read but not write: the database shows, and saves are refused.
+        fd = ::open(fileName_.c_str(), O_RDONLY | kFlags);
+        if (fd >= 0) access_ = Access::ReadOnly;
+    }
     if (fd < 0) return fail(stError, errno);
     fd_ = fd;
     struct stat st {};

@@ -92,10 +92,11 @@ public:
     static std::unique_ptr<EmployeeFile> create(std::string_view name,
                                                 std::optional<uint32_t> fillerSeed = std::nullopt);
     // Opens and reads an existing file; the status tells success (stNoMemory when memory ran
-    // short). With ReadOnly the file is only read (paytool) and every save is refused. `threads`
-    // bounds the threads the reading and computing run on (PlanSlices; 0: one per processor).
-    // Every thread has ended when open returns, and the result is the same byte for byte with
-    // any number of them. Null only when there was not even the memory for the object.
+    // short). With ReadOnly the file is only read (paytool) and every save is refused; with
+    // ReadWrite a file the user may read but not write is opened so too (readOnly() tells).
+    // `threads` bounds the threads the reading and computing run on (PlanSlices; 0: one per
+    // processor). Every thread has ended when open returns, and the result is the same byte for
+    // byte with any number of them. Null only when there was not even the memory for the object.
     static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite,
                                               unsigned threads = 0);
 
@@ -115,6 +116,8 @@ public:
     bool streamOk();
     // True when the file was read (or made) whole; only such a database is ever saved.
     bool loaded() const { return loaded_; }
+    // Opened for reading only: every save is refused, changes stay in memory.
+    bool readOnly() const { return access_ == Access::ReadOnly; }
 
     // ---- the register ----
     int count() const { return static_cast<int>(items_.size()); }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/asnobody.h"
 #include "core/cp866.h"
 #include "core/savefault.h"
 #include "payroll/shell/shell_commands.h"
@@ -203,6 +204,37 @@ TEST_F(DatabaseViewTest, FailedSaveKeepsTheChangesAndSays) {
     EXPECT_TRUE(db->file()->modified);
     db->saveDatabase();  // the status was reset: the next save goes through
     EXPECT_FALSE(db->file()->modified);
+}
+
+TEST_F(DatabaseViewTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesTheSave) {
+    MakeDatabase(path("RO.MIB"), {"Ivanov Ivan"});
+    ::chmod(path("RO.MIB").c_str(), 0444);
+    ::chmod(cwd.path().c_str(), 0755);
+    RunAsNobody([&] {
+        app->openDatabaseFile(path("RO.MIB"));
+        driver->runUntilIdle();
+        DatabaseView* db = DatabaseView::current();
+        ASSERT_NE(db, nullptr);
+        EXPECT_TRUE(db->file()->readOnly());
+        EXPECT_TRUE(backend.contains("База: (только чтение) " + path("RO.MIB")));
+        db->hireByTypedName("Petrov");
+        ASSERT_TRUE(db->file()->modified);
+        bool told = false;
+        driver->then([&] {
+            told = backend.contains("открыт только для чтения.") && backend.contains("Изменения остаются в памяти.");
+            backend.pushScript("Esc");
+        });
+        driver->run("F2");
+        EXPECT_TRUE(told);
+        EXPECT_TRUE(db->file()->modified);
+        EXPECT_EQ(db->file()->count(), 2);
+        EXPECT_EQ(driver->stepsLeft(), 0u);
+        // The changes go only when the user drops them.
+        answer("Сохранить изменения", "\"н\"");
+        EXPECT_TRUE(db->valid(ui::cmClose));
+    });
+    auto again = EmployeeFile::open(path("RO.MIB"), EmployeeFile::Access::ReadOnly);
+    EXPECT_EQ(again->count(), 1);
 }
 
 TEST_F(DatabaseViewTest, CloseQuestionsThreeAnswers) {

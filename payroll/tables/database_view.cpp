@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
 #include "payroll/tables/table_commands.h"
@@ -186,6 +187,7 @@ void DatabaseView::draw() {
     // The name ends before the activity word's place.
     const int nameEnd = size.x - 9;
     std::string text("~База:~ "_cp);
+    if (file_ && file_->readOnly()) text += ReadOnlyMark();
     text += shownName();
     ui::DrawBuffer name(nameEnd > 7 ? nameEnd - 7 : 0);
     name.moveChar(0, ' ', kRowAttr, name.width());
@@ -255,6 +257,10 @@ bool DatabaseView::commitEdits() {
 
 void DatabaseView::saveDatabase() {
     if (!file_ || !commitEdits()) return;
+    if (file_->readOnly()) {
+        ui::messageBox(ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
+        return;
+    }
     setActivity(acWriting);
     file_->save();
     const int err = file_->errorInfo();
