@@ -15,3 +15,26 @@ bool IsNotWritable(int err);  // the errno of an open for writing that means jus
 std::string_view ReadOnlyMark();
 // The refusal of a save, with the file's name.
 std::string ReadOnlySaveText(std::string_view name);
+
+// ---- one writer per file ----
+// A desk that opens a data file for writing takes an open-file-description lock on the whole of
+// it (F_OFD_SETLK): it works between any two processes, whichever desk or copy of a desk they
+// are, and goes with the file's description, so it ends when the file is closed. A second desk
+// is told who holds it and may open the file for reading only. A save locks its new file
+// before the rename, so the lock stays with the name through every save. paytool only reads
+// and takes no lock.
+enum class WriteLock {
+    Taken,          // this description holds it now
+    HeldElsewhere,  // another description (another desk, another window) holds it
+    Unsupported,    // the file system has no such locks: the desk writes as before
+};
+WriteLock LockForWriting(int fd);
+// Who holds the lock on the file open as `fd`, as the message shows it ("payorders, процесс
+// 1234", cp866), found through /proc; empty when it cannot be told (another user's process).
+std::string LockHolderOf(int fd);
+// The question of the second opener, with the file's name and the holder (may be empty).
+std::string LockedFileQuestion(std::string_view name, std::string_view holder);
+// The leftovers of saves of `target` that never finished (a kill, a crash): the temporary files
+// of the save's naming beside it and beside its rescue copy. Only the lock holder calls it: no
+// other process saves the file meanwhile.
+void RemoveSaveLeftovers(const std::string& target);

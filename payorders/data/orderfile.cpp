@@ -309,7 +309,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     path_ = path;
     status_ = stOk;
     errno_ = 0;
-    readOnly_ = false;
+    readOnly_ = heldElsewhere_ = locked_ = false;
     // Non-blocking and no controlling terminal, so that a FIFO or a device given by mistake
     // cannot hang or take over the desk before it is found not to be a regular file.
     constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -337,7 +337,35 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
+    if (!readOnly_ && !takeWriteLock(ui)) {
+        close();
+        status_ = stInitError;
+        errno_ = EAGAIN;
+        return false;
+    }
     return readList();
+}
+
+bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
+    switch (LockForWriting(fd_)) {
+        case WriteLock::Taken: {
+            locked_ = true;
+            std::string real = path_;
+            if (char* r = ::realpath(path_.c_str(), nullptr)) {
+                real = r;
+                std::free(r);
+            }
+            RemoveSaveLeftovers(real);
+            return true;
+        }
+        case WriteLock::Unsupported: return true;
+        case WriteLock::HeldElsewhere: break;
+    }
+    // Another desk writes this file: only reading is offered.
+    Answer a = ui.confirm ? ui.confirm(LockedFileQuestion(displayName(), LockHolderOf(fd_))) : Answer::No;
+    if (a != Answer::Yes) return false;
+    readOnly_ = heldElsewhere_ = true;
+    return true;
 }
 
 bool OrderFile::readList() {
@@ -359,6 +387,8 @@ bool OrderFile::create(const OrderFileUi& ui) {
     // A sync of the directory that fails after the rename still leaves the new file whole.
     SafeSave out;
     if (out.begin(path_, SafeSave::Target::New)) {
+        // Locked before it has the name: no second desk can take it as a writer meanwhile.
+        locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
         out.append(orderFileImage(*list));
         out.commit();
     }
@@ -399,6 +429,8 @@ bool OrderFile::save(const OrderFileUi& ui) {
     bool ok = false;
     try {
         if (out.begin(path_)) {
+            // The lock goes with the new file, taken before it has the name.
+            if (locked_) LockForWriting(out.fd());
             std::string head;
             writeSignature(head);
             out.append(head);
@@ -452,6 +484,8 @@ bool OrderFile::isOpenOn(const std::string& path) const {
 
 void OrderFile::close() {
     list_.reset();
+    // Closing the description ends its lock.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    locked_ = false;
 }

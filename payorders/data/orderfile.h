@@ -117,9 +117,11 @@ public:
     OrderFile(const OrderFile&) = delete;
     OrderFile& operator=(const OrderFile&) = delete;
 
-    // Opens the file for reading and writing and keeps it open; reads its list. A file the user
-    // may read but not write (its bits, a read-only medium) is opened for reading only: its list
-    // shows, and every save is refused with a message. Only a file that does not exist gets the
+    // Opens the file for reading and writing and keeps it open, with its write lock; reads its
+    // list. A file another desk holds the lock of is offered for reading only (declined: no
+    // list); the lock holder removes the leftovers of unfinished saves beside the file. A file
+    // the user may read but not write (its bits, a read-only medium) is opened for reading
+    // only: its list shows, and every save is refused with a message. Only a file that does not exist gets the
     // question whether to create it: any other failure (no permission to read, a directory)
     // leaves the file as it is and ends without a list, as a damaged file does. Returns whether
     // a list is present; the window shows the load error otherwise.
@@ -147,6 +149,8 @@ public:
     int lastErrno() const { return errno_; }
     // Opened for reading only: saves are refused, changes stay in memory.
     bool readOnly() const { return readOnly_; }
+    // Read only because another desk holds the file's write lock (core/fileguard.h).
+    bool heldElsewhere() const { return heldElsewhere_; }
     bool hasList() const { return list_ != nullptr; }
     OrderList* list() { return list_.get(); }
     const OrderList* list() const { return list_.get(); }
@@ -156,11 +160,16 @@ private:
     bool create(const OrderFileUi& ui);
     bool readList();
     bool failForMemory(const OrderFileUi& ui);
+    // Takes the write lock, or asks whether to read a file another desk writes; false when the
+    // user declines.
+    bool takeWriteLock(const OrderFileUi& ui);
 
     std::string path_;
     int fd_ = -1;
     int status_ = stOk;
     int errno_ = 0;
     bool readOnly_ = false;
+    bool heldElsewhere_ = false;
+    bool locked_ = false;  // this file's description holds the write lock
     std::unique_ptr<OrderList> list_;
 };

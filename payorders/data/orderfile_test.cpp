@@ -598,3 +598,84 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
     EXPECT_EQ(get(p), old);
     EXPECT_EQ(filesInDir(), 1u);
 }
+
+// ---- one writer per file ----
+
+// The holder as the question names it: this test program, whose descriptions hold the lock.
+std::string thisProcess() {
+    std::ifstream in("/proc/self/comm");
+    std::string comm;
+    std::getline(in, comm);
+    return comm + cp(", процесс ") + std::to_string(::getpid());
+}
+
+TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
+    const std::string p = path("A.PLA");
+    put(p, threeOrderFile());
+    OrderFile writer;
+    ASSERT_TRUE(writer.open(p, ui_));
+    EXPECT_FALSE(writer.readOnly());
+    EXPECT_TRUE(questions_.empty());
+    const std::string question = "\x03" + cp("Файл ~") + cp(p) + cp("~ уже открыт для записи") + "\r\x03" +
+                                 cp("программой ") + thisProcess() + ".\r\r\x03" + cp("Открыть только для чтения ?");
+
+    answer_ = Answer::No;
+    OrderFile declined;
+    EXPECT_FALSE(declined.open(p, ui_));
+    EXPECT_FALSE(declined.hasList());
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], question);
+
+    answer_ = Answer::Yes;
+    OrderFile reader;
+    ASSERT_TRUE(reader.open(p, ui_));
+    EXPECT_TRUE(reader.readOnly());
+    EXPECT_TRUE(reader.heldElsewhere());
+    EXPECT_EQ(reader.list()->size(), 3u);
+    reader.list()->remove(0);
+    EXPECT_FALSE(reader.save(ui_));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(cp("открыт только для чтения.")), std::string::npos);
+
+    // The lock goes with the name through the writer's saves, which put a new file in place.
+    writer.list()->remove(2);
+    ASSERT_TRUE(writer.save(ui_));
+    questions_.clear();
+    OrderFile third;
+    ASSERT_TRUE(third.open(p, ui_));
+    EXPECT_TRUE(third.heldElsewhere());
+    EXPECT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(third.list()->size(), 2u);  // what the writer saved
+
+    // Once the writer closes, the next opener writes.
+    writer.close();
+    questions_.clear();
+    OrderFile next;
+    ASSERT_TRUE(next.open(p, ui_));
+    EXPECT_FALSE(next.readOnly());
+    EXPECT_TRUE(questions_.empty());
+}
+
+TEST_F(OrdersFileTest, TheLockHolderRemovesTheLeftoversOfUnfinishedSaves) {
+    const std::string p = path("A.PLA");
+    put(p, threeOrderFile());
+    // What a save killed half way leaves, and what only looks like it.
+    const std::vector<std::string> leftovers = {".A.PLA.k3Xq9Z", ".A.PLA.save.AbC123"};
+    const std::vector<std::string> others = {".A.PLA.bak", ".A.PLA.k3Xq9Zz", "A.PLA.save", ".B.PLA.k3Xq9Z"};
+    for (const auto& n : leftovers) put(path(n.c_str()), "half");
+    for (const auto& n : others) put(path(n.c_str()), "other");
+    fs::create_directory(path(".A.PLA.dir123"));
+
+    OrderFile writer;
+    ASSERT_TRUE(writer.open(p, ui_));
+    for (const auto& n : leftovers) EXPECT_FALSE(fs::exists(path(n.c_str()))) << n;
+    for (const auto& n : others) EXPECT_TRUE(fs::exists(path(n.c_str()))) << n;
+    EXPECT_TRUE(fs::is_directory(path(".A.PLA.dir123")));
+
+    // A reader beside the writer touches nothing: the writer's save could be under way.
+    put(path(".A.PLA.Zz9yY8"), "the writer's");
+    OrderFile reader;
+    ASSERT_TRUE(reader.open(p, ui_));
+    EXPECT_TRUE(reader.readOnly());
+    EXPECT_TRUE(fs::exists(path(".A.PLA.Zz9yY8")));
+}

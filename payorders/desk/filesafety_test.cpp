@@ -1,6 +1,10 @@
 // What the desk does to keep a list whatever happens: a save that runs short of memory, a file
-// the user may read but not write.
+// the user may read but not write, a file another desk writes.
 #include "payorders/desk/desk_test_support.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -72,6 +76,41 @@ TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheBu
         EXPECT_EQ(driver.stepsLeft(), 0u);
     });
     EXPECT_EQ(slurp(path("RO.PLA")), before);
+}
+
+TEST_F(FileSafetyTest, ASecondDeskOnAFileAnotherDeskWritesIsToldAndOpensItReadOnly) {
+    WriteList(path("A.PLA"), {SampleOrder(1, 10)});
+    // The other desk: a process of its own with the file open for writing until it is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        OrderFile f;
+        OrderFileUi quiet;
+        if (!f.open(path("A.PLA").string(), quiet)) ::_exit(1);
+        [[maybe_unused]] ssize_t w = ::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    std::string question;
+    driver.then([&] {
+        question = backend.text();
+        backend.pushScript("Enter");  // "Да"
+    });
+    OrderListWindow* w = open("A.PLA");
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_NE(question.find("уже открыт для записи"), std::string::npos) << question;
+    EXPECT_NE(question.find("процесс " + std::to_string(other) + "."), std::string::npos) << question;
+    EXPECT_NE(question.find("Открыть только для чтения ?"), std::string::npos);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->file().readOnly());
+    EXPECT_TRUE(shows("(только чтение) /"));
+    EXPECT_EQ(w->list()->size(), 1u);
 }
 
 }  // namespace

@@ -247,6 +247,21 @@ void EmployeeFile::readAll(unsigned threads) {
         diskPath_ = real;
         std::free(real);
     }
+    if (access_ == Access::ReadWrite) {
+        switch (LockForWriting(fd)) {
+            case WriteLock::Taken:
+                locked_ = true;
+                RemoveSaveLeftovers(diskPath_);
+                break;
+            case WriteLock::HeldElsewhere:
+                // Another desk writes it: this one may only read it, if the user wants that.
+                access_ = Access::ReadOnly;
+                lockHolder_ = LockHolderOf(fd);
+                heldElsewhere_ = true;
+                break;
+            case WriteLock::Unsupported: break;
+        }
+    }
 
     uint8_t sig[kSignatureSize + 3 + 4];
     if (!readFull(fd, sig, sizeof sig)) return fail(stReadError, errno);
@@ -320,6 +335,9 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     // A new database replaces whatever stood under the name, a read-only file too; a save keeps
     // the file's owner and bits.
     if (!out.begin(diskPath_, filler ? SafeSave::Target::Fresh : SafeSave::Target::Replace)) return abandon();
+    // The lock goes with the new file, taken before it has the name; a new database is locked
+    // from the start.
+    if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
     if (filler) {
         out.append(EmployeeFileSignature());
         out.append(kTextEnd.data(), kTextEnd.size());
@@ -418,6 +436,12 @@ void EmployeeFile::removeAndDestroy(int index) {
     items_.erase(items_.begin() + index);
 }
 
+bool EmployeeFile::isOpenOn(const std::string& path) const {
+    struct stat mine {}, other {};
+    if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
+    return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 void EmployeeFile::fileNameForDesktop(std::string& stream) const {
     std::size_t n = fileName_.size() < 255 ? fileName_.size() : 255;
     stream.push_back(static_cast<char>(n));
@@ -426,8 +450,10 @@ void EmployeeFile::fileNameForDesktop(std::string& stream) const {
 
 void EmployeeFile::close() {
     fileName_.clear();
+    // Closing the description ends its lock.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    locked_ = false;
     for (EmployeeRecord* e : items_) destroy(e);
     items_.clear();
     freeBlock(block_, sizeof(EmployeeRecord) * blockCount_);

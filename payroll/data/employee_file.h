@@ -92,11 +92,13 @@ public:
     static std::unique_ptr<EmployeeFile> create(std::string_view name,
                                                 std::optional<uint32_t> fillerSeed = std::nullopt);
     // Opens and reads an existing file; the status tells success (stNoMemory when memory ran
-    // short). With ReadOnly the file is only read (paytool) and every save is refused; with
-    // ReadWrite a file the user may read but not write is opened so too (readOnly() tells).
-    // `threads` bounds the threads the reading and computing run on (PlanSlices; 0: one per
-    // processor). Every thread has ended when open returns, and the result is the same byte for
-    // byte with any number of them. Null only when there was not even the memory for the object.
+    // short). With ReadOnly the file is only read (paytool) and every save is refused. With
+    // ReadWrite it takes the file's write lock (and removes the leftovers of unfinished saves
+    // beside it); a file another desk holds the lock of, or one the user may read but not
+    // write, is opened for reading only (readOnly() and heldElsewhere() tell). `threads` bounds
+    // the threads the reading and computing run on (PlanSlices; 0: one per processor). Every
+    // thread has ended when open returns, and the result is the same byte for byte with any
+    // number of them. Null only when there was not even the memory for the object.
     static std::unique_ptr<EmployeeFile> open(std::string_view name, Access access = Access::ReadWrite,
                                               unsigned threads = 0);
 
@@ -118,6 +120,13 @@ public:
     bool loaded() const { return loaded_; }
     // Opened for reading only: every save is refused, changes stay in memory.
     bool readOnly() const { return access_ == Access::ReadOnly; }
+    // Opened with ReadWrite, but another desk holds the file's write lock (core/fileguard.h):
+    // read only, and the desk asks whether the user wants it so. The holder as the question
+    // shows it (may be empty).
+    bool heldElsewhere() const { return heldElsewhere_; }
+    const std::string& lockHolder() const { return lockHolder_; }
+    // Whether this object has the file that `path` names open (whatever the name or link).
+    bool isOpenOn(const std::string& path) const;
 
     // ---- the register ----
     int count() const { return static_cast<int>(items_.size()); }
@@ -164,6 +173,9 @@ private:
     std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
     int fd_ = -1;
     Access access_ = Access::ReadWrite;
+    bool locked_ = false;  // the file's description holds the write lock
+    bool heldElsewhere_ = false;
+    std::string lockHolder_;
     int16_t status_ = stOk;
     int errno_ = 0;
     bool loaded_ = false;

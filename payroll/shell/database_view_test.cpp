@@ -237,6 +237,29 @@ TEST_F(DatabaseViewTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesTheSave)
     EXPECT_EQ(again->count(), 1);
 }
 
+TEST_F(DatabaseViewTest, ADatabaseAnotherDeskWritesIsOfferedForReadingOnly) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov Ivan"});
+    auto writer = EmployeeFile::open(path("OTDEL.MIB"));  // the other desk
+    ASSERT_EQ(writer->status(), stOk);
+    ASSERT_FALSE(writer->readOnly());
+    answer("уже открыт для записи", "\"н\"");  // "Нет": not opened
+    app->openDatabaseFile(path("OTDEL.MIB"));
+    driver->runUntilIdle();
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+    answer("Открыть только для чтения ?", "Enter");
+    app->openDatabaseFile(path("OTDEL.MIB"));
+    driver->runUntilIdle();
+    DatabaseView* db = DatabaseView::current();
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->file()->readOnly());
+    EXPECT_TRUE(db->file()->heldElsewhere());
+    EXPECT_TRUE(backend.contains("База: (только чтение) "));
+    // The same file named again while it is open asks nothing.
+    app->openDatabaseFile(path("OTDEL.MIB"));
+    driver->runUntilIdle();
+    EXPECT_EQ(DatabaseView::current(), db);
+}
+
 TEST_F(DatabaseViewTest, CloseQuestionsThreeAnswers) {
     struct Case {
         const char* keys;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
@@ -365,6 +366,9 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
     std::unique_ptr<EmployeeFile> file;
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
+        // The open database itself is not opened a second time beside it (its own lock would
+        // stand in the way); it cannot be shown twice anyway.
+        if (DatabaseView* db = DatabaseView::current(); db && db->file() && db->file()->isOpenOn(name)) return;
         file = EmployeeFile::open(name);
     } else {
         // A second database cannot be opened: no new file is made only to be dropped.
@@ -383,6 +387,12 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
         file->close();
         file.reset();
         ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
+        return;
+    }
+    if (file->heldElsewhere() &&
+        ui::messageBox(LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
+            ui::cmYes) {
+        file->close();
         return;
     }
     DatabaseView::open(std::move(file));
