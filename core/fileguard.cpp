@@ -141,3 +141,24 @@ void RemoveSaveLeftovers(const std::string& target) {
         ::closedir(d);
     }
 }
+
+std::string RescueCopyPath(const std::string& target) { return target + ".save"; }
+
+bool RescueCopyIsNewer(const std::string& target) {
+    struct stat file {}, copy {};
+    if (::stat(target.c_str(), &file) != 0 || ::stat(RescueCopyPath(target).c_str(), &copy) != 0) return false;
+    if (!S_ISREG(copy.st_mode)) return false;
+    // The same time counts as newer: file systems stamp with a clock of a few milliseconds, and
+    // a copy is written after the file's last save (which removes any copy older than itself).
+    if (copy.st_mtim.tv_sec != file.st_mtim.tv_sec) return copy.st_mtim.tv_sec > file.st_mtim.tv_sec;
+    return copy.st_mtim.tv_nsec >= file.st_mtim.tv_nsec;
+}
+
+void DropRescueCopy(const std::string& target) { ::unlink(RescueCopyPath(target).c_str()); }
+
+std::string RescueCopyQuestion(std::string_view name) {
+    std::string s("\x03Найдена несохранённая копия файла ~"_cp);
+    s += name;
+    s += "~,\r\x03записанная при прошлом прерывании работы.\r\r\x03Открыть эту копию ?"_cp;
+    return s;
+}

@@ -38,3 +38,16 @@ std::string LockedFileQuestion(std::string_view name, std::string_view holder);
 // of the save's naming beside it and beside its rescue copy. Only the lock holder calls it: no
 // other process saves the file meanwhile.
 void RemoveSaveLeftovers(const std::string& target);
+
+// ---- rescue copies ----
+// A desk ended by a hang-up or an end signal writes each changed file's content, through the
+// crash-safe save and with the file's owner and bits, beside it as NAME.EXT.save; the file
+// itself is untouched. Opening a file with a newer rescue copy offers it; the next successful
+// save of the file removes it.
+std::string RescueCopyPath(const std::string& target);
+// Whether a rescue copy of `target` exists and was written no earlier than the file's last
+// change.
+bool RescueCopyIsNewer(const std::string& target);
+void DropRescueCopy(const std::string& target);
+// The question of the open, with the file's name.
+std::string RescueCopyQuestion(std::string_view name);

@@ -102,17 +102,29 @@ bool SafeSave::start(const std::string& path, Target target) {
 
     struct stat st {};
     if (target == Target::Replace && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        // The owner can only be kept by root; the group by any member of it. The bits are set
-        // afterwards, since a change of owner clears the set-id bits.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0 &&
-            ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
-            // Neither: the file becomes the saver's, with the same bits.
-        }
-        if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail(errno);
+        if (!takeAttributes(st)) return false;
     } else if (::fchmod(fd_, umaskMode()) != 0) {
         return fail(errno);
     }
     return true;
+}
+
+bool SafeSave::takeAttributes(const struct stat& st) {
+    // The owner can only be kept by root; the group by any member of it. The bits are set
+    // afterwards, since a change of owner clears the set-id bits.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd_, st.st_uid, st.st_gid) != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither: the file becomes the saver's, with the same bits.
+    }
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail(errno);
+    return true;
+}
+
+bool SafeSave::copyAttributesOf(int fd) {
+    if (fd_ < 0 || err_ != 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    return takeAttributes(st);
 }
 
 bool SafeSave::flush() {

@@ -18,6 +18,7 @@
 //   - a crash after the rename: the new image, whole, synced before the rename.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -70,6 +71,10 @@ public:
     // target gets the new image. False (error() tells why) when no temporary file could be made.
     bool begin(const std::string& path, Target target = Target::Replace);
 
+    // The new file takes the owner, group and permission bits of the file open as `fd` instead
+    // (a copy beside a file, kept as private as the file is).
+    bool copyAttributesOf(int fd);
+
     // Appends at the end of what was written so far, through a buffer of its own.
     bool append(const void* data, std::size_t size);
     bool append(std::string_view bytes) { return append(bytes.data(), bytes.size()); }
@@ -101,6 +106,7 @@ public:
 
 private:
     bool start(const std::string& path, Target target);
+    bool takeAttributes(const struct stat& st);
     bool fail(int err);
     bool flush();
 

@@ -259,6 +259,20 @@ std::string orderFileImage(const OrderList& list) {
     return out;
 }
 
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status) {
+    OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
+        for (;;) {
+            ssize_t got = ::read(fd, buf, n);
+            if (got < 0 && errno == EINTR) continue;
+            return got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    });
+    std::unique_ptr<OrderList> list;
+    if (checkSignature(in)) list = readOrderList(in);
+    if (status) *status = in.status();
+    return list;
+}
+
 std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status) {
     OrderReader in(bytes);
     std::unique_ptr<OrderList> list;
@@ -290,6 +304,7 @@ std::string saveChangesQuestionText(std::string_view name) {
 OrderFile::~OrderFile() { close(); }
 
 std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
+
 
 bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
     // Whatever runs short of memory while the file is opened or made is the status of a short
@@ -337,27 +352,65 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
+    realPath_ = path_;
+    if (char* r = ::realpath(path_.c_str(), nullptr)) {
+        realPath_ = r;
+        std::free(r);
+    }
     if (!readOnly_ && !takeWriteLock(ui)) {
         close();
         status_ = stInitError;
         errno_ = EAGAIN;
         return false;
     }
-    return readList();
+    if (!readList()) return false;
+    // Another desk writes the file: its rescue copy is that desk's to offer.
+    if (!heldElsewhere_ && RescueCopyIsNewer(realPath_) && ui.confirm &&
+        ui.confirm(RescueCopyQuestion(displayName())) == Answer::Yes)
+        takeRescueCopy(ui);
+    return true;
+}
+
+void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
+    const std::string copyPath = RescueCopyPath(realPath_);
+    int fd = ::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    std::unique_ptr<OrderList> copy;
+    if (fd >= 0) {
+        copy = readOrderFileFrom(fd);
+        ::close(fd);
+    }
+    if (!copy) {
+        // A damaged copy: the file's own list stays, and the copy until the next save.
+        if (ui.error) ui.error(loadErrorText(cp866::fromUtf8(copyPath)));
+        return;
+    }
+    // The copy is what the file should hold: changed, to be saved into it.
+    list_ = std::move(copy);
+    list_->setModified(true);
+}
+
+void OrderFile::saveRescueCopy() {
+    if (!list_ || !list_->modified() || heldElsewhere_ || fd_ < 0) return;
+    try {
+        SafeSave out;
+        if (!out.begin(RescueCopyPath(realPath_)) || !out.copyAttributesOf(fd_)) return;
+        std::string head;
+        writeSignature(head);
+        out.append(head);
+        writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
+        out.commit();
+        if (out.renamed()) ::close(out.takeFd());
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be done on the way out.
+    }
 }
 
 bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
     switch (LockForWriting(fd_)) {
-        case WriteLock::Taken: {
+        case WriteLock::Taken:
             locked_ = true;
-            std::string real = path_;
-            if (char* r = ::realpath(path_.c_str(), nullptr)) {
-                real = r;
-                std::free(r);
-            }
-            RemoveSaveLeftovers(real);
+            RemoveSaveLeftovers(realPath_);
             return true;
-        }
         case WriteLock::Unsupported: return true;
         case WriteLock::HeldElsewhere: break;
     }
@@ -368,16 +421,9 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
     return true;
 }
 
+
 bool OrderFile::readList() {
-    OrderReader in([fd = fd_](char* buf, std::size_t n) -> std::size_t {
-        for (;;) {
-            ssize_t got = ::read(fd, buf, n);
-            if (got < 0 && errno == EINTR) continue;
-            return got > 0 ? static_cast<std::size_t>(got) : 0;
-        }
-    });
-    if (checkSignature(in)) list_ = readOrderList(in);
-    status_ = in.status();
+    list_ = readOrderFileFrom(fd_, &status_);
     return list_ != nullptr;
 }
 
@@ -399,6 +445,7 @@ bool OrderFile::create(const OrderFileUi& ui) {
         return false;
     }
     fd_ = out.takeFd();
+    realPath_ = out.targetPath();
     status_ = stOk;
     errno_ = 0;
     list_ = std::move(list);
@@ -451,6 +498,8 @@ bool OrderFile::save(const OrderFileUi& ui) {
     if (!ok && out.error() == ENOMEM) return failForMemory(ui);
     if (!ok) return fail(out.error());
     list_->setModified(false);
+    // What a rescue copy held is in the file now, or was turned down for what is.
+    DropRescueCopy(realPath_);
     return true;
 }
 

@@ -89,6 +89,8 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in);
 std::string orderFileImage(const OrderList& list);
 // Reads a whole image; the status says why when nothing is returned.
 std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status = nullptr);
+// The same, read from the file open as `fd` where it stands, a piece at a time.
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
@@ -136,6 +138,12 @@ public:
     // Whether the window may close: asks to save a changed list.
     bool mayClose(const OrderFileUi& ui);
 
+    // On the way out after a hang-up or an end signal: a changed list goes into its rescue
+    // copy beside the file (core/fileguard.h), the file untouched. No questions, no messages.
+    // Opening a file whose rescue copy is newer offers the copy; taken, it is the list, marked
+    // changed; refused or taken, the next successful save removes it.
+    void saveRescueCopy();
+
     // Releases the list and closes the file.
     void close();
 
@@ -163,8 +171,10 @@ private:
     // Takes the write lock, or asks whether to read a file another desk writes; false when the
     // user declines.
     bool takeWriteLock(const OrderFileUi& ui);
+    void takeRescueCopy(const OrderFileUi& ui);
 
     std::string path_;
+    std::string realPath_;  // the file the name leads to, for its rescue copy and leftovers
     int fd_ = -1;
     int status_ = stOk;
     int errno_ = 0;

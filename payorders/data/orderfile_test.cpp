@@ -679,3 +679,84 @@ TEST_F(OrdersFileTest, TheLockHolderRemovesTheLeftoversOfUnfinishedSaves) {
     EXPECT_TRUE(reader.readOnly());
     EXPECT_TRUE(fs::exists(path(".A.PLA.Zz9yY8")));
 }
+
+// ---- rescue copies ----
+
+TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOnOpen) {
+    const std::string p = path("A.PLA");
+    const std::string old = threeOrderFile();
+    put(p, old);
+    ::chmod(p.c_str(), 0640);
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        f.saveRescueCopy();  // unchanged: nothing to rescue
+        EXPECT_FALSE(fs::exists(p + ".save"));
+        f.list()->remove(0);
+        f.saveRescueCopy();
+    }
+    EXPECT_EQ(get(p), old);  // the file itself untouched
+    auto copy = parseOrderFile(get(p + ".save"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), 2u);
+    struct stat st {};
+    ASSERT_EQ(::stat((p + ".save").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);  // as private as the file
+    EXPECT_EQ(filesInDir(), 2u);
+
+    const std::string question = "\x03" + cp("Найдена несохранённая копия файла ~") + cp(p) + "~,\r\x03" +
+                                 cp("записанная при прошлом прерывании работы.") + "\r\r\x03" +
+                                 cp("Открыть эту копию ?");
+    // Refused: the file's own list, and the copy stays.
+    answer_ = Answer::No;
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        ASSERT_EQ(questions_.size(), 1u);
+        EXPECT_EQ(questions_[0], question);
+        EXPECT_EQ(f.list()->size(), 3u);
+        EXPECT_FALSE(f.list()->modified());
+    }
+    EXPECT_TRUE(fs::exists(p + ".save"));
+    // Taken: the copy's list, changed; saved, the copy goes.
+    answer_ = Answer::Yes;
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    EXPECT_EQ(questions_.size(), 2u);
+    EXPECT_EQ(f.list()->size(), 2u);
+    EXPECT_TRUE(f.list()->modified());
+    EXPECT_EQ(get(p), old);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_FALSE(fs::exists(p + ".save"));
+    EXPECT_EQ(parseOrderFile(get(p))->size(), 2u);
+}
+
+TEST_F(OrdersFileTest, OnlyANewerRescueCopyOfTheWritersOwnIsOffered) {
+    const std::string p = path("A.PLA");
+    put(p, threeOrderFile());
+    put(p + ".save", threeOrderFile(1));
+    // Older than the file: the file was saved after it.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (p + ".save").c_str(), times, 0), 0);
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        EXPECT_TRUE(questions_.empty());
+        EXPECT_EQ(f.list()->size(), 3u);
+    }
+    // Newer, but the file is another desk's: neither offered nor written by this one.
+    put(p + ".save", threeOrderFile(1));
+    OrderFile writer;
+    ASSERT_TRUE(writer.open(p, ui_));
+    ASSERT_EQ(questions_.size(), 1u);  // the writer is offered it
+    answer_ = Answer::Yes;
+    questions_.clear();
+    OrderFile reader;
+    ASSERT_TRUE(reader.open(p, ui_));
+    ASSERT_EQ(questions_.size(), 1u);  // only the lock's question
+    EXPECT_NE(questions_[0].find(cp("уже открыт для записи")), std::string::npos);
+    reader.list()->remove(0);
+    const std::string copyBefore = get(p + ".save");
+    reader.saveRescueCopy();
+    EXPECT_EQ(get(p + ".save"), copyBefore);
+}

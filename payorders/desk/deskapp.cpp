@@ -145,6 +145,14 @@ void OrderDeskApp::outOfMemory() {
     messageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
 }
 
+void OrderDeskApp::rescue() {
+    if (!desktop) return;
+    desktop->firstThat([](View* v) {
+        if (auto* w = dynamic_cast<OrderListWindow*>(v)) w->file().saveRescueCopy();
+        return false;
+    });
+}
+
 OrderListWindow* OrderDeskApp::findList(const std::string& fsName) const {
     if (!desktop) return nullptr;
     return static_cast<OrderListWindow*>(desktop->firstThat([&](View* v) {

@@ -34,6 +34,8 @@ public:
     void handleEvent(ui::Event& e) override;
     void idle() override;
     void outOfMemory() override;
+    // Each changed list into its rescue copy beside its file.
+    void rescue() override;
 
     // Opens a list file in a new window (the name as the file system has it); null when the
     // file could not be opened or the window was refused. A file already open in a window

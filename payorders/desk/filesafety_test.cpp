@@ -1,5 +1,5 @@
-// What the desk does to keep a list whatever happens: a save that runs short of memory, a file
-// the user may read but not write, a file another desk writes.
+// What the desk does to keep a list whatever happens: a hang-up with unsaved orders, a save that
+// runs short of memory, a file the user may read but not write, a file another desk writes.
 #include "payorders/desk/desk_test_support.h"
 
 #include <csignal>
@@ -12,7 +12,9 @@
 
 #include "core/asnobody.h"
 #include "core/savefault.h"
+#include "platform/terminal/rescue.h"
 #include "payorders/desk/commands.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/view.h"
 
 namespace orders::testing {
@@ -24,6 +26,55 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 using FileSafetyTest = DeskFixture;
+
+TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNextOpenOffersIt) {
+    WriteList(path("A.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
+    WriteList(path("B.PLA"), {SampleOrder(5, 50)});
+    const std::string before = slurp(path("A.PLA"));
+    OrderListWindow* a = open("A.PLA");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(open("B.PLA"), nullptr);  // unchanged: no copy of it
+    a->list()->remove(0);
+    a->updateCommands();
+    // The desk as it runs: a hang-up arrives while a message box waits for an answer.
+    pid_t desk = ::fork();
+    ASSERT_GE(desk, 0);
+    if (desk == 0) {
+        term::RescueSignals rescue;
+        driver.then([] { ::kill(::getpid(), SIGHUP); });
+        driver.then([] { ::_exit(1); });  // the loop went on after the hang-up
+        ui::messageBox("Ждём", ui::mfInformation | ui::mfOKButton);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(desk, &status, 0), desk);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    EXPECT_EQ(slurp(path("A.PLA")), before);
+    ASSERT_TRUE(std::filesystem::exists(path("A.PLA.save")));
+    EXPECT_FALSE(std::filesystem::exists(path("B.PLA.save")));
+    auto copy = parseOrderFile(slurp(path("A.PLA.save")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), 1u);
+
+    // Here the desk lives on: its window closes without saving, and the list opens again.
+    driver.thenType("\"н\"");
+    a->close();
+    idle();
+    bool offered = false;
+    driver.then([&] {
+        offered = shows("Найдена несохранённая копия файла");
+        backend.pushScript("Enter");  // "Да"
+    });
+    OrderListWindow* again = open("A.PLA");
+    EXPECT_TRUE(offered);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->list()->size(), 1u);
+    EXPECT_TRUE(again->list()->modified());
+    keys("F2");
+    EXPECT_FALSE(std::filesystem::exists(path("A.PLA.save")));
+    EXPECT_EQ(parseOrderFile(slurp(path("A.PLA")))->size(), 1u);
+}
 
 TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges) {
     WriteList(path("A.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});

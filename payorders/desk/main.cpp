@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "desk/startup.h"
 #include "payorders/desk/deskapp.h"
+#include "platform/terminal/rescue.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     if (!backend) return program::kExitFailure;
     {
         orders::OrderDeskApp app(*backend);
+        // A hang-up from here on leaves the changed lists in their rescue copies.
+        term::RescueSignals rescue;
         for (const auto& name : start.names) app.openList(name);
         app.run();
     }

@@ -338,6 +338,23 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     // The lock goes with the new file, taken before it has the name; a new database is locked
     // from the start.
     if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+    if (!putImage(out, filler, true)) return false;
+
+    bool ok = out.commit();
+    if (out.renamed()) {
+        // The new file is in place; the descriptor kept open now stands for it. Should only the
+        // directory's sync have failed, the status still tells the caller, who keeps the
+        // changes marked and saves again.
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = out.takeFd();
+    }
+    if (!ok) return abandon();
+    // What a rescue copy held is in the file now, or was turned down for what is.
+    if (!filler) DropRescueCopy(diskPath_);
+    return true;
+}
+
+bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail) {
     if (filler) {
         out.append(EmployeeFileSignature());
         out.append(kTextEnd.data(), kTextEnd.size());
@@ -369,17 +386,40 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     out.append(periods_->bytes.data(), kPeriodTableSize);
     for (const auto& e : items_) out.append(e->storedBytes(), kStoredSize);
     // Past the new end the old file's bytes stay, as a rewrite that never shortens leaves them.
-    if (!filler) out.copyTail(fd_, out.size());
+    if (withTail && !filler) out.copyTail(fd_, out.size());
+    return true;
+}
 
-    bool ok = out.commit();
-    if (out.renamed()) {
-        // The new file is in place; the descriptor kept open now stands for it. Should only the
-        // directory's sync have failed, the status still tells the caller, who keeps the
-        // changes marked and saves again.
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = out.takeFd();
+void EmployeeFile::saveRescueCopy() {
+    if (!loaded_ || !modified || heldElsewhere_ || fd_ < 0) return;
+    try {
+        SafeSave out;
+        if (!out.begin(RescueCopyPath(diskPath_)) || !out.copyAttributesOf(fd_)) return;
+        // The database as a save would write it, without the old file's tail: only its content
+        // is wanted back.
+        if (!putImage(out, nullptr, false)) return;
+        out.commit();
+        if (out.renamed()) ::close(out.takeFd());
+    } catch (const std::bad_alloc&) {
+        // Nothing more can be done on the way out.
     }
-    return ok ? true : abandon();
+}
+
+bool EmployeeFile::rescueCopyIsNewer() const { return loaded_ && !heldElsewhere_ && RescueCopyIsNewer(diskPath_); }
+
+bool EmployeeFile::takeRescueCopy() {
+    auto copy = open(RescueCopyPath(diskPath_), Access::ReadOnly);
+    if (!copy || !copy->loaded()) return false;
+    // The copy's content in place of the file's: what the file holds goes with the copy object.
+    std::swap(items_, copy->items_);
+    std::swap(block_, copy->block_);
+    std::swap(blockCount_, copy->blockCount_);
+    std::swap(periods_, copy->periods_);
+    std::swap(reservedA_, copy->reservedA_);
+    std::swap(reservedB_, copy->reservedB_);
+    lastPersonnelNo = copy->lastPersonnelNo;
+    modified = true;
+    return true;
 }
 
 void EmployeeFile::save() {

@@ -40,6 +40,8 @@
 #include "payroll/data/employee_record.h"
 #include "payroll/data/period_table.h"
 
+class SafeSave;
+
 namespace payroll {
 
 // Stream status words. 0, 1 and 2 are the database's own; the negative values are the stream's.
@@ -146,6 +148,16 @@ public:
     // Releases the name, closes the file and destroys all employees. Writes nothing.
     void close();
 
+    // On the way out after a hang-up or an end signal: a changed database goes into its rescue
+    // copy beside the file (core/fileguard.h), the file untouched. No status, no questions.
+    void saveRescueCopy();
+    // Whether a rescue copy newer than the file lies beside it (never for a file another desk
+    // writes: the copy is that desk's).
+    bool rescueCopyIsNewer() const;
+    // Takes the rescue copy's content in place of the file's, marked changed; false (nothing
+    // changed) when the copy cannot be read. The next successful save removes the copy.
+    bool takeRescueCopy();
+
     bool modified = false;
     int32_t lastPersonnelNo = 0;
     PeriodTable& periodTable() { return *periods_; }
@@ -160,6 +172,9 @@ private:
     void readEmployees(int n, unsigned threads);
     // With `filler` a new file (its head area made here); without it a save of the open one.
     bool writeImage(const std::array<uint8_t, kFillerSize>* filler);
+    // Appends the image (the new file's head with `filler`, else the old file's) and, with
+    // `withTail`, the old file's bytes past the new end.
+    bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
     void fail(int16_t status, int err);
     void destroy(EmployeeRecord* record);
 

@@ -3,13 +3,19 @@
 // three answers, and the links of the windows that show the database.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 
 #include "core/asnobody.h"
 #include "core/cp866.h"
 #include "core/savefault.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "platform/terminal/rescue.h"
 #include "platform/views/memory.h"
 
 using namespace payroll;
@@ -258,6 +264,46 @@ TEST_F(DatabaseViewTest, ADatabaseAnotherDeskWritesIsOfferedForReadingOnly) {
     app->openDatabaseFile(path("OTDEL.MIB"));
     driver->runUntilIdle();
     EXPECT_EQ(DatabaseView::current(), db);
+}
+
+TEST_F(DatabaseViewTest, AHangUpLeavesTheChangedDatabaseInItsRescueCopyWhichTheNextOpenOffers) {
+    DatabaseView* db = open();
+    db->hireByTypedName("Sidorov");
+    ASSERT_TRUE(db->file()->modified);
+    const std::string name = path("OTDEL.MIB");
+    pid_t desk = ::fork();
+    ASSERT_GE(desk, 0);
+    if (desk == 0) {
+        term::RescueSignals rescue;
+        ::kill(::getpid(), SIGTERM);
+        driver->run("Esc");  // the loop's next fetch ends the desk
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(desk, &status, 0), desk);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(EmployeeFile::open(name, EmployeeFile::Access::ReadOnly)->count(), 2);  // untouched
+    auto copy = EmployeeFile::open(name + ".save", EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(copy->status(), stOk);
+    ASSERT_EQ(copy->count(), 3);
+    EXPECT_EQ(copy->at(2)->fullName().str(), "Sidorov");
+
+    // This desk drops its changes and opens the database again: the copy is offered.
+    answer("Сохранить изменения", "\"н\"");
+    ASSERT_TRUE(db->valid(ui::cmClose));
+    DatabaseView::close();
+    answer("Найдена несохранённая копия файла", "Enter");
+    app->openDatabaseFile(name);
+    driver->runUntilIdle();
+    db = DatabaseView::current();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->file()->count(), 3);
+    EXPECT_TRUE(db->file()->modified);
+    EXPECT_EQ(backend.charAt(1, 0), '*');
+    db->saveDatabase();
+    EXPECT_FALSE(std::filesystem::exists(name + ".save"));
+    EXPECT_EQ(EmployeeFile::open(name, EmployeeFile::Access::ReadOnly)->count(), 3);
 }
 
 TEST_F(DatabaseViewTest, CloseQuestionsThreeAnswers) {

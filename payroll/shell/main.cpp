@@ -14,6 +14,7 @@
 #include "desk/startup.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/start.h"
+#include "platform/terminal/rescue.h"
 
 namespace {
 
@@ -80,8 +81,12 @@ int main(int argc, char** argv) {
     if (!theBackend) return program::kExitFailure;
     theApp = new payroll::TPayrollApp(*theBackend, {payroll::DirectoryOf(exe)});
     std::atexit(exitHandler);
-    theApp->start(start.names);
-    theApp->run();
+    {
+        // A hang-up from here on leaves a changed database in its rescue copy.
+        term::RescueSignals rescue;
+        theApp->start(start.names);
+        theApp->run();
+    }
     theApp->saveDesktop();
     exitHandler();
     return payroll::kExitOk;

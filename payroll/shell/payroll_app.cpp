@@ -277,6 +277,10 @@ void TPayrollApp::idle() {
     if (heap) heap->refresh();
 }
 
+void TPayrollApp::rescue() {
+    if (DatabaseView* db = DatabaseView::current(); db && db->file()) db->file()->saveRescueCopy();
+}
+
 void TPayrollApp::outOfMemory() {
     ui::messageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
                    ui::mfError | ui::mfCancelButton);
@@ -395,6 +399,13 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
         file->close();
         return;
     }
+    // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
+    // the file until the next save.
+    if (file->rescueCopyIsNewer() &&
+        ui::messageBox(RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
+        !file->takeRescueCopy())
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(RescueCopyPath(name))},
+                       ui::mfError | ui::mfOKButton);
     DatabaseView::open(std::move(file));
 }
 

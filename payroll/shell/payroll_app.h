@@ -46,6 +46,8 @@ public:
     void handleEvent(ui::Event& e) override;
     void idle() override;
     void outOfMemory() override;
+    // The open database, when changed, into its rescue copy beside its file.
+    void rescue() override;
 
     // ---- what the commands do ----
     void aboutBox();

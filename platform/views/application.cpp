@@ -7,6 +7,7 @@
 #include "platform/services/formatstr.h"
 #include "platform/services/tasks.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/rescue.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
 #include "platform/views/hotkeys.h"
@@ -154,6 +155,11 @@ bool Application::takeAltTap(Event& e) {
 }
 
 void Application::getEvent(Event& e) {
+    // Every loop, modal or not, fetches here: a hang-up is acted on wherever the desk stands.
+    if (term::PendingRescueSignal()) {
+        rescue();
+        term::EndByRescueSignal();
+    }
     deleteDeferred();
     if (pending_.what != evNothing) {
         e = pending_;

@@ -97,6 +97,9 @@ public:
     // null and on low memory outOfMemory() runs.
     View* validView(View* p);
     virtual void outOfMemory() {}
+    // A session-ending signal came (term/rescue.h): the desk writes what it holds unsaved beside
+    // its files, with no questions and no screen. The loop ends the process right after.
+    virtual void rescue() {}
     // Validates a window and inserts it into the desktop as the front window.
     Window* insertWindow(Window* w);
     // Validates a dialog, loads its data record, runs it modally on the desktop, reads the

@@ -76,15 +76,7 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
         ::close(fd);
         return fail();
     }
-    OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
-        for (;;) {
-            ssize_t got = ::read(fd, buf, n);
-            if (got < 0 && errno == EINTR) continue;
-            return got > 0 ? static_cast<std::size_t>(got) : 0;
-        }
-    });
-    std::unique_ptr<OrderList> list;
-    if (checkSignature(in)) list = readOrderList(in);
+    std::unique_ptr<OrderList> list = readOrderFileFrom(fd);
     ::close(fd);
     if (!list) return fail();
     return list;
