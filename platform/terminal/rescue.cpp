@@ -27,6 +27,10 @@ void onRescueSignal(int sig) {
         g_pending = sig;
         return;
     }
+    // A hang-up comes twice: from the kernel, and from the shell that passes it on to its jobs
+    // (and the terminal backend raises one when its terminal is gone). Only another signal is
+    // someone insisting.
+    if (sig == SIGHUP) return;
     // A second one while the rescue is to come or under way: the end at once, as without us.
     sigaction(sig, &g_found[indexOf(sig)], nullptr);
     raise(sig);  // delivered when this handler returns, to the handler just put back

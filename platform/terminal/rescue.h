@@ -3,7 +3,8 @@
 // itself; the application's event loop, at its next fetch, has the desk write what it holds
 // unsaved beside its files, and then ends the process by that signal (EndByRescueSignal). A
 // second such signal meanwhile ends the process at once, through the handlers that were in
-// place before (the terminal's: the screen handed back first).
+// place before (the terminal's: the screen handed back first); a repeated SIGHUP does not, since
+// a hang-up arrives twice (the kernel's and the shell's).
 //
 // Made after the terminal is opened, so that its handlers are the ones found and put back.
 #pragma once

@@ -51,6 +51,19 @@ TEST(RescueSignals, ASecondSignalEndsAtOnceThroughTheHandlerFoundBefore) {
     EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
+TEST(RescueSignals, TheSecondHangUpOfALostTerminalIsNoInsistence) {
+    // The kernel's SIGHUP and the one the shell passes on to its jobs: the rescue still comes.
+    const int status = inChild([] {
+        ::signal(SIGHUP, foundHandler);
+        term::RescueSignals rescue;
+        ::raise(SIGHUP);
+        ::raise(SIGHUP);
+        ::_exit(term::PendingRescueSignal() == SIGHUP ? 7 : 2);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
 TEST(RescueSignals, TheEndIsByTheRecordedSignal) {
     // Through the handler found, when there is one; by the signal itself otherwise.
     int status = inChild([] {

@@ -189,6 +189,7 @@ private:
     bool singleByteProbe_ = false;  // the probe had "x" alone
     bool asciiRepeats_ = false;
     bool suspended_ = false;
+    bool hungUp_ = false;
     ScreenWriter writer_;
     InputDecoder decoder_;
     MouseTracker mouse_;
@@ -447,7 +448,8 @@ void Terminal::pump(int waitMs) {
         if (waitMs < 0 || untilDeadline < waitMs) waitMs = untilDeadline;
     }
     // While another program has the terminal, its input is not ours to read.
-    struct pollfd fds[2] = {{suspended_ ? -1 : fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    // Nor is a terminal that is gone: it would report its hang-up at every wait.
+    struct pollfd fds[2] = {{suspended_ || hungUp_ ? -1 : fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     if (::poll(fds, 2, waitMs) < 0) fds[0].revents = fds[1].revents = 0;
     now = nowMs();
     if (fds[1].revents & POLLIN) {
@@ -478,7 +480,9 @@ void Terminal::pump(int waitMs) {
         if (k > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(k)), now);
     }
     if (!suspended_ && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN)) {
-        // The terminal is gone: end as a hang-up would.
+        // The terminal is gone: end as a hang-up would (once: a desk that rescues its files on
+        // the hang-up waits on until its loop gets to them).
+        hungUp_ = true;
         raise(SIGHUP);
     }
     decoder_.expire(now);

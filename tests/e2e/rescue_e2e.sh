@@ -1,7 +1,8 @@
 #!/bin/bash
 # A hang-up on the payment-order desk with an unsaved order: the desk writes DEMO.PLA.save beside
 # the list, leaves the list file as it was and hands the terminal back; started again, it offers
-# the copy, and the copy taken is the list with the order, changed.
+# the copy, and the copy taken is the list with the order, changed. Then the terminal itself
+# goes away (the tmux server killed, as a dropped connection takes the pty): the copy is there.
 #   rescue_e2e.sh PATH-TO-payorders   (DEMO_DATA names the demo generator)
 . "$(dirname "$0")/lib.sh"
 desk=$1
@@ -44,4 +45,19 @@ e2e_wait "════ 1 / 11 "
 e2e_keys M-x
 e2e_wait "TTY-SAME-2" 10
 e2e_expect_shell_restored "MARKER-2"
+
+cp "$work/DEMO.PLA" "$work/before.PLA"
+start_desk 3
+e2e_wait " 1 / 11 " 10
+e2e_keys M-y
+e2e_wait "Новая N° 12"
+e2e_type "5"
+e2e_keys Enter
+e2e_wait "*══ 1 / 12 "
+pid=$(cat "$work/desk.pid")
+e2e_tmux kill-server
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "FAIL: the desk outlived its terminal" >&2; exit 1; }
+cmp -s "$work/DEMO.PLA" "$work/before.PLA" || { echo "FAIL: the list file changed" >&2; exit 1; }
+[ -f "$work/DEMO.PLA.save" ] || { echo "FAIL: no rescue copy after the terminal went: $(ls -a "$work")" >&2; exit 1; }
 echo "PASS"
