@@ -305,7 +305,6 @@ OrderFile::~OrderFile() { close(); }
 
 std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
 
-
 bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
     // Whatever runs short of memory while the file is opened or made is the status of a short
     // memory (the load error follows), never the end of the program.
@@ -421,7 +420,6 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
     return true;
 }
 
-
 bool OrderFile::readList() {
     list_ = readOrderFileFrom(fd_, &status_);
     return list_ != nullptr;
@@ -475,7 +473,8 @@ bool OrderFile::save(const OrderFileUi& ui) {
     SafeSave out;
     bool ok = false;
     try {
-        if (out.begin(path_)) {
+        // The file found at the open, whatever the current directory has become since.
+        if (out.begin(realPath_)) {
             // The lock goes with the new file, taken before it has the name.
             if (locked_) LockForWriting(out.fd());
             std::string head;

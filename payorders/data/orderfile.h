@@ -174,7 +174,7 @@ private:
     void takeRescueCopy(const OrderFileUi& ui);
 
     std::string path_;
-    std::string realPath_;  // the file the name leads to, for its rescue copy and leftovers
+    std::string realPath_;  // the file the name led to at the open: saves, rescue copy, leftovers
     int fd_ = -1;
     int status_ = stOk;
     int errno_ = 0;
