@@ -5,15 +5,19 @@
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
+#include "desk/accessorystream.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "desk/indicators.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/status_notice.h"
+#include "payroll/tables/table_streams.h"
 #include "desk/helpcommand.h"
+#include "payroll/shell/desktop_file.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_commands.h"
+#include "platform/controls/controlstream.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
 #include "platform/services/helpfile.h"
@@ -39,15 +43,6 @@ using ui::subMenu;
 uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
 uint16_t fkey(int n, uint8_t shift = 0) { return term::functionKey(n, shift); }
 
-constexpr std::string_view kDesktopFile = "MIB2.DSK";
-
-bool desktopFileExists() {
-    // Found whatever its case, as the desk's own files are.
-    const std::string name = ui::files::resolveCase(".", kDesktopFile);
-    struct stat st {};
-    return ::stat(ui::files::toFs(name).c_str(), &st) == 0;
-}
-
 }  // namespace
 
 // ---- the command line ----
@@ -70,8 +65,12 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
 TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     : ui::Application(backend), options_(std::move(options)) {
     windowFactory = MakeTableWindow;
-    // The stream types a desktop file may hold.
+    // The stream types a desktop file may hold: the platform's, the calculator's, the help
+    // file's, the calendar's and the desk's own.
+    ui::registerControlTypes();
+    ui::registerDeskUiTypes();
     svc::RegisterHelpFile();
+    RegisterTableTypes();
     init();
     const Rect r = getExtent();
     titleRow = new ui::View(Rect(r.a.x, r.a.y, r.b.x, r.a.y + 1));
@@ -90,17 +89,13 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
 
 void TPayrollApp::start(const std::vector<std::string>& params) {
-    if (desktopFileExists()) {
-        // The desktop's restore is to come; until it does, the desk starts as without the file.
-        if (!restoreDesktop()) aboutBox();
-    } else {
+    // A desktop file that exists is restored, however that ends; without one, the about box.
+    if (DesktopFileExists())
+        restoreDesktop();
+    else
         aboutBox();
-    }
     for (const std::string& p : params) openParameter(p);
 }
-
-bool TPayrollApp::restoreDesktop() { return false; }
-void TPayrollApp::saveDesktop() {}
 
 ui::Desktop* TPayrollApp::initDesktop(Rect r) {
     r.a.y += 2;

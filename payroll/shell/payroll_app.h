@@ -12,6 +12,9 @@
 #include "payroll/data/table_kinds.h"
 #include "platform/views/application.h"
 
+namespace svc {
+class ObjectStream;
+}
 namespace ui {
 class ClockView;
 class HeapView;
@@ -62,10 +65,19 @@ public:
     void changeDirectory();
     void showHelp();
     void runCommander();
-    // The desktop file: saving and restoring it come with their own work; until then these
-    // are the places the start, the end and the two commands call.
+    // ---- the desktop file (desktop_file.h) ----
+    // "&Восстановить стол" and the start: reads "MIB2.DSK" and reports what went wrong; true
+    // when the desktop was replaced by the file's.
     virtual bool restoreDesktop();
+    // "&Сохранить стол" and the normal end: writes "MIB2.DSK" anew, or says it cannot.
     virtual void saveDesktop();
+    // The file's content on any stream: the header, the database and the desktop.
+    void writeDesktop(svc::ObjectStream& s);
+    // Reads a desktop from a stream as the restore does: the header (a wrong text or magic sets
+    // stBadSignature), the consent of the windows on the desktop to close, the database named
+    // there opened as a name on the command line, then the new desktop, which takes the place
+    // of the current one when it reads whole and validates. True when it did.
+    bool readDesktop(svc::ObjectStream& s);
 
     // The table and summary windows of a kind for the open database (MakeTableWindow of the
     // tables); a kind for which it makes nothing opens nothing.

@@ -168,11 +168,14 @@ TEST_F(PayrollShell, StartWithoutDesktopFileShowsTheAboutBox) {
     driver->runUntilIdle();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(backend.contains("О системе"));
-    // With the file the desk starts the same way until its restore is there.
+    // With the file, whatever the case of its name, the desk restores from it instead: this one
+    // is too short to read, and says so; no about box follows.
     std::ofstream(path("mib2.dsk")) << "x";
-    answer("Вы прочли ?", "Enter");
+    answer("Не могу прочитать файл состояния.", "Enter");
     app->start({});
+    driver->runUntilIdle();
     EXPECT_EQ(driver->stepsLeft(), 0u);
+    EXPECT_FALSE(backend.contains("О системе"));
 }
 
 TEST_F(PayrollShell, EachFormOfTheCommandLine) {

@@ -94,6 +94,8 @@ DatabaseView::DatabaseView(const ui::Rect& bounds, std::unique_ptr<EmployeeFile>
     options |= ui::ofPostProcess;
 }
 
+DatabaseView::DatabaseView(svc::StreamableInit) : ui::View(ui::Rect()) {}
+
 DatabaseView* DatabaseView::current() { return theDatabase; }
 
 DatabaseView* DatabaseView::open(std::unique_ptr<EmployeeFile> file) {

@@ -57,6 +57,7 @@ private:
 
 class DatabaseView : public ui::View {
 public:
+    static constexpr uint16_t kStreamId = 5000;
     // Activity words at the right end of the row.
     enum Activity : uint8_t { acNone = 0, acError = 1, acWriting = 2, acComputing = 3, acPrinting = 4 };
 
@@ -69,7 +70,11 @@ public:
     // Destroys the open database (its windows, then the file); nothing when none is open.
     static void close();
 
+    // Made from a stream, it is the plain view the desktop file stores, with no file: such a
+    // view is never the open database and refuses to be accepted.
+    explicit DatabaseView(svc::StreamableInit);
     ~DatabaseView() override;
+    uint16_t streamId() const override { return kStreamId; }
 
     EmployeeFile* file() const { return file_.get(); }
     // The link member of a window kind.

@@ -19,9 +19,6 @@ EmployeeRecord* employee(DatabaseView* db, int row) {
 
 StaffInfoWindow::StaffInfoWindow(DatabaseView* db) : EmployeeTableWindow("Информация сотрудников"_cp, TableKind::StaffInfo, db) {
     buildPanes();
-    // The one window where the names are edited.
-    nameList()->editable = true;
-    nameList()->showCursor();
 }
 
 std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::columnTree(TableKind::StaffInfo); }

@@ -21,6 +21,10 @@ public:
     std::unique_ptr<HeaderRoot> columnTree() const override;
     DatabaseWindow** linkAddress() override;
     uint8_t* rowAddress(int row) override;
+
+protected:
+    // The one window where the names are edited.
+    bool namesEditable() const override { return true; }
 };
 
 class TimesheetWindow : public EmployeeTableWindow {

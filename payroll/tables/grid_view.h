@@ -37,6 +37,8 @@ public:
 
     GridView(const ui::Rect& bounds, ui::ScrollBar* hScrollBar, ui::ScrollBar* vScrollBar,
              std::unique_ptr<HeaderRoot> tree);
+    // An empty grid for reading: its window gives it the tree and the hooks.
+    explicit GridView(svc::StreamableInit) : GridView(ui::Rect(), nullptr, nullptr, nullptr) {}
     ~GridView() override;
 
     // ---- the window's hooks ----
@@ -85,6 +87,12 @@ public:
     void changeBounds(const ui::Rect& bounds) override;
     // The focus and the window go only with a committed cell.
     bool valid(uint16_t command) override;
+
+    // The list viewer's data, then the linked list pane as a reference to a peer. The tree, the
+    // cursor's cell and its texts are not stored.
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
 protected:
     void mouseAt(ui::Point local, bool first) override;

@@ -40,12 +40,19 @@ public:
     void draw() override;
     void handleEvent(ui::Event& e) override;
     void setState(uint16_t flags, bool enable) override;
+
+    // The list viewer's data, the header rows (16-bit), the linked grid as a reference to a
+    // peer and the title as a short string.
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 };
 
 class RowLabelList : public ListPane {
 public:
     static constexpr uint16_t kStreamId = 5002;
     RowLabelList(const ui::Rect& bounds, ui::ScrollBar* vScrollBar, std::string_view title);
+    explicit RowLabelList(svc::StreamableInit) : RowLabelList(ui::Rect(), nullptr, {}) {}
+    uint16_t streamId() const override { return kStreamId; }
 
     // The label of a row: the period's label for the pane's width.
     virtual ShortString label(int row) const;
@@ -58,6 +65,7 @@ class AccrualKindList : public RowLabelList {
 public:
     static constexpr uint16_t kStreamId = 5003;
     using RowLabelList::RowLabelList;
+    uint16_t streamId() const override { return kStreamId; }
     ShortString label(int row) const override;
 };
 
@@ -67,6 +75,8 @@ public:
     static constexpr int kNameMax = 50;
 
     NameListView(const ui::Rect& bounds, ui::ScrollBar* hScrollBar, std::string_view title);
+    // An empty list for reading: the window binds it to the open database when it is accepted.
+    explicit NameListView(svc::StreamableInit) : NameListView(ui::Rect(), nullptr, {}) {}
 
     EmployeeFile* file = nullptr;
     // The window allows the names to be edited here.
@@ -89,6 +99,11 @@ public:
     int textCursor() const override { return editable ? cursorColumn_ - offset_ : 0; }
     void handleEvent(ui::Event& e) override;
     void changeBounds(const ui::Rect& bounds) override;
+
+    // As a row list, then the saved name as a String[50] (51 bytes). The file is not stored.
+    uint16_t streamId() const override { return kStreamId; }
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
 private:
     bool nameKey(const ui::KeyEvent& key);

@@ -42,6 +42,9 @@ public:
 
     void handleEvent(ui::Event& e) override;
     void changeBounds(const ui::Rect& bounds) override;
+    // The list viewer's data (a pane has one column).
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
 
     // The colours of a pane's rows: the frame and other rows, the focused row while the window
     // is active, the focused row of the pane that has the focus, and rows highlighted by

@@ -47,11 +47,15 @@ Rect TableWindow::standardBounds() { return Rect(0, 0, kWidth, kHeight); }
 GridView* TableWindow::makeGrid(const Rect& bounds, ScrollBar* h, ScrollBar* v) {
     auto* g = new GridView(bounds, h, v, columnTree());
     g->growMode = gfGrowHiX | gfGrowHiY;
+    hookGrid(g);
+    return g;
+}
+
+void TableWindow::hookGrid(GridView* g) {
     g->rowAddress = [this](int row) { return rowAddress(row); };
     g->rowChanged = [this](int row) {
         if (database) database->recomputeRow(row);
     };
-    return g;
 }
 
 void TableWindow::linkPanes() {
@@ -128,9 +132,6 @@ void EmployeeTableWindow::buildPanes() {
     listBar->growMode = kFollowBottom;
     auto* names = new NameListView(Rect(1, 1, L, H - 5), listBar, "Фамилия Имя Отчество"_cp);
     names->growMode = gfGrowHiY;
-    names->nameChanged = [this](int index) {
-        if (database) database->nameChanged(index);
-    };
     auto* vBar = new ScrollBar(Rect(W - 1, 1, W, H - 5));
     auto* hBar = new ScrollBar(Rect(L, H - 5, W - 1, H - 4));
     insert(listBar);
@@ -138,15 +139,29 @@ void EmployeeTableWindow::buildPanes() {
     insert(vBar);
     insert(hBar);
     grid = makeGrid(Rect(L, 1, W - 1, H - 5), hBar, vBar);
-    grid->editable = true;
     insert(grid);
     listPane = names;
     linkPanes();
+    setUpPanes();
     button(*this, Rect(1, H - 3, 13, H - 1), "&Принять"_cp, cmHireEmployee, kFollowBottom);
     button(*this, Rect(14, H - 3, 26, H - 1), "&Уволить"_cp, cmDismissEmployee, kFollowBottom);
     button(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
     button(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
     names->select();
+}
+
+void EmployeeTableWindow::setUpPanes() {
+    grid->editable = true;
+    NameListView* names = nameList();
+    names->nameChanged = [this](int index) {
+        if (database) database->nameChanged(index);
+    };
+    names->editable = namesEditable();
+    if (names->editable) names->showCursor();
+}
+
+bool EmployeeTableWindow::takesListPane(const TablePane* pane) const {
+    return dynamic_cast<const NameListView*>(pane) != nullptr;
 }
 
 bool EmployeeTableWindow::valid(uint16_t command) {
@@ -200,6 +215,10 @@ TablePane* SummaryWindow::makeRowList(const Rect& bounds, GridView*, ScrollBar* 
 }
 
 int SummaryWindow::rowCount() { return periodRowCount(); }
+
+bool SummaryWindow::takesListPane(const TablePane* pane) const {
+    return dynamic_cast<const RowLabelList*>(pane) != nullptr;
+}
 
 void SummaryWindow::refreshRowCount() {
     if (!grid) return;

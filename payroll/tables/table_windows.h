@@ -18,6 +18,10 @@
 // Each window is centred on the desktop and takes its lowest free window number. F5 zooms it to
 // the whole desktop and Ctrl+F5 moves and resizes it; the grid grows with the window, and a
 // zoomed window follows the terminal when it is resized.
+//
+// In the desktop file (table_streams.h) a kind needs nothing but its identifier: it is made for
+// reading by its own constructor with no database, and the panes it built are dropped for the
+// ones the stream holds.
 #pragma once
 
 #include <cstdint>
@@ -61,14 +65,30 @@ public:
     void summariesChanged() override;
     bool commitEdit() override;
 
+    // ---- the desktop file (table_streams.cpp) ----
+    // The identifier of the window's kind (5006-5013).
+    uint16_t streamId() const override;
+    // The dialog window, then references to the list pane and the grid. Neither the database nor
+    // the column tree is stored: a window read back takes the database open at that moment and a
+    // new tree of its kind.
+    void write(svc::ObjectStream& s) const override;
+    void read(svc::ObjectStream& s) override;
+
 protected:
     TableWindow(std::string_view title, TableKind kind, DatabaseView* database);
     // The bounds a window of the standard size has on the desktop now (centred).
     static ui::Rect standardBounds();
     // The grid with the kind's tree and its hooks.
     GridView* makeGrid(const ui::Rect& bounds, ui::ScrollBar* h, ui::ScrollBar* v);
+    // Gives a grid the window's hooks: its rows' data and the recomputation after an edit.
+    void hookGrid(GridView* g);
     // Links the panes to each other.
     void linkPanes();
+    // ---- a window read back from a stream ----
+    // Whether a pane read from the stream is the list pane of this kind.
+    virtual bool takesListPane(const TablePane* pane) const = 0;
+    // What the kind's panes need beyond their stream data, once both are in place.
+    virtual void panesRead() {}
 };
 
 class EmployeeTableWindow : public TableWindow {
@@ -86,6 +106,12 @@ protected:
     EmployeeTableWindow(std::string_view title, TableKind kind, DatabaseView* database);
     // Makes the panes; a kind's constructor calls it last.
     void buildPanes();
+    // The kind edits the full names in its name list.
+    virtual bool namesEditable() const { return false; }
+    // The name list's and the grid's hooks and permissions.
+    void setUpPanes();
+    bool takesListPane(const TablePane* pane) const override;
+    void panesRead() override { setUpPanes(); }
 };
 
 class SummaryWindow : public TableWindow {
@@ -103,6 +129,9 @@ protected:
     SummaryWindow(std::string_view title, TableKind kind, DatabaseView* database);
     // Makes the panes; a kind's constructor calls it last.
     void buildPanes();
+    bool takesListPane(const TablePane* pane) const override;
+    // The rows are those of the day the window is read on.
+    void panesRead() override { refreshRowCount(); }
 };
 
 }  // namespace payroll

@@ -360,6 +360,22 @@ Window* Application::insertWindow(Window* w) {
     return w;
 }
 
+void Application::replaceDesktop(Desktop* d) {
+    if (!d) return;
+    // The view in front of the old desktop, behind which the new one goes.
+    View* place = nullptr;
+    if (desktop) {
+        d->changeBounds(desktop->getBounds());
+        const int i = indexOf(desktop);
+        if (i >= 0 && i + 1 < static_cast<int>(subviews().size())) place = subviews()[static_cast<std::size_t>(i) + 1];
+        destroy(desktop);
+    }
+    desktop = d;
+    insertBefore(d, place);
+    setCurrent(d, NormalSelect);
+    redraw();
+}
+
 uint16_t Application::executeDialog(Dialog* d, void* data) {
     if (!validView(d)) return cmCancel;
     if (!desktop) {

@@ -1,0 +1,154 @@
+// Saving and restoring the desktop (the file's layout is in desktop_file.h).
+#include "payroll/shell/desktop_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "core/cp866.h"
+#include "core/shortstring.h"
+#include "payroll/shell/payroll_app.h"
+#include "payroll/tables/database_view.h"
+#include "platform/controls/filenames.h"
+#include "platform/services/objstream.h"
+#include "platform/services/stream.h"
+#include "platform/views/desktop.h"
+#include "platform/views/memory.h"
+#include "platform/views/msgbox.h"
+
+namespace payroll {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1024;
+constexpr std::size_t kMaxStoredName = 255;
+
+void stateFileError(std::string_view text) { ui::messageBox(text, ui::mfError | ui::mfCancelButton); }
+
+// The open database's name as the file stores it: its full name, or, when that is longer than a
+// length byte can tell, its name from the current directory on. A name cut short would reopen
+// another file, so a database that cannot be named either way is stored as none.
+std::optional<std::string> databaseNameForDesktop() {
+    DatabaseView* db = DatabaseView::current();
+    const EmployeeFile* f = db ? db->file() : nullptr;
+    if (!f) return std::nullopt;
+    std::string stored;
+    if (f->fileName().size() <= kMaxStoredName) {
+        f->fileNameForDesktop(stored);
+        return stored;
+    }
+    std::string cwd;
+    if (!ui::files::currentDirectoryOnDisk(cwd)) return std::nullopt;
+    const std::string dir = ui::files::withSeparator(cwd);
+    const std::string& name = f->fileName();
+    if (name.compare(0, dir.size(), dir) != 0 || name.size() - dir.size() > kMaxStoredName) return std::nullopt;
+    stored.push_back(static_cast<char>(name.size() - dir.size()));
+    stored.append(name, dir.size());
+    return stored;
+}
+
+}  // namespace
+
+std::string DesktopFilePath() { return ui::files::resolveCaseOnDisk(".", kDesktopFileName); }
+
+bool DesktopFileExists() {
+    struct stat st {};
+    return ::stat(DesktopFilePath().c_str(), &st) == 0;
+}
+
+void TPayrollApp::writeDesktop(svc::ObjectStream& s) {
+    s.write(kDesktopText.data(), kDesktopText.size());
+    s.write(kDesktopTextEnd.data(), kDesktopTextEnd.size());
+    s.write(kDesktopMagic.data(), kDesktopMagic.size());
+    if (const std::optional<std::string> name = databaseNameForDesktop()) {
+        s.write8(1);
+        s.write(name->data(), name->size());
+    } else {
+        s.write8(0);
+    }
+    s.writeObject(desktop);
+}
+
+bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
+    std::array<char, kDesktopText.size()> text{};
+    std::array<char, kDesktopTextEnd.size()> textEnd{};
+    std::array<char, kDesktopMagic.size()> magic{};
+    s.read(text.data(), text.size());
+    s.read(textEnd.data(), textEnd.size());
+    s.read(magic.data(), magic.size());
+    if (!s.ok()) return false;
+    if (std::string_view(text.data(), text.size()) != kDesktopText ||
+        std::string_view(magic.data(), magic.size()) != kDesktopMagic) {
+        s.setError(svc::stBadSignature);
+        return false;
+    }
+    // Nothing changes unless every window on the desktop agrees to go.
+    if (desktop && !desktop->valid(ui::cmClose)) return false;
+
+    if (s.read8() != 0) {
+        const ShortString name = s.readString();
+        // A database that is open stays: the windows attach to it, as they would after the
+        // named one failed to open beside it.
+        if (s.ok() && !DatabaseView::current()) openDatabaseOnDisk(name.view());
+    }
+    bool replaced = false;
+    std::unique_ptr<ui::Desktop> d = s.readObject<ui::Desktop>();
+    if (d && !s.ok()) {
+        // Built, yet the stream failed: dropped, and nothing to report.
+        s.stream().reset();
+    } else if (d && d->valid(ui::cmValid)) {
+        replaceDesktop(d.release());
+        replaced = true;
+    }
+    redraw();
+    return replaced;
+}
+
+void TPayrollApp::saveDesktop() {
+    if (ui::SafetyPool::lowMemory()) {
+        outOfMemory();
+        return;
+    }
+    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize);
+    if (f.ok()) {
+        svc::ObjectStream s(f);
+        writeDesktop(s);
+    }
+    // The new file takes the old one's place only when all of it was written; otherwise the
+    // old one stays as it was.
+    if (f.ok() && f.close()) return;
+    f.discard();
+    stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
+}
+
+bool TPayrollApp::restoreDesktop() {
+    if (ui::SafetyPool::lowMemory()) {
+        outOfMemory();
+        return false;
+    }
+    const std::string path = DesktopFilePath();
+    svc::FileStream f(path, svc::FileMode::Read, kBufferSize);
+    if (!f.ok()) {
+        stateFileError("\x03Не могу открыть файл состояния."_cp);
+        return false;
+    }
+    bool replaced = false;
+    {
+        svc::ObjectStream s(f);
+        replaced = readDesktop(s);
+    }
+    const int status = f.status();
+    f.close();
+    if (status == svc::stBadSignature) {
+        ::unlink(path.c_str());
+        stateFileError("\x03Файл состояния испорчен\x0D\x03и будет создан заново."_cp);
+    } else if (status != svc::stOk) {
+        stateFileError("\x03Не могу прочитать файл состояния."_cp);
+    }
+    return replaced;
+}
+
+}  // namespace payroll
