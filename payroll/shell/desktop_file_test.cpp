@@ -25,6 +25,7 @@
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
 #include "payroll/tables/employee_windows.h"
+#include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_streams.h"
 #include "payroll/tables/table_windows.h"
 #include "platform/services/objstream.h"
@@ -39,22 +40,6 @@ using namespace payroll::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A summary kind of the period table, as the five are built on SummaryWindow: its identifier,
-// title, tree and slice, nothing of the stream form of its own.
-class FundSummary : public SummaryWindow {
-public:
-    static constexpr uint16_t kStreamId = 5009;
-    explicit FundSummary(DatabaseView* db) : SummaryWindow("Фонд заработной платы"_cp, TableKind::PayrollFund, db) {
-        buildPanes();
-    }
-    std::unique_ptr<HeaderRoot> columnTree() const override { return payroll::columnTree(TableKind::PayrollFund); }
-    uint8_t* rowAddress(int row) override {
-        EmployeeFile* f = database ? database->file() : nullptr;
-        if (!f || row < 0 || row >= kPeriodCount) return nullptr;
-        return f->periodTable().block(row);
-    }
-};
 
 // A window that will not close.
 class Stubborn : public ui::Window {
@@ -115,11 +100,6 @@ std::vector<WindowState> describe(const ui::Desktop& d) {
 struct DesktopFile : ShellFixture {
     ScopedClock clock{FixedClock(day(1996, 3, 15))};
 
-    void SetUp() override {
-        ShellFixture::SetUp();
-        RegisterTableWindow<FundSummary>(svc::StreamRegistry::global(), "FundSummary");
-    }
-
     void command(uint16_t c) {
         app->putEvent(ui::Event::command(c));
         driver->runUntilIdle();
@@ -140,12 +120,6 @@ struct DesktopFile : ShellFixture {
     template <class W>
     W* linked(TableKind kind) const {
         return dynamic_cast<W*>(DatabaseView::current() ? DatabaseView::current()->link(kind) : nullptr);
-    }
-    FundSummary* openSummary() {
-        auto* w = new FundSummary(DatabaseView::current());
-        EXPECT_EQ(app->insertWindow(w), w);
-        driver->runUntilIdle();
-        return w;
     }
     // A new program in the same directory, started without parameters.
     void restart() {
@@ -186,7 +160,9 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     auto* results = linked<ResultsWindow>(TableKind::Results);
     auto* info = linked<StaffInfoWindow>(TableKind::StaffInfo);
     ASSERT_TRUE(sheet && results && info);
-    FundSummary* fund = openSummary();
+    command(cmPayrollFund);
+    auto* fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
+    ASSERT_NE(fund, nullptr);
     command(cmCalculator);
     auto* calculator = dynamic_cast<ui::CalculatorWindow*>(app->desktop->current());
     ASSERT_NE(calculator, nullptr);
@@ -227,7 +203,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
 
     // The windows are the database's again, each in its link, with a tree of its kind.
     sheet = linked<TimesheetWindow>(TableKind::Timesheet);
-    fund = linked<FundSummary>(TableKind::PayrollFund);
+    fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
     ASSERT_TRUE(sheet && fund && linked<ResultsWindow>(TableKind::Results) && linked<StaffInfoWindow>(TableKind::StaffInfo));
     EXPECT_EQ(app->desktop->current(), sheet);
     EXPECT_EQ(sheet->database, DatabaseView::current());
@@ -392,18 +368,27 @@ TEST_F(DesktopFile, RestoredWindowsTakeTheDatabaseOpenAtThatMoment) {
 
 TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
     openDepartment();
-    FundSummary* fund = openSummary();
+    command(cmAccrualSummary);
+    command(cmPayrollFund);
+    auto* fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
+    auto* accruals = linked<AccrualSummaryWindow>(TableKind::AccrualSummary);
+    ASSERT_TRUE(fund && accruals);
     EXPECT_EQ(fund->grid->range, 2);  // January and February are complete
+    EXPECT_EQ(accruals->grid->range, 2 * 12);
     command(cmSaveDesktop);
     DatabaseView::close();
 
     ScopedClock june{FixedClock(day(1996, 6, 15))};
     restart();
-    fund = linked<FundSummary>(TableKind::PayrollFund);
-    ASSERT_NE(fund, nullptr);
-    EXPECT_EQ(fund->grid->range, periodRowCount(PackedDate{14, 5, 1996}));
-    EXPECT_EQ(fund->grid->range, 6);  // five months and the first quarter
+    fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
+    accruals = linked<AccrualSummaryWindow>(TableKind::AccrualSummary);
+    ASSERT_TRUE(fund && accruals);
+    EXPECT_EQ(periodRowCount(PackedDate{14, 5, 1996}), 6);  // five months and the first quarter
+    EXPECT_EQ(fund->grid->range, 6);
     EXPECT_EQ(fund->listPane->range, 6);
+    EXPECT_EQ(accruals->grid->range, 6 * 12);
+    EXPECT_EQ(accruals->listPane->range, 6 * 12);
+    EXPECT_NE(dynamic_cast<AccrualKindList*>(accruals->listPane), nullptr);
     EXPECT_TRUE(backend.contains("Май"));
     EXPECT_TRUE(backend.contains("1 КВАРТАЛ"));
 }
@@ -471,7 +456,7 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     command(cmCalendar);
     command(cmTimesheet);
     command(cmResults);
-    openSummary();
+    command(cmAccrualSummary);
     command(cmCalculator);
     driver->run("\"12*3\"");
     command(cmSaveDesktop);

@@ -45,6 +45,9 @@ public:
     // The list viewer's data (a pane has one column).
     void write(svc::ObjectStream& s) const override;
     void read(svc::ObjectStream& s) override;
+    // The pane a stream named as the linked one. Only the window links its panes (both ways, so
+    // that the one destroyed first unlinks the other); this is what it checks the stream by.
+    const TablePane* streamLink() const { return streamLink_; }
 
     // The colours of a pane's rows: the frame and other rows, the focused row while the window
     // is active, the focused row of the pane that has the focus, and rows highlighted by
@@ -65,6 +68,7 @@ protected:
     void placeFocus(int item);
 
     bool following_ = false;
+    TablePane* streamLink_ = nullptr;
 };
 
 }  // namespace payroll

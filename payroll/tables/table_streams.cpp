@@ -14,8 +14,9 @@
 // A window read back is complete when its read ends: it takes the database open at that moment,
 // gives its grid a new column tree of its kind and its hooks, links the panes to each other, and
 // a summary window takes the rows of the day it is read on. A window whose references do not
-// name a grid and a list pane of its kind (and no other pane) is damage: the stream's status becomes stBadData and
-// readObject gives no window.
+// name a grid and a list pane of its kind that name each other (and no other pane) is damage:
+// the stream's status becomes stBadData and readObject gives no window. A pane read outside a
+// table window stays linked to nothing.
 #include "payroll/tables/table_streams.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/grid_view.h"
 #include "payroll/tables/list_panes.h"
+#include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_windows.h"
 #include "platform/controls/controlstream.h"
 #include "platform/services/objstream.h"
@@ -66,7 +68,7 @@ void GridView::write(svc::ObjectStream& s) const {
 
 void GridView::read(svc::ObjectStream& s) {
     TablePane::read(s);
-    s.readPeerRef(linked);
+    s.readPeerRef(streamLink_);
 }
 
 void ListPane::write(svc::ObjectStream& s) const {
@@ -79,7 +81,7 @@ void ListPane::write(svc::ObjectStream& s) const {
 void ListPane::read(svc::ObjectStream& s) {
     TablePane::read(s);
     headerRows = std::clamp<int>(s.readInt16(), 1, kMaxHeaderRows);
-    s.readPeerRef(linked);
+    s.readPeerRef(streamLink_);
     title = s.readString().str();
 }
 
@@ -129,7 +131,8 @@ void TableWindow::read(svc::ObjectStream& s) {
     const bool strayPane = std::any_of(subviews().begin(), subviews().end(), [this](const View* v) {
         return v != grid && v != listPane && dynamic_cast<const TablePane*>(v) != nullptr;
     });
-    if (!s.ok() || !grid || !listPane || !takesListPane(listPane) || strayPane) {
+    const bool linkedToEachOther = grid && listPane && grid->streamLink() == listPane && listPane->streamLink() == grid;
+    if (!s.ok() || !linkedToEachOther || !takesListPane(listPane) || strayPane) {
         grid = nullptr;
         listPane = nullptr;
         if (s.ok()) s.setError(svc::stBadData);
@@ -153,6 +156,11 @@ void RegisterTableTypes(svc::StreamRegistry* registry) {
     RegisterTableWindow<StaffInfoWindow>(r, "StaffInfoWindow");
     RegisterTableWindow<TimesheetWindow>(r, "TimesheetWindow");
     RegisterTableWindow<ResultsWindow>(r, "ResultsWindow");
+    RegisterTableWindow<PayrollFundWindow>(r, "PayrollFundWindow");
+    RegisterTableWindow<HeadcountWindow>(r, "HeadcountWindow");
+    RegisterTableWindow<SickLeaveWindow>(r, "SickLeaveWindow");
+    RegisterTableWindow<DeductionSummaryWindow>(r, "DeductionSummaryWindow");
+    RegisterTableWindow<AccrualSummaryWindow>(r, "AccrualSummaryWindow");
 }
 
 }  // namespace payroll

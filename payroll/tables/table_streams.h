@@ -35,8 +35,8 @@ bool RegisterTableWindow(svc::StreamRegistry& registry, std::string_view name) {
         name);
 }
 
-// Registers the platform's views and controls and every type above whose kind is built (the
-// program's global registry by default). Harmless twice.
+// Registers the platform's views and controls and every type above (the program's global
+// registry by default). Harmless twice.
 void RegisterTableTypes(svc::StreamRegistry* registry = nullptr);
 
 }  // namespace payroll

@@ -365,6 +365,14 @@ void Application::replaceDesktop(Desktop* d) {
     // The view in front of the old desktop, behind which the new one goes.
     View* place = nullptr;
     if (desktop) {
+        // Where it lies and how it behaves are the application's, whatever the stream said: only
+        // what is on it comes from there.
+        d->options = desktop->options;
+        d->growMode = desktop->growMode;
+        d->dragMode = desktop->dragMode;
+        d->eventMask = desktop->eventMask;
+        d->helpCtx = desktop->helpCtx;
+        d->state = static_cast<uint16_t>((d->state & ~(sfDisabled | sfShadow)) | sfVisible);
         d->changeBounds(desktop->getBounds());
         const int i = indexOf(desktop);
         if (i >= 0 && i + 1 < static_cast<int>(subviews().size())) place = subviews()[static_cast<std::size_t>(i) + 1];

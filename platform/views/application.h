@@ -103,8 +103,9 @@ public:
     // Validates a window and inserts it into the desktop as the front window.
     Window* insertWindow(Window* w);
     // Puts a desktop (one read from a stream) in the place of the current one, which is
-    // destroyed with its windows. It takes the current one's bounds, and its windows keep within
-    // them as they do when the terminal is resized.
+    // destroyed with its windows. It takes the current one's bounds, options and grow mode, is
+    // visible and enabled, and its windows keep within its bounds as they do when the terminal
+    // is resized.
     void replaceDesktop(Desktop* d);
     // Validates a dialog, loads its data record, runs it modally on the desktop, reads the
     // record back unless it was cancelled, deletes it and returns the ending command (cancel when
