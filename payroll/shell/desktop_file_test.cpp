@@ -238,6 +238,15 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(linked<TimesheetWindow>(TableKind::Timesheet), nullptr);
 }
 
+TEST_F(DesktopFile, EveryTypeTheFileMayHoldIsRegisteredByTheDesk) {
+    // The desk's own (5004 is not used), the help file's, the calendar's and the calculator's.
+    std::vector<uint16_t> ids = {10000, 10001, 10020, 10021, 10040, 10041};
+    for (uint16_t id = 5000; id <= 5013; ++id)
+        if (id != 5004) ids.push_back(id);
+    for (uint16_t id : ids) EXPECT_NE(svc::StreamRegistry::global().find(id), nullptr) << id;
+    EXPECT_EQ(svc::StreamRegistry::global().find(5004), nullptr);
+}
+
 TEST_F(DesktopFile, WithoutDatabaseTheHeaderIsFiftyBytesAndNothingIsOpened) {
     command(cmCalendar);
     command(cmSaveDesktop);

@@ -3,7 +3,7 @@
 # the timesheet opened from the menu, 21 typed into "По календарю" of the first employee and
 # Down, the results window showing that employee recomputed, F2 writing the file, Alt+Ins in a
 # table opening "Новый сотрудник" (not the commander), and the value still there when the desk
-# is started again on the file.
+# is started again on the file (with the windows the desktop file brings back).
 #   pelvaro_tables_e2e.sh PATH-TO-pelvaro
 . "$(dirname "$0")/lib.sh"
 pelvaro=$1
@@ -56,11 +56,11 @@ e2e_wait "═ Результаты ═"
 e2e_keys M-x
 e2e_wait "EXIT=0" 10
 
-# Started again on the file, the timesheet shows what was saved.
+# Started again on the file, the desktop the end saved comes back (no about box), and the
+# timesheet, brought to the front from the menu, shows what was saved.
 e2e_run "clear; $pelvaro DEMO.MIB; echo EXIT=\$?"
-e2e_wait "Вы прочли ?" 10
-e2e_keys Enter
-e2e_wait "База: $db"
+e2e_wait "База: $db" 10
+e2e_wait "═ Результаты ═"
 open_window "т" "═ Табель ═"
 e2e_wait "$first          1│    21│ 21│   168│"
 e2e_keys M-x
