@@ -19,6 +19,9 @@
 #   e2e_resize WIDTH HEIGHT
 #   e2e_screen                    the screen as text
 #   e2e_fail MESSAGE              prints the screen and fails
+#   e2e_payroll_item LETTER TEXT  the payroll desk's menu "База", then its item with the hot
+#                                 LETTER, until the screen shows TEXT
+#   e2e_payroll_summary LETTER TEXT  the same for a summary of "База" → "Сводки"
 #   e2e_demo_data PROGRAM         a fresh copy of the demo files in $work (DEMO.MIB is $db),
 #                                 made by the demo-data of PROGRAM's build tree; skips (77)
 #                                 when that is not built
@@ -146,4 +149,18 @@ e2e_demo_data() {
     mkdir -p "$work"
     "$gen" "$work" >/dev/null || e2e_fail "demo-data failed"
     db=$work/DEMO.MIB
+}
+
+e2e_payroll_item() {
+    e2e_keys F10
+    e2e_type "б"
+    e2e_wait "Результаты"
+    e2e_type "$1"
+    e2e_wait "$2"
+}
+
+e2e_payroll_summary() {
+    e2e_payroll_item "с" "Фонд зарплаты"
+    e2e_type "$1"
+    e2e_wait "$2"
 }

@@ -16,14 +16,6 @@ fi
 # The date runs on from the day given; the monotonic clock (ticks, key timing) stays real.
 on_day() { echo "FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@$1 10:00:00' $pelvaro"; }
 
-# "База", then the item by its hot letter.
-open_window() {
-    e2e_keys F10
-    e2e_type "б"
-    e2e_wait "Результаты"
-    e2e_type "$1"
-    e2e_wait "$2"
-}
 # The desktop's rows (3 to 24 of the screen), and where the cursor stands when it shows.
 desktop_picture() {
     e2e_screen | sed -n '3,24p'
@@ -45,18 +37,12 @@ e2e_wait "Вы прочли ?" 10
 e2e_keys Enter
 e2e_wait "База: $db"
 
-open_window "и" "═ Информация сотрудников ═"
-open_window "р" "═ Результаты ═"
-open_window "т" "═ Табель ═"
+e2e_payroll_item "и" "═ Информация сотрудников ═"
+e2e_payroll_item "р" "═ Результаты ═"
+e2e_payroll_item "т" "═ Табель ═"
 e2e_keys PageDown Down Down
-# The summaries' submenu, then the payroll fund: January and February.
-e2e_keys F10
-e2e_type "б"
-e2e_wait "Сводки"
-e2e_type "с"
-e2e_wait "Фонд зарплаты"
-e2e_type "ф"
-e2e_wait "═ Фонд заработной платы ═"
+# The payroll fund: January and February.
+e2e_payroll_summary "ф" "═ Фонд заработной платы ═"
 e2e_wait "Февраль"
 if e2e_screen | grep -qF "Март"; then e2e_fail "March is not complete on the 15th"; fi
 # The calendar, moved three columns to the right with Ctrl+F5.
@@ -93,13 +79,7 @@ e2e_wait "EXIT=0" 10
 # In June the summary has the periods up to May and the first quarter.
 e2e_run "clear; $(on_day 1996-06-15); echo EXIT=\$?"
 e2e_wait "База: $db" 10
-e2e_keys F10
-e2e_type "б"
-e2e_wait "Сводки"
-e2e_type "с"
-e2e_wait "Фонд зарплаты"
-e2e_type "ф"
-e2e_wait "Май"
+e2e_payroll_summary "ф" "Май"
 e2e_wait "1 КВАРТАЛ"
 e2e_keys M-x
 e2e_wait "EXIT=0" 10

@@ -11,22 +11,13 @@ e2e_demo_data "$pelvaro"
 identity() { stat -c '%i %.9Y %s' "$db"; }
 first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
 
-# "База", then the item by its hot letter.
-open_window() {
-    e2e_keys F10
-    e2e_type "б"
-    e2e_wait "Результаты"
-    e2e_type "$1"
-    e2e_wait "$2"
-}
-
 e2e_start 80 25
 e2e_run "cd $work; $pelvaro DEMO.MIB; echo EXIT=\$?"
 e2e_wait "Вы прочли ?" 10
 e2e_keys Enter
 e2e_wait "База: $db"
 
-open_window "т" "═ Табель ═"
+e2e_payroll_item "т" "═ Табель ═"
 e2e_wait "$first          1│    31│ 21│   168│"
 # From the names into the grid, to the next cell ("По календарю"), 21 over its first column.
 e2e_keys Right C-Right
@@ -36,7 +27,7 @@ e2e_wait "$first          1│    21│ 21│   168│"
 e2e_wait_row 1 " *  ?  База:"
 
 # The results: the headcount share of the first employee is now 21 / 21.
-open_window "р" "═ Результаты ═"
+e2e_payroll_item "р" "═ Результаты ═"
 e2e_wait "$first          1│  1│ 2320,00│ 1,0│"
 
 before=$(identity)
@@ -61,7 +52,7 @@ e2e_wait "EXIT=0" 10
 e2e_run "clear; $pelvaro DEMO.MIB; echo EXIT=\$?"
 e2e_wait "База: $db" 10
 e2e_wait "═ Результаты ═"
-open_window "т" "═ Табель ═"
+e2e_payroll_item "т" "═ Табель ═"
 e2e_wait "$first          1│    21│ 21│   168│"
 e2e_keys M-x
 e2e_wait "EXIT=0" 10
