@@ -44,7 +44,7 @@ e2e_keys PageDown Down Down
 # The payroll fund: January and February.
 e2e_payroll_summary "ф" "═ Фонд заработной платы ═"
 e2e_wait "Февраль"
-if e2e_screen | grep -qF "Март"; then e2e_fail "March is not complete on the 15th"; fi
+if e2e_screen | grep -qF "$(e2e_shown "Март")"; then e2e_fail "March is not complete on the 15th"; fi
 # The calendar, moved three columns to the right with Ctrl+F5.
 e2e_keys F10 Enter
 e2e_wait "Калькулятор"
@@ -70,7 +70,7 @@ if [ "$after" != "$before" ]; then
     diff <(echo "$before") <(echo "$after") >&2 || true
     e2e_fail "the restored desktop differs from the saved one"
 fi
-if e2e_screen | grep -qF "Вы прочли"; then e2e_fail "the about box came with the desktop file"; fi
+if e2e_screen | grep -qF "$(e2e_shown "Вы прочли")"; then e2e_fail "the about box came with the desktop file"; fi
 e2e_type "="
 calculator_shows 201
 e2e_keys M-x
