@@ -269,6 +269,26 @@ TEST_F(DesktopFile, WithoutDatabaseTheHeaderIsFiftyBytesAndNothingIsOpened) {
     EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app->desktop->current()), nullptr);
 }
 
+TEST_F(DesktopFile, ADesktopSavedOnALargerTerminalKeepsItsWindowsOnTheScreen) {
+    driver->run("Resize:120x40");
+    command(cmCalendar);
+    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app->desktop->current());
+    ASSERT_NE(calendar, nullptr);
+    calendar->moveTo(95, 25);
+    command(cmSaveDesktop);
+    driver->run("Resize:80x25");
+
+    restart();
+    EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 80, 24));
+    calendar = dynamic_cast<ui::CalendarWindow*>(app->desktop->current());
+    ASSERT_NE(calendar, nullptr);
+    const ui::Rect r = calendar->getBounds();
+    EXPECT_EQ(r.b - r.a, (ui::Point{22, 10}));
+    EXPECT_LE(r.b.x, 80);
+    EXPECT_LE(r.b.y, 22);
+    EXPECT_TRUE(backend.contains("Календарь"));
+}
+
 TEST_F(DesktopFile, TheDatabaseNameFollowsTheFlag) {
     openDepartment();
     command(cmSaveDesktop);

@@ -15,6 +15,7 @@
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/start.h"
 #include "platform/terminal/rescue.h"
+#include "platform/views/commands.h"
 
 namespace {
 
@@ -81,13 +82,16 @@ int main(int argc, char** argv) {
     if (!theBackend) return program::kExitFailure;
     theApp = new payroll::TPayrollApp(*theBackend, {payroll::DirectoryOf(exe)});
     std::atexit(exitHandler);
+    uint16_t ended = 0;
     {
         // A hang-up from here on leaves a changed database in its rescue copy.
         term::RescueSignals rescue;
         theApp->start(start.names);
-        theApp->run();
+        ended = theApp->run();
     }
-    theApp->saveDesktop();
+    // The desktop is saved at the normal end only: the quit the user gave, not a loop that ended
+    // for any other reason.
+    if (ended == ui::cmQuit) theApp->saveDesktop();
     exitHandler();
     return payroll::kExitOk;
 }
