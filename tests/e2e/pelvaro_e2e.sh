@@ -72,7 +72,8 @@ e2e_expect_shell_restored "MARKER-PELVARO"
 
 # The old look, one option away: the look-alike letters come as the Latin ones ("Бaзa"), and
 # "База" in Cyrillic is nowhere on the screen.
-e2e_run "clear; $pelvaro --latin-glyphs DEMO.MIB; echo EXIT2=\$?"
+# The end above saved the desktop; without its file the start shows the about box again.
+e2e_run "clear; rm -f MIB2.DSK; $pelvaro --latin-glyphs DEMO.MIB; echo EXIT2=\$?"
 E2E_LATIN_GLYPHS=1 e2e_wait "Вы прочли ?" 10
 e2e_keys Enter
 E2E_LATIN_GLYPHS=1 e2e_wait "База: $db"
