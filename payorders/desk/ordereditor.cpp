@@ -64,14 +64,25 @@ RequisitesGroup::RequisitesGroup(Group& d, Point o, Side s) : side(s) {
     label(d, at(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
 }
 
+namespace {
+
+// A loaded text is shown from its start, as the platform loads an input line: a bank name
+// longer than its field does not come up as its tail.
+void loadText(InputLine& line, std::string_view text) {
+    line.setText(text);
+    line.selectAll((line.state & sfSelected) != 0);
+}
+
+}  // namespace
+
 void RequisitesGroup::load(const PartyRequisites& p) {
     SetNumberValue(*code, p.code);
     SetNumberValue(*bankCode, p.bankCode);
     SetNumberValue(*accountNo, p.accountNo);
     if (secondNo) SetNumberValue(*secondNo, p.secondNo);
     name->setText(p.name);
-    bank->setText(p.bank);
-    city->setText(p.city);
+    loadText(*bank, p.bank);
+    loadText(*city, p.city);
 }
 
 void RequisitesGroup::read(PartyRequisites& p) const {

@@ -47,6 +47,15 @@ TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
     EXPECT_EQ(back.amount.value(), 1000.0L);
 }
 
+TEST_F(EditorTest, ABankNameLongerThanItsFieldShowsItsStart) {
+    PaymentOrder o = SampleOrder(2, 5);
+    o.recipient.bank = "Центральное казначейство Министерства финансов"_cp;
+    o.payer.city = "Бишкек, Первомайский район, улица Киевская"_cp;
+    editor(o);
+    EXPECT_TRUE(shows(" Банк  Центральное казначейство Министерства фина►"));
+    EXPECT_TRUE(shows("в г.  Бишкек, Первомайский район, у►"));
+}
+
 TEST_F(EditorTest, ThePayersSecondNumberIsKeptAndEmptyNumbersReadAsZero) {
     PaymentOrder o = SampleOrder(3, 5);
     o.payer.secondNo = 99;

@@ -35,7 +35,8 @@ inline const std::initializer_list<uint16_t> kListCommands = {
 class OrderListView : public ui::ListViewer {
 public:
     static constexpr int kColumns = 5;
-    static constexpr int kAmountWidth = 15;
+    // 999 999 999,99 fits, and the whole amount shows in a window of its first width.
+    static constexpr int kAmountWidth = 12;
 
     OrderListView(const ui::Rect& bounds, ui::ScrollBar* vBar, OrderList* list);
 

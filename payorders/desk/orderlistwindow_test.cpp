@@ -38,8 +38,10 @@ TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
     OrderListWindow* w = open("R.PLA");
     ASSERT_NE(w, nullptr);
     OrderListView* v = w->listView();
+    // The amount shows with its tyiyn in the window's first width, not cut to "1234".
+    EXPECT_TRUE(shows("│ 5 Марта 1993  │     1234,50│"));
     const std::string bar = "\xB3";
-    EXPECT_EQ(v->rowText(0), "\xFB~     12~" + bar + " 5 Марта 1993  "_cp.data() + bar + "        1234,50" + bar +
+    EXPECT_EQ(v->rowText(0), "\xFB~     12~" + bar + " 5 Марта 1993  "_cp.data() + bar + "     1234,50" + bar +
                                  "ООО \"Ромашка\"··филиа"_cp.data() + bar + "Банк"_cp.data() +
                                  std::string(16, ' '));
     v->viewColumn = 3;
@@ -47,7 +49,7 @@ TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
     // On the screen the two dots stand where the name's line break was.
     keys("Left Left Right");  // 3 → 2 → 1 → 2: amount first
     EXPECT_EQ(v->viewColumn, 2);
-    EXPECT_TRUE(shows("√        1234,50│ООО \"Ромашка\"··филиа"));
+    EXPECT_TRUE(shows("√     1234,50│ООО \"Ромашка\"··филиа"));
 }
 
 TEST_F(ListWindowTest, RightFiveTimesComesBackAndTheSortedColumnStaysHighlighted) {

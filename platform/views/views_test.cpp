@@ -216,6 +216,24 @@ TEST(ViewsTree, WindowsComeBackFromATinyTerminal) {
     EXPECT_EQ(bottom->getBounds(), Rect(2, 16, 12, 17));
 }
 
+// A zoomed window fills the desktop through every terminal size, a tiny one on the way too;
+// its grow mode (a dialog's is none) does not matter.
+TEST(ViewsTree, AZoomedWindowFollowsTheTerminal) {
+    Fixture f;
+    auto* w = new Window(Rect(10, 3, 50, 20), "Окно"_cp, 1);
+    w->growMode = 0;
+    f.app.insertWindow(w);
+    w->zoom();
+    ASSERT_TRUE(w->isZoomed());
+    for (const char* size : {"Resize:120x35", "Resize:20x8", "Resize:100x30", "Resize:80x25"}) {
+        f.driver.run(size);
+        EXPECT_EQ(w->getBounds(), Rect({0, 0}, f.app.desktop->size)) << size;
+    }
+    // Zoomed back, it has the place it had before the zoom.
+    w->zoom();
+    EXPECT_EQ(w->getBounds(), Rect(10, 3, 50, 20));
+}
+
 TEST(ViewsTree, DisabledCommandsAreAnnouncedAtIdle) {
     Fixture f;
     int announcements = 0;

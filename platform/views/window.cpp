@@ -100,6 +100,9 @@ void Window::followOwnerResize(Point from) {
         homeBounds_ = getBounds();
         homeOwnerSize_ = from;
         homeGrowMode_ = growMode;  // a window may change its grow mode as it is resized
+        // A zoomed window stays zoomed: it fills the desktop whatever the terminal becomes.
+        if ((flags & wfGrow) && homeBounds_ == Rect({0, 0}, from))
+            homeGrowMode_ = static_cast<uint8_t>(gfGrowHiX | gfGrowHiY);
     }
     const Rect r = grownBounds(homeGrowMode_, homeBounds_, homeOwnerSize_, to);
     Point mn, mx;
