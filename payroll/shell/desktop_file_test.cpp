@@ -361,6 +361,26 @@ TEST_F(DesktopFile, AWindowThatWillNotCloseBlocksTheRestoreSilently) {
     EXPECT_EQ(app->desktop->current(), stubborn);
 }
 
+TEST_F(DesktopFile, AWindowOfATypeWithoutItsOwnStreamFormIsLeftOut) {
+    // As a print's progress window: a dialog of the desk's own kind, registered as nothing.
+    command(cmCalendar);
+    auto* stubborn = new Stubborn();
+    app->insertWindow(stubborn);
+    command(cmCalculator);
+    stubborn->select();
+    driver->runUntilIdle();
+    command(cmSaveDesktop);
+    EXPECT_FALSE(driver->starved()) << "saved without a message";
+    app->desktop->destroy(stubborn);
+
+    restart();
+    ASSERT_EQ(app->desktop->subviews().size(), 3u);
+    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app->desktop->subviews()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app->desktop->subviews()[2]), nullptr);
+    // The front window of those kept is the current one.
+    EXPECT_EQ(app->desktop->current(), app->desktop->subviews()[2]);
+}
+
 TEST_F(DesktopFile, RestoredWindowsTakeTheDatabaseOpenAtThatMoment) {
     openDepartment();
     command(cmTimesheet);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <typeinfo>
 
 #include "payroll/data/table_kinds.h"
 #include "platform/services/objstream.h"
@@ -32,7 +33,7 @@ template <class W>
 bool RegisterTableWindow(svc::StreamRegistry& registry, std::string_view name) {
     return registry.add(
         W::kStreamId, []() -> svc::Streamable* { return new (std::nothrow) W(static_cast<DatabaseView*>(nullptr)); },
-        name);
+        name, &typeid(W));
 }
 
 // Registers the platform's views and controls and every type above (the program's global

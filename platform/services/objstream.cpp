@@ -9,11 +9,11 @@ StreamRegistry& StreamRegistry::global() {
     return registry;
 }
 
-bool StreamRegistry::add(uint16_t id, Factory make, std::string_view name) {
+bool StreamRegistry::add(uint16_t id, Factory make, std::string_view name, const std::type_info* type) {
     if (id == 0 || make == nullptr) return false;
     auto it = entries_.find(id);
     if (it != entries_.end()) return it->second.make == make;
-    entries_.emplace(id, Entry{make, std::string(name)});
+    entries_.emplace(id, Entry{make, std::string(name), type});
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -68,20 +69,23 @@ public:
     struct Entry {
         Factory make = nullptr;
         std::string name;
+        // The type the factory makes, when it was given: a derived type that did not register
+        // itself answers with its base's identifier, and this tells the two apart.
+        const std::type_info* type = nullptr;
     };
 
     static StreamRegistry& global();
 
     // False when the identifier is 0 or already taken by another factory; registering the
     // same type again is harmless.
-    bool add(uint16_t id, Factory make, std::string_view name);
+    bool add(uint16_t id, Factory make, std::string_view name, const std::type_info* type = nullptr);
     const Entry* find(uint16_t id) const;
 
     // T with `static constexpr uint16_t kStreamId` and a constructor taking StreamableInit
     // (or a default constructor).
     template <class T>
     bool add(std::string_view name) {
-        return add(T::kStreamId, &makeOne<T>, name);
+        return add(T::kStreamId, &makeOne<T>, name, &typeid(T));
     }
 
 private:
@@ -106,6 +110,7 @@ public:
     ObjectStream& operator=(const ObjectStream&) = delete;
 
     Stream& stream() { return s_; }
+    const StreamRegistry& registry() const { return registry_; }
     int status() const { return s_.status(); }
     bool ok() const { return s_.ok(); }
     void setError(int status, int info = 0) { s_.setError(status, info); }

@@ -84,6 +84,10 @@ public:
     void drawSubviews();
 
 protected:
+    // Writes the group with these of its subviews in place of all of them, and `current` as
+    // the current one (none when it is not among them).
+    void writeViews(svc::ObjectStream& s, const std::vector<View*>& views, const View* current) const;
+
     View* current_ = nullptr;
     Phase phase_ = Focused;
     uint16_t endState_ = 0;

@@ -15,7 +15,8 @@
 //               the index of its frame among its subviews (int, -1 for none).
 //   Dialog      Window.
 //   Background  View, the pattern character (byte).
-//   Desktop     Group, the index of its background (int, -1 for none).
+//   Desktop     Group, the index of its background (int, -1 for none). Only the subviews
+//               whose own type is registered (not only a base of it) are written.
 //   Button      View, the title (word length and bytes), the command (word), the flags (byte).
 //   StaticText  View, the text (word length and bytes).
 //   Label       StaticText, the control it names as a reference among its peers.
@@ -26,7 +27,10 @@
 // from readObject: the object stream destroys what was half built.
 #include "platform/views/viewstream.h"
 
+#include <algorithm>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/services/objstream.h"
 #include "platform/views/button.h"
@@ -72,6 +76,11 @@ Point readPoint(svc::ObjectStream& s) {
 
 int indexIn(const Group& g, const View* v) { return v ? g.indexOf(v) : -1; }
 
+int indexAmong(const std::vector<View*>& views, const View* v) {
+    const auto it = std::find(views.begin(), views.end(), v);
+    return v && it != views.end() ? static_cast<int>(it - views.begin()) : -1;
+}
+
 // A stored index of a subview, checked.
 View* subviewAt(svc::ObjectStream& s, const Group& g) {
     const int i = s.readInt16();
@@ -110,12 +119,14 @@ void View::read(svc::ObjectStream& s) {
     eventMask = s.read16();
 }
 
-void Group::write(svc::ObjectStream& s) const {
+void Group::write(svc::ObjectStream& s) const { writeViews(s, subviews_, current_); }
+
+void Group::writeViews(svc::ObjectStream& s, const std::vector<View*>& views, const View* current) const {
     View::write(s);
     s.beginGroup();
-    s.write16(static_cast<uint16_t>(subviews_.size()));
-    for (const View* p : subviews_) s.writeObject(p);
-    s.writeInt16(static_cast<int16_t>(indexIn(*this, current_)));
+    s.write16(static_cast<uint16_t>(views.size()));
+    for (const View* p : views) s.writeObject(p);
+    s.writeInt16(static_cast<int16_t>(indexAmong(views, current)));
 }
 
 void Group::read(svc::ObjectStream& s) {
@@ -169,8 +180,22 @@ void Background::read(svc::ObjectStream& s) {
 }
 
 void Desktop::write(svc::ObjectStream& s) const {
-    Group::write(s);
-    s.writeInt16(static_cast<int16_t>(indexIn(*this, background)));
+    // Only what can be read back as itself: a window of a type that did not register its own
+    // (a print's progress window) would come back as its base, a window without its work.
+    std::vector<View*> kept;
+    for (View* p : subviews()) {
+        const svc::StreamRegistry::Entry* e = s.registry().find(p->streamId());
+        if (e && e->type && *e->type == typeid(*p)) kept.push_back(p);
+    }
+    // The current window, or when it is left out the front one of those kept.
+    const View* current = current_;
+    if (indexAmong(kept, current) < 0) {
+        current = nullptr;
+        for (const View* p : kept)
+            if (p->options & ofSelectable) current = p;
+    }
+    writeViews(s, kept, current);
+    s.writeInt16(static_cast<int16_t>(indexAmong(kept, background)));
 }
 
 void Desktop::read(svc::ObjectStream& s) {

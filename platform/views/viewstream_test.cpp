@@ -97,6 +97,37 @@ TEST_F(ViewsStreams, DesktopWrittenAndReadBackLooksTheSame) {
     EXPECT_EQ(appB.desktop->subviews().size(), 2u);
 }
 
+TEST_F(ViewsStreams, ADesktopLeavesOutWindowsOfTypesNotRegisteredAsThemselves) {
+    // A window kind of a program's own that registered nothing answers with the identifier of
+    // its base: written, it would come back as a plain window.
+    struct Progress : Window {
+        Progress() : Window(Rect(10, 4, 40, 10), "Ход работы"_cp, 4) {}
+    };
+    term::HeadlessBackend backend(80, 25);
+    Application app(backend);
+    HeadlessDriver driver(app, backend);
+    fill(app);
+    auto* progress = new Progress();
+    app.insertWindow(progress);
+    driver.runUntilIdle();
+    ASSERT_EQ(app.desktop->current(), progress);
+
+    svc::MemoryStream mem;
+    svc::ObjectStream out(mem);
+    out.writeObject(app.desktop);
+    ASSERT_TRUE(out.ok());
+    mem.seek(0);
+    svc::ObjectStream in(mem);
+    std::unique_ptr<Desktop> loaded = in.readObject<Desktop>();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->subviews().size(), 3u);
+    EXPECT_EQ(dynamic_cast<Window*>(loaded->subviews()[1])->title(), "Сотрудники"_cp);
+    EXPECT_EQ(dynamic_cast<Window*>(loaded->subviews()[2])->title(), "Поиск"_cp);
+    // The front one of those kept is current in its place.
+    EXPECT_EQ(loaded->current(), loaded->subviews()[2]);
+    EXPECT_NE(dynamic_cast<Dialog*>(loaded->subviews()[2]), nullptr);
+}
+
 TEST_F(ViewsStreams, DamagedDataGivesNoView) {
     term::HeadlessBackend backend(80, 25);
     Application app(backend);

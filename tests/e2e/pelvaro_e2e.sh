@@ -71,9 +71,9 @@ e2e_wait "Not found EMS driver."
 e2e_expect_shell_restored "MARKER-PELVARO"
 
 # The old look, one option away: the look-alike letters come as the Latin ones ("Бaзa"), and
-# "База" in Cyrillic is nowhere on the screen.
-# The end above saved the desktop; without its file the start shows the about box again.
-e2e_run "clear; rm -f MIB2.DSK; $pelvaro --latin-glyphs DEMO.MIB; echo EXIT2=\$?"
+# "База" in Cyrillic is nowhere on the screen. Started without the desktop file the end wrote, so
+# that the about box comes again.
+e2e_run "clear; rm MIB2.DSK; $pelvaro --latin-glyphs DEMO.MIB; echo EXIT2=\$?"
 E2E_LATIN_GLYPHS=1 e2e_wait "Вы прочли ?" 10
 e2e_keys Enter
 E2E_LATIN_GLYPHS=1 e2e_wait "База: $db"
