@@ -11,8 +11,9 @@ build="g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-de
        fonts-dejavu-core"
 # GoogleTest; tmux for the end-to-end tests, cupsd for the print queue test (it starts one of
 # its own), the locale definitions for the KOI8-R screen and the decimal comma, poppler-utils
-# for the PDF tests, dpkg-dev and file for the package test, groff for the man pages.
-test_extra="libgtest-dev libgmock-dev tmux cups-daemon locales poppler-utils dpkg-dev file groff-base"
+# for the PDF tests, dpkg-dev and file for the package test, groff for the man pages, faketime
+# for the desktop restored on a later day.
+test_extra="libgtest-dev libgmock-dev tmux cups-daemon locales poppler-utils dpkg-dev file groff-base faketime"
 deb_extra="dpkg-dev file"
 bench_extra="libbenchmark-dev"
 
