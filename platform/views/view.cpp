@@ -264,10 +264,12 @@ void View::moveGrow(Point p, Point s, const Rect& limits, Point minSize, Point m
     // Without a limit at least one cell of the view stays inside.
     p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
     p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
-    if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
-    if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
+    // A view larger than the limits cannot keep both sides in: the top left (its title and
+    // close icon) wins.
     if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
     if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+    if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
+    if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
     locate(Rect(p, p + s));
 }
 
@@ -275,32 +277,42 @@ void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point ma
     setState(sfDragging, true);
     Application* app = application();
     Application::ModalLoop loop;
+    // The screen may change size while the view is dragged (a resize re-lays the desktop out
+    // inside the loop): limits given as the owner's extent follow the owner.
+    const bool followOwner = owner && limits == owner->getExtent();
+    auto currentLimits = [&] { return followOwner ? owner->getExtent() : limits; };
+    // So does a largest size that is the owner's size.
+    const bool followOwnerSize = owner && maxSize == owner->size;
+    auto currentMax = [&] { return followOwnerSize ? owner->size : maxSize; };
     if (e.what == evMouseDown) {
         const Point inOwner = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
         if (mode & dmDragMove) {
             const Point grip = origin - inOwner;
             do {
                 const Point m = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
-                moveGrow(m + grip, size, limits, minSize, maxSize, mode);
+                moveGrow(m + grip, size, currentLimits(), minSize, currentMax(), mode);
             } while (mouseEvent(e, evMouseMove));
         } else {
             const Point grip = size - inOwner;
             do {
                 const Point m = owner ? owner->makeLocal(e.mouse.where) : e.mouse.where;
-                moveGrow(origin, m + grip, limits, minSize, maxSize, mode);
+                moveGrow(origin, m + grip, currentLimits(), minSize, currentMax(), mode);
             } while (mouseEvent(e, evMouseMove));
         }
     } else {
+        // Put back where the command found it, but inside the limits as they are now.
         const Rect saved = getBounds();
+        auto putBack = [&] { moveGrow(saved.a, saved.b - saved.a, currentLimits(), minSize, currentMax(), mode); };
         for (;;) {
             Event k;
             do {
                 getEvent(k);
             } while (k.what != evKeyDown && !(app && app->inputEnded()));
             if (k.what != evKeyDown) {
-                locate(saved);
+                putBack();
                 break;
             }
+            const Rect lim = currentLimits();
             Point p = origin, s = size;
             // Shift+arrows resize; a view that can only be resized takes plain arrows too.
             const bool resizing = (mode & dmDragGrow) && (k.key.shiftHeld() || !(mode & dmDragMove));
@@ -313,19 +325,19 @@ void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point ma
                 case term::kb::Down: if (resizing) ++s.y; else if (moving) ++p.y; break;
                 case term::kb::CtrlLeft: if (mode & dmDragMove) p.x -= 8; break;
                 case term::kb::CtrlRight: if (mode & dmDragMove) p.x += 8; break;
-                case term::kb::Home: if (mode & dmDragMove) p.x = limits.a.x; break;
-                case term::kb::End: if (mode & dmDragMove) p.x = limits.b.x - s.x; break;
-                case term::kb::PgUp: if (mode & dmDragMove) p.y = limits.a.y; break;
-                case term::kb::PgDn: if (mode & dmDragMove) p.y = limits.b.y - s.y; break;
+                case term::kb::Home: if (mode & dmDragMove) p.x = lim.a.x; break;
+                case term::kb::End: if (mode & dmDragMove) p.x = lim.b.x - s.x; break;
+                case term::kb::PgUp: if (mode & dmDragMove) p.y = lim.a.y; break;
+                case term::kb::PgDn: if (mode & dmDragMove) p.y = lim.b.y - s.y; break;
                 case term::kb::Enter: done = true; break;
                 case term::kb::Esc:
-                    locate(saved);
+                    putBack();
                     done = true;
                     break;
                 default: break;
             }
             if (done) break;
-            moveGrow(p, s, limits, minSize, maxSize, mode);
+            moveGrow(p, s, lim, minSize, currentMax(), mode);
         }
     }
     setState(sfDragging, false);

@@ -79,6 +79,26 @@ TEST_F(ViewsWindows, MovedAndResizedByKeys) {
     EXPECT_EQ(w->size, Window::kMinSize);
 }
 
+// The screen shrinks while a window is being moved: the moves keep to the desktop as it is
+// now, and Esc puts the window back where it was only as far as the new desktop allows.
+TEST_F(ViewsWindows, MoveOutlivesAResizeOfTheScreen) {
+    backend.pushResize(120, 50);
+    driver.runUntilIdle();
+    Window* w = open(Rect(60, 30, 90, 45));
+    driver.run("Ctrl+F5 Left Resize:80x25 Esc");
+    Rect on = w->getBounds();
+    on.intersect(app.desktop->getExtent());
+    EXPECT_FALSE(on.empty()) << w->origin.x << "," << w->origin.y;
+    driver.run("Ctrl+F5 Resize:120x50 Resize:80x25 End PgDn Enter");
+    EXPECT_EQ(w->getBounds().b, app.desktop->getExtent().b);
+    // A desktop smaller than the window's least size: its top left stays on it.
+    w->dragMode = dmLimitAll;
+    driver.run("Ctrl+F5 Resize:30x6 Left Esc");
+    EXPECT_GE(w->origin.x, 0);
+    EXPECT_GE(w->origin.y, 0);
+    EXPECT_LT(w->origin.y, app.desktop->size.y);
+}
+
 TEST_F(ViewsWindows, MovedAndResizedByMouse) {
     Window* w = open(Rect(10, 5, 40, 15));
     // The title line lies on screen row 6 (the desktop starts on row 1).
