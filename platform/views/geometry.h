@@ -43,4 +43,13 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// A rectangle moved, and cut where it is larger, so that it lies within (0, 0)-(area.x, area.y):
+// how windows keep within a desktop that shrank.
+inline Rect fittedInto(const Rect& r, Point area) {
+    const int w = std::min(r.width(), area.x), h = std::min(r.height(), area.y);
+    const int x = std::clamp(r.a.x, 0, std::max(0, area.x - w));
+    const int y = std::clamp(r.a.y, 0, std::max(0, area.y - h));
+    return Rect(x, y, x + w, y + h);
+}
+
 }  // namespace ui

@@ -47,7 +47,8 @@ void Window::zoom() {
         zoomRect = getBounds();
         locate(Rect({0, 0}, mx));
     } else {
-        locate(zoomRect);
+        // The place it had may lie off a desktop that shrank since.
+        locate(owner ? fittedInto(zoomRect, owner->size) : zoomRect);
     }
     if (frame) frame->drawView();
 }

@@ -99,6 +99,17 @@ TEST_F(ViewsWindows, MoveOutlivesAResizeOfTheScreen) {
     EXPECT_LT(w->origin.y, app.desktop->size.y);
 }
 
+// Zoomed back after the screen shrank: the window comes back within the desktop as it is now.
+TEST_F(ViewsWindows, UnzoomKeepsToADesktopThatShrank) {
+    Window* w = open(Rect(40, 10, 70, 20));
+    driver.run("F5 Resize:30x12");
+    ASSERT_TRUE(w->isZoomed());
+    driver.run("F5");
+    Rect on = w->getBounds();
+    on.intersect(app.desktop->getExtent());
+    EXPECT_EQ(on, w->getBounds()) << w->origin.x << "," << w->origin.y;
+}
+
 TEST_F(ViewsWindows, MovedAndResizedByMouse) {
     Window* w = open(Rect(10, 5, 40, 15));
     // The title line lies on screen row 6 (the desktop starts on row 1).
