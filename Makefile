@@ -3,7 +3,9 @@
 #   make run      build the payroll desk alone and start it on a fresh copy of the demo database
 #   make test     build everything with the tests and run them, then again under the sanitizers
 #                 (address and undefined behaviour for all; ThreadSanitizer for the payroll
-#                 data, see make tsan)
+#                 data, see make tsan), and build and test with clang as well
+#   make fuzz     the fuzz targets (clang, libFuzzer) and the monkey with new seeds, each for
+#                 FUZZ_SECONDS
 #   make bench    build the benchmarks and run them (tools/bench.sh)
 #   make install  the three programs, the help file and the man pages under PREFIX (and DESTDIR)
 #   make deb      a Debian package in build/deb/
@@ -11,6 +13,10 @@
 BUILD  := build/release
 ASAN   := build/asan
 TSAN   := build/tsan
+CLANG  := build/clang
+FUZZ   := build/fuzz
+CLANGXX ?= clang++-14
+FUZZ_SECONDS ?= 60
 DEB    := build/deb
 JOBS   ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -21,7 +27,7 @@ RUN_TARGETS     := pelvaro demo-data
 ORDERS_TARGETS  := payorders demo-data
 INSTALL_TARGETS := pelvaro payorders paytool mibhlp manpages packagedocs
 
-.PHONY: run run-payorders test build asan tsan deps deps-test deps-deb deps-bench bench install deb clean
+.PHONY: run run-payorders test build asan tsan fuzz deps deps-test deps-deb deps-bench bench install deb clean
 
 .DEFAULT_GOAL := build
 
@@ -67,6 +73,19 @@ test: deps-test
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE no-sanitize
 	$(MAKE) tsan
+	@# The second compiler: a change only one of them takes fails here.
+	cmake -S . -B $(CLANG) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDESK_TESTS=ON
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS)
+
+# The fuzz targets with libFuzzer, and the monkey of the sanitizer build, on new inputs.
+fuzz: deps-test
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANGXX) \
+	    -DDESK_SANITIZE=ON -DDESK_FUZZ=ON
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDESK_SANITIZE=ON -DDESK_TESTS=ON
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	cmake --build $(ASAN) -j $(JOBS) --target desk-monkey
+	sh fuzz/run-fuzz.sh $(FUZZ) $(ASAN) $(FUZZ_SECONDS)
 
 # The payroll data's tests (its open reads and computes on threads) under ThreadSanitizer.
 tsan: deps-test

@@ -24,6 +24,15 @@ if(DESK_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# The fuzz build: every object carries libFuzzer's coverage, so the fuzz programs see into the
+# libraries they call.
+if(DESK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "DESK_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-14")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 function(desk_apply_options target)
     target_compile_options(${target} PRIVATE ${DESK_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

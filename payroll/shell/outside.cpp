@@ -183,6 +183,17 @@ int SpawnAndWait(const std::string& program) {
     return 0;
 }
 
+namespace {
+
+ProgramStarter& programStarter() {
+    static ProgramStarter starter;
+    return starter;
+}
+
+}  // namespace
+
+void SetProgramStarter(ProgramStarter starter) { programStarter() = std::move(starter); }
+
 void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     // No PATH at all: the system's own default, which never names the current directory.
     std::string path;
@@ -203,7 +214,9 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     std::fflush(stdout);
     // Not found anywhere: nothing is started, not even a file of that name in the current
     // directory, which a start by the bare name would run.
-    const int code = program.empty() ? DosErrorOf(ENOENT) : SpawnAndWait(program);
+    const int code = program.empty()     ? DosErrorOf(ENOENT)
+                     : programStarter() ? programStarter()(program)
+                                        : SpawnAndWait(program);
     app.resume();
     if (code == 0) return;
     const std::string msg = RunFailureMessage(request.title, request.file, code, request.offerShell);

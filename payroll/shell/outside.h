@@ -7,6 +7,7 @@
 // no program 11, anything else its own number.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ std::string RunFailureMessage(std::string_view title, std::string_view file, int
 
 // Starts the program and waits for it; the DOS error code of the start (0 when it ran).
 int SpawnAndWait(const std::string& program);
+
+// What starts a program found for a run: SpawnAndWait, unless a test puts its own in place to
+// keep real programs out of its reach (an empty function puts SpawnAndWait back).
+using ProgramStarter = std::function<int(const std::string& program)>;
+void SetProgramStarter(ProgramStarter starter);
 
 // The whole run: the terminal handed over and taken back, the desk redrawn, then the message of
 // a failure and, for the commander, the offer of the command processor.

@@ -17,10 +17,9 @@
 #include "payroll/shell/desktop_file.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_commands.h"
-#include "platform/controls/controlstream.h"
+#include "payroll/shell/stream_types.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
-#include "platform/services/helpfile.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
@@ -65,12 +64,8 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
 TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     : ui::Application(backend), options_(std::move(options)) {
     windowFactory = MakeTableWindow;
-    // The stream types a desktop file may hold: the platform's, the calculator's, the help
-    // file's, the calendar's and the desk's own.
-    ui::registerControlTypes();
-    ui::registerDeskUiTypes();
-    svc::RegisterHelpFile();
-    RegisterTableTypes();
+    // The stream types a desktop file may hold.
+    RegisterPayrollStreamTypes();
     init();
     const Rect r = getExtent();
     titleRow = new ui::View(Rect(r.a.x, r.a.y, r.b.x, r.a.y + 1));

@@ -1,0 +1,250 @@
+// fuzz-seeds DIR: the seed corpus of the fuzz targets, written by the desks' own writers so that
+// every seed is a real file of its kind: DIR/<target>/<name> for each target. The demo database
+// and list (demo-data) and the compiled help file (helpc) are added beside them by the build.
+//
+// Exit 0 when every seed was written; 1 with a message otherwise.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cp866.h"
+#include "core/dates.h"
+#include "desk/calculator.h"
+#include "desk/calendar.h"
+#include "payorders/data/orderfile.h"
+#include "payroll/data/computation.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/stream_types.h"
+#include "platform/controls/controlsample.h"
+#include "platform/services/helpcompiler.h"
+#include "platform/services/helpfile.h"
+#include "platform/services/objstream.h"
+#include "platform/services/stream.h"
+#include "platform/terminal/headless.h"
+#include "platform/views/button.h"
+#include "platform/views/desktop.h"
+#include "platform/views/dialog.h"
+#include "platform/views/statictext.h"
+#include "platform/views/testdriver.h"
+#include "platform/views/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+bool g_failed = false;
+
+void put(const std::string& target, const std::string& name, const std::string& bytes) {
+    const fs::path dir = g_out / target;
+    fs::create_directories(dir);
+    std::ofstream f(dir / name, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f.flush()) {
+        std::fprintf(stderr, "fuzz-seeds: cannot write %s\n", (dir / name).c_str());
+        g_failed = true;
+    }
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// ---- employee files ----
+
+void employeeFiles(const fs::path& scratch) {
+    using namespace payroll;
+    const std::string empty = (scratch / "EMPTY.MIB").string();
+    EmployeeFile::create(empty, 1u);
+    put("employee_file", "empty.MIB", readFile(empty));
+
+    const std::string staff = (scratch / "STAFF.MIB").string();
+    auto f = EmployeeFile::create(staff, 2u);
+    for (auto name : {"Иванов Иван"_cp, "Петрова Анна Сергеевна"_cp, "Ли"_cp}) hireByName(*f, name);
+    EmployeeRecord& a = *f->at(0);
+    a.setStoredByte(stored::category, 2);
+    a.setStoredReal(stored::rateStart, *Real6::from(1200.0L));
+    a.setStoredReal(stored::rateNew, *Real6::from(1350.5L));
+    a.setStoredByte(stored::rateChangeDay, 12);
+    a.setStoredByte(stored::calendarDays, 22);
+    a.setStoredByte(stored::timeDays, 20);
+    EmployeeRecord& b = *f->at(1);
+    b.setStoredByte(stored::tariffKind, kTariffTimeRate);
+    b.setStoredI16(stored::timeHours, 160);
+    b.setStoredReal(stored::rateStart, *Real6::from(7.25L));
+    // A name as a damaged file may hold it: control bytes where a name has none.
+    f->at(2)->setFullName("Ли\x1b]0;x\x07"_cp);
+    for (int i = 0; i < f->count(); ++i) computeEmployee(*f->at(i));
+    Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);
+    f->save();
+    if (!f->streamOk()) g_failed = true;
+    put("employee_file", "staff.MIB", readFile(staff));
+}
+
+// ---- list files ----
+
+void listFiles() {
+    OrderList empty;
+    put("list_file", "empty.PLA", orderFileImage(empty));
+
+    OrderList list;
+    PaymentOrder a;
+    a.amount = Real6::saturate(1234.5L);
+    a.date = MakeDate(5, 3, 1993);
+    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек")};
+    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош")};
+    a.purpose = cp866::fromUtf8("за товар\r\nпо счету 7");
+    list.acceptNew(a);
+    PaymentOrder b = a;
+    b.amount = Real6::saturate(0.42L);
+    b.date = MakeDate(31, 12, 1999);
+    b.marked = true;
+    b.purpose = std::string(300, 'x');
+    list.acceptNew(b);
+    PaymentOrder c;
+    c.amount = Real6::saturate(2147483647.0L);
+    list.acceptNew(c);
+    list.resortOrders(kSortByAmount);
+    put("list_file", "orders.PLA", orderFileImage(list));
+}
+
+// ---- help files ----
+
+void helpFiles() {
+    const char* source =
+        ".topic hcNoContext = 0, hcIntro = 1\n"
+        "Общие сведения о программе: окно помощи переносит этот абзац по своей ширине, а\n"
+        "{ссылки:hcKeys} выбираются клавишей Tab.\n"
+        "\n"
+        "  Строка, которая не переносится, сколько бы она ни была длинной, показывается целиком.\n"
+        ".topic hcKeys = 10\n"
+        "F1 {Помощь:1}, F2 {Записать:hcIntro}, Alt+X выход. {{скобка}\n"
+        "Длинноесловобезпробеловкотороенепоместитсявшириннуокнапомощинивкакомслучае\n";
+    svc::CompiledHelp help;
+    std::vector<svc::HelpDiagnostic> errors;
+    if (!svc::CompileHelpSource(source, help, errors)) {
+        std::fprintf(stderr, "fuzz-seeds: the small help source does not compile\n");
+        g_failed = true;
+        return;
+    }
+    svc::MemoryStream mem;
+    if (!svc::WriteHelpFile(mem, help.topics)) g_failed = true;
+    put("help_file", "small.HLP", mem.bytes());
+}
+
+// ---- key decoder and numbers: a choice byte, then the data ----
+
+void keySequences() {
+    const char* sequences[] = {
+        "\x1b[A\x1b[B\x1b[C\x1b[D",           // arrows
+        "\x1b[1;5A\x1b[1;3D\x1b[5;2~\x1b[3;5~",  // with modifiers
+        "\x1bOP\x1bOQ\x1bOA\x1b[[A\x1b[[E\x1b[G",  // SS3, the Linux console
+        "\x1bx\x1b\x1b\x1b",                  // Alt+x, Alt+Esc, a lone Esc
+        "Иванов Ёж\t\r\x7f\x03",              // UTF-8 and controls
+        "\x1b[27;5;13~\x1b[27;2;32~",         // modifyOtherKeys
+        "\x1b[97;3u\x1b[57441;2:1u\x1b[57443;3:3u\x1b[13;5u",  // kitty with event types
+        "\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;6m\x1b[<64;5;5M\x1b[<65;5;5M",  // SGR mouse
+        "\x1b[M !!\x1b[M#!!",                 // X10 mouse
+        "\x1b[?62;22c\x1b[?2026;2$y\x1b[?1u\x1b[?5;3R",  // replies
+        "\x1b[1;5",                           // cut short
+        "\x1b]0;title\x07\x1bP1$r\x1b\\x",     // strings dropped whole
+    };
+    int n = 0;
+    for (const char* s : sequences) {
+        const std::string bytes = std::string(1, static_cast<char>(n * 37 + 1)) + s;
+        put("key_decoder", "keys" + std::to_string(n++), bytes);
+    }
+}
+
+void numberTexts() {
+    const char* texts[] = {"12", " 12", "12 ", "12a", "", "1.5", "1,5", "-", "1E", "1.2.3", "$1F", "+5",
+                           "1 234,50", "ОО5", "-2147483648", "2147483648", "1e38", "1E-40", "300", "Да",
+                           "0.125", "1234.565", "$FFFFFFFF", ".5", "5."};
+    int n = 0;
+    for (const char* t : texts) {
+        put("numbers", "text" + std::to_string(n), std::string(1, static_cast<char>(n * 29)) + t);
+        ++n;
+    }
+}
+
+// ---- object streams and desktops ----
+
+std::string objectImage(const svc::Streamable* obj) {
+    svc::MemoryStream mem;
+    svc::ObjectStream out(mem);
+    out.writeObject(obj);
+    if (!out.ok()) g_failed = true;
+    return mem.bytes();
+}
+
+ui::Dialog* controlsDialog() {
+    using namespace ui;
+    Dialog* d = MakeControlSample().dialog;
+    d->insert(new Button(Rect(44, 2, 56, 4), "&Готово"_cp, cmOK, bfDefault));
+    d->insert(new StaticText(Rect(44, 5, 58, 7), "\x03~Итого~"_cp));
+    return d;
+}
+
+void streamsAndDesktops() {
+    payroll::RegisterPayrollStreamTypes();
+    term::HeadlessBackend backend(80, 25);
+    payroll::TPayrollApp app(backend);
+    ui::HeadlessDriver driver(app, backend);
+
+    put("desktop_file", "empty.dsk", objectImage(app.desktop));
+
+    auto* w = new ui::Window(ui::Rect(2, 1, 40, 12), "Сотрудники"_cp, 2);
+    w->options |= ui::ofTileable;
+    w->insert(new ui::StaticText(ui::Rect(2, 2, 30, 3), "\x03~Итого~ за месяц"_cp));
+    app.insertWindow(w);
+    app.insertWindow(new ui::CalendarWindow());
+    app.insertWindow(new ui::CalculatorWindow());
+    ui::Dialog* d = controlsDialog();
+    app.insertWindow(d);
+    driver.runUntilIdle();
+    put("desktop_file", "windows.dsk", objectImage(app.desktop));
+
+    put("object_stream", "window", objectImage(w));
+    put("object_stream", "dialog", objectImage(d));
+    std::string several;
+    for (ui::View* v : app.desktop->subviews()) several += objectImage(v);
+    put("object_stream", "several", several);
+
+    svc::HelpTopic topic;
+    topic.paragraphs = {{true, std::string("Абзац со ссылкой"_cp)}, {false, "  \r"}};
+    topic.crossRefs = {{0, 10, 6, 7}};
+    svc::HelpIndex index;
+    index.entries = {{0, 12}, {7, 40}};
+    put("object_stream", "help", objectImage(&topic) + objectImage(&index) + objectImage(nullptr));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds DIR\n");
+        return 2;
+    }
+    g_out = argv[1];
+    char tmpl[] = "/tmp/fuzz-seeds.XXXXXX";
+    if (!::mkdtemp(tmpl)) return 1;
+    const fs::path scratch = tmpl;
+    employeeFiles(scratch);
+    listFiles();
+    helpFiles();
+    keySequences();
+    numberTexts();
+    streamsAndDesktops();
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return g_failed ? 1 : 0;
+}

@@ -1,0 +1,17 @@
+#include "payroll/shell/stream_types.h"
+
+#include "desk/accessorystream.h"
+#include "payroll/tables/table_streams.h"
+#include "platform/controls/controlstream.h"
+#include "platform/services/helpfile.h"
+
+namespace payroll {
+
+void RegisterPayrollStreamTypes() {
+    ui::registerControlTypes();  // and the views under them
+    ui::registerDeskUiTypes();
+    svc::RegisterHelpFile();
+    RegisterTableTypes();
+}
+
+}  // namespace payroll
