@@ -254,7 +254,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     if (pdf) {
         std::string error;
         if (!escp::WritePdf(bytes, output, error, "Платежное поручение"_cp)) {
-            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
         return kExitOk;

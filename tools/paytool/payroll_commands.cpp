@@ -141,7 +141,7 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
         });
         std::string error;
         if (!escp::WritePdf(bytes, output, error, payroll::tableTitle(*kind))) {
-            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            err << "paytool: " << ShownText(error) << "\n";
             return 1;
         }
         return 0;

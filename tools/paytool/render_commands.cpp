@@ -11,6 +11,7 @@
 
 #include "core/cp866.h"
 #include "render/painter.h"
+#include "tools/paytool/shown.h"
 
 namespace paytool {
 namespace {
@@ -89,20 +90,20 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 
     std::string bytes, why;
     if (!readJobFile(job, bytes, why)) {
-        err << "paytool: " << why << "\n";
+        err << "paytool: " << ShownArgument(why) << "\n";
         return kExitFile;
     }
     std::string error;
     if (!pdf.empty()) {
         if (!escp::WritePdf(bytes, pdf, error)) {
-            err << "paytool: " << cp866::toUtf8(error) << "\n";
+            err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
         return kExitOk;
     }
     int pages = 0;
     if (!escp::WritePngPages(bytes, pngDir, dpi, pages, error)) {
-        err << "paytool: " << cp866::toUtf8(error) << "\n";
+        err << "paytool: " << ShownText(error) << "\n";
         return kExitFile;
     }
     out << "страниц: " << pages << "\n";
