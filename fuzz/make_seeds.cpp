@@ -19,8 +19,11 @@
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "payorders/data/orderfile.h"
+#include "payorders/data/printjob.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/table_kinds.h"
+#include "payroll/data/table_print_job.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/stream_types.h"
 #include "platform/controls/controlsample.h"
@@ -88,6 +91,8 @@ void employeeFiles(const fs::path& scratch) {
     f->save();
     if (!f->streamOk()) g_failed = true;
     put("employee_file", "staff.MIB", readFile(staff));
+    // A table's print job, as the desk prints the results.
+    put("escp_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), PrintSettings{}));
 }
 
 // ---- list files ----
@@ -115,6 +120,15 @@ void listFiles() {
     list.acceptNew(c);
     list.resortOrders(kSortByAmount);
     put("list_file", "orders.PLA", orderFileImage(list));
+
+    // Print jobs as the desks send them: an order on its form, and two in fast print with the
+    // slashed zero.
+    put("escp_render", "order.prn", OrderPrintBytes(list[0], PrintSettings{}));
+    PrintSettings fast;
+    fast.copies = 2;
+    fast.quality = 0;
+    fast.modes = kModeSlashedZero;
+    put("escp_render", "orders2.prn", OrderPrintBytes(list[1], fast));
 }
 
 // ---- help files ----

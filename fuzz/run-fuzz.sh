@@ -16,7 +16,7 @@ asan_build=$2
 seconds=${3:-60}
 src=$(cd "$(dirname "$0")" && pwd)
 run=$fuzz_build/fuzz/run
-targets="employee_file list_file desktop_file help_file key_decoder numbers object_stream"
+targets="employee_file list_file desktop_file help_file key_decoder numbers object_stream escp_render"
 mkdir -p "$run"
 
 for t in $targets; do
