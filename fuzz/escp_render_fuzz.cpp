@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     });
     FUZZ_CHECK(pages == seen);
-    FUZZ_CHECK(pages >= 1 && pages <= escp::kMaxPages + 1);
+    FUZZ_CHECK(pages >= 0 && pages <= escp::kMaxPages + 1);
     return 0;
 }

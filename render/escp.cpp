@@ -139,7 +139,11 @@ private:
     void endSegment() {
         const std::size_t n = page_.glyphs.size();
         if ((s_.justify == 1 || s_.justify == 2) && segmentStart_ < n) {
-            int shift = s_.rightMargin - x_;
+            // The line ends where the head stands or, after a move back, at its last character.
+            int end = x_;
+            for (std::size_t i = segmentStart_; i < n; ++i)
+                end = std::max(end, page_.glyphs[i].x - kLeftEdge + page_.glyphs[i].width);
+            int shift = s_.rightMargin - end;
             if (s_.justify == 1) shift /= 2;
             if (shift > 0)
                 for (std::size_t i = segmentStart_; i < n; ++i) page_.glyphs[i].x += shift;
@@ -225,11 +229,25 @@ private:
             y_ = 0;
         }
         s_.pageLength = length;
+        // A top margin the new page cannot hold goes, as ESC c refuses one for this length:
+        // every line would otherwise land below the end of its page.
+        if (s_.topMargin >= length) {
+            if (y_ == s_.topMargin) y_ = 0;
+            s_.topMargin = 0;
+        }
     }
 
     // ---- commands ----
     void reset() {
-        s_ = Settings{};
+        // Back to an A4 page: a head further down than that ends the page it is on (at that
+        // page's length) and starts the next, or the lines would land below the end of theirs.
+        const Settings fresh{};
+        if (y_ + fresh.lineSpacing > fresh.pageLength) {
+            endSegment();
+            if (touched_) emitPage();
+            y_ = 0;
+        }
+        s_ = fresh;
         lineDoubleWidth_ = false;
     }
 

@@ -141,6 +141,10 @@ TEST(EscpLine, MarginsTabsAndMoves) {
     g = GlyphsOf("keep\rlost\x18" "x");
     EXPECT_EQ(TextOf(g), "keepx");
     EXPECT_EQ(g[4].x, kLeftEdge);
+    // Aligned right after the head went back over the line: its last character ends at the margin.
+    g = GlyphsOf(Esc("Q\x0A") + Esc("a\x02") + "abcd\b\b\b\r\n");
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[3].x + g[3].width, kLeftEdge + 10 * 36);
 }
 
 TEST(EscpLine, CentredAndRightAlignedLines) {
@@ -195,6 +199,20 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
     EXPECT_EQ(pages[0].height, kA4Height);
     pages = RenderEscp(Esc("C\x00\x0B") + "x");
     EXPECT_EQ(pages[0].height, 11 * 360);
+
+    // A reset on a long page, below where an A4 sheet ends: the lines after it stay on a page.
+    std::string deep = Esc("C\x00\x16");  // 22 inches
+    for (int i = 0; i < 80; ++i) deep += "\n";
+    pages = RenderEscp(deep + "a" + printcmd::Reset() + "b\r\nc");
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages)
+        for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
+
+    // A page shorter than the top margin set before: the margin goes, the lines stay on it.
+    pages = RenderEscp(printcmd::Reset() + printcmd::TopMargin(3) + Esc("C\x01") + "a\r\nb");
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages)
+        for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
 }
 
 TEST(EscpPage, FormFeedEjectsTheSheetAndEveryCopyIsAPage) {
