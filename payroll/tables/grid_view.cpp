@@ -363,12 +363,21 @@ bool GridView::editKey(const KeyEvent& key) {
                 text = entry_;
             } else if (isPrintable(ch)) {
                 if (text.size() < pos) text.resize(pos, ' ');
-                if (insertMode() || pos >= text.size())
-                    text.insert(pos, 1, static_cast<char>(ch));
-                else
-                    text[pos] = static_cast<char>(ch);
-                // Typing stays in the cell: the cursor stops on its last character.
-                x_ = std::min(x_ + 1, leafStart_ + cw - 1);
+                if (pos >= static_cast<std::size_t>(cw)) {
+                    // After the cell's last character the text grows to the left, as a
+                    // right-aligned number does, while it has a leading blank to give up; a
+                    // full cell takes no more. No typed character is pushed out unseen.
+                    if (text.empty() || text.front() != ' ') return true;
+                    text.erase(0, 1);
+                    text.insert(pos - 1, 1, static_cast<char>(ch));
+                } else {
+                    if (insertMode() || pos >= text.size())
+                        text.insert(pos, 1, static_cast<char>(ch));
+                    else
+                        text[pos] = static_cast<char>(ch);
+                    // Typing stays in the cell: the cursor stops after its last character.
+                    x_ = std::min(x_ + 1, leafStart_ + cw);
+                }
             } else {
                 return false;
             }

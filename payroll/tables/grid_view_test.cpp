@@ -185,7 +185,10 @@ TEST_F(GridTest, EditingKeysAndCommands) {
         // The clipboard takes the text without its outer blanks.
         {"Shift+Del Shift+Ins", 0, "7     ", 0},
         {"Ctrl+Ins Ctrl+Del Shift+Ins", 0, "7     ", 0},
-        {"\"12345678\"", 0, "123458", 5},  // typing stays in the cell, on its last character
+        // Typing stays in the cell: past its last character the text moves left while it has
+        // a leading blank, and a full cell takes no more keys; no typed digit is lost or turned.
+        {"\"12345678\"", 0, "123456", 6},
+        {"Right Right Right Right Right Ctrl+Del \"123\"", 0, "   123", 6},
         {"", cmClearCell, "      ", 0},
         {"", cmCutCell, "      ", 0},
         {"Ctrl+Del", cmUndoCell, "     7", 0},
