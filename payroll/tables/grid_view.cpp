@@ -141,7 +141,7 @@ void GridView::refuse(int p) {
     updateScrollBar();
     placeCursor();
     drawView();
-    ShowStatusNotice(CellNoticeText(*leaf_));
+    ShowStatusNotice(CellNoticeText(*leaf_, edit_));
 }
 
 void GridView::rowRefreshed(int row) {

@@ -356,7 +356,16 @@ TEST_F(GridTest, AFailedCommitIsReportedAndASaveTakesTheCellBeingTyped) {
     EXPECT_NE(StatusNotice().find("целое число"_cp), std::string::npos);
     EXPECT_EQ(w->grid->tableColumn() - w->grid->leafStart(), 1);
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 0);
-    driver->run("Ctrl+U \"21\" F2");
+    // Digits only but beyond 32 bits: the notice says the number is too large, not that it has
+    // letters.
+    driver->run("Ctrl+U Home Ctrl+Del \"99999999999\" F2");
+    EXPECT_EQ(w->grid->tableColumn(), 9);  // on the digit that overflows
+    EXPECT_NE(StatusNotice().find("слишком большое число"_cp), std::string::npos) << cp866::toUtf8(StatusNotice());
+    EXPECT_EQ(StatusNotice().find("букв"_cp), std::string::npos);
+    EXPECT_EQ(file().at(0)->storedI32(stored::sheetPersonnelNo), 0);
+    driver->run("Ctrl+U");
+    toCell(w, 0, "По календарю");
+    driver->run("\"21\" F2");
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 21);
     EXPECT_FALSE(file().modified);
     auto reread = EmployeeFile::open(path("OTDEL.MIB"), EmployeeFile::Access::ReadOnly);
