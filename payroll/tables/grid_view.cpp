@@ -476,6 +476,10 @@ void GridView::mouseAt(Point p, bool first) {
 }
 
 void GridView::setState(uint16_t flags, bool enable) {
+    // The window goes to the back (another window, a dialog, the calculator): the text typed
+    // in the cell is taken as if the cursor had left it, so that every other window shows the
+    // figures with it. A text that is refused stays in the cell, as when the cursor stays.
+    if ((flags & sfActive) && !enable && (state & sfActive) && (state & sfVisible) && changed_) commit();
     TablePane::setState(flags, enable);
     if ((flags & sfFocused) && enable) updateCommands();
     if (flags & (sfFocused | sfActive)) drawView();

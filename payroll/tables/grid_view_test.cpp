@@ -137,6 +137,34 @@ TEST_F(GridTest, TypedAmountIsStoredRecomputedEverywhereAndTheCursorMovesDown) {
     EXPECT_EQ(backend->charAt(4, 0), '?');
 }
 
+TEST_F(GridTest, ACellTypedOnTheLastRowIsTakenWhenAnotherWindowComesToTheFront) {
+    openDatabase({"Ivanov"});
+    file().at(0)->setStoredReal(stored::rateNew, *Real6::from(100));
+    auto* results = open<ResultsWindow>();
+    auto* w = open<StaffInfoWindow>();
+    toCell(w, 0, "Новое");
+    // Down on the last row leaves nothing, so the text is still the cell's.
+    driver->run("Ctrl+Del \"12,5\" Down");
+    EXPECT_TRUE(w->grid->cellChanged());
+    results->select();
+    driver->runUntilIdle();
+    EXPECT_FALSE(w->grid->cellChanged());
+    EXPECT_EQ(real(0, stored::rateNew), 12.5L);
+    EXPECT_EQ(file().at(0)->resultReal(results::salary), 125);
+    EXPECT_TRUE(file().modified);
+    // A refused text stays where it was typed, the cursor on its error.
+    w->select();
+    driver->runUntilIdle();
+    driver->run("Ctrl+Del \"7x\"");
+    results->select();
+    driver->runUntilIdle();
+    EXPECT_TRUE(w->grid->cellChanged());
+    EXPECT_EQ(real(0, stored::rateNew), 12.5L);
+    EXPECT_NE(StatusNotice().find("Новое"_cp), std::string::npos);
+    w->select();
+    driver->run("Ctrl+U");
+}
+
 TEST_F(GridTest, SpaceStepsTheBonusBothWaysAndCtrlUPutsTheRowBack) {
     openDatabase({"Ivanov"});
     auto* w = open<StaffInfoWindow>();
