@@ -17,6 +17,7 @@
 #include "payroll/shell/shell_fixture.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/summary_windows.h"
+#include "payroll/tables/table_commands.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/views/button.h"
@@ -807,6 +808,39 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     app->aboutBox();
     EXPECT_EQ(context, 0);
     EXPECT_FALSE(driver->starved());
+}
+
+TEST_F(PayrollHelp, EachTableWindowAndTheHireDialogShowTheirOwnTopic) {
+    MakeDatabase(path("OTDEL.MIB"), {"Ivanov"});
+    app->openParameter("OTDEL");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    const std::pair<uint16_t, uint16_t> windows[] = {
+        {cmStaffInfo, hcStaffInfo},       {cmTimesheet, hcTimesheet},     {cmResults, hcResults},
+        {cmAccrualSummary, hcAccruals},   {cmDeductionSummary, hcDeductions},
+        {cmPayrollFund, hcFund},          {cmHeadcount, hcHeadcount},     {cmSickLeave, hcSickLeave},
+    };
+    for (auto [cmd, topic] : windows) {
+        app->putEvent(ui::Event::command(cmd));
+        driver->runUntilIdle();
+        int context = -1;
+        expectHelp(context);
+        driver->run("F1");
+        EXPECT_EQ(context, topic) << cmd;
+    }
+    // The grid of the timesheet has the focus: the window's topic, whichever pane is in focus.
+    app->putEvent(ui::Event::command(cmTimesheet));
+    driver->runUntilIdle();
+    int context = -1;
+    expectHelp(context);
+    driver->run("Right F1");
+    EXPECT_EQ(context, hcTimesheet);
+    context = -1;
+    driver->then([&] { backend.pushScript("F1"); });
+    expectHelp(context, "Esc Esc");
+    driver->run("Alt+Ins");
+    EXPECT_EQ(context, hcHire);
+    EXPECT_EQ(DatabaseView::current()->file()->count(), 1);
+    EXPECT_EQ(driver->stepsLeft(), 0u);
 }
 
 TEST_F(PayrollHelp, ContextWithoutTopicShowsTheNoHelpText) {

@@ -326,6 +326,7 @@ int DatabaseView::hireEmployee() {
     if (!app || !file_) return -1;
     auto* d = new ui::Dialog(ui::Rect(0, 0, 40, 10), "Новый сотрудник"_cp);
     d->options |= ui::ofCentered;
+    d->helpCtx = hcHire;
     auto* input = new ui::InputLine(ui::Rect(2, 3, 38, 4), static_cast<int>(kHireNameMax));
     d->insert(input);
     d->insert(new ui::Label(ui::Rect(2, 2, 38, 3), "&Имя сотрудника"_cp, input));

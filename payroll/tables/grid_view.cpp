@@ -141,7 +141,7 @@ void GridView::refuse(int p) {
     updateScrollBar();
     placeCursor();
     drawView();
-    ShowStatusNotice(CellNoticeText(*leaf_));
+    ShowStatusNotice(CellNoticeText(*leaf_, edit_));
 }
 
 void GridView::rowRefreshed(int row) {
@@ -363,12 +363,21 @@ bool GridView::editKey(const KeyEvent& key) {
                 text = entry_;
             } else if (isPrintable(ch)) {
                 if (text.size() < pos) text.resize(pos, ' ');
-                if (insertMode() || pos >= text.size())
-                    text.insert(pos, 1, static_cast<char>(ch));
-                else
-                    text[pos] = static_cast<char>(ch);
-                // Typing stays in the cell: the cursor stops on its last character.
-                x_ = std::min(x_ + 1, leafStart_ + cw - 1);
+                if (pos >= static_cast<std::size_t>(cw)) {
+                    // After the cell's last character the text grows to the left, as a
+                    // right-aligned number does, while it has a leading blank to give up; a
+                    // full cell takes no more. No typed character is pushed out unseen.
+                    if (text.empty() || text.front() != ' ') return true;
+                    text.erase(0, 1);
+                    text.insert(pos - 1, 1, static_cast<char>(ch));
+                } else {
+                    if (insertMode() || pos >= text.size())
+                        text.insert(pos, 1, static_cast<char>(ch));
+                    else
+                        text[pos] = static_cast<char>(ch);
+                    // Typing stays in the cell: the cursor stops after its last character.
+                    x_ = std::min(x_ + 1, leafStart_ + cw);
+                }
             } else {
                 return false;
             }
@@ -467,6 +476,10 @@ void GridView::mouseAt(Point p, bool first) {
 }
 
 void GridView::setState(uint16_t flags, bool enable) {
+    // The window goes to the back (another window, a dialog, the calculator): the text typed
+    // in the cell is taken as if the cursor had left it, so that every other window shows the
+    // figures with it. A text that is refused stays in the cell, as when the cursor stays.
+    if ((flags & sfActive) && !enable && (state & sfActive) && (state & sfVisible) && changed_) commit();
     TablePane::setState(flags, enable);
     if ((flags & sfFocused) && enable) updateCommands();
     if (flags & (sfFocused | sfActive)) drawView();

@@ -137,6 +137,34 @@ TEST_F(GridTest, TypedAmountIsStoredRecomputedEverywhereAndTheCursorMovesDown) {
     EXPECT_EQ(backend->charAt(4, 0), '?');
 }
 
+TEST_F(GridTest, ACellTypedOnTheLastRowIsTakenWhenAnotherWindowComesToTheFront) {
+    openDatabase({"Ivanov"});
+    file().at(0)->setStoredReal(stored::rateNew, *Real6::from(100));
+    auto* results = open<ResultsWindow>();
+    auto* w = open<StaffInfoWindow>();
+    toCell(w, 0, "Новое");
+    // Down on the last row leaves nothing, so the text is still the cell's.
+    driver->run("Ctrl+Del \"12,5\" Down");
+    EXPECT_TRUE(w->grid->cellChanged());
+    results->select();
+    driver->runUntilIdle();
+    EXPECT_FALSE(w->grid->cellChanged());
+    EXPECT_EQ(real(0, stored::rateNew), 12.5L);
+    EXPECT_EQ(file().at(0)->resultReal(results::salary), 125);
+    EXPECT_TRUE(file().modified);
+    // A refused text stays where it was typed, the cursor on its error.
+    w->select();
+    driver->runUntilIdle();
+    driver->run("Ctrl+Del \"7x\"");
+    results->select();
+    driver->runUntilIdle();
+    EXPECT_TRUE(w->grid->cellChanged());
+    EXPECT_EQ(real(0, stored::rateNew), 12.5L);
+    EXPECT_NE(StatusNotice().find("Новое"_cp), std::string::npos);
+    w->select();
+    driver->run("Ctrl+U");
+}
+
 TEST_F(GridTest, SpaceStepsTheBonusBothWaysAndCtrlUPutsTheRowBack) {
     openDatabase({"Ivanov"});
     auto* w = open<StaffInfoWindow>();
@@ -185,7 +213,10 @@ TEST_F(GridTest, EditingKeysAndCommands) {
         // The clipboard takes the text without its outer blanks.
         {"Shift+Del Shift+Ins", 0, "7     ", 0},
         {"Ctrl+Ins Ctrl+Del Shift+Ins", 0, "7     ", 0},
-        {"\"12345678\"", 0, "123458", 5},  // typing stays in the cell, on its last character
+        // Typing stays in the cell: past its last character the text moves left while it has
+        // a leading blank, and a full cell takes no more keys; no typed digit is lost or turned.
+        {"\"12345678\"", 0, "123456", 6},
+        {"Right Right Right Right Right Ctrl+Del \"123\"", 0, "   123", 6},
         {"", cmClearCell, "      ", 0},
         {"", cmCutCell, "      ", 0},
         {"Ctrl+Del", cmUndoCell, "     7", 0},
@@ -353,7 +384,16 @@ TEST_F(GridTest, AFailedCommitIsReportedAndASaveTakesTheCellBeingTyped) {
     EXPECT_NE(StatusNotice().find("целое число"_cp), std::string::npos);
     EXPECT_EQ(w->grid->tableColumn() - w->grid->leafStart(), 1);
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 0);
-    driver->run("Ctrl+U \"21\" F2");
+    // Digits only but beyond 32 bits: the notice says the number is too large, not that it has
+    // letters.
+    driver->run("Ctrl+U Home Ctrl+Del \"99999999999\" F2");
+    EXPECT_EQ(w->grid->tableColumn(), 9);  // on the digit that overflows
+    EXPECT_NE(StatusNotice().find("слишком большое число"_cp), std::string::npos) << cp866::toUtf8(StatusNotice());
+    EXPECT_EQ(StatusNotice().find("букв"_cp), std::string::npos);
+    EXPECT_EQ(file().at(0)->storedI32(stored::sheetPersonnelNo), 0);
+    driver->run("Ctrl+U");
+    toCell(w, 0, "По календарю");
+    driver->run("\"21\" F2");
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 21);
     EXPECT_FALSE(file().modified);
     auto reread = EmployeeFile::open(path("OTDEL.MIB"), EmployeeFile::Access::ReadOnly);

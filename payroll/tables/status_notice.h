@@ -15,7 +15,8 @@ void ShowStatusNotice(std::string_view text);
 void ClearStatusNotice();
 const std::string& StatusNotice();
 
-// What a leaf column accepts, as the notice says it after a refused text.
-std::string CellNoticeText(const ColumnNode& leaf);
+// What a leaf column accepts, as the notice says it after the refused text `typed`: a whole
+// number too large for the conversion is told as such, since it has no wrong character.
+std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed);
 
 }  // namespace payroll

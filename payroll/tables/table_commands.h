@@ -42,8 +42,18 @@ enum : uint16_t {
     cmGridLast = cmGrid29,  // the end of the range from cmCutCell
 };
 
-// The help contexts of the print, shared with the payment-order desk's (help/contexts.txt).
+// The help contexts of the table windows, the hire dialog and the print; the print's are
+// shared with the payment-order desk's (help/contexts.txt).
 enum : uint16_t {
+    hcStaffInfo = 109,
+    hcTimesheet = 110,
+    hcResults = 111,
+    hcHire = 112,
+    hcAccruals = 114,
+    hcDeductions = 115,
+    hcFund = 116,
+    hcHeadcount = 117,
+    hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
 };

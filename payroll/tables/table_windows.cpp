@@ -97,6 +97,22 @@ void TableWindow::changeBounds(const Rect& bounds) {
     growMode = owner && origin == Point{0, 0} && size == owner->size ? static_cast<uint8_t>(gfGrowHiX | gfGrowHiY) : 0;
 }
 
+uint16_t TableWindow::getHelpCtx() const {
+    const uint16_t own = DatabaseWindow::getHelpCtx();
+    if (own != hcNoContext) return own;
+    switch (kind()) {
+        case TableKind::StaffInfo: return hcStaffInfo;
+        case TableKind::Timesheet: return hcTimesheet;
+        case TableKind::Results: return hcResults;
+        case TableKind::AccrualSummary: return hcAccruals;
+        case TableKind::Deductions: return hcDeductions;
+        case TableKind::PayrollFund: return hcFund;
+        case TableKind::Headcount: return hcHeadcount;
+        case TableKind::SickLeave: return hcSickLeave;
+    }
+    return hcNoContext;
+}
+
 void TableWindow::rowChanged(int index) {
     if (!grid) return;
     grid->rowRefreshed(index);

@@ -59,6 +59,8 @@ public:
     void handleEvent(ui::Event& e) override;
     bool valid(uint16_t command) override;
     void changeBounds(const ui::Rect& bounds) override;
+    // The help topic of the window's kind, unless the view in focus has one of its own.
+    uint16_t getHelpCtx() const override;
 
     void rowChanged(int index) override;
     void rowCountChanged(int count) override;
