@@ -281,6 +281,20 @@ OrderListWindow::~OrderListWindow() {
     if (file_) file_->close();
 }
 
+std::string OrderListWindow::getTitle(int maxSize) const {
+    std::string t = Dialog::getTitle(maxSize);
+    const auto room = static_cast<std::size_t>(std::max(maxSize, 0));
+    if (t.size() <= room || room < 3) return t;
+    // The middle of the path goes: the read-only mark in front and the end with the file's own
+    // name stay ("/..декабрь/BANK.PLA").
+    const std::string name = file_->displayName();
+    std::string head = t.substr(0, t.size() - std::min(name.size(), t.size()));
+    if (!name.empty() && name[0] == '/') head += '/';
+    head += "..";
+    if (head.size() >= room) head = "..";
+    return head + t.substr(t.size() - (room - head.size()));
+}
+
 const PaymentOrder* OrderListWindow::focusedOrder() const {
     const OrderList* l = file_->list();
     if (!l || l->empty() || !view_) return nullptr;

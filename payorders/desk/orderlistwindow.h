@@ -115,6 +115,8 @@ public:
     // The focused order, or null in an empty list.
     const PaymentOrder* focusedOrder() const;
 
+    // A path longer than the frame has room for loses its middle, not the file's own name.
+    std::string getTitle(int maxSize) const override;
     void handleEvent(ui::Event& e) override;
     void setState(uint16_t flags, bool enable) override;
     bool valid(uint16_t command) override;

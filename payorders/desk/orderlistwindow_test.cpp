@@ -52,6 +52,16 @@ TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
     EXPECT_TRUE(shows("√     1234,50│ООО \"Ромашка\"··филиа"));
 }
 
+TEST_F(ListWindowTest, ALongPathInTheTitleShowsTheFilesOwnName) {
+    std::filesystem::create_directories(path("Платежи за декабрь 2026 года"));
+    WriteList(path("Платежи за декабрь 2026 года/BANK.PLA"), {SampleOrder(1, 5)});
+    OrderListWindow* w = open("Платежи за декабрь 2026 года/BANK.PLA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shows("═[■]═ /..рь 2026 года/BANK.PLA ═0═[↑]═╗"));
+    // A short one stays whole.
+    EXPECT_EQ(w->getTitle(80), w->title());
+}
+
 TEST_F(ListWindowTest, RightFiveTimesComesBackAndTheSortedColumnStaysHighlighted) {
     OrderListWindow* w = openThree();
     OrderListView* v = w->listView();

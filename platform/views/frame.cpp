@@ -1,5 +1,7 @@
 #include "platform/views/frame.h"
 
+#include <algorithm>
+
 #include "platform/views/window.h"
 
 namespace ui {
@@ -41,20 +43,25 @@ void Frame::draw() {
     line.putChar(0, b.topLeft);
     line.putChar(W - 1, b.topRight);
     if (w) {
-        const int room = W - 10;
+        const bool numbered = w->number >= 0 && w->number <= 9;
+        const int numberX = (w->flags & wfZoom) ? W - 7 : W - 3;
+        // The title keeps clear of the close icon, the number and the zoom icon, with a line
+        // cell between, active or not, so that it neither hides them nor is hidden by them.
+        const int left = (w->flags & wfClose) ? kCloseIconX + 4 : 2;
+        int right = (w->flags & wfZoom) ? zoomIconX() - 1 : W - 2;
+        if (numbered) right = std::min(right, numberX - 1);
+        const int room = right - left - 2;
         if (room > 0) {
             std::string t = w->getTitle(room);
             if (!t.empty()) {
                 if (static_cast<int>(t.size()) > room) t.resize(static_cast<std::size_t>(room));
                 const std::string shown = " " + t + " ";
-                const int x = (W - static_cast<int>(shown.size())) / 2;
+                const int n = static_cast<int>(shown.size());
+                const int x = std::clamp((W - n) / 2, left, right - n);
                 line.moveStr(x, shown, frameAttr);
             }
         }
-        if (w->number >= 0 && w->number <= 9) {
-            const int x = (w->flags & wfZoom) ? W - 7 : W - 3;
-            if (x > 1) line.putChar(x, static_cast<uint8_t>('0' + w->number));
-        }
+        if (numbered && numberX > 1) line.putChar(numberX, static_cast<uint8_t>('0' + w->number));
         if (active && !dragging) {
             if ((w->flags & wfClose) && W > 6) line.moveStr(kCloseIconX, "[\xFE]", icon);
             if ((w->flags & wfZoom) && W > 10) {

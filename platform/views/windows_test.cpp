@@ -282,3 +282,23 @@ TEST_F(ViewsWindows, AfterAModalDialogTheFocusReturns) {
     EXPECT_TRUE(a->getState(sfSelected | sfActive));
     EXPECT_TRUE(View::commandEnabled(cmClose));
 }
+
+// A title longer than the frame has room for is cut before the number and the icons: the close
+// icon, the number and the zoom icon stay whole, each with a line cell beside the title; a short
+// title stays centred, active or not.
+TEST_F(ViewsWindows, ALongTitleLeavesTheNumberAndTheIconsVisible) {
+    // Whether the window's title line starts so on the screen.
+    auto titleStarts = [&](Window* w, std::string_view utf8) {
+        return backend.rowText(1 + w->origin.y).starts_with(utf8);
+    };
+    Window* w = open(Rect(0, 0, 40, 10), 1);
+    w->flags = wfMove | wfGrow | wfClose | wfZoom;
+    w->setTitle("/home/buh/Документы/Платежи за 2026 год/BANK.PLA"_cp);
+    driver.runUntilIdle();
+    EXPECT_TRUE(titleStarts(w, "╔═[■]═ /home/buh/Документы/Плат ═1═[↑]═╗"));
+    w->setTitle("BANK.PLA"_cp);
+    driver.runUntilIdle();
+    EXPECT_TRUE(titleStarts(w, "╔═[■]══════════ BANK.PLA ════════1═[↑]═╗"));
+    open(Rect(40, 0, 80, 10), 2);  // w is no longer the active window
+    EXPECT_TRUE(titleStarts(w, "┌────────────── BANK.PLA ────────1─────┐"));
+}
