@@ -13,8 +13,11 @@ if ! command -v faketime >/dev/null 2>&1; then
     echo "skipped: faketime is not installed"
     exit 77
 fi
-# The date runs on from the day given; the monotonic clock (ticks, key timing) stays real.
-on_day() { echo "FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@$1 10:00:00' $pelvaro"; }
+# The date runs on from the day given; the monotonic clock (ticks, key timing) stays real. A
+# sanitizer build takes the preloaded library after its own runtime.
+on_day() {
+    echo "ASAN_OPTIONS=verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@$1 10:00:00' $pelvaro"
+}
 
 # The desktop's rows (3 to 24 of the screen), and where the cursor stands when it shows.
 desktop_picture() {
