@@ -56,7 +56,8 @@ TEST_F(TableStreams, EachKindComesBackAsItselfWithItsRowsAndANewTree) {
 
         std::unique_ptr<TableWindow> back = readBack(imageOf(w));
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(typeid(*back), typeid(*w));
+        const TableWindow& got = *back;  // typeid of a plain reference: no call in its operand
+        EXPECT_EQ(typeid(got), typeid(*w));
         EXPECT_EQ(back->kind(), kind);
         EXPECT_EQ(back->title(), w->title());
         EXPECT_EQ(back->getBounds(), w->getBounds());
@@ -65,7 +66,8 @@ TEST_F(TableStreams, EachKindComesBackAsItselfWithItsRowsAndANewTree) {
         EXPECT_EQ(back->grid->owner, back.get());
         EXPECT_EQ(back->grid->linked, back->listPane);
         EXPECT_EQ(back->listPane->linked, back->grid);
-        EXPECT_EQ(typeid(*back->listPane), typeid(*w->listPane));
+        const auto& gotPane = *back->listPane;
+        EXPECT_EQ(typeid(gotPane), typeid(*w->listPane));
         ASSERT_NE(back->grid->tree(), nullptr);
         EXPECT_NE(back->grid->tree(), w->grid->tree());
         EXPECT_EQ(back->grid->headerRows, w->grid->headerRows);
