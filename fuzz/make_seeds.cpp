@@ -24,6 +24,8 @@
 #include "payroll/data/employee_file.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
+#include "payroll/tables/table_commands.h"
+#include "payroll/shell/desktop_file.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/stream_types.h"
 #include "platform/controls/controlsample.h"
@@ -208,13 +210,29 @@ ui::Dialog* controlsDialog() {
     return d;
 }
 
-void streamsAndDesktops() {
+// A desktop file as the desk writes it, its database named as DEMO.MIB in the current
+// directory (where the desktop target keeps one).
+std::string desktopFile(payroll::TPayrollApp& app) {
+    svc::MemoryStream mem;
+    svc::ObjectStream out(mem);
+    app.writeDesktop(out);
+    if (!out.ok()) g_failed = true;
+    std::string image = mem.bytes();
+    if (image.size() > payroll::kDesktopFlagOffset + 1 && image[payroll::kDesktopFlagOffset] == 1) {
+        const std::size_t at = payroll::kDesktopFlagOffset + 1;
+        const std::size_t old = static_cast<uint8_t>(image[at]);
+        image.replace(at, 1 + old, std::string("\x08") + "DEMO.MIB");
+    }
+    return image;
+}
+
+void streamsAndDesktops(const fs::path& scratch) {
     payroll::RegisterPayrollStreamTypes();
     term::HeadlessBackend backend(80, 25);
     payroll::TPayrollApp app(backend);
     ui::HeadlessDriver driver(app, backend);
 
-    put("desktop_file", "empty.dsk", objectImage(app.desktop));
+    put("desktop_file", "empty.dsk", desktopFile(app));
 
     auto* w = new ui::Window(ui::Rect(2, 1, 40, 12), "Сотрудники"_cp, 2);
     w->options |= ui::ofTileable;
@@ -225,13 +243,23 @@ void streamsAndDesktops() {
     ui::Dialog* d = controlsDialog();
     app.insertWindow(d);
     driver.runUntilIdle();
-    put("desktop_file", "windows.dsk", objectImage(app.desktop));
-
     put("object_stream", "window", objectImage(w));
     put("object_stream", "dialog", objectImage(d));
     std::string several;
     for (ui::View* v : app.desktop->subviews()) several += objectImage(v);
     put("object_stream", "several", several);
+    app.desktop->destroy(d);
+    app.desktop->destroy(w);
+    driver.runUntilIdle();
+    put("desktop_file", "accessories.dsk", desktopFile(app));
+
+    // The database open with its table windows on the desktop.
+    app.openDatabaseOnDisk((scratch / "STAFF.MIB").string());
+    for (uint16_t c : {payroll::cmStaffInfo, payroll::cmTimesheet, payroll::cmResults, payroll::cmPayrollFund,
+                       payroll::cmAccrualSummary})
+        app.putEvent(ui::Event::command(c));
+    driver.runUntilIdle();
+    put("desktop_file", "tables.dsk", desktopFile(app));
 
     svc::HelpTopic topic;
     topic.paragraphs = {{true, std::string("Абзац со ссылкой"_cp)}, {false, "  \r"}};
@@ -257,7 +285,7 @@ int main(int argc, char** argv) {
     helpFiles();
     keySequences();
     numberTexts();
-    streamsAndDesktops();
+    streamsAndDesktops(scratch);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     return g_failed ? 1 : 0;

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        const fs::path p = argv[i];
+        // Absolute: a target may change the current directory.
+        std::error_code ec0;
+        const fs::path p = fs::absolute(argv[i], ec0);
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
             std::vector<fs::path> here;
