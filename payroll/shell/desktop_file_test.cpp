@@ -301,6 +301,32 @@ TEST_F(DesktopFile, TheDatabaseNameFollowsTheFlag) {
     EXPECT_EQ(image.substr(51 + name.size(), 2), std::string("\x07\x00", 2)) << "the desktop's type follows";
 }
 
+TEST_F(DesktopFile, ANameLongerThanItsLengthByteIsStoredFromTheCurrentDirectoryOrNotAtAll) {
+    // 24 + 1 + 240 bytes in all: too long for the length byte, short enough from here.
+    const std::string dir(230, 'D');
+    fs::create_directory(path(dir));
+    MakeDatabase(path(dir + "/OTDEL.MIB"), {"Ivanov"});
+    app->openDatabaseFile(dir + "/OTDEL.MIB");
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    ASSERT_GT(DatabaseView::current()->file()->fileName().size(), 255u);
+    command(cmTimesheet);
+    command(cmSaveDesktop);
+    std::string image = readAll(desktopFile());
+    EXPECT_EQ(image[49], '\1');
+    EXPECT_EQ(image.substr(50, 1 + dir.size() + 10), static_cast<char>(dir.size() + 10) + dir + "/OTDEL.MIB");
+    restart();
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path(dir + "/OTDEL.MIB"));
+    EXPECT_NE(linked<TimesheetWindow>(TableKind::Timesheet), nullptr);
+
+    // From elsewhere the name cannot be told in 255 bytes: no database rather than a cut name.
+    fs::create_directory(path("other"));
+    fs::current_path(path("other"));
+    command(cmSaveDesktop);
+    image = readAll(path("other/MIB2.DSK"));
+    EXPECT_EQ(image[49], '\0');
+}
+
 TEST_F(DesktopFile, HeaderFaultsAndTheirMessages) {
     command(cmCalendar);
     command(cmSaveDesktop);
