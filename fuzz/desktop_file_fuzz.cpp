@@ -7,18 +7,22 @@
 // naming it opens it and its table windows come back; nothing is ever saved (no key of the
 // script writes).
 //
-// Promises checked: a restore that fails leaves the desk's own desktop in place; whatever was
-// read, the desk can be shown and used without a fault and keeps the screen's size.
+// Promises checked: a wrong text or magic in the header is the stream's bad signature, and only
+// then; a restore that fails leaves the desk's own desktop in place, and only a desktop read whole
+// replaces it; whatever was read, the desk can be shown and used without a fault and keeps the
+// screen's size.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/cp866.h"
 #include "fuzz/fuzz_support.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/shell/desktop_file.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/stream_types.h"
 #include "platform/services/objstream.h"
@@ -66,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool replaced = app.readDesktop(in);
     FUZZ_CHECK(app.desktop != nullptr);
     if (!replaced) FUZZ_CHECK(app.desktop == before);
+    if (replaced) FUZZ_CHECK(in.ok());
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (size >= payroll::kDesktopFlagOffset) {
+        const bool header = bytes.substr(0, payroll::kDesktopText.size()) == payroll::kDesktopText &&
+                            bytes.substr(payroll::kDesktopText.size() + payroll::kDesktopTextEnd.size(),
+                                         payroll::kDesktopMagic.size()) == payroll::kDesktopMagic;
+        FUZZ_CHECK((in.status() == svc::stBadSignature) == !header);
+    }
 
     driver.run("Redraw F6 F6 Shift+F6 Tab Down Right PgDn Ctrl+F5 Right Down Enter F5 Esc");
     driver.run("Resize:40x12 Alt+F3 Click:10,5 Resize:132x50 Click:70,20 Ctrl+End Alt+F3");
