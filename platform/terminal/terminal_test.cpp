@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +145,17 @@ public:
             pump(static_cast<int>(left));
         }
     }
+    // Reads until what the terminal was sent holds `text`; the pty passes output on in its own
+    // time, so a report line may come before the paint that was written ahead of it.
+    bool waitForOutput(std::string_view text, int ms = 3000, std::size_t from = 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (output_.find(text, from) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return false;
+            pump(static_cast<int>(std::min<long long>(left, 50)));
+        }
+        return true;
+    }
     void pump(int ms) {
         struct pollfd p[2] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}};
         ::poll(p, 2, ms);
@@ -229,7 +241,8 @@ TEST(Terminal, ASingleByteLocaleGetsItsOwnBytesBothWaysAndNoColorIsMonochrome) {
     PtyChild c({{"LC_ALL", "ru_RU.KOI8-R"}, {"NO_COLOR", "1"}});
     EXPECT_EQ(c.waitFor("mono"), "mono 1");
     ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
-    EXPECT_NE(c.output().find("HELLO"), std::string::npos);
+    EXPECT_TRUE(c.waitForOutput("HELLO"));
+    if (!c.waitForOutput("\x90\x90\x90", 500)) c.waitForOutput("\x90\x1b[79b", 500);
     EXPECT_EQ(c.output().find("\xe2\x96\x91"), std::string::npos);  // no UTF-8
     EXPECT_TRUE(c.output().find("\x90\x90\x90") != std::string::npos ||
                 c.output().find("\x90\x1b[79b") != std::string::npos)
@@ -247,9 +260,9 @@ TEST(Terminal, DecodesKeysFollowsResizesAndRestoresOnANormalEnd) {
     // No terminal answers the queries here: no synchronized output, no kitty protocol.
     PtyChild c;
     ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
+    EXPECT_TRUE(c.waitForOutput("HELLO"));
     EXPECT_TRUE(c.output().starts_with("\x1b[?1049h")) << c.output().substr(0, 40);
     EXPECT_NE(c.output().find("\x1b[?1006h"), std::string::npos);
-    EXPECT_NE(c.output().find("HELLO"), std::string::npos);
     c.send("\x1b[1;5A");
     EXPECT_EQ(c.waitFor("key"), "key 8D00 4");
     c.send("\xd0\x98");  // И, on the key B
@@ -330,11 +343,12 @@ TEST(Terminal, CtrlZHandsTheTerminalBackAndTakesItAgain) {
 TEST(Terminal, SuspendForAnOutsideProgramAndResumeWithAFullRepaint) {
     PtyChild c;
     ASSERT_EQ(c.waitFor("ready"), "ready 80 25 pid " + std::to_string(c.pid()));
+    EXPECT_TRUE(c.waitForOutput("HELLO"));
     std::size_t before = c.output().size();
     c.send("\x1bOQ");
     EXPECT_EQ(c.waitFor("suspended"), "suspended cooked");
     EXPECT_EQ(c.waitFor("resumed"), "resumed raw");
-    c.pump(50);
+    c.waitForOutput("HELLO", 3000, before);
     std::string after = c.output().substr(before);
     // The mouse was handed back and taken again, the alternate screen kept, all drawn anew.
     auto off = after.find("\x1b[?1000l");
