@@ -2,8 +2,8 @@
 // read one after another until the stream fails.
 //
 // Promises checked: a failed read gives no object; an object that reads writes out without a
-// failure, and what it writes reads back as an object that writes the very same bytes (reading
-// keeps everything that writing needs).
+// failure, what it writes reads back whole, and after that round the image no longer changes
+// (reading keeps everything that writing needs).
 #include <memory>
 #include <string>
 
@@ -22,6 +22,16 @@ std::string written(const svc::Streamable& obj) {
     return mem.bytes();
 }
 
+// What an image written by the stream reads back as: an object, the image used up.
+std::unique_ptr<svc::Streamable> readWhole(const std::string& image) {
+    svc::MemoryStream mem(image);
+    svc::ObjectStream in(mem);
+    std::unique_ptr<svc::Streamable> obj = in.readObject();
+    FUZZ_CHECK(in.ok() && obj != nullptr);
+    FUZZ_CHECK(mem.position() == mem.size());
+    return obj;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -36,12 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         if (!obj) continue;  // "no object" is data too
         const std::string once = written(*obj);
-        svc::MemoryStream again(once);
-        svc::ObjectStream back(again);
-        std::unique_ptr<svc::Streamable> copy = back.readObject();
-        FUZZ_CHECK(back.ok() && copy != nullptr);
-        FUZZ_CHECK(again.position() == again.size());
-        FUZZ_CHECK(written(*copy) == once);
+        const std::unique_ptr<svc::Streamable> copy = readWhole(once);
+        // States a running tree gives its views (selected, active) may differ after the first
+        // round, as the reader works them out again; from then on the image stays the same.
+        const std::string twice = written(*copy);
+        FUZZ_CHECK(written(*readWhole(twice)) == twice);
     }
     return 0;
 }

@@ -11,8 +11,10 @@
 # fuzz/regressions/NAME, where every build's tests replay it. Exit 1 when any target or monkey
 # run found a fault.
 set -eu
-fuzz_build=$1
-asan_build=$2
+# Absolute paths: a target may change its current directory (the desktop target works in one
+# of its own).
+fuzz_build=$(cd "$1" && pwd)
+asan_build=$(cd "$2" && pwd)
 seconds=${3:-60}
 src=$(cd "$(dirname "$0")" && pwd)
 run=$fuzz_build/fuzz/run

@@ -239,10 +239,13 @@ private:
 
     // ---- commands ----
     void reset() {
-        // Back to an A4 page: a head further down than that ends the page it is on (at that
-        // page's length) and starts the next, or the lines would land below the end of theirs.
+        // Back to an A4 page: a head further down than that, or lines printed further down (the
+        // paper fed back since), end the page they are on (at that page's length) and start the
+        // next; otherwise they would land below the end of theirs.
         const Settings fresh{};
-        if (y_ + fresh.lineSpacing > fresh.pageLength) {
+        int lowest = 0;  // where the lowest line printed on this page begins
+        for (const Glyph& g : page_.glyphs) lowest = std::max(lowest, g.y);
+        if (y_ + fresh.lineSpacing > fresh.pageLength || (touched_ && lowest >= fresh.pageLength)) {
             endSegment();
             if (touched_) emitPage();
             y_ = 0;

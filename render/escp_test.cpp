@@ -203,10 +203,12 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
     // A reset on a long page, below where an A4 sheet ends: the lines after it stay on a page.
     std::string deep = Esc("C\x00\x16");  // 22 inches
     for (int i = 0; i < 80; ++i) deep += "\n";
-    pages = RenderEscp(deep + "a" + printcmd::Reset() + "b\r\nc");
-    ASSERT_FALSE(pages.empty());
-    for (const auto& page : pages)
-        for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
+    for (const std::string& back : {std::string(), Esc("j\xFF") + Esc("j\xFF")}) {  // fed back since
+        pages = RenderEscp(deep + "a" + back + printcmd::Reset() + "b\r\nc");
+        ASSERT_FALSE(pages.empty());
+        for (const auto& page : pages)
+            for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
+    }
 
     // A page shorter than the top margin set before: the margin goes, the lines stay on it.
     pages = RenderEscp(printcmd::Reset() + printcmd::TopMargin(3) + Esc("C\x01") + "a\r\nb");

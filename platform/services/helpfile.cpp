@@ -167,8 +167,9 @@ HelpLayout LayoutHelpTopic(const HelpTopic& topic, int width) {
         if (li == spans.size()) continue;
         std::size_t from = r.offset, to = std::size_t{r.offset} + r.length;
         if (from >= spans[li].end && li + 1 < spans.size() && spans[li + 1].paragraph == r.paragraph) {
+            // At the start of the next line; one that lay wholly in those blanks shows nothing.
             ++li;
-            from = std::min(to, spans[li].begin);
+            from = spans[li].begin;
         }
         const Span& s = spans[li];
         int len = static_cast<int>(std::min(to, s.end) > from ? std::min(to, s.end) - from : 0);

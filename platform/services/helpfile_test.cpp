@@ -225,4 +225,13 @@ TEST(SvcHelpFile, LayoutWrapsAndPlacesReferences) {
               (std::vector<std::string>{"Press the", "key to open", "the file", "dialog"}));
     EXPECT_EQ((std::vector<int>{n.refs[0].line, n.refs[0].column, n.refs[0].length}), (std::vector<int>{1, 7, 4}));
     EXPECT_EQ(n.lines.back(), "yz");
+
+    // A reference wholly in the blanks of a break: at the start of the next line, shown empty.
+    HelpTopic b;
+    b.paragraphs.push_back({true, "aaaa    bbbb"});
+    b.crossRefs.push_back({0, 5, 2, 9});
+    HelpLayout w = LayoutHelpTopic(b, 4);
+    EXPECT_EQ(w.lines, (std::vector<std::string>{"aaaa", "bbbb"}));
+    ASSERT_EQ(w.refs.size(), 1u);
+    EXPECT_EQ((std::vector<int>{w.refs[0].line, w.refs[0].column, w.refs[0].length}), (std::vector<int>{1, 0, 0}));
 }
