@@ -3,10 +3,10 @@
 // fields' stored form.
 //
 // Promises checked: an error is a position inside the text (or one past it) with the value 0;
-// an accepted integer prints and reads back as itself, an accepted real as itself to its
-// cents; a cell that refuses a text leaves its row's bytes as they were; a cell formats any
-// bytes; the stored form of a number field has no blanks or controls left, and the stored form
-// of a shown number is the number.
+// an accepted integer prints and reads back as itself, an accepted real as itself to its cent
+// (after the 12 significant digits the formatter works with); a cell that refuses a text leaves
+// its row's bytes as they were; a cell formats any bytes; the stored form of a number field has
+// no blanks or controls left, and the stored form of a shown number is the number.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -37,7 +37,11 @@ void checkConversions(std::string_view text) {
         if (std::fabs(r.value) < 1e9L) {
             const RealConversion back = ValReal(FormatFixed(r.value, 0, 2));
             FUZZ_CHECK(back.code == 0);
-            FUZZ_CHECK(std::fabs(back.value - r.value) <= 0.0051L);
+            // Taken to 12 significant digits, then to the cent: half a cent and half the last
+            // of the 12 digits at the most (and the binary error of both texts).
+            const long double a = std::fabs(r.value);
+            const long double digit = a >= 1 ? std::pow(10.0L, std::floor(std::log10(a)) - 11) : 1e-12L;
+            FUZZ_CHECK(std::fabs(back.value - r.value) <= 0.005L + digit / 2 + a * 1e-15L);
         }
     } else {
         FUZZ_CHECK(r.value == 0);
