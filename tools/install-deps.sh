@@ -15,6 +15,7 @@ build="g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-de
 # for the desktop restored on a later day.
 # clang-14 and its runtimes for the second compiler of make test and for libFuzzer (make fuzz).
 test_extra="libgtest-dev libgmock-dev tmux cups-daemon locales poppler-utils dpkg-dev file groff-base faketime
+            desktop-file-utils lintian
             clang-14 libclang-rt-14-dev"
 deb_extra="dpkg-dev file"
 bench_extra="libbenchmark-dev"

@@ -26,17 +26,38 @@ for f in ./usr/bin/pelvaro ./usr/bin/payorders ./usr/bin/paytool \
          ./usr/share/bookkeeping-desks/MIBHLP.HLP \
          ./usr/share/man/man1/pelvaro.1.gz ./usr/share/man/man1/payorders.1.gz ./usr/share/man/man1/paytool.1.gz \
          ./usr/share/man/ru/man1/pelvaro.1.gz ./usr/share/man/ru/man1/payorders.1.gz ./usr/share/man/ru/man1/paytool.1.gz \
-         ./usr/share/doc/bookkeeping-desks/copyright ./usr/share/doc/bookkeeping-desks/changelog.gz; do
+         ./usr/share/doc/bookkeeping-desks/copyright ./usr/share/doc/bookkeeping-desks/changelog.gz \
+         ./usr/share/doc/bookkeeping-desks/README.md.gz \
+         ./usr/share/doc/bookkeeping-desks/examples/DEMO.MIB ./usr/share/doc/bookkeeping-desks/examples/DEMO.PLA \
+         ./usr/share/doc/bookkeeping-desks/examples/department.txt ./usr/share/doc/bookkeeping-desks/examples/orders.txt \
+         ./usr/share/applications/pelvaro.desktop ./usr/share/applications/payorders.desktop \
+         ./usr/share/bash-completion/completions/paytool; do
     grep -qxF "$f" "$tmp/files" || fail "the package has no $f"
 done
 # Nothing else: no tests, no tools of the build.
-others=$(grep -v '/$' "$tmp/files" | grep -vE '^\./usr/(bin/(pelvaro|payorders|paytool)|share/(bookkeeping-desks|man|doc)/)')
+others=$(grep -v '/$' "$tmp/files" | grep -vE '^\./usr/(bin/(pelvaro|payorders|paytool)|share/(bookkeeping-desks|man|doc|applications|bash-completion)/)')
 [ -z "$others" ] || fail "files the package should not hold: $others"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libcups2 libtinfo6 libstdc++6 libcairo2 fonts-dejavu-core; do
     echo "$depends" | grep -q "$lib" || fail "Depends has no $lib: $depends"
 done
+# The licence, in Debian's machine-readable form.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/bookkeeping-desks/copyright >"$tmp/copyright"
+grep -q '^License: Apache-2.0$' "$tmp/copyright" || fail "the copyright file names no Apache-2.0 licence"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$tmp/copyright" ||
+    fail "the copyright file is not in the machine-readable format"
+
+# The desks' menu entries, as the desktop-entry specification has them.
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    for entry in pelvaro payorders; do
+        dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$entry.desktop" >"$tmp/$entry.desktop"
+        out=$(desktop-file-validate "$tmp/$entry.desktop" 2>&1) || fail "$entry.desktop: $out"
+        [ -z "$out" ] || fail "$entry.desktop: $out"
+    done
+else
+    echo "desktop-file-validate is not installed: the menu entries' check is left out"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = bookkeeping-desks ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 
 if command -v lintian >/dev/null 2>&1; then
