@@ -107,7 +107,7 @@ REPRODUCIBLE := -ffile-prefix-map=$(CURDIR)=.
 deb: deps-deb
 	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS) $(REPRODUCIBLE)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)"
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh
 	cmake --build $(DEB) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(DEB) && cpack -G DEB
 	@ls $(DEB)/*.deb

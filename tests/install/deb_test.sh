@@ -2,9 +2,12 @@
 # The Debian package from a build folder: the three programs, the help file, the man pages in
 # English and Russian and the package's documents, the libraries it depends on, and lintian
 # without an error or a warning where lintian is installed.
-#   deb_test.sh BUILD_DIR
+#   deb_test.sh BUILD_DIR [--pedantic]
+# With --pedantic (the package of make deb, built with the hardening flags) lintian's pedantic,
+# informational and experimental tags count as well: the package shows none.
 set -u
 build=$1
+pedantic=${2:-}
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed"
@@ -60,7 +63,10 @@ else
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = bookkeeping-desks ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 
-if command -v lintian >/dev/null 2>&1; then
+if command -v lintian >/dev/null 2>&1 && [ "$pedantic" = --pedantic ]; then
+    lintian --pedantic -I -E "$deb" 2>&1 | grep -v 'root privileges' >"$tmp/lintian"
+    [ -s "$tmp/lintian" ] && fail "lintian: $(cat "$tmp/lintian")"
+elif command -v lintian >/dev/null 2>&1; then
     # Errors and warnings only; the build folder is not built with the hardening flags of
     # make deb, so the information tags about them are expected here.
     if ! lintian --fail-on error,warning --suppress-tags hardening-no-relro,hardening-no-fortify-functions \
