@@ -47,8 +47,9 @@ void writeText(const payroll::TableView& table, const OutputOptions& o, std::ost
 }
 
 // One header row (the list column, then every leaf under its groups), one row per table row;
-// each value without the cell's padding or cutting, a money value with every digit it holds as
-// stored. The row's name or label keeps its outer blanks: they are part of a full name (two
+// each value without the cell's padding or cutting, a money value with the twelve significant
+// digits the desk rounds its figures from (so that rounded to the column's decimals it is the
+// figure the desk shows and prints). The row's name or label keeps its outer blanks: they are part of a full name (two
 // employees may differ in them alone), and the writer quotes such a field so that a
 // spreadsheet keeps them.
 void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
