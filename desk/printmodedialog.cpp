@@ -2,10 +2,12 @@
 
 #include "core/cp866.h"
 #include "desk/numberline.h"
+#include "desk/settings.h"
 #include "platform/controls/cluster.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
 #include "platform/views/dialog.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 
 namespace {
@@ -27,31 +29,38 @@ const ByteField kByteFields[] = {
     {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
 };
 
-// The dialog with its preview: the button's command shows the job under what the dialog holds.
+// The dialog with its preview and its memory: each button's command hands what the dialog
+// holds to the desk, and the dialog stays open.
 class PrintModeView : public ui::Dialog {
 public:
-    PrintModeView(std::string_view title, PrintPreview preview)
-        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)) {}
+    PrintModeView(std::string_view title, PrintPreview preview, PrintRemember remember)
+        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)), remember_(std::move(remember)) {}
 
     void handleEvent(ui::Event& e) override {
         ui::Dialog::handleEvent(e);
-        if (e.what == ui::evCommand && e.message.command == cmPrintPreview && preview_) {
-            clearEvent(e);
-            PrintSettings shown;
-            getData(&shown);
-            preview_(shown);
-        }
+        if (e.what != ui::evCommand) return;
+        const auto& act = e.message.command == cmPrintPreview    ? preview_
+                          : e.message.command == cmPrintRemember ? remember_
+                                                                 : none_;
+        if (!act) return;
+        clearEvent(e);
+        PrintSettings shown;
+        getData(&shown);
+        act(shown);
     }
 
 private:
     PrintPreview preview_;
+    PrintRemember remember_;
+    const std::function<void(const PrintSettings&)> none_;
 };
 
 }  // namespace
 
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview) {
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintRemember remember) {
     const bool previews = static_cast<bool>(preview);
-    auto* d = new PrintModeView(title, std::move(preview));
+    const bool remembers = static_cast<bool>(remember);
+    auto* d = new PrintModeView(title, std::move(preview), std::move(remember));
     d->options |= ui::ofCentered;
 
     auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
@@ -69,23 +78,33 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview) {
         d->insert(new ui::Label(f.label, f.text, line));
     }
 
-    // Nine columns are left right of "Сброс": the caption fills the button's face. It comes
-    // before "&Начать" in the order of the controls, so that Tab from "&Начать" still reaches
-    // "Сброс" and then the quality as it always did.
+    // Nine columns are left right of "Сброс" and ten left of "&Начать" (moved one column): each
+    // caption fills its button's face. "&Просмотр" comes before "&Начать" in the order of the
+    // controls and "&Запомнить" after "Сброс", so that Tab from the fields still reaches
+    // "&Начать" and "Сброс" as it always did.
     if (previews) d->insert(new ui::Button(ui::Rect(35, 13, 44, 15), "&Просмотр"_cp, cmPrintPreview, ui::bfNormal));
-    auto* start = new ui::Button(ui::Rect(10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
+    auto* start = new ui::Button(ui::Rect(remembers ? 11 : 10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    if (remembers)
+        d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "&Запомнить"_cp, cmPrintRemember, ui::bfNormal));
     start->select();
     return d;
 }
 
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview) {
+void RememberPrintSettings(const PrintSettings& settings) {
+    std::string error;
+    if (!desk::StorePrintSettings(settings, error))
+        ui::messageBox("\x03Настройки печати не запомнены:\r\x03"_cp.data() + error, ui::mfError | ui::mfOKButton);
+}
+
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
+                     PrintRemember remember) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
     PrintSettings edited = settings;
-    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview));
+    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), std::move(remember));
     d->helpCtx = helpCtx;
     if (app->executeDialog(d, &edited) != ui::cmOK) return false;
     settings = edited;

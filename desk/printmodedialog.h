@@ -27,14 +27,23 @@ class Dialog;
 // What "&Просмотр" does: the desk builds its job under these settings and shows it.
 using PrintPreview = std::function<void(const PrintSettings& settings)>;
 inline constexpr uint16_t cmPrintPreview = 1120;
+// What "&Запомнить" does: keeps the settings as the dialog holds them for the next runs.
+using PrintRemember = std::function<void(const PrintSettings& settings)>;
+inline constexpr uint16_t cmPrintRemember = 1121;
 
 // The dialog, not yet shown, with nothing loaded into it; with "&Просмотр" when a preview is
-// given.
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {});
+// given, and "&Запомнить" when a way to remember is. "&Запомнить" stands left of "&Начать",
+// whose left edge then moves one column right to give its caption room; the dialog keeps its
+// size, and stays open after it.
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {}, PrintRemember remember = {});
+
+// The desk's "&Запомнить": the settings written into the user's settings file (desk/settings.h),
+// a message box telling why when they cannot be.
+void RememberPrintSettings(const PrintSettings& settings);
 
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
 // no application): the settings are left exactly as they were, whatever was previewed.
-// `helpCtx` is the dialog's help context (none by default).
+// `helpCtx` is the dialog's help context (none by default). "&Запомнить" is the desk's.
 bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0,
-                     PrintPreview preview = {});
+                     PrintPreview preview = {}, PrintRemember remember = RememberPrintSettings);

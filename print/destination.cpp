@@ -52,6 +52,15 @@ std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfR
     return std::make_unique<CupsDestination>(CupsQueueName::Parse(value), std::move(toPdf));
 }
 
+namespace {
+std::string& configuredPrinter() {
+    static std::string printer;
+    return printer;
+}
+}  // namespace
+
+void SetConfiguredPrinter(std::string printer) { configuredPrinter() = std::move(printer); }
+
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {
     if (port != 0) return std::make_unique<NoDestination>();
     const char* printer = std::getenv("PRINTER");
@@ -59,6 +68,8 @@ std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toP
     if (printer && !*printer) {
         ::unsetenv("PRINTER");
         printer = nullptr;
+    } else if (!printer && !configuredPrinter().empty()) {
+        printer = configuredPrinter().c_str();
     }
     return OpenPrintDestination(printer, std::move(toPdf));
 }

@@ -50,11 +50,20 @@ for program in "$@"; do
             settings=${case%|*}
             expected=${case#*|}
             # shellcheck disable=SC2086
-            run env -u LANG -u LC_CTYPE $settings "$program"
+            run env -u LANG -u LC_CTYPE XDG_CONFIG_HOME="$tmp/none" $settings "$program"
             [ "$rc" = 1 ] || fail "$name with $settings: exit $rc, expected 1"
             grep -qF -- "$expected" "$tmp/err" || fail "$name with $settings: no \"$expected\" in: $(cat "$tmp/err")"
             [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$name with $settings: more than one line: $(cat "$tmp/err")"
         done
+        # The settings file is read before the terminal: its damaged line is named with its
+        # file and number, and the start goes on (here to the refusal of the terminal).
+        mkdir -p "$tmp/conf/bookkeeping-desks"
+        printf 'print-copies = 2\nprint-copies = many\n' >"$tmp/conf/bookkeeping-desks/desks.conf"
+        run env -u LANG -u LC_CTYPE XDG_CONFIG_HOME="$tmp/conf" TERM=dumb LC_ALL=C.UTF-8 "$program"
+        [ "$rc" = 1 ] || fail "$name with a damaged settings line: exit $rc, expected 1"
+        grep -qF "$name: $tmp/conf/bookkeeping-desks/desks.conf:2: \"print-copies\" ждёт число от 0 до 255, строка пропущена" \
+            "$tmp/err" || fail "$name: the damaged settings line is not named: $(cat "$tmp/err")"
+        [ "$(wc -l <"$tmp/err")" = 2 ] || fail "$name with a damaged settings line: not two lines: $(cat "$tmp/err")"
         ;;
     esac
 done
