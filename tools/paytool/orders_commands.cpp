@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -123,10 +124,11 @@ struct OrderTexts {
     std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
-// The amount as the form shows it, or, for a CSV, with every digit it holds as stored.
+// The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
+// stored.
 OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
     std::string amount = MoneyText(o.amount, 0);
-    if (options.csv) {
+    if (options.csv && !options.shown) {
         amount = FormatStored(o.amount, 2);
         std::replace(amount.begin(), amount.end(), '.', ',');
     }
@@ -162,6 +164,48 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
     }
 }
 
+// The date as DD.MM.YYYY, as the file holds it (a day the calendar lacks stays as it is).
+std::string numericDate(const PackedDate& d) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u", d.day + 1u, d.month + 1u, static_cast<unsigned>(d.year));
+    return text;
+}
+
+// The requisites of a party as the orders' CSV has them, after its name: "Код плательщика",
+// "№ счета плательщика" and so on, with `whose` the party's genitive.
+std::vector<std::string> partyTitles(std::string_view title, std::string_view whose) {
+    std::vector<std::string> t{std::string(title)};
+    for (std::string_view what : {"Код ", "№ счета ", "Второй № ", "МФО ", "Банк ", "Город "})
+        t.push_back(std::string(what) + std::string(whose));
+    return t;
+}
+std::vector<std::string> partyFields(const PartyRequisites& p, const OutputOptions& options) {
+    return {ShownText(oneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
+            std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(oneLine(p.bank), options),
+            ShownText(oneLine(p.city), options)};
+}
+
+// One header row and one row an order: the №, the date in figures and in words, the amount,
+// every requisite of the payer and then of the recipient, the purpose (its lines kept) and the
+// amount in words.
+void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::ostream& out) {
+    CsvWriter w(out, options.separator);
+    std::vector<std::string> header{"Номер", "Дата", "Дата прописью", "Сумма"};
+    for (const auto& t : partyTitles("Плательщик", "плательщика")) header.push_back(t);
+    for (const auto& t : partyTitles("Получатель", "получателя")) header.push_back(t);
+    header.insert(header.end(), {"Назначение платежа", "Сумма прописью"});
+    w.record(header);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PaymentOrder& o = list[i];
+        OrderTexts t = textsOf(o, options);
+        std::vector<std::string> row{t.number, numericDate(o.date), t.date, t.amount};
+        for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
+        for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
+        row.insert(row.end(), {t.purpose, t.words});
+        w.record(row);
+    }
+}
+
 int outputDone(std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) {
@@ -175,7 +219,9 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string file;
     OutputOptions options;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (TakeOutputOption(args[i], options)) {
+        std::string wrong;
+        if (TakeOutputOption(args, i, options, wrong)) {
+            if (!wrong.empty()) return usageError(err, wrong);
             continue;
         } else if (!args[i].empty() && args[i][0] == '-') {
             return usageError(err, "неизвестный ключ " + args[i]);
@@ -191,12 +237,7 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     BeginOutput(out, options);
     if (options.csv) {
-        CsvWriter w(out);
-        w.record({"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа", "Сумма прописью"});
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            OrderTexts t = textsOf((*list)[i], options);
-            w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
-        }
+        writeOrdersCsv(*list, options, out);
     } else {
         printOrders(OrdersToExport(*list, false), out, options);
     }
@@ -372,10 +413,13 @@ int runOrdersCommand(const std::vector<std::string>& args) {
 
 const std::string& ordersUsage() {
     static const std::string usage = std::string(
-           "  paytool orders ФАЙЛ.PLA [--csv] [--cyrillic | --as-stored] [--bom]\n"
+           "  paytool orders ФАЙЛ.PLA [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+           "                 [--bom]\n"
            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
-           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка, сумма полностью.\n") +
+           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка: номер, дата (ДД.ММ.ГГГГ\n"
+           "      и прописью), сумма полностью, все реквизиты плательщика и получателя (код,\n"
+           "      счёт, второй номер, МФО, банк, город), назначение и сумма прописью.\n") +
            kOutputOptionsUsage + std::string(
            "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
            "  paytool print-order ФАЙЛ.PLA --number № [--copies K] [--pdf] -o ВЫВОД\n"

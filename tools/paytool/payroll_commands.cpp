@@ -46,22 +46,28 @@ void writeText(const payroll::TableView& table, const OutputOptions& o, std::ost
     for (const auto& line : table.textLines()) out << ShownText(line, o) << '\n';
 }
 
-// One header row (the list column, then every leaf under its groups), one row per table row;
-// each value without the cell's padding or cutting, a money value with the twelve significant
-// digits the desk rounds its figures from (so that rounded to the column's decimals it is the
-// figure the desk shows and prints). The row's name or label keeps its outer blanks: they are part of a full name (two
-// employees may differ in them alone), and the writer quotes such a field so that a
-// spreadsheet keeps them.
+// One header row (a summary's row kind, the list column, then every leaf under its groups, no
+// two titles alike), one row per table row; each value without the cell's padding or cutting, a
+// money value with the twelve significant digits the desk rounds its figures from (so that
+// rounded to the column's decimals it is the figure the desk shows and prints), or with --shown
+// as the cell shows it. The row's name or label keeps its outer blanks: they are part of a full
+// name (two employees may differ in them alone), and the writer quotes such a field so that a
+// spreadsheet keeps them. A summary's first column tells a month's row from a quarter's, which
+// repeats the months before it, so that a filter on it sums the year without counting twice.
 void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
-    CsvWriter csv(out);
+    CsvWriter csv(out, o.separator);
+    const bool summary = !payroll::isEmployeeTable(table.kind());
+    if (summary) csv.field("Строка");
     csv.field(ShownText(payroll::listPaneTitle(table.kind()), o));
-    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(ShownText(title, o));
+    for (const auto& title : payroll::exportColumnTitles(table.kind(), table.tree())) csv.field(ShownText(title, o));
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
+        if (summary) csv.field(ShownText(payroll::summaryRowKind(table.kind(), r)));
         csv.field(ShownText(table.rowLabel(r).view(), o));
         const uint8_t* row = table.rowAddress(r);
-        for (const auto* leaf : leaves) csv.field(ShownText(leaf->exportText(row), o));
+        for (const auto* leaf : leaves)
+            csv.field(ShownText(o.shown ? leaf->shownText(row) : leaf->exportText(row), o));
         csv.endRecord();
     }
 }
@@ -84,9 +90,11 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::vector<std::string> positional;
     OutputOptions options;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (TakeOutputOption(args[i], options))
+        std::string wrong;
+        if (TakeOutputOption(args, i, options, wrong)) {
+            if (!wrong.empty()) return usageError(err, wrong);
             continue;
-        else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
+        } else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
             return usageError(err, "неизвестный ключ " + args[i]);
         else
             positional.push_back(args[i]);
@@ -180,7 +188,8 @@ int runPayrollCommand(const std::vector<std::string>& args) { return runPayrollC
 
 const std::string& payrollUsage() {
     static const std::string usage = std::string(
-        "  paytool table ФАЙЛ.MIB ВИД [--csv] [--cyrillic | --as-stored] [--bom]\n"
+        "  paytool table ФАЙЛ.MIB ВИД [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+        "                [--bom]\n"
         "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
         "      список и сетка с рамками, в UTF-8, во всю ширину; с --csv — CSV (RFC 4180, UTF-8),\n"
         "      одна строка заголовка и по строке на каждую строку таблицы, каждое число с\n"
@@ -188,7 +197,8 @@ const std::string& payrollUsage() {
         "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
         "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
         "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
-        "      Сводки показывают периоды по сегодняшнюю дату.\n"
+        "      Сводки показывают периоды по сегодняшнюю дату; в CSV их первый столбец,\n"
+        "      \"Строка\", говорит, месяц это или квартал (итог месяцев перед ним).\n"
         "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"

@@ -22,7 +22,7 @@ using namespace payroll;
 using payroll::test::ScratchDir;
 
 // RFC 4180 read back independently of the writer: quoted fields, doubled quotes, CR LF records.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char separator = ',') {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
@@ -40,7 +40,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
             }
         } else if (c == '"' && field.empty() && !wasQuoted) {
             quoted = wasQuoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             row.push_back(field);
             field.clear();
             wasQuoted = false;
@@ -201,7 +201,8 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     EXPECT_EQ(rows[0][7], "Неявки / Л");
     EXPECT_EQ(rows[0][18], "Начисления / СоцСтрах / Сумма");
     EXPECT_EQ(rows[0][22], "Начисления / Всего  начисленно");
-    EXPECT_EQ(rows[0][30], "Остаток");
+    EXPECT_EQ(rows[0][8], "Остаток на начало");  // the two "Остаток" told apart
+    EXPECT_EQ(rows[0][30], "Остаток на конец");
     for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
     EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");  // quoted and read back whole
     EXPECT_EQ(rows[2][3], "12345,00");          // not cut to the cell's 8 columns
@@ -211,11 +212,11 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     Outcome sick = Table({"table", d.path, "sickleave", "--csv"}, 31, 1);
     rows = ParseCsv(sick.out);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"По месяцам", "Производственные  травмы / Дни",
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Строка", "По месяцам", "Производственные  травмы / Дни",
                                                  "Производственные  травмы / Сумма", "За счет СоцСтраха / Дни",
                                                  "За счет СоцСтраха / Сумма", "По берем. и родам / Дни",
                                                  "По берем. и родам / Сумма"}));
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"месяц", "Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
@@ -241,8 +242,10 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     Outcome acc = Table({"table", d.path, "accruals", "--csv"}, 31, 1);
     rows = ParseCsv(acc.out);
     ASSERT_EQ(rows.size(), 13u);
-    EXPECT_EQ(rows[1][0], " ┌Повременно");  // the label as the list shows it
-    EXPECT_EQ(rows[12][0], "Январь.........Итого");
+    EXPECT_EQ(rows[1][1], " ┌Повременно");  // the label as the list shows it
+    EXPECT_EQ(rows[1][0], "месяц");
+    EXPECT_EQ(rows[12][1], "Январь.........Итого");
+    EXPECT_EQ(rows[12][0], "итого месяца");
 }
 
 // The twelve digits the cells round from, not the cell's two decimals, nor the shortest text
@@ -276,18 +279,54 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     EXPECT_EQ(text.out.find("1234,5678"), std::string::npos);
 }
 
+// The second employee's rate made 123 456,789, so that the results' "Оклад" is 1 234 567,89:
+// too wide for the cell's 8 columns.
+void GiveAWideSalary(const Department& d) {
+    auto f = EmployeeFile::open(d.path);
+    ASSERT_EQ(f->status(), stOk);
+    f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
+    ASSERT_TRUE(computeEmployee(*f->at(1)));
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+}
+
+// --shown: the figures as the cells show them, a salary too wide for its cell as whole som; the
+// separator a Russian-locale spreadsheet takes; a summary's quarter rows told from its months.
+TEST(PaytoolTable, CsvShownWithTheSemicolonAndTheRowKinds) {
+    Department d;
+    GiveAWideSalary(d);
+    Outcome full = Table({"table", d.path, "results", "--csv", "--separator", ";"}, 15, 5);
+    ASSERT_EQ(full.status, 0) << full.err;
+    auto rows = ParseCsv(full.out, ';');
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0][3], "Оклад");
+    EXPECT_EQ(rows[2][3], "1234567,89");
+    EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");
+    EXPECT_NE(full.out.find("\"Ли, \"\"Старший\"\"\";"), std::string::npos) << "quoted for its quotes alone";
+
+    Outcome shown = Table({"table", d.path, "results", "--csv", "--separator=;", "--shown"}, 15, 5);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    rows = ParseCsv(shown.out, ';');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2][3], "1234568");  // as the 8 columns of the cell show it
+    EXPECT_EQ(rows[1][3], "1120,00");
+    EXPECT_EQ(rows[1][4], "2,0");
+
+    Outcome fund = Table({"table", d.path, "fund", "--csv"}, 15, 5);
+    rows = ParseCsv(fund.out);
+    std::vector<std::string> kinds;
+    for (const auto& r : rows) kinds.push_back(r[0] + " " + r[1]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Строка По месяцам", "месяц Январь", "месяц Февраль", "месяц Март",
+                                                "квартал <<<<<<1 КВАРТАЛ>>>>>>", "месяц Апрель"}));
+
+    EXPECT_EQ(Table({"table", d.path, "fund", "--csv", "--separator", ":"}, 15, 5).status, 2);
+}
+
 // The results with a salary of 1 234 567,89, too wide for the 8 columns of "Оклад": whole som
 // in the text table, every digit in the CSV.
 TEST(PaytoolTable, ASalaryTooWideForItsCellShowsWholeSom) {
     Department d;
-    {
-        auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
-        f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
-        ASSERT_TRUE(computeEmployee(*f->at(1)));
-        f->save();
-        ASSERT_TRUE(f->streamOk());
-    }
+    GiveAWideSalary(d);
     Outcome text = Table({"table", d.path, "results"}, 15, 5);
     ASSERT_EQ(text.status, 0) << text.err;
     const auto lines = Lines(text.out);
