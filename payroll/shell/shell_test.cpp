@@ -339,11 +339,13 @@ TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
     }
 }
 
-TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
+TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirstAndSaySoOfTheOthers) {
     MakeDatabase(path("A.MIB"), {"Ivanov"});
     MakeDatabase(path("B.MIB"), {"Petrov"});
     driver->thenType("Enter");
-    app->start({"A.MIB", "B.MIB", "C.MIB"});
+    answer("закройте её, чтобы открыть B.MIB", "Enter");
+    answer("закройте её, чтобы открыть C.MIB", "Enter");
+    app->start({"A.MIB", "B.MIB", "C"});
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("A.MIB"));
     EXPECT_EQ(driver->stepsLeft(), 0u);
