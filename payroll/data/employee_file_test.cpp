@@ -712,7 +712,7 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
         // Each run of blanks becomes one; the look-alikes а, о turn into the Latin a, o.
         {"  Иванов   Иван ", HireResult::Hired, " Ивaнoв Ивaн "},
         {" Ивaнoв Ивaн ", HireResult::Duplicate, ""},
-        {"Иванов Иван", HireResult::Hired, "Ивaнoв Ивaн"},  // differs in its outer blanks
+        {"Иванов Иван", HireResult::Duplicate, ""},        // outer blanks make no other name
         {"   ", HireResult::Hired, " "},                   // one blank is a name
         {"\t ", HireResult::Duplicate, ""},
         {"КОРОТКОВ", HireResult::Hired, "KOPOTKOB"},  // look-alikes turned Latin

@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/savefault.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
@@ -231,7 +232,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(calculator->display()->shownText(), " 201");
     sheet->select();
     driver->runUntilIdle();
-    const std::string name = cp866::toUtf8(DatabaseView::current()->file()->at(27)->fullName().str());
+    const std::string name = cp866::toUtf8(CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
     EXPECT_NE(row(sheet->origin.y + 2 + sheet->grid->headerRows + 27 - sheet->grid->topItem).find(name.substr(0, 10)),
               std::string::npos);
     driver->run("Alt+F3");

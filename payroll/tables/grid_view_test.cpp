@@ -426,6 +426,34 @@ TEST_F(GridTest, ANameEditedInTheInformationWindowShowsInTheOtherTwoAndSetsTheMa
     EXPECT_EQ(cp866::toUtf8(file().at(0)->fullName().view()), "Jano");
 }
 
+TEST_F(GridTest, NamesStoredWithLatinLookAlikesReadAsRussianOnTheScreen) {
+    // Hired as typed: "Орлов Сергей" is stored "Opлoв Cepгeй", the look-alikes Latin; a Latin
+    // word and a word with a Latin letter that has no look-alike stay as they are.
+    openDatabase({"Орлов Сергей"_cp, "Petrov Petr", "Sмирнов"_cp});
+    ASSERT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй"_cp);
+    auto* sheet = open<TimesheetWindow>();
+    auto* info = open<StaffInfoWindow>();
+    const int h = info->listPane->headerRows;
+    EXPECT_EQ(viewRow(*info->listPane, h), "│Орлов Сергей        ║");
+    EXPECT_EQ(viewRow(*sheet->listPane, h), "│Орлов Сергей        ║");
+    EXPECT_EQ(viewRow(*info->listPane, h + 1), "│Petrov Petr         ║");
+    EXPECT_EQ(viewRow(*info->listPane, h + 2), "│Sмиpнoв             ║");
+
+    // Edited in place, the name keeps the bytes it had and takes the typed ones as they are.
+    info->listPane->focus();
+    driver->runUntilIdle();
+    driver->run("End \" Иванович\"");
+    EXPECT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй Иванович"_cp);
+    EXPECT_EQ(viewRow(*info->listPane, h), "│лов Сергей Иванович ║");  // scrolled with the cursor
+    driver->run("Ctrl+U");
+    EXPECT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй"_cp);
+
+    // The dismissal question names her as the list does.
+    answer("Орлов Сергей  ?", "Esc");
+    db().dismissEmployee(0);
+    EXPECT_EQ(file().count(), 3);
+}
+
 TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
     openDatabase({"Ivanov"});
     auto* sheet = open<TimesheetWindow>();

@@ -7,7 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 pelvaro=$1
 e2e_demo_data "$pelvaro"
-first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
+first="$(e2e_shown "Абдыкадыров Нурлан Б")║"
 
 # Last month: the timesheet open at the end, so MIB2.DSK names the database and the window.
 e2e_start 80 25
