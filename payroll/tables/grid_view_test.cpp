@@ -454,6 +454,38 @@ TEST_F(GridTest, NamesStoredWithLatinLookAlikesReadAsRussianOnTheScreen) {
     EXPECT_EQ(file().count(), 3);
 }
 
+TEST_F(GridTest, AfterTheTerminalShrinksAndGrowsBackTheRowsAboveFillTheTable) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("Employee " + std::to_string(100 + i));
+    openDatabase({});
+    for (const std::string& n : names) hireByName(file(), n);
+    db().refreshRows();
+    auto* w = open<TimesheetWindow>();
+    GridView& g = *w->grid;
+    struct Case {
+        int focused;
+        int top;  // afterwards
+    } cases[] = {
+        {39, -1},  // the last row: at the bottom, every row above it that fits
+        {20, 20},  // rows below to show: the top stays where it was
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        driver->run("Resize:80x25");
+        g.focus();
+        g.focusItemNum(c.focused);
+        driver->run("Resize:80x10 Resize:80x25");
+        const int rows = g.dataRows();
+        ASSERT_GT(rows, 5);
+        EXPECT_EQ(g.focused, c.focused);
+        EXPECT_EQ(g.topItem, c.top >= 0 ? c.top : c.focused - rows + 1) << c.focused;
+        EXPECT_EQ(w->listPane->topItem, g.topItem);
+        // The last screen row of the grid shows an employee, never blanks under the last one.
+        EXPECT_NE(viewRow(g, g.size.y - 1).find("│"), std::string::npos) << c.focused;
+        EXPECT_NE(viewRow(*w->listPane, g.size.y - 1).find("Employee"), std::string::npos) << c.focused;
+    }
+}
+
 TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
     openDatabase({"Ivanov"});
     auto* sheet = open<TimesheetWindow>();

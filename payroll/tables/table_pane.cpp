@@ -65,6 +65,14 @@ void TablePane::setRowCount(int n) {
 void TablePane::changeBounds(const Rect& bounds) {
     View::changeBounds(bounds);
     if (vScrollBar) vScrollBar->setStep(std::max(dataRows() - 1, 1), 1);
+    // A pane that grows again (the terminal shrunk and came back) fills its new rows with the
+    // rows above the focused one rather than leaving blanks under the last: the focused row
+    // stays in view, and the top comes up as far as the rows below run out. Both panes of a
+    // window get the same size and so the same top row.
+    const int rows = dataRows();
+    const int lowest = std::max(focused - rows + 1, 0);
+    const int highest = std::max(std::min(focused, range - rows), lowest);
+    topItem = std::clamp(topItem, lowest, highest);
     placeFocus(focused);
 }
 
