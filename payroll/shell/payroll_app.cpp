@@ -1,5 +1,6 @@
 #include "payroll/shell/payroll_app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -24,6 +25,7 @@
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
+#include "platform/views/hotkeys.h"
 #include "platform/views/menus.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
@@ -177,6 +179,10 @@ public:
         if (e.what == ui::evKeyDown || e.what == ui::evMouseDown) ClearStatusNotice();
         ui::StatusLine::handleEvent(e);
     }
+    int usedWidth() const override {
+        const std::string& notice = StatusNotice();
+        return notice.empty() ? ui::StatusLine::usedWidth() : std::min(1 + ui::shownLength(notice), size.x);
+    }
 };
 
 }  // namespace
@@ -271,7 +277,13 @@ void TPayrollApp::handleEvent(ui::Event& e) {
 void TPayrollApp::idle() {
     ui::Application::idle();
     if (clock) clock->refresh();
-    if (heap) heap->refresh();
+    if (heap) {
+        // On a narrow terminal, or under a long notice, the keys and the notice come first: the
+        // free memory shows only where they leave it room.
+        const bool room = !statusLine || statusLine->usedWidth() <= heap->origin.x;
+        if (room != ((heap->state & ui::sfVisible) != 0)) room ? heap->show() : heap->hide();
+        heap->refresh();
+    }
 }
 
 void TPayrollApp::rescue() {

@@ -43,6 +43,18 @@ const StatusItem* StatusLine::itemAt(int x) const {
     return nullptr;
 }
 
+int StatusLine::usedWidth() const {
+    int x = 0;
+    if (current_)
+        for (const StatusItem& it : current_->items) {
+            if (it.text.empty()) continue;
+            const int w = shownLength(it.text) + 2;
+            if (x + w > size.x) break;
+            x += w;
+        }
+    return x;
+}
+
 void StatusLine::draw() {
     DrawBuffer b(size.x);
     b.moveChar(0, ' ', getColor(Role::StatusNormal), size.x);

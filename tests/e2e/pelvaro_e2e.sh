@@ -81,7 +81,7 @@ e2e_wait "TTY-SAME" 10
 e2e_wait "EXIT=0"
 # The start's lines, written before the screen was taken, are still there.
 e2e_wait "Pelvaro 286, Beta version 0.5/Velmorant 2.0"
-e2e_wait "Not found EMS driver."
+if e2e_screen | grep -qF "EMS"; then e2e_fail "a word about expanded memory, which Linux does not have"; fi
 e2e_expect_shell_restored "MARKER-PELVARO"
 
 # The old look, one option away: the look-alike letters come as the Latin ones ("Бaзa"), and
