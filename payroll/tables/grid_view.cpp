@@ -492,10 +492,15 @@ void GridView::mouseAt(Point p, bool first) {
     }
     const int x = offset_ + p.x;
     const int row = rowAt(p);
+    const ColumnNode* leaf = leaf_;
+    const int before = focused;
     if (row < 0)
         moveTo(focused, x);  // a click on the header picks the column
     else if (row < range)
         moveTo(row, x);
+    // A click into another cell reaches it, as the keys do; one inside the cell the cursor
+    // stands in puts the cursor into its text.
+    if (row >= 0 && leaf_ == leaf && focused == before) reached_ = false;
 }
 
 void GridView::setState(uint16_t flags, bool enable) {

@@ -377,6 +377,12 @@ TEST_F(GridTest, AClickMovesToTheCellAndTheWheelScrolls) {
     EXPECT_EQ(g.focused, 2);
     EXPECT_EQ(cp866::toUtf8(g.currentLeaf()->title()), "Часы");
     EXPECT_EQ(w->listPane->focused, 2);
+    // Reached by the click, typing replaces the cell; a second click inside it edits in place.
+    EXPECT_TRUE(g.cellJustReached());
+    backend->pushClick(cell.x, cell.y);
+    driver->runUntilIdle();
+    EXPECT_FALSE(g.cellJustReached());
+    EXPECT_EQ(g.tableColumn() - g.leafStart(), 3);
     term::MouseInput wheel;
     wheel.kind = term::MouseInput::WheelDown;
     wheel.x = cell.x;
