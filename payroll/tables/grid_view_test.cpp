@@ -490,6 +490,13 @@ TEST_F(GridTest, AfterTheTerminalShrinksAndGrowsBackTheRowsAboveFillTheTable) {
         EXPECT_NE(viewRow(g, g.size.y - 1).find("│"), std::string::npos) << c.focused;
         EXPECT_NE(viewRow(*w->listPane, g.size.y - 1).find("Employee"), std::string::npos) << c.focused;
     }
+    // A picture kept from before (a window read back with the last row on top) fills up when
+    // the window takes its rows.
+    g.follow(39, 39);
+    w->listPane->follow(39, 39);
+    db().refreshRows();
+    EXPECT_EQ(g.topItem, 40 - g.dataRows());
+    EXPECT_EQ(w->listPane->topItem, g.topItem);
 }
 
 TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
