@@ -430,7 +430,7 @@ void TPayrollApp::openParameter(std::string_view param) {
 
 void TPayrollApp::sayDatabaseOpen(std::string_view shownName) {
     const DatabaseView* db = DatabaseView::current();
-    ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Одновременно открыта только одна база:\x0D"
+    ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
                    "\x03закройте её, чтобы открыть ~%s~."_cp,
                    {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
 }
