@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/asnobody.h"
 #include "core/cp866.h"
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
@@ -169,6 +170,41 @@ TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
         EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
         EXPECT_FALSE(printer.EndCopy());
     }
+}
+
+// A file or a device the user may not write: the question says so.
+TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
+    const fs::path file = dir / "locked.prn";
+    const fs::path fifo = dir / "lp0";
+    std::ofstream(file) << "";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    RunAsNobody([&] {
+        std::unique_ptr<PrintDestination> destinations[] = {
+            std::make_unique<FileDestination>(file.string()),
+            std::make_unique<DeviceDestination>(fifo.string(), std::chrono::milliseconds(50)),
+        };
+        const std::string names[] = {file.string(), fifo.string()};
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> questions;
+            Printer printer(std::move(destinations[i]), [&](std::string_view text) {
+                questions.emplace_back(text);
+                return false;
+            });
+            EXPECT_FALSE(printer.PrintChar('x'));
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_NE(cp866::toUtf8(questions[0]).find(names[i] + ": нет права на запись"), std::string::npos)
+                << cp866::toUtf8(questions[0]);
+        }
+    });
+    // An unplugged device is switched off, and that is all there is to say.
+    Printer unplugged(std::make_unique<DeviceDestination>((dir / "gone").string(), std::chrono::milliseconds(50)),
+                      [](std::string_view text) {
+                          EXPECT_EQ(text, PrinterRetryText(kPrinterOff));
+                          return false;
+                      });
+    EXPECT_FALSE(unplugged.PrintChar('x'));
 }
 
 using PdfFilePrinting = TempDir;
