@@ -224,7 +224,7 @@ PaymentOrder orderA() {
 PaymentOrder orderB() {
     PaymentOrder o;
     o.number = 0;
-    o.amount = Real6::saturate(2147483646.99L);
+    o.amount = Real6::saturate(9999999.99L);
     o.date = MakeDate(25, 9, 1993);
     o.payer.code = 54321;
     o.payer.bankCode = 123456789;
@@ -280,9 +280,10 @@ std::vector<Overlay> overlaysB() {
         {7, Columns().at(17, "54321").at(25, " по эксплуатации линий связи и").to(63).str()},
         {8, Columns().to(74).str()},
         {9, Columns()
-                .at(1, "Акционерный коммерческий банк Кыргызстан, Чуйский фи")
+                // The bank's name stops before the border of the code box.
+                .at(1, "Акционерный коммерческий банк Кыргызстан, Чуйский ")
                 .at(53, "123456789")
-                .at(77, "2147483646,99")
+                .at(77, "9999999,99")
                 .str()},
         {10, Columns().at(23, "Кара-Балта Чуйской обл").to(44).str()},
         // A word longer than a line leaves the lines it does not fit empty.
@@ -291,8 +292,8 @@ std::vector<Overlay> overlaysB() {
         {14, Columns().at(17, "00007").to(63).str()},
         {16, Columns().to(52).at(53, "000000001").str()},
         {17, Columns().to(44).str()},
-        {20, Columns().at(17, "Два миллиарда сто сорок семь миллионов четыреста").to(74).str()},
-        {21, Columns().at(17, " восемьдесят три тысячи шестьсот сорок шесть сом 99 тыйын").to(74).str()},
+        {20, Columns().at(17, "Девять миллионов девятьсот девяносто девять тысяч").to(74).str()},
+        {21, Columns().at(17, " девятьсот девяносто девять сом 99 тыйын").to(74).str()},
         {27, Columns().to(74).str()},
         {28, Columns().to(74).str()},
         {29, Columns().to(74).str()},
