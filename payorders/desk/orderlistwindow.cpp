@@ -4,6 +4,7 @@
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
+#include "core/money.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
@@ -196,13 +197,16 @@ OrderTotals::Sum OrderTotals::sum() const {
     Sum all, marked;
     marked.marked = true;
     if (!list_) return all;
+    // The sum of the figures each order shows, to the tyiyn: what the forms and the bank's
+    // file add up to, not the rounded sum of unrounded amounts.
     for (std::size_t i = 0; i < list_->size(); ++i) {
         const PaymentOrder& o = (*list_)[i];
+        const int64_t t = AmountTyiyn(o.amount).value_or(0);
         ++all.count;
-        all.amount += o.amount.value();
+        all.tyiyn += t;
         if (o.marked) {
             ++marked.count;
-            marked.amount += o.amount.value();
+            marked.tyiyn += t;
         }
     }
     return marked.count ? marked : all;
@@ -212,8 +216,7 @@ std::string OrderTotals::text() const {
     std::string s = line();
     const Sum t = sum();
     if (t.count == 0) return s;
-    std::string money = FormatFixed(t.amount, 0, 2);
-    std::replace(money.begin(), money.end(), '.', ',');
+    const std::string money = TyiynFigure(t.tyiyn);
     const std::string count = std::to_string(t.count) + ": " + money + " ";
     // The word goes first when the line is too short for it, then the whole text.
     const std::string word = t.marked ? std::string(1, static_cast<char>(kMark)) : std::string("Всего "_cp);
@@ -339,9 +342,12 @@ bool OrderListWindow::valid(uint16_t command) {
 }
 
 void OrderListWindow::handleEvent(Event& e) {
+    const bool wasModified = list() && list()->modified();
     Dialog::handleEvent(e);
     OrderList* l = list();
     if (!l) return;
+    // A mark set or taken off in the list view changes the list: "&Записать" follows.
+    if (l->modified() != wasModified) updateCommands();
     const bool any = !l->empty();
     bool listed = true;
     if (e.what == evCommand) {

@@ -2,7 +2,13 @@
 // enables and the list commands themselves.
 #include "payorders/desk/desk_test_support.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "core/cp866.h"
+#include "payorders/data/amountwords.h"
+#include "payorders/data/bankexchange.h"
+#include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
 #include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
@@ -181,17 +187,64 @@ TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothi
     EXPECT_FALSE(w->list()->modified());
 }
 
-TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
+TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
     OrderListWindow* w = openThree();
+    EXPECT_FALSE(View::commandEnabled(cmSaveFile));
     keys("Space");
     EXPECT_TRUE(w->focusedOrder()->marked);
     EXPECT_EQ(shownRow(w, 0)[0], '\xFB');
+    // The marks are in the file: the list is changed, "&Записать" is enabled. The "/" stands
+    // in the 8th column, the "*" in the 2nd.
+    EXPECT_TRUE(w->list()->modified());
+    EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+    EXPECT_EQ(w->indicator()->text().substr(0, 9), "\xCD*\xCD\xCD 1 / ");
+    command(cmSaveFile);
     EXPECT_FALSE(w->list()->modified());
-    // The "/" stands in the 8th column.
-    EXPECT_EQ(w->indicator()->text().substr(0, 9), "\xCD\xCD\xCD\xCD 1 / ");
-    keys("Space");
+    keys("Space");  // unmarked: changed again, and closing asks
     EXPECT_FALSE(w->focusedOrder()->marked);
     EXPECT_EQ(shownRow(w, 0)[0], ' ');
+    EXPECT_TRUE(w->list()->modified());
+    std::string asked;
+    driver.then([&] {
+        asked = backend.text();
+        backend.pushScript("Enter");  // "Да": saved
+    });
+    EXPECT_TRUE(w->valid(ui::cmClose));
+    EXPECT_NE(asked.find("Сохранить изменения"), std::string::npos) << asked;
+    auto saved = parseOrderFile([&] {
+        std::ifstream in(path("L.PLA"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE((*saved)[0].marked);
+}
+
+// An amount a file holds unrounded (335.265) is one figure everywhere: the row, the totals,
+// the form, the words and the bank's file, and the total is the sum of what the forms show.
+TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
+    std::vector<PaymentOrder> orders;
+    for (int32_t n = 1; n <= 4; ++n) orders.push_back(SampleOrder(n, 335.265L, "Альфа"_cp.data()));
+    for (PaymentOrder& o : orders) o.marked = true;
+    WriteList(path("U.PLA"), orders);
+    OrderListWindow* w = open("U.PLA");
+    ASSERT_NE(w, nullptr);
+    std::string image, message;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*w->list(), true), {ExchangeEncoding::Dos, {}}, image, message))
+        << cp866::toUtf8(message);
+    for (int i = 0; i < 4; ++i) {
+        const PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
+        EXPECT_NE(shownRow(w, i).find("335,27"), std::string::npos) << shownRow(w, i);
+        EXPECT_EQ(FormOverlayLine(o, 9).substr(76), "    335,27");
+        EXPECT_EQ(cp866::toUtf8(AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
+    }
+    EXPECT_EQ(std::count(image.begin(), image.end(), '\n'), std::count(image.begin(), image.end(), '\r'));
+    std::size_t sums = 0;
+    for (std::size_t at = image.find("\r\n"_cp.data() + std::string("Сумма=335.27\r\n"_cp)); at != std::string::npos;
+         at = image.find("\r\n"_cp.data() + std::string("Сумма=335.27\r\n"_cp), at + 1))
+        ++sums;
+    EXPECT_EQ(sums, 4u);
+    const std::string t = w->totals()->text();
+    EXPECT_EQ(t.substr(t.find_first_not_of('\xCD')), " \xFB" "4: 1341,08 ");
 }
 
 TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) {
@@ -227,7 +280,7 @@ TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) 
     std::tie(n, sum) = totals(marks);
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(shown(), " \xFB" "3: " + TyiynText(sum) + " ");
-    EXPECT_FALSE(w->list()->modified());
+    EXPECT_TRUE(w->list()->modified());
 
     // None marked: all of them, with the word while it fits.
     keys("Home");
