@@ -38,7 +38,12 @@ std::string columnText(const PaymentOrder& o, int column) {
     switch (column) {
         case 0: return FormatInt(o.number, 7);
         case 1: return PadOrCut(DateText(o.date), 15);
-        case 2: return MoneyText(o.amount, OrderListView::kAmountWidth);
+        case 2: {
+            // The figure rule: a figure that does not fit shows in whole som, or as "#", never cut.
+            std::string figure = FormatFigure(o.amount.value(), OrderListView::kAmountWidth, 2);
+            std::replace(figure.begin(), figure.end(), '.', ',');
+            return figure;
+        }
         case 3: return PadOrCut(o.payer.name, 20);
         default: return PadOrCut(o.recipient.name, 20);
     }
@@ -419,7 +424,8 @@ void OrderListWindow::findOrder() {
     } else {
         std::string shown = text;
         std::erase(shown, '~');  // the marks of the highlight
-        messageBox(std::string("\x03Ни в одном поручении нет ~"_cp) + shown + std::string("~."_cp),
+        // In quotes: a text that ends with a point or a blank is seen as typed.
+        messageBox(std::string("\x03Ни в одном поручении нет \"~"_cp) + shown + std::string("~\"."_cp),
                    mfInformation | mfOKButton);
     }
 }

@@ -178,7 +178,7 @@ TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothi
         backend.pushScript("Enter");
     });
     keys("Ctrl+F");
-    EXPECT_NE(said.find("Ни в одном поручении нет омега."), std::string::npos) << said;
+    EXPECT_NE(said.find("Ни в одном поручении нет \"омега\"."), std::string::npos) << said;
     EXPECT_EQ(focusedNumber(), 1);
     EXPECT_EQ(driver.stepsLeft(), 0u);
     driver.thenType("\"бета\" Esc");  // cancelled: no search
@@ -217,6 +217,24 @@ TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
     }());
     ASSERT_NE(saved, nullptr);
     EXPECT_FALSE((*saved)[0].marked);
+}
+
+TEST_F(ListWindowTest, TheAmountColumnNeverShowsAFigureCutShort) {
+    const std::pair<long double, const char*> cases[] = {
+        {1234.5L, "     1234,50"},
+        {999999999.99L, "999999999,99"},
+        {2147483647.0L, "  2147483647"},  // whole som when the tyiyn do not fit
+        {10000000000.0L, " 10000000000"},
+        {1e15L, "############"},
+    };
+    std::vector<PaymentOrder> orders;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        orders.push_back(SampleOrder(static_cast<int32_t>(i + 1), cases[i].first));
+    WriteList(path("F.PLA"), orders);
+    OrderListWindow* w = open("F.PLA");
+    ASSERT_NE(w, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(shownRow(w, static_cast<int>(i)).substr(25, 12), cases[i].second) << shownRow(w, static_cast<int>(i));
 }
 
 // An amount a file holds unrounded (335.265) is one figure everywhere: the row, the totals,

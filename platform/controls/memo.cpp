@@ -40,9 +40,11 @@ void MemoIndicator::draw() {
     b.moveChar(0, dragging ? 0xC4 : 0xCD, color, size.x);
     if (modified) b.putChar(0, '*');
     const std::string l = std::to_string(line), c = std::to_string(column);
-    // The colon stays in one column while the numbers change.
+    // The colon stays in one column while the numbers change, and moves left only when a long
+    // line's column (up to four digits) would not fit otherwise.
     const std::string s = " " + l + ":" + c + " ";
-    b.moveStr(std::max(8 - static_cast<int>(l.size()) - 2, 1), s, color);
+    const int start = std::min(8 - static_cast<int>(l.size()) - 2, size.x - static_cast<int>(s.size()));
+    b.moveStr(std::max(start, 1), s, color);
     writeLine(0, 0, size.x, 1, b);
 }
 

@@ -44,6 +44,14 @@ struct ControlsMemo : ControlsFixture {
 
 }  // namespace
 
+TEST_F(ControlsMemo, TheIndicatorShowsAColumnOfFourDigitsWhole) {
+    make(1024);
+    memo->setText(std::string(1023, 'x'));
+    driver.run("End");
+    EXPECT_EQ(indicator->column, 1024);
+    EXPECT_EQ(cells(indicator->makeGlobal({0, 0}), 11), "\xCD\xCD\xCD 1:1024 ");
+}
+
 TEST_F(ControlsMemo, LinesEndInCrLfAndEditAsOneCharacter) {
     make(1024);
     driver.run("\"first\" Enter \"second\" Enter \"x\"");
