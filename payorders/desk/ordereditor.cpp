@@ -139,6 +139,7 @@ OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Re
     auto* hBar = new ScrollBar(Rect(14, 19, 73, 20));
     purposeIndicator = new MemoIndicator(Rect(2, 19, 13, 20));
     purpose = new Memo(Rect(1, 14, 73, 19), hBar, vBar, purposeIndicator, kPurposeSize);
+    purpose->fieldName = "Назначение платежа"_cp;  // the memo has no label of its own
     insert(purpose);
     insert(purposeIndicator);
     insert(vBar);

@@ -312,6 +312,37 @@ TEST_F(EditorTest, ThePurposeTellsOnTheStatusLineWhenItNoLongerFitsTheForm) {
     EXPECT_EQ(ed->current(), ed->purpose);
 }
 
+TEST_F(EditorTest, PastedTypographyIsMappedAndWhatCp866LacksIsRefusedWithTheFieldNamed) {
+    OrderEditor* ed = editor(SampleOrder(1, 10));
+    keys("PgDn");
+    keys("\"«кавычки» — …\"");
+    EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
+    EXPECT_EQ(ui::StatusNotice(), "");
+    keys("\"€\"");
+    EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()),
+              "В поле ~Назначение платежа~ не записан знак, которого нет в кодовой странице 866.");
+    ed->payer->bank->focus();
+    keys("\"Bank ü\"");
+    EXPECT_EQ(ed->payer->bank->text(), "Bank ");
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
+}
+
+TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
+    OrderEditor* ed = editor(SampleOrder(1, 10));
+    ed->recipient->bank->focus();
+    keys("\"" + std::string(70, 'b') + "\"");
+    EXPECT_EQ(ed->recipient->bank->text().size(), 64u);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
+    ed->payer->name->focus();
+    keys("\"" + std::string(130, 'n') + "\"");
+    EXPECT_EQ(ed->payer->name->text().size(), 128u);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
+    ed->purpose->focus();
+    keys("\"x\"");  // any key takes the notice away
+    EXPECT_EQ(ui::StatusNotice(), "");
+}
+
 TEST_F(EditorTest, AnEmptyNumberFieldComesBackEmpty) {
     PaymentOrder o = SampleOrder(1, 10);
     o.payer.code = 0;

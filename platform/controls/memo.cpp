@@ -1,5 +1,6 @@
 #include "platform/controls/memo.h"
 
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/group.h"
+#include "platform/views/statictext.h"
 
 namespace ui {
 
@@ -149,7 +151,10 @@ void Memo::deleteRange(std::size_t from, std::size_t to) {
 
 bool Memo::insertText(std::string_view s) {
     const std::size_t removed = selEnd_ - selStart_;
-    if (buf_.size() - removed + s.size() > bufSize_) return false;
+    if (buf_.size() - removed + s.size() > bufSize_) {
+        NoticeFieldFull(this, bufSize_);
+        return false;
+    }
     if (hasSelection()) deleteRange(selStart_, selEnd_);
     buf_.insert(cur_, s);
     cur_ += s.size();
