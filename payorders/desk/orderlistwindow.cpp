@@ -240,6 +240,9 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     setTitle(file_->readOnly() ? std::string(ReadOnlyMark()) + file_->displayName() : file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
+    // A window of the desktop keeps its place relative to it when the terminal changes size,
+    // as every window does; a dialog's fixed place would gather them at the top left.
+    growMode = gfGrowAll | gfGrowRel;
     helpCtx = hcOrderList;
     if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.

@@ -237,6 +237,25 @@ TEST_F(ListWindowTest, TheAmountColumnNeverShowsAFigureCutShort) {
         EXPECT_EQ(shownRow(w, static_cast<int>(i)).substr(25, 12), cases[i].second) << shownRow(w, static_cast<int>(i));
 }
 
+TEST_F(ListWindowTest, AfterAResizeTheWindowKeepsItsPlaceRelativeToTheDesktop) {
+    OrderListWindow* w = openThree();
+    ASSERT_NE(w, nullptr);
+    const ui::Rect before = w->getBounds();
+    const ui::Point desk = app.desktop->size;
+    ASSERT_GT(before.a.x, 0);
+    app.setScreenSize(160, 50);
+    driver.runUntilIdle();
+    const ui::Point bigger = app.desktop->size;
+    const ui::Rect after = w->getBounds();
+    // Its middle stays where it was, in proportion: not left at the top left of a larger desk.
+    const double was = (before.a.x + before.b.x) / 2.0 / desk.x, now = (after.a.x + after.b.x) / 2.0 / bigger.x;
+    EXPECT_NEAR(now, was, 0.02);
+    EXPECT_NEAR((after.a.y + after.b.y) / 2.0 / bigger.y, (before.a.y + before.b.y) / 2.0 / desk.y, 0.05);
+    app.setScreenSize(80, 25);
+    driver.runUntilIdle();
+    EXPECT_EQ(w->getBounds(), before);
+}
+
 // An amount a file holds unrounded (335.265) is one figure everywhere: the row, the totals,
 // the form, the words and the bank's file, and the total is the sum of what the forms show.
 TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
