@@ -122,7 +122,7 @@ bool checkNumber(const PaymentOrder& o, std::string_view field, int32_t v, std::
 bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message) {
     // What the editor would not store goes to the bank neither: the order is named, then why.
     if (const std::optional<OrderFault> f = CheckOrder(o)) {
-        message = orderText(o.number) + ":\r" + f->text;
+        message = OrderFaultText(o, *f);
         return false;
     }
     for (const auto& [p, k] : {std::pair{&o.payer, &kPayerKeys}, std::pair{&o.recipient, &kRecipientKeys}}) {

@@ -85,3 +85,13 @@ std::optional<OrderFault> CheckOrder(const PaymentOrder& o) {
     if (auto f = CheckDate(o.date)) return f;
     return CheckPurpose(o.purpose);
 }
+
+std::string OrderFaultText(const PaymentOrder& o, const OrderFault& f) {
+    return "\x03Поручение N° "_cp.data() + std::to_string(o.number) + ":\r" + f.text;
+}
+
+std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders) {
+    for (const PaymentOrder& o : orders)
+        if (const std::optional<OrderFault> f = CheckOrder(o)) return OrderFaultText(o, *f);
+    return std::nullopt;
+}

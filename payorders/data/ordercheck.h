@@ -35,6 +35,13 @@ struct OrderFault {
 
 // The first rule the order breaks, in the order amount, date, purpose; nullopt when none.
 std::optional<OrderFault> CheckOrder(const PaymentOrder& order);
+// The first order of several that breaks a rule, as a message box text that names it
+// ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
+// and the print ask it: a list file may hold orders that no editor made.
+std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders);
+// The message of a fault of one order, named by its number.
+std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
+
 // Each part alone, for the editor's checks while the rest is still being typed.
 std::optional<OrderFault> CheckAmount(const Real6& amount);
 std::optional<OrderFault> CheckDate(const PackedDate& date);
