@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "core/money.h"
+#include "payorders/data/amountwords.h"
 #include "payorders/data/printjob.h"
 
 namespace {
@@ -174,6 +176,33 @@ TEST(OrdersFormText, WrapLine) {
     for (const auto& c : cases)
         EXPECT_EQ(cp866::toUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
             << c.text << " line " << c.k;
+}
+
+TEST(OrdersFormText, TheWordsOfEveryAmountOfAnOrderFitTheFormsTwoLines) {
+    const int widths[] = {58, 58};
+    // What WrapLine lays out whole fits; a word beyond the second line, or one wider than a
+    // line, does not.
+    EXPECT_TRUE(WrapFits("", widths));
+    EXPECT_TRUE(WrapFits(std::string(56, 'a') + " " + std::string(57, 'b') + " ", widths));
+    EXPECT_FALSE(WrapFits(std::string(56, 'a') + " " + std::string(58, 'b'), widths));
+    EXPECT_FALSE(WrapFits(std::string(59, 'a'), widths));
+    // The words of 1 878 878 878,88, which the form used to cut, would not fit.
+    EXPECT_FALSE(AmountWordsFit(NumberInWords(1878878878, WordKind::Som, true) + "88 тыйын"_cp.data()));
+    // The longest words up to the largest amount: the longest group of each place, 88 tyiyn.
+    auto longest = [](WordKind kind, bool feminine, int to) {
+        int best = 0;
+        for (int n = 0; n < to; ++n)
+            if (GroupInWords(n, kind, true, feminine).size() > GroupInWords(best, kind, true, feminine).size()) best = n;
+        return best;
+    };
+    const int millions = longest(WordKind::Millions, false, 10);
+    const int thousands = longest(WordKind::Thousands, true, 1000), units = longest(WordKind::Som, false, 1000);
+    const long double amount = millions * 1e6L + thousands * 1e3L + units + 0.88L;
+    ASSERT_LE(amount, kMaxOrderTyiyn / 100.0L);
+    const std::string words = AmountInWords(amount);
+    EXPECT_GT(words.size(), 90u) << cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(words)) << cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(AmountInWords(9999999.99L)));
 }
 
 TEST(OrdersFormText, PurposeLine) {
