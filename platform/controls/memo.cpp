@@ -336,7 +336,21 @@ void Memo::handleEvent(Event& e) {
         case term::kb::CtrlIns:
             if (hasSelection()) clipboard() = selectedText();
             break;
-        case term::kb::ShiftIns: insertText(clipboard()); break;
+        case term::kb::ShiftIns: {
+            // A text longer than the room left goes in as far as it fits (never half a line
+            // break), and the status line says the rest was not written.
+            std::string_view text = clipboard();
+            const std::size_t room = bufSize_ - (buf_.size() - (selEnd_ - selStart_));
+            if (text.size() > room) {
+                text = text.substr(0, room);
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+                insertText(text);
+                NoticeFieldFull(this, bufSize_);
+            } else {
+                insertText(text);
+            }
+            break;
+        }
         default: {
             const uint8_t ch = e.key.charCode();
             if (ch < 0x20) return;
