@@ -1,6 +1,5 @@
 #include "payroll/shell/payroll_app.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -25,7 +24,6 @@
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/dialog.h"
-#include "platform/views/hotkeys.h"
 #include "platform/views/menus.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
@@ -247,13 +245,7 @@ void TPayrollApp::handleEvent(ui::Event& e) {
 void TPayrollApp::idle() {
     ui::Application::idle();
     if (clock) clock->refresh();
-    if (heap) {
-        // On a narrow terminal, or under a long notice, the keys and the notice come first: the
-        // free memory shows only where they leave it room.
-        const bool room = !statusLine || statusLine->usedWidth() <= heap->origin.x;
-        if (room != ((heap->state & ui::sfVisible) != 0)) room ? heap->show() : heap->hide();
-        heap->refresh();
-    }
+    if (heap) heap->refresh(statusLine);
 }
 
 void TPayrollApp::rescue() {
