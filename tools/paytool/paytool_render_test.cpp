@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "core/cp866.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"

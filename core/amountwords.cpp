@@ -1,4 +1,4 @@
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 
 #include <cfenv>
 #include <cmath>
