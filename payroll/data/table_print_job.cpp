@@ -1,5 +1,6 @@
 #include "payroll/data/table_print_job.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace payroll {
@@ -14,7 +15,19 @@ TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settin
     titleLine_ = std::move(printed.front()) + kLineEnd;
     lines_.reserve(printed.size() - 1);
     for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(std::move(printed[i]) + kLineEnd);
+    pitch_ = PayrollPitchCommands(settings_, width_);
     line_ = lines_.size();  // no copy begun
+}
+
+TablePrintJob::TablePrintJob(std::string_view title, const std::vector<std::string>& lines,
+                             std::vector<std::string> pitch, const PrintSettings& settings, PrintXlatTable* xlat)
+    : title_(title), pitch_(std::move(pitch)), settings_(settings), xlat_(xlat) {
+    lines_.reserve(lines.size());
+    for (const std::string& line : lines) {
+        width_ = std::max(width_, static_cast<int>(line.size()));
+        lines_.push_back(line == "\f" ? line : line + kLineEnd);
+    }
+    line_ = lines_.size();
 }
 
 void TablePrintJob::queueCopy() {
@@ -28,8 +41,8 @@ void TablePrintJob::queueCopy() {
     pending_.front().beginsCopy = true;
     BuildJobXlat(table_, settings_);
     if (xlat_) *xlat_ = table_;
-    push(PrintXlatText(table_, titleLine_), true);
-    for (auto& command : PayrollPitchCommands(settings_, width_)) push(std::move(command), false);
+    if (!titleLine_.empty()) push(PrintXlatText(table_, titleLine_), true);
+    for (const auto& command : pitch_) push(command, false);
     line_ = 0;
 }
 
@@ -64,6 +77,10 @@ bool WriteTablePrintJob(TablePrintJob& job, const ByteSink& sink) {
 
 std::string TablePrintBytes(const TableView& table, const PrintSettings& settings) {
     TablePrintJob job(table, settings);
+    return JobBytes(job);
+}
+
+std::string JobBytes(TablePrintJob& job) {
     std::string out;
     WriteTablePrintJob(job, [&](std::string_view bytes) {
         out.append(bytes);

@@ -53,6 +53,11 @@ public:
     // change a printout half way, and the job needs neither the table nor its database after
     // this. When `xlat` is given (the desk's own table) it is given the table of every copy too.
     TablePrintJob(const TableView& table, const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
+    // A document laid out elsewhere (the pay slips, the payroll statement): the same job start
+    // and character table, then the pitch commands given and the lines, each ended by 0D 0A but
+    // a sheet's end ("\f"), which goes out as the form feed alone. No title line.
+    TablePrintJob(std::string_view title, const std::vector<std::string>& lines, std::vector<std::string> pitch,
+                  const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
 
     // The next step; false when the job is over. A driver that stops early just stops calling.
     bool next(PrintStep& step);
@@ -68,7 +73,8 @@ private:
     void queueCopy();
 
     std::string title_;
-    std::string titleLine_;           // the title as the line buffer holds it, 0D 0A included
+    std::string titleLine_;           // the title as the line buffer holds it, 0D 0A included; empty: none
+    std::vector<std::string> pitch_;  // the pitch commands of every copy
     std::vector<std::string> lines_;  // the table lines, 0D 0A included
     int width_ = 0;
     PrintSettings settings_;
@@ -83,5 +89,7 @@ private:
 // (false), any other refused string is passed over. True when the job ran to its end.
 bool WriteTablePrintJob(TablePrintJob& job, const ByteSink& sink);
 std::string TablePrintBytes(const TableView& table, const PrintSettings& settings);
+// The whole job's bytes, as a printer to a file receives them.
+std::string JobBytes(TablePrintJob& job);
 
 }  // namespace payroll
