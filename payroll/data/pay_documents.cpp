@@ -18,15 +18,6 @@ namespace {
 using namespace box;
 const std::string kSheetEnd = "\f";
 
-// TEMPORARY until the figure rule lands in core/real6.h: remove at the merge.
-std::string FormatFigure(long double v, int width, int decimals) {
-    std::string s = FormatFixed(v, width, decimals);
-    if (static_cast<int>(s.size()) <= width) return s;
-    s = FormatFixed(v, width, 0);
-    if (static_cast<int>(s.size()) <= width) return s;
-    return std::string(static_cast<std::size_t>(width), '#');
-}
-
 // Ends a sheet on which `lines` lines were printed since its top: the form feed, unless the
 // last line filled the sheet and the printer's line feed has already taken the paper to the
 // next one (a form feed there would eject it blank).
