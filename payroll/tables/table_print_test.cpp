@@ -7,6 +7,7 @@
 #include "desk/previewcapture.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
+#include "payroll/data/pay_documents.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
@@ -318,3 +319,68 @@ TEST_F(TablePrintTest, ClosingTheDatabaseAsksThenEndsThePrint) {
 }
 
 }  // namespace
+
+// The month's documents from the "База" menu and the results window: the same bytes as their
+// jobs, behind the same progress window.
+TEST_F(TablePrintTest, TheStatementAndAllSlipsFromTheDatabaseMenu) {
+    openDatabase({"Ivanov", "Petrov", "Sidorov"});
+    for (int i = 0; i < 3; ++i) file().at(i)->setResultReal(results::balanceEnd, *Real6::from(100.5L * (i + 1)));
+    const DocumentHead head = DocumentHeadOf(file(), Now());
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintStatement));
+    driver->runUntilIdle();
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_EQ(db().activity, DatabaseView::acPrinting);
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob statement = PayStatementJob(file(), head, PrintSettings{});
+    const std::string expected = JobBytes(statement);
+    EXPECT_EQ(printed(), expected);
+    EXPECT_NE(printed().find("Итого к выдаче: 603,00"_cp), std::string::npos);
+
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob slips = PaySlipJob(file(), {}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(slips));
+    EXPECT_EQ(db().activity, DatabaseView::acNone);
+}
+
+TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
+    openDatabase({"Ivanov", "Petrov", "Sidorov"});
+    auto* results = open<ResultsWindow>();
+    driver->run("Down");
+    ASSERT_EQ(results->grid->focused, 1);
+    const DocumentHead head = DocumentHeadOf(file(), Now());
+    // "Сотрудника у курсора" is the default: Enter, then "&Начать" of the print modes.
+    driver->thenType("Enter");
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob one = PaySlipJob(file(), {1}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(one));
+    EXPECT_NE(printed().find("Petrov"), std::string::npos);
+    EXPECT_EQ(printed().find("Ivanov"), std::string::npos);
+
+    // "Всех сотрудников": every slip.
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Shift+Tab");
+    driver->thenType("Down");
+    driver->thenType("Enter");
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob all = PaySlipJob(file(), {}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(all));
+
+    // Cancelled: nothing is printed and nothing waits.
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Esc");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
+}
