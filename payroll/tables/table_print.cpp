@@ -49,9 +49,10 @@ TableView tableOf(TableWindow& window, EmployeeFile& file) {
 // cells committed, the print modes with "Просмотр", then the job (its lines taken now, so that
 // edits made while it runs do not reach the paper) as a task behind the progress window, in
 // front of `front` when that is a window of the desktop, which keeps the focus.
-using JobMaker = std::function<TablePrintJob(const PrintSettings& settings, PrintXlatTable* xlat)>;
+// `preview` tells the maker that the job is for "Просмотр", under what the dialog shows.
+using JobMaker = std::function<TablePrintJob(const PrintSettings& settings, PrintXlatTable* xlat, bool preview)>;
 PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
-                                const JobMaker& make) {
+                                const JobMaker& make, PrintOption* option = nullptr) {
     Application* app = application();
     if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
@@ -63,12 +64,12 @@ PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_v
     PrintSettings& settings = DeskPrintSettings();
     // "Просмотр" shows the job as the settings in the dialog would print it.
     auto preview = [&make](const PrintSettings& shown) {
-        TablePrintJob job = make(shown, nullptr);
+        TablePrintJob job = make(shown, nullptr, true);
         ShowPrintPreview(JobBytes(job), job.title(), DeskPreviewOpener());
     };
-    if (!PrintModeDialog(dialogTitle, settings, helpCtx, preview)) return nullptr;
+    if (!PrintModeDialog(dialogTitle, settings, helpCtx, preview, option)) return nullptr;
 
-    auto job = std::make_shared<TablePrintJob>(make(settings, &PrintXlat));
+    auto job = std::make_shared<TablePrintJob>(make(settings, &PrintXlat, false));
     auto* win = static_cast<PrintProgressWindow*>(app->validView(new TablePrintWindow()));
     if (!win) return nullptr;
     db->printStarted(win);
@@ -81,19 +82,31 @@ PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_v
 
 }  // namespace
 
+bool& TableTitleEverySheet() {
+    static bool on = true;
+    return on;
+}
+
 PrintProgressWindow* PrintTable(TableWindow& window) {
     EmployeeFile* file = window.database ? window.database->file() : nullptr;
     if (!file || !window.grid || !window.listPane) return nullptr;
     const TableView table = tableOf(window, *file);
-    return StartPrint(window.database, &window, "Печать документов"_cp, hcPrintMode,
-                      [&table](const PrintSettings& s, PrintXlatTable* xlat) { return TablePrintJob(table, s, xlat); });
+    PrintOption everySheet{"&Заголовок на каждом листе"_cp, TableTitleEverySheet()};
+    PrintProgressWindow* win = StartPrint(
+        window.database, &window, "Печать документов"_cp, hcPrintMode,
+        [&](const PrintSettings& s, PrintXlatTable* xlat, bool preview) {
+            return TablePrintJob(table, s, xlat, preview ? everySheet.shown : everySheet.value);
+        },
+        &everySheet);
+    if (win) TableTitleEverySheet() = everySheet.value;
+    return win;
 }
 
 PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
-    return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips, [file, &indices](const PrintSettings& s, PrintXlatTable* xlat) {
+    return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips, [file, &indices](const PrintSettings& s, PrintXlatTable* xlat, bool) {
         return PaySlipJob(*file, indices, DocumentHeadOf(*file, Now()), s, xlat);
     });
 }
@@ -102,7 +115,7 @@ PrintProgressWindow* PrintStatement(DatabaseView& db) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
-    return StartPrint(&db, front, PayStatementTitle(), hcPayStatement, [file](const PrintSettings& s, PrintXlatTable* xlat) {
+    return StartPrint(&db, front, PayStatementTitle(), hcPayStatement, [file](const PrintSettings& s, PrintXlatTable* xlat, bool) {
         return PayStatementJob(*file, DocumentHeadOf(*file, Now()), s, xlat);
     });
 }

@@ -150,7 +150,9 @@ TEST_F(TablePrintTest, TwoCopiesOneAfterAnotherWithTheBarTo100ThenTo50) {
     EXPECT_EQ(seen.back(), 50);
 }
 
-TEST_F(TablePrintTest, ATableWiderThan255IsCutAt255) {
+// The results table is 262 columns wide: it prints in two strips of whole columns, each with
+// the names on its left, and the closing "Остаток" is in the second, nothing cut.
+TEST_F(TablePrintTest, ATableWiderThanTheLinePrintsInStrips) {
     openDatabase({"Ivanov"});
     open<ResultsWindow>();
     startPrint();
@@ -158,13 +160,13 @@ TEST_F(TablePrintTest, ATableWiderThan255IsCutAt255) {
     const std::string out = printed();
     ASSERT_TRUE(out.starts_with(kJobStart));
     const auto lines = crlfLines(std::string_view(out).substr(kJobStart.size()));
-    ASSERT_EQ(lines.size(), 1u + 6 + 1 + 1);
+    ASSERT_EQ(lines.size(), 1u + (6 + 1 + 1) + 1 + (6 + 1 + 1));
     EXPECT_EQ(lines[0], "Результаты"_cp);
-    // 6 + 255 columns: condensed and elite.
-    const std::string pitch = "\x0F" "\x1B" "M";
-    ASSERT_TRUE(lines[1].starts_with(pitch));
-    EXPECT_EQ(lines[1].size() - pitch.size(), 255u);
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;
+    EXPECT_EQ(lines[9], "");
+    for (std::size_t i : {7u, 16u}) EXPECT_TRUE(lines[i].starts_with("│Ivanov"_cp)) << i;
+    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << cp866::toUtf8(lines[11]);
+    for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;
+    EXPECT_LE(lines[2].size(), 255u);
 }
 
 // A salary of 1 234 567,89 is too wide for the 8 columns of "Оклад": on screen and on paper it
@@ -182,10 +184,10 @@ TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) 
     startPrint();
     ASSERT_TRUE(printToEnd());
     const auto lines = crlfLines(std::string_view(printed()).substr(kJobStart.size()));
-    ASSERT_EQ(lines.size(), 1u + 6 + 2 + 1);
+    ASSERT_EQ(lines.size(), 1u + (6 + 2 + 1) + 1 + (6 + 2 + 1));  // two strips
     EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << cp866::toUtf8(lines[7]);
     EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << cp866::toUtf8(lines[8]);
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;  // the width kept
+    for (std::size_t i = 3; i < 10; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;  // the width kept
 }
 
 TEST_F(TablePrintTest, CancellingTheDialogPrintsNothing) {

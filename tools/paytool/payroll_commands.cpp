@@ -187,7 +187,15 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 // part of the job there, and the exit status says so) or to the standard output.
 int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
-    if (std::string wrong = readPrintArgs(args, line); !wrong.empty()) return usageError(err, wrong);
+    // --title-once: the header rows only at the table's head, as the desk printed before it
+    // repeated them on every sheet.
+    std::vector<std::string> rest;
+    bool titleOnce = false;
+    for (const std::string& a : args) {
+        if (a == "--title-once") titleOnce = true;
+        else rest.push_back(a);
+    }
+    if (std::string wrong = readPrintArgs(rest, line); !wrong.empty()) return usageError(err, wrong);
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
@@ -202,7 +210,7 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     payroll::TableView table(*kind, *file, payroll::periodRowCount());
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
-    payroll::TablePrintJob job(table, settings);
+    payroll::TablePrintJob job(table, settings, nullptr, !titleOnce);
     if (line.pdf && output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
     return sendJob(job, output, line.pdf, out, err);
 }
@@ -286,11 +294,13 @@ const std::string& payrollUsage() {
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
         "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
-        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
+        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--title-once] [--pdf] [-o ВЫВОД]\n"
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
         "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-        "      ВЫВОД, как напечатал бы принтер.\n"
+        "      ВЫВОД, как напечатал бы принтер. Заголовок таблицы повторяется на каждом листе;\n"
+        "      с --title-once — только в начале таблицы. Таблица шире 255 знаков печатается\n"
+        "      полосами целых столбцов, каждая со списком слева.\n"
         "  paytool payslips ФАЙЛ.MIB [--personnel N] [-o ВЫВОД | --pdf ВЫВОД.pdf | --split КАТАЛОГ]\n"
         "      расчетные листки за текущий месяц, как их печатает рабочее место (с настройками\n"
         "      печати по умолчанию): всех сотрудников или только с табельным номером N; байты\n"

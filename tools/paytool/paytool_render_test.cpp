@@ -25,6 +25,7 @@
 #include "payroll/data/employee_file.h"
 #include "payroll/data/pay_documents.h"
 #include "payroll/data/table_kinds.h"
+#include "payroll/data/table_print_job.h"
 #include "print/printcommands.h"
 #include "render/painter.h"
 #include "tools/demo-data/department.h"
@@ -211,6 +212,37 @@ TEST_F(RenderedJobs, APrintedTableFillsItsPagesAsThePageLengthSays) {
     }
     const auto last = PageLines(pdf, pages);
     EXPECT_NE(Squeezed(last.back()).find("Employee " + std::to_string(kEmployees)), std::string::npos) << last.back();
+}
+
+// The same table as the desk prints it now, two copies: the header rows at the top of every
+// page the renderer makes, the second copy's pages too (it begins where the first ended).
+TEST_F(RenderedJobs, APrintedTableHasItsHeaderOnEveryPage) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    auto file = payroll::EmployeeFile::create((dir / "STAFF.MIB").string());
+    for (int i = 0; i < 150; ++i) {
+        auto e = std::make_unique<payroll::EmployeeRecord>();
+        e->setFullName("Employee " + std::to_string(i + 1));
+        ASSERT_TRUE(file->insert(std::move(e)));
+    }
+    payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
+    PrintSettings settings;
+    settings.copies = 2;
+    payroll::TablePrintJob job(table, settings);
+    const fs::path pdf = dir / "table.pdf";
+    std::string error;
+    ASSERT_TRUE(escp::WritePdf(payroll::JobBytes(job), pdf.string(), error)) << Utf8(error);
+    const int pages = Pages(pdf);
+    ASSERT_GE(pages, 6);
+    int seen = 0;
+    for (int p = 1; p <= pages; ++p) {
+        const auto lines = PageLines(pdf, p);
+        ASSERT_GT(lines.size(), 5u) << "page " << p;
+        bool header = false;
+        for (std::size_t i = 0; i < 6 && i < lines.size(); ++i) header |= Squeezed(lines[i]).find("Фамилия Имя Отчество") != std::string::npos;
+        EXPECT_TRUE(header) << "page " << p << ": " << lines[0] << " / " << lines[1];
+        for (const auto& l : lines) seen += Squeezed(l).find("Employee ") != std::string::npos;
+    }
+    EXPECT_EQ(seen, 300);
 }
 
 TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
