@@ -345,11 +345,33 @@ std::vector<std::string> PayStatementSheets(const EmployeeFile& file, const Docu
 }
 
 std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, int width) {
-    const int columns = settings.indent + width;
-    if (columns <= 80) return {printcmd::Pica()};
-    if (columns <= 96) return {printcmd::Elite()};
-    if (columns <= 137) return {printcmd::Condensed(), printcmd::Pica()};
-    return {printcmd::Condensed(), printcmd::Elite()};
+    // Columns of each pitch in 1/360 inch; the left margin stays where the job start put it,
+    // in pica columns.
+    struct Pitch {
+        std::vector<std::string> commands;
+        int column;
+    };
+    const Pitch pitches[] = {
+        {{printcmd::Pica()}, 36},
+        {{printcmd::Elite()}, 30},
+        {{printcmd::Condensed(), printcmd::Pica()}, 21},
+        {{printcmd::Condensed(), printcmd::Elite()}, 18},
+    };
+    constexpr int kEightInches = 8 * 360;
+    const int left = settings.indent * 36;
+    const Pitch* chosen = &pitches[3];
+    for (const Pitch& p : pitches)
+        if (left + width * p.column <= kEightInches) {
+            chosen = &p;
+            break;
+        }
+    // The right margin right after the document's line, in the columns of its pitch: the job
+    // start's centring (ESC a 1) then leaves the lines where they begin, on the left of the
+    // sheet, instead of in the middle of the wide carriage.
+    std::vector<std::string> out = chosen->commands;
+    const int right = (left + chosen->column - 1) / chosen->column + width;
+    if (right <= 255) out.push_back(printcmd::RightMargin(0, static_cast<uint8_t>(right)));
+    return out;
 }
 
 TablePrintJob PaySlipJob(const EmployeeFile& file, const std::vector<int>& indices, const DocumentHead& head,

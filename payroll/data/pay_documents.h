@@ -67,7 +67,7 @@ std::string_view PayStatementTitle();  // "Платежная ведомость
 
 // The pitch of a document: the widest of pica, elite and condensed that keeps the line and
 // the left margin within eight inches, so that the documents print on any carriage and fit an
-// A4 sheet.
+// A4 sheet; then the right margin at the line's end.
 std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, int width);
 
 // The print jobs of the documents under the settings, as the desk and paytool send them: the

@@ -230,16 +230,19 @@ TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
     });
     std::string copy;
     for (const auto& c : PayrollJobSetup(settings)) copy += c;
-    copy += printcmd::Pica() + "AB\r\n\f";
+    copy += printcmd::Pica() + printcmd::RightMargin(0, 6 + 64) + "AB\r\n\f";
     EXPECT_EQ(bytes, copy + copy);
 }
 
 TEST(DocumentJob, PitchKeepsTheLineWithinEightInches) {
     PrintSettings s;  // indent 6
-    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth), std::vector<std::string>{printcmd::Pica()});
-    EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth), std::vector<std::string>{printcmd::Elite()});
+    // The left margin of 6 pica columns is 7.2 elite columns: the right margin after 8 + 86.
+    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth), (std::vector<std::string>{printcmd::Pica(), printcmd::RightMargin(0, 70)}));
+    EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
+              (std::vector<std::string>{printcmd::Elite(), printcmd::RightMargin(0, 94)}));
     s.indent = 60;
-    EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth), (std::vector<std::string>{printcmd::Condensed(), printcmd::Elite()}));
+    EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
+              (std::vector<std::string>{printcmd::Condensed(), printcmd::Elite(), printcmd::RightMargin(0, 206)}));
 }
 
 }  // namespace
