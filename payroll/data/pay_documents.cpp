@@ -41,8 +41,13 @@ std::string Integer(long long v, int width) {
     return static_cast<int>(s.size()) > width ? std::string(static_cast<std::size_t>(width), '#') : s;
 }
 
-// A figure that prints as 0,00 is a line the slip leaves out.
-bool PrintsAsZero(long double v) { return FormatFixed(v, 0, 2) == "0.00"; }
+// A figure that prints as 0,00 is a line the slip leaves out. Most are 0 or well away from it;
+// only a value under a tyiyn needs the formatter's own rounding to tell.
+bool PrintsAsZero(long double v) {
+    if (v == 0) return true;
+    if (v >= 0.01L || v <= -0.01L) return false;
+    return FormatFixed(v, 0, 2) == "0.00";
+}
 
 // `left` at the start of `width` columns and `right` at their end, cut on the right when both
 // do not fit.
@@ -68,48 +73,59 @@ constexpr int kSlipInner = kSlipWidth - 2;
 constexpr int kLabelWidth = 39, kDaysWidth = 6, kAmountWidth = 13;
 
 struct SlipItem {
-    std::string_view label;
+    std::string_view label;  // indented under its heading
     std::size_t amount;
     int daysAt = -1;  // the byte of the results with the item's days
 };
 
 const SlipItem kAccruals[] = {
-    {"Сдельно"_cp, results::payPiece},
-    {"Повременно"_cp, results::payTime},
-    {"Дополнительно"_cp, results::payExtra},
-    {"За классность и ненормированный день"_cp, results::payClass},
-    {"Прочие надбавки 1"_cp, results::payOther1},
-    {"Высокогорные"_cp, results::payHighAltitude},
-    {"Районный коэффициент"_cp, results::payDistrict},
-    {"Прочие надбавки 2"_cp, results::payOther2},
-    {"Пособие по социальному страхованию"_cp, results::sickPay, static_cast<int>(results::sickDays)},
-    {"Отпускные"_cp, results::vacationPay, static_cast<int>(results::vacationDays)},
-    {"Полевое довольствие"_cp, results::fieldPay},
+    {"  Сдельно"_cp, results::payPiece},
+    {"  Повременно"_cp, results::payTime},
+    {"  Дополнительно"_cp, results::payExtra},
+    {"  За классность и ненормированный день"_cp, results::payClass},
+    {"  Прочие надбавки 1"_cp, results::payOther1},
+    {"  Высокогорные"_cp, results::payHighAltitude},
+    {"  Районный коэффициент"_cp, results::payDistrict},
+    {"  Прочие надбавки 2"_cp, results::payOther2},
+    {"  Пособие по социальному страхованию"_cp, results::sickPay, static_cast<int>(results::sickDays)},
+    {"  Отпускные"_cp, results::vacationPay, static_cast<int>(results::vacationDays)},
+    {"  Полевое довольствие"_cp, results::fieldPay},
 };
 const SlipItem kDeductions[] = {
-    {"За первую половину месяца"_cp, results::dedFirstHalf},
-    {"За вторую половину месяца"_cp, results::dedSecondHalf},
-    {"Подоходный налог"_cp, results::dedIncomeTax},
-    {"По исполнительным листам"_cp, results::dedWrits},
-    {"Депонировано"_cp, results::dedDeposited},
-    {"Прочие удержания"_cp, results::dedOther},
+    {"  За первую половину месяца"_cp, results::dedFirstHalf},
+    {"  За вторую половину месяца"_cp, results::dedSecondHalf},
+    {"  Подоходный налог"_cp, results::dedIncomeTax},
+    {"  По исполнительным листам"_cp, results::dedWrits},
+    {"  Депонировано"_cp, results::dedDeposited},
+    {"  Прочие удержания"_cp, results::dedOther},
 };
 
 std::string Framed(std::string_view inner) {
-    std::string s(1, static_cast<char>(kVertical));
-    s += FitText(inner, kSlipInner);
+    std::string s;
+    s.reserve(kSlipWidth);
+    s.push_back(static_cast<char>(kVertical));
+    s.append(inner.substr(0, kSlipInner));
+    s.resize(kSlipWidth - 1, ' ');
     s.push_back(static_cast<char>(kVertical));
     return s;
 }
 std::string SlipRule(uint8_t left, uint8_t right) {
     return static_cast<char>(left) + Repeat(kHorizontal, kSlipInner) + static_cast<char>(right);
 }
+// "│ label…  days   amount │", written in place: a slip is mostly these lines.
 std::string SlipFigure(std::string_view label, long double v, std::string_view days = {}) {
-    std::string s = " " + FitText(label, kLabelWidth) + " ";
-    s += std::string(static_cast<std::size_t>(std::max(0, kDaysWidth - static_cast<int>(days.size()))), ' ');
-    s += days.substr(0, kDaysWidth);
-    s += " " + Money(v, kAmountWidth) + " ";
-    return Framed(s);
+    std::string s;
+    s.reserve(kSlipWidth);
+    s.push_back(static_cast<char>(kVertical));
+    s.push_back(' ');
+    s.append(label.substr(0, kLabelWidth));
+    s.resize(2 + kLabelWidth + 1 + kDaysWidth - std::min<std::size_t>(days.size(), kDaysWidth), ' ');
+    s.append(days.substr(0, kDaysWidth));
+    s.push_back(' ');
+    s.append(Money(v, kAmountWidth));
+    s.push_back(' ');
+    s.push_back(static_cast<char>(kVertical));
+    return s;
 }
 
 }  // namespace
@@ -128,16 +144,26 @@ long double AmountToPay(const EmployeeRecord& record) {
 std::string_view PaySlipTitle() { return "Расчетный листок"_cp; }
 std::string_view PayStatementTitle() { return "Платежная ведомость"_cp; }
 
-std::vector<std::string> PaySlipLines(const EmployeeRecord& r, const DocumentHead& head) {
-    std::vector<std::string> out;
-    out.push_back(SlipRule(kDownRight, kDownLeft));
-    out.push_back(Framed(" " + Spread(PaySlipTitle(), MonthText(head), kSlipInner - 2)));
-    out.push_back(Framed(" " + std::string("Подразделение: "_cp) + head.department));
+namespace {
+
+// What every slip of a document shares, made once.
+struct SlipFrame {
+    std::string top, rule, bottom, title, department;
+    explicit SlipFrame(const DocumentHead& head)
+        : top(SlipRule(kDownRight, kDownLeft)), rule(SlipRule(kTeeRight, kTeeLeft)), bottom(SlipRule(kUpRight, kUpLeft)),
+          title(Framed(" " + Spread(PaySlipTitle(), MonthText(head), kSlipInner - 2))),
+          department(Framed(" " + std::string("Подразделение: "_cp) + head.department)) {}
+};
+
+void AppendSlip(const EmployeeRecord& r, const SlipFrame& frame, std::vector<std::string>& out) {
+    out.push_back(frame.top);
+    out.push_back(frame.title);
+    out.push_back(frame.department);
     out.push_back(Framed(" " + NameText(r)));
     out.push_back(Framed(" " + Spread(std::string("Табельный номер: "_cp) + std::to_string(r.personnelNo()),
                                       std::string("Категория: "_cp) + std::to_string(r.resultByte(results::resCategory)),
                                       kSlipInner - 2)));
-    out.push_back(SlipRule(kTeeRight, kTeeLeft));
+    out.push_back(frame.rule);
 
     auto section = [&](std::string_view heading, const auto& items) {
         bool headed = false;
@@ -149,7 +175,7 @@ std::vector<std::string> PaySlipLines(const EmployeeRecord& r, const DocumentHea
             std::string days;
             if (item.daysAt >= 0 && r.resultByte(static_cast<std::size_t>(item.daysAt)) != 0)
                 days = std::to_string(r.resultByte(static_cast<std::size_t>(item.daysAt))) + std::string(" дн."_cp);
-            out.push_back(SlipFigure("  " + std::string(item.label), v, days));
+            out.push_back(SlipFigure(item.label, v, days));
         }
     };
     const long double opening = r.resultReal(results::balanceStart);
@@ -158,10 +184,17 @@ std::vector<std::string> PaySlipLines(const EmployeeRecord& r, const DocumentHea
     out.push_back(SlipFigure("Всего начисленно"_cp, r.resultReal(results::totalAccrued)));
     section("Удержано:"_cp, kDeductions);
     out.push_back(SlipFigure("Всего удержано"_cp, r.resultReal(results::totalDeducted)));
-    out.push_back(SlipRule(kTeeRight, kTeeLeft));
+    out.push_back(frame.rule);
     out.push_back(SlipFigure("Остаток на конец месяца"_cp, r.resultReal(results::balanceEnd)));
     out.push_back(SlipFigure("К выдаче"_cp, AmountToPay(r)));
-    out.push_back(SlipRule(kUpRight, kUpLeft));
+    out.push_back(frame.bottom);
+}
+
+}  // namespace
+
+std::vector<std::string> PaySlipLines(const EmployeeRecord& r, const DocumentHead& head) {
+    std::vector<std::string> out;
+    AppendSlip(r, SlipFrame(head), out);
     return out;
 }
 
@@ -169,9 +202,12 @@ std::vector<std::string> PaySlipSheets(const EmployeeFile& file, const std::vect
                                        const DocumentHead& head, int sheetLines) {
     std::vector<std::string> out;
     const std::string cut = Repeat('-', kSlipWidth);
+    const SlipFrame frame(head);
+    std::vector<std::string> slip;
     int used = 0;  // lines on the current sheet
     auto place = [&](const EmployeeRecord& r) {
-        std::vector<std::string> slip = PaySlipLines(r, head);
+        slip.clear();
+        AppendSlip(r, frame, slip);
         const int n = static_cast<int>(slip.size());
         if (used > 0 && sheetLines > 0 && used + 1 + n > sheetLines) {
             EndSheet(out, used, sheetLines);

@@ -69,16 +69,21 @@ TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settin
     line_ = lines_.size();  // no copy begun
 }
 
-TablePrintJob::TablePrintJob(std::string_view title, const std::vector<std::string>& lines,
-                             std::vector<std::string> pitch, const PrintSettings& settings, PrintXlatTable* xlat)
-    : title_(title), pitch_(std::move(pitch)), settings_(settings), xlat_(xlat) {
-    lines_.reserve(lines.size());
-    for (const std::string& line : lines) {
+TablePrintJob::TablePrintJob(std::string_view title, std::vector<std::string> lines, std::vector<std::string> pitch,
+                             const PrintSettings& settings, PrintXlatTable* xlat)
+    : title_(title), pitch_(std::move(pitch)), lines_(std::move(lines)), settings_(settings), xlat_(xlat) {
+    for (std::string& line : lines_) {
         width_ = std::max(width_, static_cast<int>(line.size()));
-        lines_.push_back(line == "\f" ? line : line + kLineEnd);
+        if (line != "\f") line += kLineEnd;
     }
     stripBegin_.push_back({0, 0});
     line_ = lines_.size();
+}
+
+std::size_t TablePrintJob::bytesHint() const {
+    std::size_t n = titleLine_.size() + 64;
+    for (const std::string& line : lines_) n += line.size();
+    return n * settings_.copies;
 }
 
 void TablePrintJob::countLine() {
@@ -165,6 +170,7 @@ std::string TablePrintBytes(const TableView& table, const PrintSettings& setting
 
 std::string JobBytes(TablePrintJob& job) {
     std::string out;
+    out.reserve(job.bytesHint());
     WriteTablePrintJob(job, [&](std::string_view bytes) {
         out.append(bytes);
         return true;

@@ -66,7 +66,7 @@ public:
     // A document laid out elsewhere (the pay slips, the payroll statement): the same job start
     // and character table, then the pitch commands given and the lines, each ended by 0D 0A but
     // a sheet's end ("\f"), which goes out as the form feed alone. No title line.
-    TablePrintJob(std::string_view title, const std::vector<std::string>& lines, std::vector<std::string> pitch,
+    TablePrintJob(std::string_view title, std::vector<std::string> lines, std::vector<std::string> pitch,
                   const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
 
     // The next step; false when the job is over. A driver that stops early just stops calling.
@@ -81,6 +81,8 @@ public:
     // title line and the header rows repeated on later sheets.
     int tableLines() const { return static_cast<int>(lines_.size()); }
     int copies() const { return settings_.copies; }
+    // About the bytes of the whole job (its lines in every copy), for a buffer to hold it.
+    std::size_t bytesHint() const;
 
 private:
     void queueCopy();
