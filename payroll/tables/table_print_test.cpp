@@ -12,6 +12,7 @@
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "payroll/tables/summary_windows.h"
+#include "payroll/tables/table_print.h"
 #include "platform/controls/progressbar.h"
 #include "print/filedestination.h"
 #include "print/printerstate.h"
@@ -58,6 +59,7 @@ struct TablePrintTest : TablesFixture {
         const std::string out = path("out.prn");
         SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
         DeskPrintSettings() = PrintSettings{};
+        TableTitleEverySheet() = true;
     }
     void TearDown() override {
         SetPrinterFactory({});
@@ -385,4 +387,33 @@ TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
     driver->runUntilIdle();
     EXPECT_EQ(progress(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
+}
+
+// "Заголовок на каждом листе" of the print modes: on at the start, the header rows again at the
+// top of the second sheet; cleared, they head the table only, and the desk keeps the choice.
+TEST_F(TablePrintTest, TheTitleOnEverySheetIsAChoiceThatStays) {
+    openDatabase({"Ivanov"});
+    for (int i = 0; i < 59; ++i) hireByName(file(), "Employee " + std::to_string(i));
+    open<TimesheetWindow>();
+    auto headers = [&] {
+        const std::string out = printed();
+        int n = 0;
+        for (std::size_t at = 0; (at = out.find("Фамилия Имя Отчество"_cp, at)) != std::string::npos; ++at) ++n;
+        std::filesystem::remove(path("out.prn"));
+        return n;
+    };
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 2);
+    EXPECT_TRUE(TableTitleEverySheet());
+
+    // З of "Заголовок" lies on P.
+    driver->thenType("Alt+P");
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 1);
+    EXPECT_FALSE(TableTitleEverySheet());
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 1);
 }
