@@ -26,7 +26,9 @@ void EndSheet(std::vector<std::string>& out, int lines, int sheetLines) {
     out.push_back(kSheetEnd);
 }
 
-std::string Repeat(uint8_t ch, int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), static_cast<char>(ch)); }
+std::string Repeat(uint8_t ch, int n) {
+    return std::string(static_cast<std::size_t>(std::max(n, 0)), static_cast<char>(ch));
+}
 
 // A money figure of a document: the figure rule, with the decimal comma of the tables.
 std::string Money(long double v, int width) {
@@ -62,7 +64,8 @@ std::string Spread(std::string_view left, std::string_view right, int width) {
 
 std::string MonthText(const DocumentHead& head) {
     const int m = std::clamp(head.month, 1, 12);
-    return std::string(MonthNames[static_cast<std::size_t>(m - 1)]) + " " + std::to_string(head.year) + std::string(" г."_cp);
+    return std::string(MonthNames[static_cast<std::size_t>(m - 1)]) + " " + std::to_string(head.year) +
+           std::string(" г."_cp);
 }
 
 std::string NameText(const EmployeeRecord& r) { return CyrillicLookWords(r.fullName().view()); }
@@ -344,7 +347,8 @@ std::vector<std::string> PayStatementSheets(const EmployeeFile& file, const Docu
         std::string line = Spread(left, right, kStatementWidth);
         // The month in the middle, where it does not cover the department or the sheet.
         const int at = (kStatementWidth - static_cast<int>(month.size())) / 2;
-        if (at > static_cast<int>(left.size()) && at + static_cast<int>(month.size()) < kStatementWidth - static_cast<int>(right.size()))
+        const int end = at + static_cast<int>(month.size());
+        if (at > static_cast<int>(left.size()) && end < kStatementWidth - static_cast<int>(right.size()))
             line.replace(static_cast<std::size_t>(at), month.size(), month);
         out.push_back(line);
         out.push_back(StatementRule(kDownRight, kTeeDown, kDownLeft));

@@ -106,18 +106,20 @@ PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& ind
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
-    return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips, [file, &indices](const PrintSettings& s, PrintXlatTable* xlat, bool) {
-        return PaySlipJob(*file, indices, DocumentHeadOf(*file, Now()), s, xlat);
-    });
+    return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips,
+                      [file, &indices](const PrintSettings& s, PrintXlatTable* xlat, bool) {
+                          return PaySlipJob(*file, indices, DocumentHeadOf(*file, Now()), s, xlat);
+                      });
 }
 
 PrintProgressWindow* PrintStatement(DatabaseView& db) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
-    return StartPrint(&db, front, PayStatementTitle(), hcPayStatement, [file](const PrintSettings& s, PrintXlatTable* xlat, bool) {
-        return PayStatementJob(*file, DocumentHeadOf(*file, Now()), s, xlat);
-    });
+    return StartPrint(&db, front, PayStatementTitle(), hcPayStatement,
+                      [file](const PrintSettings& s, PrintXlatTable* xlat, bool) {
+                          return PayStatementJob(*file, DocumentHeadOf(*file, Now()), s, xlat);
+                      });
 }
 
 PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window) {

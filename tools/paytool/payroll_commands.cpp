@@ -107,7 +107,8 @@ int sendJob(payroll::TablePrintJob& job, const std::string& output, bool pdf, st
     }
     if (!output.empty() && toFile) toFile.close();
     if (!sink) {
-        err << "paytool: " << (output.empty() ? std::string("ошибка вывода") : "не удалось записать " + ShownArgument(output)) << "\n";
+        err << "paytool: "
+            << (output.empty() ? std::string("ошибка вывода") : "не удалось записать " + ShownArgument(output)) << "\n";
         return 1;
     }
     return 0;
@@ -239,7 +240,8 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
         else return usageError(err, "табельный номер — целое число");
     }
     if (positional.size() != 1) return usageError(err, "нужно имя файла базы данных");
-    if (!output.empty() + !pdf.empty() + !split.empty() > 1) return usageError(err, "ключи -o, --pdf и --split - один из них");
+    if (int(!output.empty()) + int(!pdf.empty()) + int(!split.empty()) > 1)
+        return usageError(err, "ключи -o, --pdf и --split - один из них");
     std::error_code ec;
     for (const std::string* target : {&output, &pdf})
         if (!target->empty() && std::filesystem::equivalent(positional[0], *target, ec))

@@ -238,7 +238,8 @@ TEST_F(RenderedJobs, APrintedTableHasItsHeaderOnEveryPage) {
         const auto lines = PageLines(pdf, p);
         ASSERT_GT(lines.size(), 5u) << "page " << p;
         bool header = false;
-        for (std::size_t i = 0; i < 6 && i < lines.size(); ++i) header |= Squeezed(lines[i]).find("Фамилия Имя Отчество") != std::string::npos;
+        for (std::size_t i = 0; i < 6 && i < lines.size(); ++i)
+            header |= Squeezed(lines[i]).find("Фамилия Имя Отчество") != std::string::npos;
         EXPECT_TRUE(header) << "page " << p << ": " << lines[0] << " / " << lines[1];
         for (const auto& l : lines) seen += Squeezed(l).find("Employee ") != std::string::npos;
     }

@@ -80,7 +80,8 @@ std::string TimesheetBytes() {
 }
 
 std::string SlipBytes() {
-    payroll::TablePrintJob job = payroll::PaySlipJob(BigDepartment(), {}, payroll::DocumentHead{"BENCH", 1, 2027}, PrintSettings{});
+    const payroll::DocumentHead head{"BENCH", 1, 2027};
+    payroll::TablePrintJob job = payroll::PaySlipJob(BigDepartment(), {}, head, PrintSettings{});
     return payroll::JobBytes(job);
 }
 
