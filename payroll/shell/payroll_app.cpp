@@ -78,7 +78,7 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -150,6 +150,9 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
             menuItem("&Результаты"_cp, cmResults),
+            separatorLine(),
+            menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
+            menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
         }),
     }));
 }

@@ -149,6 +149,9 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {1, "&Информация", 0, "", 182, 0},
         {1, "&Табель", 0, "", 184, 0},
         {1, "&Результаты", 0, "", 183, 0},
+        {1, "", 0, "", 0, 0},
+        {1, "Печать &листков...", 0, "", 1121, 140},
+        {1, "&Платежная ведомость...", 0, "", 1122, 141},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -444,7 +447,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         }
     };
     walk(*app->menuBar->menu);
-    EXPECT_EQ(items.size(), 26u);
+    EXPECT_EQ(items.size(), 28u);
     auto greyOnes = [&] {
         std::vector<uint16_t> grey;
         for (const ui::MenuItem* i : items)
@@ -456,7 +459,8 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
                                                ui::cmClose, cmTileWindows, cmCascadeWindows};
     std::vector<uint16_t> without = windowItems;
     without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
-                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults});
+                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults,
+                                           cmPrintPaySlips, cmPrintStatement});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});
     app->openParameter("OTDEL");

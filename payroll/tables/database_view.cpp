@@ -13,6 +13,7 @@
 #include "platform/views/application.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
+#include "payroll/tables/table_print.h"
 #include "platform/views/dialog.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
@@ -26,7 +27,8 @@ DatabaseView* theDatabase = nullptr;
 void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
-                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave};
+                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave,
+                                                  cmPrintPaySlips,  cmPrintStatement};
     if (on)
         ui::View::enableCommands(cmds);
     else
@@ -211,6 +213,14 @@ void DatabaseView::handleEvent(ui::Event& e) {
         case cmComputeSummaries:
             computeSummaries();
             clearEvent(e);
+            break;
+        case cmPrintPaySlips:
+            clearEvent(e);
+            PrintPaySlips(*this, {});
+            break;
+        case cmPrintStatement:
+            clearEvent(e);
+            PrintStatement(*this);
             break;
         default: break;
     }
