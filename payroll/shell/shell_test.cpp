@@ -15,6 +15,7 @@
 #include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "payroll/tables/status_notice.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_commands.h"
@@ -73,6 +74,26 @@ TEST_F(PayrollShell, ScreenRowsAndTheirViews) {
     EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 100, 29));
     EXPECT_EQ(app->clock->getBounds(), ui::Rect(94, 1, 100, 2));
     EXPECT_EQ(app->heap->getBounds(), ui::Rect(93, 29, 99, 30));
+}
+
+TEST_F(PayrollShell, TheFreeMemoryShowsOnlyWhereTheStatusLineLeavesItRoom) {
+    driver->runUntilIdle();
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find("Alt-X Выход"), std::string::npos);
+    // 40 columns: the keys reach under the indicator's place, and the keys win.
+    driver->run("Resize:40x25");
+    EXPECT_FALSE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find(" F1 Помощь  F10 Меню  Alt-X Выход  "), std::string::npos) << row(24);
+    driver->run("Resize:80x25");
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
+    // A notice of the tables as long as the line goes to its end too.
+    ShowStatusNotice(std::string(76, 'x'));
+    driver->runUntilIdle();
+    EXPECT_FALSE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find(std::string(76, 'x')), std::string::npos) << row(24);
+    ClearStatusNotice();
+    driver->runUntilIdle();
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
 }
 
 TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
@@ -342,11 +363,13 @@ TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
     }
 }
 
-TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
+TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirstAndSaySoOfTheOthers) {
     MakeDatabase(path("A.MIB"), {"Ivanov"});
     MakeDatabase(path("B.MIB"), {"Petrov"});
     driver->thenType("Enter");
-    app->start({"A.MIB", "B.MIB", "C.MIB"});
+    answer("закройте её, чтобы открыть B.MIB", "Enter");
+    answer("закройте её, чтобы открыть C.MIB", "Enter");
+    app->start({"A.MIB", "B.MIB", "C"});
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("A.MIB"));
     EXPECT_EQ(driver->stepsLeft(), 0u);

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/fileguard.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
@@ -355,7 +356,7 @@ int DatabaseView::hireByTypedName(std::string_view typed) {
     switch (r.outcome) {
         case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
-            const std::string name = r.name.str();
+            const std::string name = CyrillicLookWords(r.name.view());
             ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
             return -1;
@@ -375,7 +376,7 @@ void DatabaseView::dismissEmployee(int index) {
     if (!file_) return;
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
-    const std::string name(r->fullName().view());
+    const std::string name = CyrillicLookWords(r->fullName().view());
     const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;

@@ -219,13 +219,17 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
-    // Names that differ only in their outer blanks are two employees of the department; the
-    // export must not make them one.
+    // Names that differ only in their outer blanks are two employees of the department (a
+    // file may hold them from before the hire refused such a name); the export must not make
+    // them one.
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), stOk);
-        for (auto name : {"  Ким  "_cp, "Ким"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+        ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Ким"_cp);
+        ASSERT_TRUE(f->insert(std::move(e)));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
