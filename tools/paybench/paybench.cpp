@@ -55,13 +55,14 @@
 #include "platform/terminal/output.h"
 #include "platform/views/application.h"
 #include "platform/views/testdriver.h"
+#include "tools/benchsupport/interleaved.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace payroll;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kEmployees = kMaxEmployees;
 
@@ -132,35 +133,10 @@ private:
     std::size_t size_;
 };
 
-struct Stats {
-    double min = 0, median = 0;
-};
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    Stats s;
-    s.min = v.front();
-    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    return s;
-}
-
-// Runs every variant `rounds` times, round r starting with variant r mod count, so that none of
-// them always runs on what the one before left warm or cold. Each returns its time in ms.
-std::vector<Stats> Interleaved(const std::vector<std::function<double()>>& variants, int rounds) {
-    std::vector<std::vector<double>> times(variants.size());
-    for (auto& v : variants) v();  // once untimed: the file in the page cache, the code loaded
-    for (int r = 0; r < rounds; ++r)
-        for (std::size_t k = 0; k < variants.size(); ++k) {
-            std::size_t i = (static_cast<std::size_t>(r) + k) % variants.size();
-            times[i].push_back(variants[i]());
-        }
-    std::vector<Stats> out;
-    for (auto& t : times) out.push_back(Summarise(t));
-    return out;
-}
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Interleaved;
+using bench::MsSince;
+using bench::Stats;
+using bench::Summarise;
 
 // One read of the whole file into `buf`, as a plain program reads it.
 void ReadWhole(const std::string& path, uint8_t* buf, std::size_t size) {
