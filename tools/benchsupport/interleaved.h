@@ -45,14 +45,25 @@ inline std::vector<Stats> Interleaved(const std::vector<std::function<double()>>
     return out;
 }
 
-// The goals of one benchmark program: each a ratio (by the medians) against its bound, printed
-// as it is checked; the program's status tells whether all held.
+// The goals of one benchmark program: each a ratio against its bound, printed as it is checked;
+// the program's status tells whether all held.
 class Goals {
 public:
-    // Prints "goal: WHAT ratio ≤ bound: held" (or "missed") and remembers a miss.
+    // Prints "goal: WHAT ratio ≤ bound: held" (or "MISSED") and remembers a miss.
     bool check(const std::string& what, double ratio, double bound) {
         const bool held = ratio <= bound;
         std::printf("  goal: %s %.2f× ≤ %.2f×: %s\n", what.c_str(), ratio, bound, held ? "held" : "MISSED");
+        missed_ += held ? 0 : 1;
+        return held;
+    }
+    // A goal on two timings taken in the same rounds, judged by the ratio of the minima: on a
+    // shared machine the medians carry the other programs' load, which both sides pay alike and
+    // which pulls their ratio towards 1. The ratio of the medians is printed beside it.
+    bool check(const std::string& what, const Stats& ours, const Stats& baseline, double bound) {
+        const double byMin = ours.min / baseline.min, byMedian = ours.median / baseline.median;
+        const bool held = byMin <= bound;
+        std::printf("  goal: %s %.2f× ≤ %.2f× by the minima (%.2f× by the medians): %s\n", what.c_str(), byMin, bound,
+                    byMedian, held ? "held" : "MISSED");
         missed_ += held ? 0 : 1;
         return held;
     }

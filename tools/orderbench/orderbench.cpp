@@ -176,7 +176,7 @@ void searchBesidePlainScan(bench::Goals& goals) {
             kRounds);
         std::printf("  %-20s %10.3f %12.3f %10.3f %12.3f\n", c.name, stats[0].min, stats[0].median, stats[1].min,
                     stats[1].median);
-        goals.check(std::string("search for ") + c.name + ", × the plain scan", stats[0].median / stats[1].median, 1.5);
+        goals.check(std::string("search for ") + c.name + ", × the plain scan", stats[0], stats[1], 1.5);
     }
     std::printf("\n");
 }
