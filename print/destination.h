@@ -44,6 +44,10 @@ public:
 
     // The status byte in the BIOS form (printerstate.h).
     virtual uint8_t Status() = 0;
+
+    // Why the destination cannot print at all, whatever the printer does (cp866): the retry
+    // question says it in place of the state's message. Empty for every working destination.
+    virtual std::string Problem() const { return {}; }
 };
 
 // No printer at all: switched off, and nothing goes out.

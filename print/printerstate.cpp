@@ -36,13 +36,23 @@ std::string_view PrinterRetryMessage(uint8_t state) {
     }
 }
 
-std::string PrinterRetryText(uint8_t state) {
+namespace {
+
+std::string question(std::string_view message, std::string_view after) {
     std::string text = "\x03~";
-    text += PrinterRetryMessage(state);
-    text += "~,\r\r\x03";
+    text += message;
+    text += "~";
+    text += after;
+    text += "\r\r\x03";
     text += "Продолжать ?"_cp;
     return text;
 }
+
+}  // namespace
+
+std::string PrinterRetryText(uint8_t state) { return question(PrinterRetryMessage(state), ","); }
+
+std::string PrinterProblemText(std::string_view problem) { return question(problem, "."); }
 
 uint8_t StatusOfState(uint8_t state) {
     switch (state) {

@@ -39,6 +39,8 @@ std::string_view PrinterRetryMessage(uint8_t state);
 // The whole text of the question as the message box shows it: a centred, highlighted message,
 // an empty line, then the centred "Продолжать ?".
 std::string PrinterRetryText(uint8_t state);
+// The same question about a destination that cannot print at all (PrintDestination::Problem).
+std::string PrinterProblemText(std::string_view problem);
 
 // The status byte a destination reports when it knows only the state (a file, a CUPS queue, no
 // printer at all): every state but ready carries the I/O error bit, so a byte is never taken as
