@@ -18,13 +18,17 @@ public:
             std::memset(r_.resultsBytes() + off, 0, 6);
             return 0;
         }
+        // The stored value comes out of the rounding itself, not from reading the image back:
+        // the same value, at a fraction of the cost, for every figure of every employee.
         Real6 stored;
-        if (!Real6::tryFrom(v, stored)) {
+        long double value;
+        if (!Real6::tryFrom(v, stored, value)) {
             ok_ = false;
             stored = Real6::saturate(v);
+            value = stored.value();
         }
         r_.setResultReal(off, stored);
-        return stored.value();
+        return value;
     }
     bool ok() const { return ok_; }
 
@@ -92,7 +96,7 @@ bool computeEmployee(EmployeeRecord& r) {
     r.setResultReal(timeRate ? rs::payPiece : rs::payTime, r.resultReal6(rs::salary));
     store(timeRate ? rs::payTime : rs::payPiece, 0);
     const long double piece = timeRate ? S : 0, time = timeRate ? 0 : S;
-    const long double extra = store(rs::payExtra, 0);
+    store(rs::payExtra, 0);
     const long double payClass = store(rs::payClass, S * (card(st::allowClass) + card(st::allowIrregularDay)));
     const long double other1 =
         store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
@@ -102,22 +106,27 @@ bool computeEmployee(EmployeeRecord& r) {
     const long double other2 = store(rs::payOther2, S * rate + card(st::personalAllowance));
 
     r.setResultByte(rs::sickDays, 0);
-    const long double sick = store(rs::sickPay, 0);
+    store(rs::sickPay, 0);
     r.setResultByte(rs::vacationDays, 0);
-    const long double vacation = store(rs::vacationPay, 0);
-    const long double field = store(rs::fieldPay, 0);
+    store(rs::vacationPay, 0);
+    store(rs::fieldPay, 0);
 
-    long double accrued = piece;
-    for (long double v : {time, extra, payClass, other1, res(rs::payHighAltitude), district, other2, sick, vacation, field})
-        accrued += v;
+    // The total, left to right: piece + time + extra + class + other 1 + high altitude +
+    // district + other 2 + sick + vacation + field. Extra, sick, vacation and field are stored
+    // as 0 just above, and no figure here is ever -0 (a stored zero reads back as +0), so adding
+    // them changes no bit: they are left out, which keeps the sum in the FPU's registers.
+    // Whoever makes one of them a figure again puts it back in its place in this order.
+    const long double accrued =
+        piece + time + payClass + other1 + res(rs::payHighAltitude) + district + other2;
     const long double totalAccrued = store(rs::totalAccrued, accrued);
 
-    long double deducted = 0;
+    // The six deductions are 0, and so their total; the end balance is the start plus the
+    // total accrued (less a total deducted of 0, which changes no bit either).
     for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
-        deducted += store(off, 0);
-    const long double totalDeducted = store(rs::totalDeducted, deducted);
+        store(off, 0);
+    store(rs::totalDeducted, 0);
 
-    store(rs::balanceEnd, res(rs::balanceStart) + totalAccrued - totalDeducted);
+    store(rs::balanceEnd, res(rs::balanceStart) + totalAccrued);
     return store.ok();
 }
 
