@@ -25,7 +25,5 @@ bool Printer::PrintStr(std::string_view s) {
 
 bool Printer::AskPrinterRetry() {
     if (!question_) return false;
-    if (const std::string problem = destination_->Problem(); !problem.empty())
-        return question_(PrinterProblemText(problem));
-    return question_(PrinterRetryText(PrinterState()));
+    return question_(PrinterRetryText(PrinterState(), destination_->Problem()));
 }

@@ -36,23 +36,20 @@ std::string_view PrinterRetryMessage(uint8_t state) {
     }
 }
 
-namespace {
-
-std::string question(std::string_view message, std::string_view after) {
+std::string PrinterRetryText(uint8_t state, std::string_view problem) {
     std::string text = "\x03~";
-    text += message;
-    text += "~";
-    text += after;
-    text += "\r\r\x03";
+    text += PrinterRetryMessage(state);
+    text += "~,\r";
+    if (!problem.empty()) {
+        // The name is the file system's: a "~" in it is a character, not a highlight.
+        text += "\x03";
+        for (char c : problem) text += c == '~' ? '-' : c;
+        text += "\r";
+    }
+    text += "\r\x03";
     text += "Продолжать ?"_cp;
     return text;
 }
-
-}  // namespace
-
-std::string PrinterRetryText(uint8_t state) { return question(PrinterRetryMessage(state), ","); }
-
-std::string PrinterProblemText(std::string_view problem) { return question(problem, "."); }
 
 uint8_t StatusOfState(uint8_t state) {
     switch (state) {

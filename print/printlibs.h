@@ -24,13 +24,15 @@ struct CupsQueueName;
 
 // What the module gives: the CUPS queue and the renderer's four functions (render/painter.h).
 struct PrintLibsEntry {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
     std::unique_ptr<PrintDestination> (*openCupsQueue)(const CupsQueueName& queue, PdfRenderer toPdf,
                                                        std::chrono::milliseconds readyKept) = nullptr;
-    bool (*renderPdf)(std::string_view job, std::string& pdf, std::string& error, std::string_view title) = nullptr;
-    bool (*writePdf)(std::string_view job, const std::string& path, std::string& error,
-                     std::string_view title) = nullptr;
+    // `paper` is the renderer's escp::Paper, as a number: the seam is below the renderer's floor.
+    bool (*renderPdf)(std::string_view job, std::string& pdf, std::string& error, std::string_view title,
+                      int paper) = nullptr;
+    bool (*writePdf)(std::string_view job, const std::string& path, std::string& error, std::string_view title,
+                     int paper) = nullptr;
     bool (*writePngPages)(std::string_view job, const std::string& dir, double dpi, int& pages,
                           std::string& error) = nullptr;
     std::string (*printFontFile)() = nullptr;

@@ -37,7 +37,7 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
         EXPECT_EQ(p.PrinterState(), kPrinterOff);
         EXPECT_FALSE(p.PrintChar('x'));
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], PrinterProblemText(PrintLibsProblem()));
+        EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff, PrintLibsProblem()));
         EXPECT_NE(questions[0].find("не загружены библиотеки печати"_cp), std::string::npos) << cp866::toUtf8(questions[0]);
         EXPECT_NE(questions[0].find("desk-printlibs.so"), std::string::npos);
         p.EndCopy();

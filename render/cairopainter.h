@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "render/painter.h"
+
 namespace escp::cairopaint {
 
-bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title);
-bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title);
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper);
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, Paper paper);
 bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int& pages, std::string& error);
 std::string PrintFontFile();
 

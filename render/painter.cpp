@@ -5,14 +5,14 @@
 
 namespace escp {
 
-bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title) {
-    if (const PrintLibsEntry* libs = PrintLibs()) return libs->renderPdf(job, pdf, error, title);
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper) {
+    if (const PrintLibsEntry* libs = PrintLibs()) return libs->renderPdf(job, pdf, error, title, static_cast<int>(paper));
     error = PrintLibsProblem();
     return false;
 }
 
-bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title) {
-    if (const PrintLibsEntry* libs = PrintLibs()) return libs->writePdf(job, path, error, title);
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, Paper paper) {
+    if (const PrintLibsEntry* libs = PrintLibs()) return libs->writePdf(job, path, error, title, static_cast<int>(paper));
     error = PrintLibsProblem();
     return false;
 }
