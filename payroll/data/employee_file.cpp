@@ -271,7 +271,7 @@ void EmployeeFile::readAll(unsigned threads) {
 
     if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(stReadError, errno);
     uint8_t head[6];
-    if (!readFull(fd, head, sizeof head) || !readFull(fd, reservedA_.data(), reservedA_.size()) ||
+    if (!readFull(fd, head, sizeof head) || !readFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
         !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
         return fail(stReadError, errno);
     lastPersonnelNo = LoadI32(head);
@@ -351,6 +351,46 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     if (!ok) return abandon();
     // What a rescue copy held is in the file now, or was turned down for what is.
     if (!filler) DropRescueCopy(diskPath_);
+    sealArchiveCopy();
+    return true;
+}
+
+void EmployeeFile::sealArchiveCopy() {
+    if (sealAfterSave_.empty()) return;
+    struct stat st{};
+    if (::stat(sealAfterSave_.c_str(), &st) == 0)
+        ::chmod(sealAfterSave_.c_str(), st.st_mode & 07555);
+    sealAfterSave_.clear();
+}
+
+bool EmployeeFile::keepArchiveCopy(const std::string& path, int& err) {
+    err = 0;
+    if (!loaded_ || fd_ < 0) {
+        err = EBADF;
+        return false;
+    }
+    if (::link(diskPath_.c_str(), path.c_str()) == 0) {
+        // The copy is the file itself until the next save gives the database a new one: only
+        // then may its bits change, or the database would take them over.
+        sealAfterSave_ = path;
+        return true;
+    }
+    if (errno == EEXIST) {
+        err = EEXIST;
+        return false;
+    }
+    // No hard links here (or not across to that name): the file's bytes, copied whole.
+    SafeSave out;
+    struct stat st{};
+    bool ok = out.begin(path, SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
+              out.copyTail(fd_, 0) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
+    if (!ok) {
+        err = out.error() != 0 ? out.error() : errno;
+        if (err == 0) err = EIO;
+        out.abandon();
+        return false;
+    }
+    ::close(out.takeFd());
     return true;
 }
 
@@ -363,7 +403,7 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
         // Byte 127 is never written: in a new file it reads as 0.
         const uint8_t zero = 0;
         out.append(&zero, 1);
-        reservedA_.fill(0);
+        periods_->yearBlock.fill(0);
         reservedB_.fill(0);
         periods_->bytes.fill(0);
     } else {
@@ -381,7 +421,7 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
     StoreI32(fixed, lastPersonnelNo);
     StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
     out.append(fixed, sizeof fixed);
-    out.append(reservedA_.data(), reservedA_.size());
+    out.append(periods_->yearBlock.data(), periods_->yearBlock.size());
     out.append(reservedB_.data(), reservedB_.size());
     out.append(periods_->bytes.data(), kPeriodTableSize);
     for (const auto& e : items_) out.append(e->storedBytes(), kStoredSize);
@@ -415,7 +455,6 @@ bool EmployeeFile::takeRescueCopy() {
     std::swap(block_, copy->block_);
     std::swap(blockCount_, copy->blockCount_);
     std::swap(periods_, copy->periods_);
-    std::swap(reservedA_, copy->reservedA_);
     std::swap(reservedB_, copy->reservedB_);
     lastPersonnelNo = copy->lastPersonnelNo;
     modified = true;

@@ -10,7 +10,9 @@
 //     127      1  never written by a save; readers ignore it
 //     128      4  Int32 lastPersonnelNo, the last personnel number handed out
 //     132      2  Int16 N, the employee count
-//     134    150  reserved block A, carried unchanged
+//     134    150  reserved block A: the year block of the period table (period_table.h), the
+//                 file's year, its closed months and the deductions' end balances; zero in a
+//                 file no month was closed in
 //     284     66  reserved block B, carried unchanged
 //     350  12833  the period table (period_table.h)
 //   13183  813·N  the stored parts of the N employees (employee_record.h), in register order
@@ -158,12 +160,22 @@ public:
     // changed) when the copy cannot be read. The next successful save removes the copy.
     bool takeRescueCopy();
 
+    // The file the saves replace (a symbolic link resolved).
+    const std::string& diskPath() const { return diskPath_; }
+    // Keeps the file as it stands on disk under `path` as well, read only, for the month's
+    // close (month_close.h): a second name for the same file where the file system allows it
+    // (the next save puts a new file under the database's name and leaves this one with the
+    // old content; the copy turns read-only once that save is done), else a copy of its bytes
+    // through the crash-safe save. Never over an existing file. False (and the errno) with
+    // nothing left behind.
+    bool keepArchiveCopy(const std::string& path, int& err);
+
     bool modified = false;
     int32_t lastPersonnelNo = 0;
     PeriodTable& periodTable() { return *periods_; }
     const PeriodTable& periodTable() const { return *periods_; }
     // The reserved blocks of this file, carried unchanged through its saves.
-    const std::array<uint8_t, kReservedASize>& reservedA() const { return reservedA_; }
+    const std::array<uint8_t, kReservedASize>& reservedA() const { return periods_->yearBlock; }
     const std::array<uint8_t, kReservedBSize>& reservedB() const { return reservedB_; }
 
 private:
@@ -176,6 +188,7 @@ private:
     // `withTail`, the old file's bytes past the new end.
     bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
     void fail(int16_t status, int err);
+    void sealArchiveCopy();
     void destroy(EmployeeRecord* record);
 
     // The employees in register order. Those read from the file live in one block allocated
@@ -186,6 +199,7 @@ private:
     std::size_t blockCount_ = 0;
     std::string fileName_;
     std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
+    std::string sealAfterSave_;  // an archive copy sharing the file, made read-only by the next save
     int fd_ = -1;
     Access access_ = Access::ReadWrite;
     bool locked_ = false;  // the file's description holds the write lock
@@ -195,7 +209,6 @@ private:
     int errno_ = 0;
     bool loaded_ = false;
     std::unique_ptr<PeriodTable> periods_ = std::make_unique<PeriodTable>();
-    std::array<uint8_t, kReservedASize> reservedA_{};
     std::array<uint8_t, kReservedBSize> reservedB_{};
 };
 

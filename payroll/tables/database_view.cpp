@@ -295,6 +295,8 @@ void DatabaseView::recomputeRow(int index) {
     EmployeeRecord* r = file_->at(index);
     if (!r) return;
     setActivity(acComputing);
+    // A cell of the results window may have been typed: the record keeps it before computing.
+    r->keepTypedResults();
     computeEmployee(*r);
     for (TableKind k : kEmployeeKinds)
         if (DatabaseWindow* w = link(k)) w->rowChanged(index);

@@ -230,7 +230,10 @@ TablePane* SummaryWindow::makeRowList(const Rect& bounds, GridView*, ScrollBar* 
     return list;
 }
 
-int SummaryWindow::rowCount() { return periodRowCount(); }
+int SummaryWindow::rowCount() {
+    EmployeeFile* f = database ? database->file() : nullptr;
+    return f ? periodRowCount(f->periodTable()) : periodRowCount();
+}
 
 bool SummaryWindow::takesListPane(const TablePane* pane) const {
     return dynamic_cast<const RowLabelList*>(pane) != nullptr;

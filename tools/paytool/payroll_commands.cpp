@@ -96,7 +96,7 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
     BeginOutput(out, options);
     if (options.csv)
         writeCsv(table, options, out);
@@ -127,7 +127,7 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
     payroll::TablePrintJob job(table, settings);
