@@ -78,7 +78,7 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -139,6 +139,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
                 menuItem("&Численность..."_cp, cmHeadcount),
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
+            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             separatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),

@@ -25,7 +25,8 @@ DatabaseView* theDatabase = nullptr;
 void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
-                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave};
+                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave,
+                                                  cmCloseMonth};
     if (on)
         ui::View::enableCommands(cmds);
     else
@@ -210,6 +211,10 @@ void DatabaseView::handleEvent(ui::Event& e) {
         case cmComputeSummaries:
             computeSummaries();
             clearEvent(e);
+            break;
+        case cmCloseMonth:
+            clearEvent(e);
+            closeMonth();
             break;
         default: break;
     }

@@ -22,6 +22,7 @@ enum : uint16_t {
     cmDismissEmployee = 1101,
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
+    cmCloseMonth = 1110,  // "Закрыть месяц..." of the "База" menu
 };
 
 // The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
@@ -56,6 +57,7 @@ enum : uint16_t {
     hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
+    hcCloseMonth = 130,
 };
 
 }  // namespace payroll

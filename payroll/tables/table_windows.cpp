@@ -239,6 +239,11 @@ bool SummaryWindow::takesListPane(const TablePane* pane) const {
     return dynamic_cast<const RowLabelList*>(pane) != nullptr;
 }
 
+void SummaryWindow::summariesChanged() {
+    refreshRowCount();
+    TableWindow::summariesChanged();
+}
+
 void SummaryWindow::refreshRowCount() {
     if (!grid) return;
     const int n = rowCount();
