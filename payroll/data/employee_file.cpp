@@ -302,22 +302,7 @@ static_assert(std::is_trivially_destructible_v<EmployeeRecord>);
 void EmployeeFile::readEmployees(int n, unsigned threads) {
     const std::vector<EmployeeSlice> slices = PlanSlices(n, threads);
     std::vector<SliceOutcome> outcomes(slices.size());
-    {
-        // The calling thread reads the first slice itself; a thread the system refuses leaves its
-        // slice to the calling thread too, after its own.
-        std::vector<std::jthread> workers;
-        std::vector<std::size_t> leftOver;
-        workers.reserve(slices.size());
-        for (std::size_t i = 1; i < slices.size(); ++i) {
-            try {
-                workers.emplace_back(readSlice, fd_, block_, slices[i], std::ref(outcomes[i]));
-            } catch (const std::system_error&) {
-                leftOver.push_back(i);
-            }
-        }
-        readSlice(fd_, block_, slices[0], outcomes[0]);
-        for (std::size_t i : leftOver) readSlice(fd_, block_, slices[i], outcomes[i]);
-    }  // every worker joins here
+    RunOnSlices(slices.size(), [&](std::size_t i) { readSlice(fd_, block_, slices[i], outcomes[i]); });
 
     for (std::size_t i = 0; i < slices.size(); ++i) {
         for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
@@ -325,6 +310,23 @@ void EmployeeFile::readEmployees(int n, unsigned threads) {
     }
     loaded_ = true;
 }
+
+void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work) {
+    // The calling thread takes the first slice itself; a thread the system refuses leaves its
+    // slice to the calling thread too, after its own.
+    std::vector<std::jthread> workers;
+    std::vector<std::size_t> leftOver;
+    workers.reserve(count);
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            workers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        }
+    }
+    if (count > 0) work(0);
+    for (std::size_t i : leftOver) work(i);
+}  // every worker joins here
 
 bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     SafeSave out;

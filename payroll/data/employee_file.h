@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ struct EmployeeSlice {
 // `threads` of them (0: DefaultOpenThreads()), and no more than count / kEmployeesPerThread, but
 // always one at least. The slices cover 0 … count − 1 in order.
 std::vector<EmployeeSlice> PlanSlices(int count, unsigned threads = 0);
+// Runs work(0) … work(count − 1), each on a thread of its own but the first, which the calling
+// thread takes (as it takes any the system refuses a thread for); all have ended on return.
+void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work);
 
 class EmployeeFile {
 public:

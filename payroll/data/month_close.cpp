@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "payroll/data/computation.h"
 
@@ -71,23 +72,23 @@ void storeSumOfRows(uint8_t* to, const std::vector<const uint8_t*>& rows) {
     }
 }
 
-void writeMonthBlock(const EmployeeFile& file, PeriodTable& table, int month, MonthFigures& out) {
-    uint8_t* block = table.block(monthPeriod(month));
-    std::memset(block, 0, kPeriodBlockSize);
+// The month's sums over a run of employees. A large department is added up in runs of a fixed
+// length, on threads, and the runs' sums are then added in file order: the figures are the same
+// whatever the number of processors.
+struct MonthSums {
     std::array<CategoryRow, kPeriodTotalRow> kinds{};
     CategoryRow headcount;
     std::array<long double, 19> ded{};
     long double sickSum = 0;
     unsigned sickDays = 0;
+    std::vector<int> uncategorised;
 
-    for (int i = 0; i < file.count(); ++i) {
-        const EmployeeRecord& e = *file.at(i);
+    void add(const EmployeeRecord& e, int index) {
         const int cat = e.resultByte(rs::resCategory);
         const std::size_t c = cat >= 1 && cat <= kCategories ? static_cast<std::size_t>(cat - 1) : kTotal;
-        if (c == kTotal) out.uncategorised.push_back(e.fullName());
+        if (c == kTotal) uncategorised.push_back(index);
         for (const auto& col : kAccrualColumns) kinds[static_cast<std::size_t>(col.kind)].v[c] += e.resultReal(col.result);
         headcount.v[c] += e.resultReal(rs::headcountShare);
-
         const long double open = e.resultReal(rs::balanceStart), close = e.resultReal(rs::balanceEnd);
         ded[open < 0 ? dOpenEmployees : dOpenEnterprise] += open < 0 ? -open : open;
         ded[close < 0 ? dCloseEmployees : dToPay] += close < 0 ? -close : close;
@@ -101,25 +102,64 @@ void writeMonthBlock(const EmployeeFile& file, PeriodTable& table, int month, Mo
         sickSum += e.resultReal(rs::sickPay);
         sickDays += e.resultByte(rs::sickDays);
     }
+    void add(const MonthSums& o) {
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            for (std::size_t c = 0; c <= kTotal; ++c) kinds[k].v[c] += o.kinds[k].v[c];
+        for (std::size_t c = 0; c <= kTotal; ++c) headcount.v[c] += o.headcount.v[c];
+        for (std::size_t i = 0; i < ded.size(); ++i) ded[i] += o.ded[i];
+        sickSum += o.sickSum;
+        sickDays += o.sickDays;
+        uncategorised.insert(uncategorised.end(), o.uncategorised.begin(), o.uncategorised.end());
+    }
+};
+constexpr int kSumRun = 1024;
+
+// Runs work(i) for i = 0 … n − 1 in consecutive parts, one per thread as an open would use.
+void inParts(int n, const std::function<void(int)>& work) {
+    const std::vector<EmployeeSlice> parts = PlanSlices(n * kEmployeesPerThread);
+    RunOnSlices(parts.size(), [&](std::size_t p) {
+        const int first = parts[p].first / kEmployeesPerThread;
+        const int last = (parts[p].first + parts[p].count) / kEmployeesPerThread;
+        for (int i = first; i < last; ++i) work(i);
+    });
+}
+
+MonthSums sumMonth(const EmployeeFile& file) {
+    const int n = file.count();
+    const int runs = (n + kSumRun - 1) / kSumRun;
+    std::vector<MonthSums> partial(static_cast<std::size_t>(runs));
+    inParts(runs, [&](int r) {
+        for (int i = r * kSumRun; i < std::min(n, (r + 1) * kSumRun); ++i) partial[static_cast<std::size_t>(r)].add(*file.at(i), i);
+    });
+    MonthSums all;
+    for (const MonthSums& p : partial) all.add(p);
+    return all;
+}
+
+void writeMonthBlock(const EmployeeFile& file, PeriodTable& table, int month, MonthFigures& out) {
+    uint8_t* block = table.block(monthPeriod(month));
+    std::memset(block, 0, kPeriodBlockSize);
+    const MonthSums sums = sumMonth(file);
+    for (int i : sums.uncategorised) out.uncategorised.push_back(file.at(i)->fullName());
 
     std::vector<const uint8_t*> all, fund;
     for (int k = 0; k < kPeriodTotalRow; ++k) {
-        kinds[static_cast<std::size_t>(k)].store(accrualRow(block, k));
+        sums.kinds[static_cast<std::size_t>(k)].store(accrualRow(block, k));
         all.push_back(accrualRow(block, k));
         if (k < kFundKinds) fund.push_back(accrualRow(block, k));
     }
     storeSumOfRows(accrualRow(block, kPeriodTotalRow), all);
     storeSumOfRows(block + period::fund, fund);
-    headcount.store(block + period::headcount);
+    sums.headcount.store(block + period::headcount);
     // The deductions up to "Итого удержано": the two after it lie under accrual row 0.
-    for (std::size_t i = 0; i < dCloseEmployees; ++i) put(deduction(block, i), ded[i]);
-    put(table.closingBalances(month), ded[dCloseEmployees]);
-    put(table.closingBalances(month) + 6, ded[dToPay]);
+    for (std::size_t i = 0; i < dCloseEmployees; ++i) put(deduction(block, i), sums.ded[i]);
+    put(table.closingBalances(month), sums.ded[dCloseEmployees]);
+    put(table.closingBalances(month) + 6, sums.ded[dToPay]);
 
     uint8_t* sick = block + period::sickLeave + 7 * kSickGroupSocial;
-    out.sickDaysCut = sickDays > 255;
-    sick[0] = static_cast<uint8_t>(std::min(sickDays, 255u));
-    put(sick + 1, sickSum);
+    out.sickDaysCut = sums.sickDays > 255;
+    sick[0] = static_cast<uint8_t>(std::min(sums.sickDays, 255u));
+    put(sick + 1, sums.sickSum);
 }
 
 void writeQuarterBlock(PeriodTable& table, int quarter) {
@@ -196,8 +236,7 @@ MonthFigures writeMonthSummaries(const EmployeeFile& file, PeriodTable& table, i
 
 void startNextMonth(EmployeeFile& file) {
     namespace st = stored;
-    for (int i = 0; i < file.count(); ++i) {
-        EmployeeRecord& e = *file.at(i);
+    auto next = [](EmployeeRecord& e) {
         uint8_t* s = e.storedBytes();
         // The closing balance as the results hold it, image for image, is the next opening one.
         std::memcpy(s + typedStoredOffset(rs::balanceStart), e.resultsBytes() + rs::balanceEnd, 6);
@@ -206,7 +245,11 @@ void startNextMonth(EmployeeFile& file) {
         std::memset(s + st::calendarDays, 0, st::highAltitudePct - st::calendarDays);
         s[st::radioactiveWorkDays] = 0;
         computeEmployee(e);
-    }
+    };
+    const std::vector<EmployeeSlice> slices = PlanSlices(file.count());
+    RunOnSlices(slices.size(), [&](std::size_t i) {
+        for (int k = slices[i].first; k < slices[i].first + slices[i].count; ++k) next(*file.at(k));
+    });
 }
 
 CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
