@@ -252,6 +252,37 @@ void startNextMonth(EmployeeFile& file) {
     });
 }
 
+namespace {
+
+// The month's summaries written and the month marked closed; a file's first close starts its
+// year, since what its table held came from elsewhere.
+MonthFigures markMonth(const EmployeeFile& file, PeriodTable& table, int month, int year) {
+    if (table.markedYear() == 0) {
+        table.bytes.fill(0);
+        table.yearBlock.fill(0);
+    }
+    MonthFigures figures = writeMonthSummaries(file, table, month);
+    table.setMark(year, static_cast<uint16_t>(table.closedMonths() | (1u << month)));
+    return figures;
+}
+
+void startYear(PeriodTable& table, int year) {
+    table.bytes.fill(0);
+    table.yearBlock.fill(0);
+    table.setMark(year, 0);
+}
+
+}  // namespace
+
+MonthFigures closeMonthInMemory(EmployeeFile& file, int month, int year) {
+    PeriodTable& table = file.periodTable();
+    MonthFigures figures = markMonth(file, table, month, year);
+    if (month == 11) startYear(table, year + 1);
+    startNextMonth(file);
+    file.modified = true;
+    return figures;
+}
+
 CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     CloseResult r;
     r.check = checkClose(file, month, year);
@@ -262,15 +293,6 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     r.copyKept = fileExists(r.copyPath);
     const bool december = month == 11;
 
-    auto summaries = [&] {
-        // A file's first close starts its year: what the table held came from elsewhere.
-        if (table.markedYear() == 0) {
-            table.bytes.fill(0);
-            table.yearBlock.fill(0);
-        }
-        r.figures = writeMonthSummaries(file, table, month);
-        table.setMark(year, static_cast<uint16_t>(table.closedMonths() | (1u << month)));
-    };
     auto saveFailed = [&] {
         r.outcome = CloseResult::SaveFailed;
         r.err = file.errorInfo();
@@ -280,7 +302,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
 
     // The copy is made from the file on disk, which must hold what memory holds first (and for
     // December the year's last summaries too).
-    if (december) summaries();
+    if (december) r.figures = markMonth(file, table, month, year);
     if (!r.copyKept && (file.modified || december)) {
         file.modified = true;
         file.save();
@@ -297,13 +319,10 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
         return r;
     }
 
-    if (december) {
-        table.bytes.fill(0);
-        table.yearBlock.fill(0);
-        table.setMark(year + 1, 0);
-    } else {
-        summaries();
-    }
+    if (december)
+        startYear(table, year + 1);
+    else
+        r.figures = markMonth(file, table, month, year);
     r.nextYear = table.markedYear();
     startNextMonth(file);
     file.modified = true;

@@ -76,6 +76,10 @@ MonthFigures writeMonthSummaries(const EmployeeFile& file, PeriodTable& table, i
 // Every employee made ready for the next month, and computed.
 void startNextMonth(EmployeeFile& file);
 
+// The close in memory alone, with no copy and no save (the demo writer builds its year so): the
+// month's summaries, the year mark (December: the next year begun), every employee carried on.
+MonthFigures closeMonthInMemory(EmployeeFile& file, int month, int year);
+
 struct CloseResult {
     enum Outcome {
         Closed,
