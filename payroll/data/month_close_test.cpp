@@ -1,6 +1,7 @@
 #include "payroll/data/month_close.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include "core/clock.h"
@@ -272,6 +273,49 @@ TEST_F(MonthCloseTest, DecemberStartsAnEmptyYearAndItsCopyShowsTheWholeYear) {
     // The employees in it are December's, before the carry: their closing balance is the
     // opening one of January.
     EXPECT_EQ(year->at(0)->resultReal(rs::balanceEnd), f->at(0)->resultReal(rs::balanceStart));
+}
+
+TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll) {
+    // Enough employees for the sums to run on threads: 5,000 of every category and figure.
+    auto f = EmployeeFile::create(name);
+    for (int i = 0; i < 5000; ++i) {
+        auto r = std::make_unique<EmployeeRecord>();
+        r->setStoredByte(stored::category, static_cast<uint8_t>(i % 9));
+        r->setStoredReal(stored::rateStart, Money(37.13L + i % 101));
+        r->setStoredByte(stored::rateChangeDay, 10);
+        r->setStoredByte(stored::calendarDays, static_cast<uint8_t>(20 + i % 3));
+        r->setStoredByte(stored::timeDays, 21);
+        r->setTypedReal(rs::dedFirstHalf, Money(i % 7 * 10.01L));
+        r->setTypedReal(rs::balanceStart, Money((i % 5 - 2) * 3.33L));
+        computeEmployee(*r);
+        ASSERT_TRUE(f->insert(std::move(r)));
+    }
+    PeriodTable all, one;
+    writeMonthSummaries(*f, all, 0);
+    cpu_set_t saved, single;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&single);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &saved)) {
+            CPU_SET(c, &single);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof single, &single), 0);
+    ASSERT_EQ(DefaultOpenThreads(), 1u);
+    writeMonthSummaries(*f, one, 0);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(all.bytes, one.bytes);
+    EXPECT_EQ(all.yearBlock, one.yearBlock);
+    // And they are the sums: "Касса" of 5,000 advances.
+    long double cash = 0;
+    for (int i = 0; i < 5000; ++i) cash += Money(i % 7 * 10.01L).value();
+    EXPECT_NEAR(At(all.deductionsRow(0) + 6 * 3), cash, 1e-6L);
+
+    // The carry runs on threads too: every employee opens with its own closing balance.
+    std::vector<long double> closing;
+    for (int i = 0; i < f->count(); ++i) closing.push_back(f->at(i)->resultReal(rs::balanceEnd));
+    ASSERT_EQ(closeMonth(*f, 0, 2026, false).outcome, CloseResult::Closed);
+    for (int i = 0; i < f->count(); ++i) ASSERT_EQ(f->at(i)->resultReal(rs::balanceStart), closing[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST(ArchiveCopyName, MonthAndYearBeforeTheExtension) {
