@@ -71,6 +71,13 @@ TEST_F(MonthCloseView, ATypedAdvanceStaysThroughDownASaveAndAReopen) {
     reopen();
     EXPECT_EQ(result(0, results::dedFirstHalf), 300);
     EXPECT_EQ(result(0, results::balanceEnd), toPay - 300);
+
+    // Closed, the month's "К выдаче" is what is left to pay after the advance.
+    answer("закрыт", "Enter");
+    ASSERT_TRUE(db().closeMonthOf(0, 2027));
+    const uint8_t* row = file().periodTable().deductionsRow(0);
+    EXPECT_EQ(Real6::fromBytes(row + 6 * 18).value(), toPay - 300) << "К выдаче";
+    EXPECT_EQ(Real6::fromBytes(row + 6 * 3).value(), 300) << "Касса";
 }
 
 TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {

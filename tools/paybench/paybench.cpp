@@ -294,6 +294,16 @@ void CloseBesideSave(int rounds) {
                 if (r.outcome != CloseResult::Closed) std::abort();
                 return ms;
             },
+            // Changes not saved yet: the copy must hold them, so the file is saved first.
+            [&] {
+                auto f = fresh();
+                f->modified = true;
+                auto start = Clock::now();
+                CloseResult r = closeMonth(*f, 4, 2026, false);
+                double ms = MsSince(start);
+                if (r.outcome != CloseResult::Closed) std::abort();
+                return ms;
+            },
         },
         rounds);
     std::printf("The month's close of %d employees beside a save of the same file, each on a fresh copy\n"
@@ -302,8 +312,12 @@ void CloseBesideSave(int rounds) {
     std::printf("  %-10s %9s %11s\n", "", "min ms", "median ms");
     std::printf("  %-10s %9.2f %11.2f\n", "save", stats[0].min, stats[0].median);
     std::printf("  %-10s %9.2f %11.2f\n", "close", stats[1].min, stats[1].median);
-    std::printf("  the close over the save: %.2f× (medians), %.2f× (minima); the goal is 2× at most\n\n",
+    std::printf("  %-10s %9.2f %11.2f   (changes not saved before it: one save more)\n", "close, *", stats[2].min,
+                stats[2].median);
+    std::printf("  the close over the save: %.2f× (medians), %.2f× (minima); the goal is 2× at most\n",
                 stats[1].median / stats[0].median, stats[1].min / stats[0].min);
+    std::printf("  of a changed database: %.2f× (medians), %.2f× (minima)\n\n", stats[2].median / stats[0].median,
+                stats[2].min / stats[0].min);
     std::error_code ec;
     std::filesystem::remove(copy, ec);
     std::filesystem::remove(path, ec);
