@@ -45,7 +45,7 @@ std::string baseName(const std::string& path) {
 void DatabaseView::closeMonth() {
     ui::Application* app = ui::application();
     if (!app || !file_) return;
-    auto* d = new ui::Dialog(ui::Rect(0, 0, 64, 19), "Закрытие месяца"_cp);
+    auto* d = new ui::Dialog(ui::Rect(0, 0, 64, 17), "Закрытие месяца"_cp);
     d->options |= ui::ofCentered;
     d->helpCtx = hcCloseMonth;
     auto* month = new WordLine(ui::Rect(12, 2, 18, 3), 2);
@@ -55,15 +55,15 @@ void DatabaseView::closeMonth() {
     d->insert(year);
     d->insert(new ui::Label(ui::Rect(23, 2, 29, 3), "&Год"_cp, year));
     d->insert(new ui::StaticText(
-        ui::Rect(2, 4, 62, 15),
+        ui::Rect(2, 4, 62, 13),
         "Итоги месяца по сотрудникам войдут в сводки (в квартальные тоже, если месяц последний в "
         "квартале). Остаток на конец у каждого станет остатком на начало следующего месяца; "
         "набранные за месяц начисления, удержания, неявки и дни табеля очистятся, карточка, "
         "табельный номер и высокогорные проценты останутся. База будет записана, а прежняя "
         "сохранится рядом только для чтения как ИМЯ.ГГГГ-ММ.MIB. После декабря начнется "
         "новый год с пустыми сводками."_cp));
-    d->insert(new ui::Button(ui::Rect(17, 16, 29, 18), "&Готово"_cp, ui::cmOK, ui::bfDefault));
-    d->insert(new ui::Button(ui::Rect(33, 16, 45, 18), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    d->insert(new ui::Button(ui::Rect(17, 14, 29, 16), "&Готово"_cp, ui::cmOK, ui::bfDefault));
+    d->insert(new ui::Button(ui::Rect(33, 14, 45, 16), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
     const PackedDate today = Today();
     CloseRecord rec{static_cast<uint16_t>(today.month + 1), static_cast<uint16_t>(today.year)};
     if (app->executeDialog(d, &rec) == ui::cmCancel) return;
