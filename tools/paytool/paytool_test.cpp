@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -520,8 +522,11 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
     }
     // A rescue copy newer than the file: the changes it holds would look older than the close.
     std::filesystem::copy_file(d.path, RescueCopyPath(d.path));
-    std::filesystem::last_write_time(RescueCopyPath(d.path),
-                                     std::filesystem::last_write_time(d.path) + std::chrono::seconds(5));
+    // Both stamps set outright, the copy's five seconds later (a faked clock shifts both alike).
+    const struct timespec fileTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    const struct timespec copyTime[2] = {{1700000005, 0}, {1700000005, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, d.path.c_str(), fileTime, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, RescueCopyPath(d.path).c_str(), copyTime, 0), 0);
     Outcome r = Table({"close-month", d.path}, 10, 5);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(".save"), std::string::npos) << r.err;
