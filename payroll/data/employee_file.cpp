@@ -328,7 +328,7 @@ void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work
     for (std::size_t i : leftOver) work(i);
 }  // every worker joins here
 
-bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
+bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit) {
     SafeSave out;
     auto abandon = [&] {
         fail(stWriteError, out.error());
@@ -341,6 +341,11 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     // from the start.
     if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
     if (!putImage(out, filler, true)) return false;
+    if (beforeCommit && !beforeCommit()) {
+        out.abandon();
+        fail(stWriteError, EIO);
+        return false;
+    }
 
     bool ok = out.commit();
     if (out.renamed()) {
@@ -382,18 +387,61 @@ bool EmployeeFile::keepArchiveCopy(const std::string& path, int& err) {
         return false;
     }
     // No hard links here (or not across to that name): the file's bytes, copied whole.
+    return writeSealedCopy(path, [this](SafeSave& out) { return out.copyTail(fd_, 0); }, err);
+}
+
+bool EmployeeFile::writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill,
+                                   int& err) const {
     SafeSave out;
     struct stat st{};
+    errno = 0;
     bool ok = out.begin(path, SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
-              out.copyTail(fd_, 0) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
+              fill(out) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
     if (!ok) {
-        err = out.error() != 0 ? out.error() : errno;
-        if (err == 0) err = EIO;
+        err = out.error() != 0 ? out.error() : (errno != 0 ? errno : EIO);
         out.abandon();
         return false;
     }
     ::close(out.takeFd());
     return true;
+}
+
+bool EmployeeFile::takeImage(std::vector<uint8_t>& image) const {
+    if (!loaded_ || fd_ < 0) return false;
+    try {
+        image.resize(kDataStart + kStoredSize * items_.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* p = image.data();
+    if (::pread(fd_, p, kHeadAreaSize, 0) != static_cast<ssize_t>(kHeadAreaSize)) return false;
+    p += kHeadAreaSize;
+    StoreI32(p, lastPersonnelNo);
+    StoreI16(p + 4, static_cast<int16_t>(items_.size()));
+    p += 6;
+    std::memcpy(p, periods_->yearBlock.data(), periods_->yearBlock.size());
+    p += periods_->yearBlock.size();
+    std::memcpy(p, reservedB_.data(), reservedB_.size());
+    p += reservedB_.size();
+    std::memcpy(p, periods_->bytes.data(), kPeriodTableSize);
+    p += kPeriodTableSize;
+    for (const auto* e : items_) {
+        std::memcpy(p, e->storedBytes(), kStoredSize);
+        p += kStoredSize;
+    }
+    return true;
+}
+
+bool EmployeeFile::writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const {
+    return writeSealedCopy(path, [&image](SafeSave& out) { return out.append(image.data(), image.size()); }, err);
+}
+
+void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
+    if (image.size() != kDataStart + kStoredSize * items_.size()) return;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        std::memcpy(items_[i]->storedBytes(), image.data() + kDataStart + kStoredSize * i, kStoredSize);
+        computeEmployee(*items_[i]);
+    }
 }
 
 bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail) {
@@ -463,12 +511,12 @@ bool EmployeeFile::takeRescueCopy() {
     return true;
 }
 
-void EmployeeFile::save() {
+void EmployeeFile::save(const std::function<bool()>& beforeCommit) {
     if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
     // The save needs one buffer and one piece of the old tail; should even that be missing, the
     // save fails with ENOMEM and the old file stays.
     try {
-        writeImage(nullptr);
+        writeImage(nullptr, beforeCommit);
     } catch (const std::bad_alloc&) {
         fail(stWriteError, ENOMEM);
     }

@@ -115,8 +115,10 @@ public:
     EmployeeFile& operator=(const EmployeeFile&) = delete;
 
     // Writes the whole database (see the head of this file). A database whose file could not be
-    // opened or read is never written: the save is refused with stWriteError.
-    void save();
+    // opened or read is never written: the save is refused with stWriteError. `beforeCommit`,
+    // when given, runs once the new image is written and before it takes the file's place; its
+    // false abandons the save (stWriteError, EIO), the old file as it was.
+    void save(const std::function<bool()>& beforeCommit = {});
 
     int16_t status() const { return status_; }
     // The system's error number behind a negative status (0 when there is none).
@@ -173,6 +175,13 @@ public:
     // through the crash-safe save. Never over an existing file. False (and the errno) with
     // nothing left behind.
     bool keepArchiveCopy(const std::string& path, int& err);
+    // The same copy made from what memory holds instead (the database as a save would write it,
+    // without the old file's bytes past its end): `image` taken now, while the records are as
+    // they are, and written by WriteArchiveCopy, which may run on another thread.
+    bool takeImage(std::vector<uint8_t>& image) const;
+    bool writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const;
+    // The employees' stored parts put back from such an image (and computed again).
+    void restoreEmployees(const std::vector<uint8_t>& image);
 
     bool modified = false;
     int32_t lastPersonnelNo = 0;
@@ -187,12 +196,15 @@ private:
     void readAll(unsigned threads);
     void readEmployees(int n, unsigned threads);
     // With `filler` a new file (its head area made here); without it a save of the open one.
-    bool writeImage(const std::array<uint8_t, kFillerSize>* filler);
+    bool writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit = {});
     // Appends the image (the new file's head with `filler`, else the old file's) and, with
     // `withTail`, the old file's bytes past the new end.
     bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
     void fail(int16_t status, int err);
     void sealArchiveCopy();
+    // A copy beside the file through the crash-safe save, never over an existing file, with the
+    // file's owner and its bits less the write bits; `fill` writes its content.
+    bool writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill, int& err) const;
     void destroy(EmployeeRecord* record);
 
     // The employees in register order. Those read from the file live in one block allocated

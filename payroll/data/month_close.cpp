@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "payroll/data/computation.h"
 
@@ -289,34 +291,57 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     if (r.check != CloseCheck::Ready && !(r.check == CloseCheck::AlreadyClosed && again)) return r;
     PeriodTable& table = file.periodTable();
     const PeriodTable before = table;
+    const bool wasModified = file.modified;
     r.copyPath = archiveCopyName(file.diskPath(), month, year);
     r.copyKept = fileExists(r.copyPath);
     const bool december = month == 11;
 
-    auto saveFailed = [&] {
-        r.outcome = CloseResult::SaveFailed;
-        r.err = file.errorInfo();
+    auto fail = [&](CloseResult::Outcome outcome, int err) {
+        r.outcome = outcome;
+        r.err = err;
         file.streamOk();
         return r;
     };
 
-    // The copy is made from the file on disk, which must hold what memory holds first (and for
-    // December the year's last summaries too).
+    // The copy of December holds the year's last summaries too.
     if (december) r.figures = markMonth(file, table, month, year);
-    if (!r.copyKept && (file.modified || december)) {
-        file.modified = true;
-        file.save();
-        if (file.status() != stOk) {
-            table = before;
-            return saveFailed();
+
+    // The copy: where the file on disk holds what memory does, a second name for it; else what
+    // memory holds, written beside it on a thread of its own while the close goes on. Either way
+    // it is in place before the file is replaced.
+    std::vector<uint8_t> image;
+    bool copyOk = true;
+    int copyErr = 0;
+    std::jthread copier;
+    if (!r.copyKept) {
+        if (!file.modified && !december) {
+            if (!file.keepArchiveCopy(r.copyPath, copyErr)) {
+                table = before;
+                return fail(CloseResult::CopyFailed, copyErr);
+            }
+        } else if (file.takeImage(image)) {
+            auto write = [&] { copyOk = file.writeArchiveCopy(r.copyPath, image, copyErr); };
+            try {
+                copier = std::jthread(write);
+            } catch (const std::system_error&) {
+                write();
+            }
+        } else {
+            // No memory for the image: the file is brought up to date first and kept by name.
+            file.modified = true;
+            file.save();
+            if (file.status() != stOk) {
+                table = before;
+                file.modified = wasModified || december;
+                return fail(CloseResult::SaveFailed, file.errorInfo());
+            }
+            file.modified = false;
+            if (!file.keepArchiveCopy(r.copyPath, copyErr)) {
+                table = before;
+                file.modified = december;  // the file holds December's summaries, memory not
+                return fail(CloseResult::CopyFailed, copyErr);
+            }
         }
-        file.modified = false;
-    }
-    if (!r.copyKept && !file.keepArchiveCopy(r.copyPath, r.err)) {
-        table = before;
-        if (december) file.modified = true;  // the file holds December's summaries, memory not
-        r.outcome = CloseResult::CopyFailed;
-        return r;
     }
 
     if (december)
@@ -326,8 +351,19 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     r.nextYear = table.markedYear();
     startNextMonth(file);
     file.modified = true;
-    file.save();
-    if (file.status() != stOk) return saveFailed();
+    file.save([&] {
+        if (copier.joinable()) copier.join();
+        return copyOk;
+    });
+    if (copier.joinable()) copier.join();  // the save stopped before it came to the copy
+    if (!copyOk) {
+        // Without its copy the month is not closed: memory back as it was.
+        table = before;
+        file.restoreEmployees(image);
+        file.modified = wasModified;
+        return fail(CloseResult::CopyFailed, copyErr);
+    }
+    if (file.status() != stOk) return fail(CloseResult::SaveFailed, file.errorInfo());
     file.modified = false;
     r.outcome = CloseResult::Closed;
     return r;

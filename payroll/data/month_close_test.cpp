@@ -67,6 +67,7 @@ struct MonthCloseTest : ::testing::Test {
         }
         f->save();
         EXPECT_TRUE(f->streamOk());
+        f->modified = false;  // saved, as the desk marks it
         return f;
     }
     std::unique_ptr<EmployeeFile> reopen(const std::string& path, EmployeeFile::Access a = EmployeeFile::Access::ReadOnly) {
@@ -225,6 +226,8 @@ TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
     computeEmployee(*f->at(2));
     f->modified = true;
     ASSERT_EQ(closeMonth(*f, 5, 2026, false).outcome, CloseResult::Closed);
+    ASSERT_EQ(::stat(archiveCopyName(name, 5, 2026).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u) << "written from memory, read only as well";
     auto june = reopen(archiveCopyName(name, 5, 2026));
     EXPECT_EQ(june->at(2)->resultReal(rs::dedOther), 12);
     EXPECT_EQ(periodRowCount(june->periodTable()), 5 + 1) << "up to May, as it was";
@@ -232,18 +235,30 @@ TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
 
 TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
     // A database name so long that the copy's name (eight characters more) is past the file
-    // system's limit.
+    // system's limit. Saved, the copy would be the file's second name; with changes not saved,
+    // memory's image written on the side while the close goes on: either way nothing changes.
     name = dir.path(std::string(247, 'D') + ".MIB").string();
-    auto f = make(kThree);
-    const auto before = ReadAll(name);
-    const auto image = f->at(0)->storedImage();
-    CloseResult r = closeMonth(*f, 0, 2026, false);
-    EXPECT_EQ(r.outcome, CloseResult::CopyFailed);
-    EXPECT_EQ(r.err, ENAMETOOLONG);
-    EXPECT_EQ(ReadAll(name), before);
-    EXPECT_EQ(f->at(0)->storedImage(), image);
-    EXPECT_EQ(f->periodTable().markedYear(), 0);
-    EXPECT_FALSE(f->modified);
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changes not saved" : "saved");
+        auto f = make(kThree);
+        if (changed) {
+            f->at(1)->setTypedReal(rs::dedDeposited, Money(9));
+            computeEmployee(*f->at(1));
+            f->modified = true;
+        }
+        const auto before = ReadAll(name);
+        const auto stored = f->at(1)->storedImage();
+        const auto results = f->at(1)->resultsImage();
+        CloseResult r = closeMonth(*f, changed ? 11 : 0, 2026, false);
+        EXPECT_EQ(r.outcome, CloseResult::CopyFailed);
+        EXPECT_EQ(r.err, ENAMETOOLONG);
+        EXPECT_EQ(ReadAll(name), before);
+        EXPECT_EQ(f->at(1)->storedImage(), stored);
+        EXPECT_EQ(f->at(1)->resultsImage(), results);
+        EXPECT_EQ(f->periodTable().markedYear(), 0);
+        EXPECT_EQ(f->modified, changed);
+        EXPECT_EQ(f->status(), stOk);
+    }
 }
 
 TEST_F(MonthCloseTest, DecemberStartsAnEmptyYearAndItsCopyShowsTheWholeYear) {
