@@ -23,6 +23,10 @@ enum : uint16_t {
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
     cmCloseMonth = 1110,  // "Закрыть месяц..." of the "База" menu
+    // The month's documents ("База" menu; in the results window the slips offer the employee at
+    // the cursor).
+    cmPrintPaySlips = 1121,
+    cmPrintStatement = 1122,
 };
 
 // The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
@@ -58,6 +62,8 @@ enum : uint16_t {
     hcPrintMode = 120,
     hcPrinter = 121,
     hcCloseMonth = 130,
+    hcPaySlips = 140,
+    hcPayStatement = 141,
 };
 
 }  // namespace payroll

@@ -14,7 +14,7 @@ if [ ! -x "$paytool" ] || ! command -v python3 >/dev/null 2>&1; then
     echo "skipped: paytool or python3 is missing"
     exit 77
 fi
-first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
+first="$(e2e_shown "Абдыкадыров Нурлан Б")║"
 
 # What the figures must be, from the file as paytool reads it: the sum of November's advances
 # with the first one made 1000, and the first employee's closing balance then.
