@@ -2,16 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
+#include "core/fileguard.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
+#include "payroll/data/timesheet_import.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
@@ -165,13 +168,100 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 0;
 }
 
+
+// The preview of a timesheet import as text: every change, then every line that cannot be used.
+void writeImportPreview(const payroll::TimesheetImport& im, const payroll::EmployeeFile& file, std::ostream& out) {
+    const OutputOptions o;
+    out << "Изменения: " << im.changes().size() << "\n";
+    for (const auto& c : im.changes()) {
+        out << "  строка " << c.line << "  таб. № " << c.personnelNo << "  "
+            << ShownText(file.at(c.employee)->fullName().view(), o) << "  " << ShownText(im.columnTitle(c), o) << ": "
+            << ShownText(c.before, o) << " -> " << ShownText(c.after, o) << "\n";
+    }
+    if (im.problems().empty()) return;
+    out << "Строки, которые нельзя взять: " << im.problems().size() << "\n";
+    for (const auto& p : im.problems()) out << "  строка " << p.line << ": " << ShownText(p.text, o) << "\n";
+}
+
+// The timesheet from a spreadsheet's CSV file into the database: the preview, and without
+// --dry-run the usable changes written as the desk writes them (under the file's write lock,
+// through the crash-safe save). Exit status 1 when a line could not be used, the changes of
+// the others written all the same, as the desk's "Применить" takes them.
+int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    bool dryRun = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--dry-run")
+            dryRun = true;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            return usageError(err, "неизвестный ключ " + args[i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2) return usageError(err, "нужны имя файла базы данных и имя файла CSV");
+
+    std::ifstream in(positional[1], std::ios::binary);
+    if (!in.is_open()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": файл не открылся\n";
+        return 1;
+    }
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": не удалось прочитать файл\n";
+        return 1;
+    }
+
+    std::unique_ptr<payroll::EmployeeFile> file;
+    if (dryRun) {
+        file = openDatabase(positional[0], err);
+        if (!file) return 1;
+    } else {
+        file = payroll::EmployeeFile::open(positional[0], payroll::EmployeeFile::Access::ReadWrite);
+        if (!file || file->status() != payroll::stOk) {
+            err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+            return 1;
+        }
+        if (file->heldElsewhere()) {
+            err << "paytool: " << ShownArgument(positional[0]) << ": файл открыт для записи другой программой";
+            if (!file->lockHolder().empty()) err << " (" << ShownText(file->lockHolder()) << ")";
+            err << "; ничего не записано\n";
+            return 1;
+        }
+        if (file->readOnly()) {
+            err << "paytool: " << ShownArgument(positional[0]) << ": нет права записи; ничего не записано\n";
+            return 1;
+        }
+    }
+
+    const payroll::TimesheetImport im(*file, csv);
+    writeImportPreview(im, *file, out);
+    const int status = im.problems().empty() ? 0 : 1;
+    if (dryRun) return status;
+    if (im.changes().empty()) {
+        out << "Изменений нет: файл не записан.\n";
+        return status;
+    }
+    im.apply(*file);
+    file->save();
+    if (!file->streamOk()) {
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка записи файла"_cp)
+            << "; файл остался прежним\n";
+        return 1;
+    }
+    out << "Записано: изменений " << im.changes().size() << ", сотрудников " << im.employees().size() << ".\n";
+    return status;
+}
+
 }  // namespace
 
-bool isPayrollCommand(std::string_view name) { return name == "table" || name == "print-table"; }
+bool isPayrollCommand(std::string_view name) {
+    return name == "table" || name == "print-table" || name == "import-timesheet";
+}
 
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
     if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
+    if (!args.empty() && args[0] == "import-timesheet") return importTimesheetCommand(args, out, err);
     return usageError(err, "неизвестная команда");
 }
 
@@ -192,7 +282,13 @@ const std::string& payrollUsage() {
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
         "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-        "      ВЫВОД, как напечатал бы принтер.\n";
+        "      ВЫВОД, как напечатал бы принтер.\n"
+        "  paytool import-timesheet ФАЙЛ.MIB ТАБЕЛЬ.csv [--dry-run]\n"
+        "      табель из CSV электронной таблицы (UTF-8 или Windows-1251, \",\" или \";\",\n"
+        "      заголовки граф как в paytool table ФАЙЛ timesheet --csv, графа \"Табельный\n"
+        "      номер\" обязательна, пустая ячейка ничего не меняет): каждое изменение и каждая\n"
+        "      строка, которую нельзя взять; без --dry-run изменения записываются в ФАЙЛ (под\n"
+        "      его блокировкой, надёжной записью). Код 1, если какую-то строку нельзя взять.\n";
     return usage;
 }
 
