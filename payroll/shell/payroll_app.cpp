@@ -78,7 +78,7 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmImportTimesheet, cmUndoImport});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -143,6 +143,9 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
             menuItem("&Результаты"_cp, cmResults),
+            separatorLine(),
+            menuItem("Им&порт табеля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));
 }

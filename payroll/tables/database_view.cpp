@@ -2,12 +2,18 @@
 
 #include <array>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <new>
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
+#include "payroll/tables/import_preview.h"
 #include "payroll/tables/table_commands.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/filenames.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
@@ -25,11 +31,14 @@ DatabaseView* theDatabase = nullptr;
 void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
-                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave};
-    if (on)
+                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave,
+                                                  cmImportTimesheet};
+    if (on) {
         ui::View::enableCommands(cmds);
-    else
+    } else {
         ui::View::disableCommands(cmds);
+        ui::View::disableCommands({cmUndoImport});
+    }
 }
 
 constexpr uint8_t kRowAttr = 0x87;
@@ -84,6 +93,7 @@ bool DatabaseWindow::valid(uint16_t command) {
 void DatabaseWindow::rowChanged(int) { drawView(); }
 void DatabaseWindow::rowCountChanged(int) { drawView(); }
 void DatabaseWindow::summariesChanged() { drawView(); }
+void DatabaseWindow::rowsChanged() { drawView(); }
 
 // ---- DatabaseView ----
 
@@ -211,6 +221,14 @@ void DatabaseView::handleEvent(ui::Event& e) {
             computeSummaries();
             clearEvent(e);
             break;
+        case cmImportTimesheet:
+            importTimesheet();
+            clearEvent(e);
+            break;
+        case cmUndoImport:
+            undoImport();
+            clearEvent(e);
+            break;
         default: break;
     }
 }
@@ -268,6 +286,7 @@ void DatabaseView::saveDatabase() {
     const int err = file_->errorInfo();
     if (file_->streamOk()) {
         file_->modified = false;
+        dropImportUndo();
     } else if (err == ENOMEM) {
         if (ui::Application* app = ui::application()) app->outOfMemory();
     } else {
@@ -370,8 +389,96 @@ void DatabaseView::dismissEmployee(int index) {
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;
     file_->modified = true;
+    dropImportUndo();
     file_->removeAndDestroy(index);
     refreshRows();
+}
+
+// ---- the timesheet from a spreadsheet ----
+
+namespace {
+
+// A timesheet of the largest department is a few megabytes; a file far beyond that is not one.
+constexpr std::size_t kImportFileMax = 64u << 20;
+
+}  // namespace
+
+void DatabaseView::importTimesheet() {
+    ui::Application* app = ui::application();
+    if (!app || !app->desktop || !file_ || !commitEdits()) return;
+    auto* d = new ui::FileDialog("*.CSV", "Импорт табеля"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton,
+                                 kImportHistory);
+    d->helpCtx = hcImportTimesheet;
+    if (!app->validView(d)) return;
+    const uint16_t result = app->desktop->execView(d);
+    const std::string chosen = result != ui::cmCancel ? d->getFileName() : std::string();
+    delete d;
+    if (chosen.empty()) return;
+
+    std::string bytes;
+    bool read = false;
+    try {
+        std::ifstream in(ui::files::toFs(chosen), std::ios::binary);
+        if (in.is_open()) {
+            in.seekg(0, std::ios::end);
+            const auto size = in.tellg();
+            in.seekg(0);
+            if (size >= 0 && static_cast<std::size_t>(size) <= kImportFileMax) {
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                read = !in.bad();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        app->outOfMemory();
+        return;
+    }
+    if (!read) {
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {chosen}, ui::mfError | ui::mfOKButton);
+        return;
+    }
+    importTimesheetFrom(chosen, bytes);
+}
+
+bool DatabaseView::importTimesheetFrom(std::string_view fileName, std::string_view csvBytes) {
+    if (!file_ || !commitEdits()) return false;
+    const TimesheetImport im(*file_, csvBytes);
+    if (!RunImportPreview(im, *file_, fileName)) return false;
+    applyImport(im);
+    return true;
+}
+
+void DatabaseView::applyImport(const TimesheetImport& im) {
+    if (!file_ || im.changes().empty()) return;
+    setActivity(acComputing);
+    importUndo_ = im.apply(*file_);
+    redrawEmployeeWindows();
+    file_->modified = true;
+    summariesStale = true;
+    ui::View::enableCommands({cmUndoImport});
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::undoImport() {
+    if (!file_ || importUndo_.empty() || !commitEdits()) return;
+    setActivity(acComputing);
+    importUndo_.restore(*file_);
+    dropImportUndo();
+    redrawEmployeeWindows();
+    file_->modified = true;
+    summariesStale = true;
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::dropImportUndo() {
+    importUndo_ = ImportUndo();
+    ui::View::disableCommands({cmUndoImport});
+}
+
+void DatabaseView::redrawEmployeeWindows() {
+    for (TableKind k : kEmployeeKinds)
+        if (DatabaseWindow* w = link(k)) w->rowsChanged();
 }
 
 }  // namespace payroll
