@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,15 +47,26 @@ namespace payroll {
 enum class CsvEncoding : uint8_t { Utf8, Utf8Bom, Windows1251 };
 
 struct CsvRecord {
-    int line = 1;                     // the file's line the record begins on
-    std::vector<std::string> fields;  // cp866
-    bool unclosedQuote = false;       // the file ended inside a quoted field
+    int line = 1;                               // the file's line the record begins on
+    std::span<const std::string_view> fields;   // cp866, views of the document's text
+    bool unclosedQuote = false;                 // the file ended inside a quoted field
 };
 
+// What the records view lives here: a document is moved, never copied.
 struct CsvDocument {
     CsvEncoding encoding = CsvEncoding::Utf8;
     char separator = ',';
     std::vector<CsvRecord> records;  // an empty last line is no record
+    // The file's text in cp866, the quotes of quoted fields taken out, and the fields of the
+    // records, in stores of some records each.
+    std::unique_ptr<std::string> text;
+    std::vector<std::vector<std::string_view>> fieldStores;
+
+    CsvDocument() = default;
+    CsvDocument(CsvDocument&&) = default;
+    CsvDocument& operator=(CsvDocument&&) = default;
+    CsvDocument(const CsvDocument&) = delete;
+    CsvDocument& operator=(const CsvDocument&) = delete;
 };
 
 // Reads a whole file's bytes.
@@ -68,8 +80,8 @@ struct TimesheetChange {
     int employee = 0;            // index in the register
     int32_t personnelNo = 0;     // as the line names it (the employee's when found by name)
     int leaf = 0;                // index of the column among the timesheet's leaves
-    std::string before, after;   // the values as the export writes them (cp866)
-    std::array<uint8_t, 8> bytes{};  // the new value as stored
+    std::array<uint8_t, 8> old{};    // the value now, as stored
+    std::array<uint8_t, 8> bytes{};  // the new value, as stored
 };
 
 // A line that cannot be used (line 1 for what is wrong with the header).
@@ -105,6 +117,9 @@ public:
     const std::vector<ImportProblem>& problems() const { return problems_; }
     // The title of a change's column, as the export's header names it (cp866).
     const std::string& columnTitle(const TimesheetChange& c) const;
+    // The value now and the value from the file, as the export writes them (cp866).
+    std::string before(const TimesheetChange& c) const { return valueText(c, c.old); }
+    std::string after(const TimesheetChange& c) const { return valueText(c, c.bytes); }
     // The employees the changes touch, ascending, each once.
     std::vector<int> employees() const;
 
@@ -114,7 +129,18 @@ public:
     ImportUndo apply(EmployeeFile& file) const;
 
 private:
+    // A data line of the file and the employee it names (-1: the line cannot be used).
+    struct ImportLine {
+        const CsvRecord* rec = nullptr;
+        int employee = -1;
+        int32_t number = 0;
+    };
     void readHeader(const CsvRecord& header, std::vector<int>& leafOfField, int& keyField, int& nameField);
+
+    std::string valueText(const TimesheetChange& c, const std::array<uint8_t, 8>& bytes) const;
+    // The changes and refusals of the cells of some lines.
+    void cellsOf(const EmployeeFile& file, std::span<const ImportLine> lines, const std::vector<int>& leafOfField,
+                 std::vector<TimesheetChange>& changes, std::vector<ImportProblem>& problems) const;
 
     std::unique_ptr<HeaderRoot> tree_;
     std::vector<const ColumnNode*> leaves_;

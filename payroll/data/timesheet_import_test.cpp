@@ -42,6 +42,8 @@ TEST(CsvReader, CasesOfTheSpreadsheets) {
          {{"a", "b", "c"}, {"1", "", "3"}, {"", ""}, {"4"}}, {1, 2, 3, 4}},
         {"an empty line inside is a record of one empty field", "a\n\nb\n", CsvEncoding::Utf8, ',',
          {{"a"}, {""}, {"b"}}, {1, 2, 3}},
+        {"a quote inside an unquoted field is a character of it", "a\"b,\"c\nd\"\nx,y\n", CsvEncoding::Utf8, ',',
+         {{"a\"b", "c\nd"}, {"x", "y"}}, {1, 3}},
         {"a quote never closed", "a,\"b\nc", CsvEncoding::Utf8, ',', {{"a", "b\nc"}}, {1}, true},
         {"nothing", "", CsvEncoding::Utf8, ',', {}, {}},
     };
@@ -54,7 +56,8 @@ TEST(CsvReader, CasesOfTheSpreadsheets) {
         for (std::size_t i = 0; i < c.records.size(); ++i) {
             std::vector<std::string> want;
             for (const auto& f : c.records[i]) want.push_back(cp866::fromUtf8(f));
-            EXPECT_EQ(d.records[i].fields, want) << "record " << i;
+            const std::vector<std::string> got(d.records[i].fields.begin(), d.records[i].fields.end());
+            EXPECT_EQ(got, want) << "record " << i;
             EXPECT_EQ(d.records[i].line, c.lines[i]) << "record " << i;
         }
         if (!d.records.empty()) {
@@ -98,8 +101,8 @@ struct ImportTest : ::testing::Test {
         std::vector<std::string> out;
         for (const auto& c : im.changes())
             out.push_back(std::to_string(c.line) + " " + std::to_string(c.personnelNo) + " " +
-                          cp866::toUtf8(im.columnTitle(c)) + " " + cp866::toUtf8(c.before) + ">" +
-                          cp866::toUtf8(c.after));
+                          cp866::toUtf8(im.columnTitle(c)) + " " + cp866::toUtf8(im.before(c)) + ">" +
+                          cp866::toUtf8(im.after(c)));
         return out;
     }
     std::vector<std::string> problems(const TimesheetImport& im) {

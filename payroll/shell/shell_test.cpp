@@ -128,6 +128,9 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {1, "&Информация", 0, "", 182, 0},
         {1, "&Табель", 0, "", 184, 0},
         {1, "&Результаты", 0, "", 183, 0},
+        {1, "", 0, "", 0, 0},
+        {1, "Им&порт табеля...", 0, "", 1130, 150},
+        {1, "Отме&нить импорт", 0, "", 1131, 152},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -421,7 +424,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         }
     };
     walk(*app->menuBar->menu);
-    EXPECT_EQ(items.size(), 26u);
+    EXPECT_EQ(items.size(), 28u);
     auto greyOnes = [&] {
         std::vector<uint16_t> grey;
         for (const ui::MenuItem* i : items)
@@ -433,12 +436,16 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
                                                ui::cmClose, cmTileWindows, cmCascadeWindows};
     std::vector<uint16_t> without = windowItems;
     without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
-                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults});
+                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults,
+                                           cmImportTimesheet, cmUndoImport});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});
     app->openParameter("OTDEL");
     driver->runUntilIdle();
-    EXPECT_EQ(greyOnes(), windowItems);
+    // Nothing imported yet: nothing to take back.
+    std::vector<uint16_t> open = windowItems;
+    open.push_back(cmUndoImport);
+    EXPECT_EQ(greyOnes(), open);
 }
 
 TEST_F(PayrollShell, CommandsReachWhatTheyServe) {

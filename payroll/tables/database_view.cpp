@@ -33,12 +33,12 @@ void enableDatabaseCommands(bool on) {
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
                                                   cmPayrollFund,    cmHeadcount,        cmSickLeave,
                                                   cmImportTimesheet};
-    if (on) {
+    if (on)
         ui::View::enableCommands(cmds);
-    } else {
+    else
         ui::View::disableCommands(cmds);
-        ui::View::disableCommands({cmUndoImport});
-    }
+    // A database opened has nothing to take back; one closed takes its undo with it.
+    ui::View::disableCommands({cmUndoImport});
 }
 
 constexpr uint8_t kRowAttr = 0x87;

@@ -45,9 +45,9 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
         row += ' ';
         row += FitText(shortColumnTitle(im.columnTitle(c)), kColumnWidth);
         row += ' ';
-        row += rightAligned(c.before, kValueWidth);
+        row += rightAligned(im.before(c), kValueWidth);
         row += " -> ";
-        row += rightAligned(c.after, kValueWidth);
+        row += rightAligned(im.after(c), kValueWidth);
         rows.push_back(std::move(row));
     }
     if (!im.problems().empty()) {

@@ -176,7 +176,7 @@ void writeImportPreview(const payroll::TimesheetImport& im, const payroll::Emplo
     for (const auto& c : im.changes()) {
         out << "  строка " << c.line << "  таб. № " << c.personnelNo << "  "
             << ShownText(file.at(c.employee)->fullName().view(), o) << "  " << ShownText(im.columnTitle(c), o) << ": "
-            << ShownText(c.before, o) << " -> " << ShownText(c.after, o) << "\n";
+            << ShownText(im.before(c), o) << " -> " << ShownText(im.after(c), o) << "\n";
     }
     if (im.problems().empty()) return;
     out << "Строки, которые нельзя взять: " << im.problems().size() << "\n";
