@@ -379,11 +379,18 @@ bool holds(const ColumnNode& leaf, const uint8_t* row, long long v) {
     }
 }
 
-void recompute(EmployeeFile& file, const std::vector<int>& employees) {
-    inSlices(static_cast<int>(employees.size()), [&](int first, int count, std::size_t) {
+// Recomputes the employees; it runs after their figures were written, so it never fails half
+// way: without the memory for the threads it computes them here, one after another.
+void recompute(EmployeeFile& file, const std::vector<int>& employees) noexcept {
+    auto some = [&](int first, int count, std::size_t) {
         for (int k = first; k < first + count; ++k)
             if (EmployeeRecord* r = file.at(employees[static_cast<std::size_t>(k)])) computeEmployee(*r);
-    });
+    };
+    try {
+        inSlices(static_cast<int>(employees.size()), some);
+    } catch (const std::bad_alloc&) {
+        some(0, static_cast<int>(employees.size()), 0);
+    }
 }
 
 }  // namespace
@@ -629,8 +636,11 @@ std::vector<int> TimesheetImport::employees() const {
 }
 
 ImportUndo TimesheetImport::apply(EmployeeFile& file) const {
+    // Everything the undo needs is allocated before the first figure is written: a shortage of
+    // memory leaves the records as they were.
     ImportUndo undo;
     undo.cells.reserve(changes_.size());
+    undo.employees = employees();
     for (const auto& c : changes_) {
         EmployeeRecord* r = file.at(c.employee);
         if (!r) continue;
@@ -645,7 +655,6 @@ ImportUndo TimesheetImport::apply(EmployeeFile& file) const {
         std::memcpy(at, c.bytes.data(), cell.size);
         undo.cells.push_back(cell);
     }
-    undo.employees = employees();
     recompute(file, undo.employees);
     return undo;
 }

@@ -125,7 +125,8 @@ public:
 
     // Writes every change into its employee's timesheet and recomputes those employees; what
     // was there before, for the undo. The database must be the one the import was read
-    // against, unchanged since.
+    // against, unchanged since. Throws std::bad_alloc, with nothing changed, when the memory
+    // for the undo is short (as the reading does).
     ImportUndo apply(EmployeeFile& file) const;
 
 private:

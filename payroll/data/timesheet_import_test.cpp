@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/cp866.h"
+#include "core/failingnew.h"
 #include "payroll/data/cell_notice.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/table_kinds.h"
@@ -217,6 +218,38 @@ TEST_F(ImportTest, AppliedAndTakenBack) {
         EXPECT_EQ(file->at(i)->storedImage(), stored[static_cast<std::size_t>(i)]);
         EXPECT_EQ(file->at(i)->resultsImage(), results[static_cast<std::size_t>(i)]);
     }
+}
+
+// Each allocation of a reading and an apply failing in turn: the import either fails whole,
+// the records as they were, or is taken whole.
+TEST_F(ImportTest, AShortageOfMemoryLeavesTheRecordsAsTheyWere) {
+    std::vector<EmployeeRecord::StoredImage> stored;
+    for (int i = 0; i < 3; ++i) stored.push_back(file->at(i)->storedImage());
+    const std::string csv = std::string(kHeader) + "103,11,5\r\n101,\"21,00\",\r\n999,1,1\r\n";
+    int failed = 0;
+    for (long n = 0;; ++n) {
+        bool reached = false, taken = false;
+        ImportUndo undo;
+        try {
+            FailingAllocation failing(n);
+            const TimesheetImport im(*file, csv);
+            undo = im.apply(*file);
+            reached = failing.hit();
+            taken = true;
+        } catch (const std::bad_alloc&) {
+            reached = true;
+        }
+        if (!taken) {
+            ++failed;
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(file->at(i)->storedImage(), stored[static_cast<std::size_t>(i)]) << n;
+            continue;
+        }
+        EXPECT_EQ(file->at(2)->storedByte(stored::calendarDays), 11) << n;
+        EXPECT_EQ(file->at(0)->storedByte(stored::calendarDays), 21) << n;
+        undo.restore(*file);
+        if (!reached) break;
+    }
+    EXPECT_GT(failed, 10);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "core/cp866.h"
@@ -441,22 +442,35 @@ void DatabaseView::importTimesheet() {
 
 bool DatabaseView::importTimesheetFrom(std::string_view fileName, std::string_view csvBytes) {
     if (!file_ || !commitEdits()) return false;
-    const TimesheetImport im(*file_, csvBytes);
-    if (!RunImportPreview(im, *file_, fileName)) return false;
-    applyImport(im);
-    return true;
+    std::unique_ptr<TimesheetImport> im;
+    try {
+        im = std::make_unique<TimesheetImport>(*file_, csvBytes);
+    } catch (const std::bad_alloc&) {
+        if (ui::Application* app = ui::application()) app->outOfMemory();
+        return false;
+    }
+    if (!RunImportPreview(*im, *file_, fileName)) return false;
+    return applyImport(*im);
 }
 
-void DatabaseView::applyImport(const TimesheetImport& im) {
-    if (!file_ || im.changes().empty()) return;
+bool DatabaseView::applyImport(const TimesheetImport& im) {
+    if (!file_) return false;
+    if (im.changes().empty()) return true;
     setActivity(acComputing);
-    importUndo_ = im.apply(*file_);
+    try {
+        importUndo_ = im.apply(*file_);
+    } catch (const std::bad_alloc&) {
+        setActivity(acNone);
+        if (ui::Application* app = ui::application()) app->outOfMemory();
+        return false;
+    }
     redrawEmployeeWindows();
     file_->modified = true;
     summariesStale = true;
     ui::View::enableCommands({cmUndoImport});
     setActivity(acNone);
     drawView();
+    return true;
 }
 
 void DatabaseView::undoImport() {

@@ -126,11 +126,13 @@ public:
     // The file dialog, then importTimesheetFrom with the chosen file.
     void importTimesheet();
     // Reads a CSV file's bytes, shows the preview and, when it is accepted, applies it; true
-    // when the changes were taken. `fileName` as the messages show it.
+    // when the changes were taken. `fileName` as the messages show it. A shortage of memory
+    // shows the desk's message and changes nothing.
     bool importTimesheetFrom(std::string_view fileName, std::string_view csvBytes);
     // Takes every change of an import in one step: the employees recomputed and redrawn in
     // every window, the database changed, the summaries stale; "Отменить импорт" is enabled.
-    void applyImport(const TimesheetImport& im);
+    // False, with the out-of-memory message and nothing changed, when memory ran short.
+    bool applyImport(const TimesheetImport& im);
     // Puts back the values from before the last import; nothing when there is none.
     void undoImport();
     bool canUndoImport() const { return !importUndo_.empty(); }
