@@ -232,6 +232,13 @@ int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& o
             err << "paytool: " << ShownArgument(positional[0]) << ": нет права записи; ничего не записано\n";
             return 1;
         }
+        // A save would drop what a desk ended by a signal left beside the file; the desk offers
+        // that copy when it opens the file, and the bookkeeper decides there.
+        if (file->rescueCopyIsNewer()) {
+            err << "paytool: " << ShownArgument(positional[0]) << ": рядом лежит несохранённая копия "
+                << ShownArgument(RescueCopyPath(positional[0])) << "; откройте базу в рабочем месте; ничего не записано\n";
+            return 1;
+        }
     }
 
     const payroll::TimesheetImport im(*file, csv);

@@ -491,6 +491,22 @@ TEST(PaytoolImportTimesheet, PreviewThenWritesUnderTheLock) {
         EXPECT_EQ(Table({"import-timesheet", d.path, csv, "--dry-run"}, 15, 5).out, preview);
     }
 
+    {
+        // A desk ended by a hang-up left its unsaved changes beside the file: a save would drop
+        // them, so nothing is written until a desk has offered them.
+        auto desk = EmployeeFile::open(d.path);
+        desk->modified = true;
+        desk->saveRescueCopy();
+        desk.reset();
+        ASSERT_TRUE(std::filesystem::exists(d.path + ".save"));
+        Outcome rescued = Table({"import-timesheet", d.path, csv}, 15, 5);
+        EXPECT_EQ(rescued.status, 1);
+        EXPECT_NE(rescued.err.find("несохранённая копия"), std::string::npos) << rescued.err;
+        EXPECT_EQ(test::ReadAll(d.path), before);
+        EXPECT_TRUE(std::filesystem::exists(d.path + ".save"));
+        std::filesystem::remove(d.path + ".save");
+    }
+
     Outcome written = Table({"import-timesheet", d.path, csv}, 15, 5);
     EXPECT_EQ(written.status, 1);  // line 4 could not be used; the others are written
     EXPECT_EQ(written.out, preview + "Записано: изменений 2, сотрудников 2.\n");
