@@ -220,6 +220,59 @@ TEST_F(ImportTest, AppliedAndTakenBack) {
     }
 }
 
+// A sheet long enough to be read, judged and recomputed in slices on threads: every line where
+// it belongs, with a quoted name across a line break early on, and once more with a quote inside
+// an unquoted field, which the slices cannot know of before they read it.
+TEST(ImportInSlices, ALargeSheetComesInLineByLine) {
+    payroll::test::ScratchDir dir;
+    auto file = EmployeeFile::create(dir.path("BIG.MIB").string());
+    constexpr int kCount = 6000;
+    for (int i = 0; i < kCount; ++i) {
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Employee " + std::to_string(i));
+        e->setStoredByte(stored::timeDays, 20);
+        ASSERT_TRUE(file->insert(std::move(e)));
+    }
+    ASSERT_GT(PlanSlices(kCount).size(), 1u) << "one processor: the slices are not tested";
+    for (const bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "a stray quote" : "quotes around fields only");
+        std::string csv = "Фамилия Имя Отчество,Табельный номер,По календарю\r\n";
+        int line = 2;
+        std::vector<int> lineOf(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            const std::string no = std::to_string(i + 1);
+            if (i == 10) {
+                csv += "\"Employee\r\n10\"," + no + ",11\r\n";  // a name of two lines
+                lineOf[static_cast<std::size_t>(i)] = line;
+                line += 2;
+                continue;
+            }
+            if (stray && i == 4000) csv += "Emp\"loyee,";  // a quote that encloses nothing
+            else csv += "Employee,";
+            csv += no + "," + std::to_string(i % 31 + 1) + "\r\n";
+            lineOf[static_cast<std::size_t>(i)] = line++;
+        }
+        const TimesheetImport im(*file, csv);
+        EXPECT_TRUE(im.problems().empty());
+        ASSERT_EQ(im.changes().size(), static_cast<std::size_t>(kCount));
+        for (int i = 0; i < kCount; ++i) {
+            const TimesheetChange& c = im.changes()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(c.employee, i);
+            EXPECT_EQ(c.line, lineOf[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(im.after(c), i == 10 ? "11" : std::to_string(i % 31 + 1));
+        }
+        EXPECT_EQ(cp866::toUtf8(std::string(im.document().records[11].fields[0])), "Employee\r\n10");
+        const ImportUndo undo = im.apply(*file);
+        for (int i = 0; i < kCount; i += 997) {
+            EmployeeRecord again = *file->at(i);
+            computeEmployee(again);
+            EXPECT_EQ(again.resultsImage(), file->at(i)->resultsImage()) << i;
+        }
+        undo.restore(*file);
+        EXPECT_EQ(file->at(5)->storedByte(stored::calendarDays), 0);
+    }
+}
+
 // Each allocation of a reading and an apply failing in turn: the import either fails whole,
 // the records as they were, or is taken whole.
 TEST_F(ImportTest, AShortageOfMemoryLeavesTheRecordsAsTheyWere) {
