@@ -249,6 +249,14 @@ void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
     std::vector<RecordStart> starts = startsInSlices(buf, n);
     std::string original;  // the reading writes over quoted fields; for a second reading
     if (std::memchr(buf, '"', n)) original.assign(buf, n);
+    // Room for as many fields a record as the header has, so that no store grows as it fills.
+    std::size_t width = 1;
+    {
+        std::size_t i = 0;
+        int line = 1;
+        bool unclosed = false;
+        width = scanRecord(buf, starts.size() > 1 ? starts[1].at : n, sep, i, line, nullptr, unclosed);
+    }
     for (int attempt = 0;; ++attempt) {
         const auto count = static_cast<int>(starts.size());
         doc.fieldStores.assign(PlanSlices(count).size(), {});
@@ -256,6 +264,7 @@ void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
         std::vector<char> whole(doc.fieldStores.size(), 1);
         inSlices(count, [&](int first, int size, std::size_t s) {
             std::vector<std::string_view>& store = doc.fieldStores[s];
+            store.reserve(static_cast<std::size_t>(size) * width);
             std::vector<std::size_t> from;
             from.reserve(static_cast<std::size_t>(size) + 1);
             for (auto r = static_cast<std::size_t>(first); r < static_cast<std::size_t>(first + size); ++r) {
