@@ -150,33 +150,6 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
     }));
 }
 
-namespace {
-
-// The status line of the desk: its keys, or for the while a notice of the tables (what a cell
-// accepts) in their place until the next key or click.
-class PayrollStatusLine : public ui::StatusLine {
-public:
-    using ui::StatusLine::StatusLine;
-    void draw() override {
-        const std::string& notice = StatusNotice();
-        if (notice.empty()) {
-            ui::StatusLine::draw();
-            return;
-        }
-        const uint8_t normal = getColor(ui::Role::StatusNormal);
-        ui::DrawBuffer b(size.x);
-        b.moveChar(0, ' ', normal, size.x);
-        b.moveCStr(1, notice, normal, getColor(ui::Role::StatusHot));
-        writeLine(0, 0, size.x, 1, b);
-    }
-    void handleEvent(ui::Event& e) override {
-        if (e.what == ui::evKeyDown || e.what == ui::evMouseDown) ClearStatusNotice();
-        ui::StatusLine::handleEvent(e);
-    }
-};
-
-}  // namespace
-
 ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     ui::StatusDef def;  // every help context, 0 to 65535
@@ -192,7 +165,8 @@ ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
         statusItem({}, fkey(5), ui::cmZoom),
         statusItem({}, fkey(3, term::kAltShift), ui::cmClose),
     };
-    return new PayrollStatusLine(r, {def});
+    // The notices of the tables (what a cell accepts) show on it in place of the keys.
+    return new ui::StatusLine(r, {def});
 }
 
 // ---- events ----

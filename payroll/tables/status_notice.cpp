@@ -5,30 +5,10 @@
 #include "platform/views/statusline.h"
 
 namespace payroll {
-namespace {
+void ShowStatusNotice(std::string_view text) { ui::ShowStatusNotice(text); }
 
-std::string& notice() {
-    static std::string text;
-    return text;
-}
+void ClearStatusNotice() { ui::ClearStatusNotice(); }
 
-void redrawStatusLine() {
-    if (ui::Application* app = ui::application(); app && app->statusLine) app->statusLine->drawView();
-}
-
-}  // namespace
-
-void ShowStatusNotice(std::string_view text) {
-    notice() = text;
-    redrawStatusLine();
-}
-
-void ClearStatusNotice() {
-    if (notice().empty()) return;
-    notice().clear();
-    redrawStatusLine();
-}
-
-const std::string& StatusNotice() { return notice(); }
+const std::string& StatusNotice() { return ui::StatusNotice(); }
 
 }  // namespace payroll

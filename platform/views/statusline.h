@@ -25,6 +25,13 @@ struct StatusDef {
 
 StatusItem statusItem(std::string_view text, uint16_t keyCode, uint16_t command);
 
+// A notice for the status line: one line shown in place of the keys until the next key or
+// click (the keys still act while it shows), telling why a field kept what it kept: a cell's
+// refused text, a pasted text cut at the field's end. cp866, "~" around the highlighted part.
+void ShowStatusNotice(std::string_view text);
+void ClearStatusNotice();
+const std::string& StatusNotice();
+
 class StatusLine : public View {
 public:
     StatusLine(const Rect& bounds, std::vector<StatusDef> defs);
