@@ -111,12 +111,13 @@ void inSlices(int count, Work work) {
     if (std::find(short_.begin(), short_.end(), 1) != short_.end()) throw std::bad_alloc();
 }
 
-// Steps over the record that begins at buf[i] (n bytes in all, or as far as the next record
-// is thought to begin), appending its fields to `out` when there is one, and gives their number; i ends past the record's line break,
-// `line` counts the lines it spans, and `unclosed` is set when the file ends inside quotes. A quoted field is written back over its own bytes without its quotes (the text
-// never grows by it), so that every field is a view of the buffer. One grammar for finding
-// where the records begin and for reading them; the reading touches its own record's bytes
-// only.
+// Steps over the record that begins at buf[i] (n bytes in all, or as far as the next record is
+// thought to begin), appending its fields to `out` when there is one, and gives their number;
+// i ends past the record's line break, `line` counts the lines it spans, and `unclosed` is set
+// when the text ends inside quotes. A quoted field is written back over its own bytes without
+// its quotes (the text never grows by it), so that every field is a view of the buffer. One
+// grammar for finding where the records begin and for reading them; the reading touches its
+// own record's bytes only.
 std::size_t scanRecord(char* buf, std::size_t n, char sep, std::size_t& i, int& line,
                        std::vector<std::string_view>* out, bool& unclosed) {
     const bool rec = out != nullptr;
