@@ -437,7 +437,10 @@ void DatabaseView::importTimesheet() {
         ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {chosen}, ui::mfError | ui::mfOKButton);
         return;
     }
-    importTimesheetFrom(chosen, bytes);
+    // The preview names the file without its directory: a long path would not fit its line.
+    std::string dir, base;
+    ui::files::splitPath(chosen, dir, base);
+    importTimesheetFrom(base.empty() ? chosen : base, bytes);
 }
 
 bool DatabaseView::importTimesheetFrom(std::string_view fileName, std::string_view csvBytes) {

@@ -130,7 +130,7 @@ TEST_F(ImportTest, TheTimesheetWindowsButtonAsksForTheFile) {
     const std::string csv = path("SHEET.CSV");
     std::ofstream(csv, std::ios::binary) << kThreeLines;
     answer("Импорт табеля", "\"" + csv + "\" Enter");
-    answer("Из файла", "Enter");
+    answer("Файл SHEET.CSV: изменений 2", "Enter");  // the name without its directory
     sheet->putEvent(ui::Event::command(cmImportTimesheet));
     driver->runUntilIdle();
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 21);
