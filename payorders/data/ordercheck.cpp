@@ -2,7 +2,7 @@
 
 #include "core/cp866.h"
 #include "core/money.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/printform.h"
 
 namespace {

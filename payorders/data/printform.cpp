@@ -6,7 +6,7 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/shortstring.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/cyrillic.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"
 

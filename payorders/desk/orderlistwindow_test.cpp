@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "core/cp866.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"

@@ -12,7 +12,7 @@ namespace payroll {
 class ColumnNode;
 
 // What a leaf column accepts, as the notice says it after the refused text `typed`: a whole
-// number too large for the conversion is told as such, since it has no wrong character.
+// number outside what the cell holds is told the cell's range, since it has no wrong character.
 // cp866, "~" around the column's title (the highlight of the status line).
 std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed);
 

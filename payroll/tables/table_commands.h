@@ -22,6 +22,10 @@ enum : uint16_t {
     cmDismissEmployee = 1101,
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
+    // The month's documents ("База" menu; in the results window the slips offer the employee at
+    // the cursor).
+    cmPrintPaySlips = 1121,
+    cmPrintStatement = 1122,
     // The timesheet from a spreadsheet's CSV file ("База" menu, the timesheet window), and the
     // one step back from it until the database is saved or closed.
     cmImportTimesheet = 1130,
@@ -60,6 +64,8 @@ enum : uint16_t {
     hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
+    hcPaySlips = 140,
+    hcPayStatement = 141,
     hcImportTimesheet = 150,
     hcImportPreview = 151,
     hcUndoImport = 152,

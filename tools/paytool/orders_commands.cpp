@@ -16,7 +16,7 @@
 #include "core/cp866.h"
 #include "core/real6.h"
 #include "print/printcommands.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/datetext.h"

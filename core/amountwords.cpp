@@ -1,4 +1,4 @@
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 
 
 #include "core/cp866.h"
@@ -99,9 +99,15 @@ std::string AmountInWords(const Real6& amount) {
     // The figure the form and the bank's file show, to the tyiyn, is the one spelled.
     const std::optional<int64_t> tyiyn = AmountTyiyn(amount);
     if (!tyiyn || *tyiyn > kMaxOrderTyiyn || *tyiyn < -kMaxOrderTyiyn) return std::string("Очень много..."_cp);
-    if (*tyiyn <= 0) return {};
-    std::string s = NumberInWords(static_cast<int32_t>(*tyiyn / 100), WordKind::Som, true) +
-                    NumberInWords(static_cast<int32_t>(*tyiyn % 100), WordKind::Tyiyn, false);
+    return TyiynInWords(*tyiyn);
+}
+
+std::string TyiynInWords(int64_t tyiyn) {
+    constexpr int64_t kMostSpelled = int64_t{INT32_MAX} * 100 + 99;
+    if (tyiyn > kMostSpelled) return std::string("Очень много..."_cp);
+    if (tyiyn <= 0) return {};
+    std::string s = NumberInWords(static_cast<int32_t>(tyiyn / 100), WordKind::Som, true) +
+                    NumberInWords(static_cast<int32_t>(tyiyn % 100), WordKind::Tyiyn, false);
     if (!s.empty()) s[0] = UpCaseRus(s[0]);
     return s;
 }

@@ -26,3 +26,8 @@ std::string NumberInWords(int32_t n, WordKind kind, bool inWords);
 // negative amounts; "Очень много..." beyond the largest amount of an order (either sign).
 std::string AmountInWords(const Real6& amount);
 std::string AmountInWords(long double amount);  // the value stored as a Real6 first
+
+// A sum in whole tyiyn in the same words, without the order's limit: the totals of the payroll
+// statement run far beyond what one order may carry. Empty for zero and negative sums;
+// "Очень много..." only beyond what the words can spell (2 147 483 647 som).
+std::string TyiynInWords(int64_t tyiyn);

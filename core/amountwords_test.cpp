@@ -1,4 +1,4 @@
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,21 @@ TEST(OrdersAmountInWords, TheCallersRoundingModeChangesNothing) {
     EXPECT_EQ(words(0.13L), "13 тыйына");
     EXPECT_EQ(words(0.375L), "38 тыйын");
     std::fesetround(FE_TONEAREST);
+}
+
+// A payroll statement's total runs past the largest order: its words have no order's limit.
+TEST(OrdersAmountInWords, TotalsBeyondTheOrderLimitAreSpelledInFull) {
+    EXPECT_EQ(cp866::toUtf8(AmountInWords(12345678.90L)), "Очень много...");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(1234567890)),
+              "Двенадцать миллионов триста сорок пять тысяч шестьсот семьдесят восемь сом 90 тыйын");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 99)),
+              "Два миллиарда сто сорок семь миллионов четыреста восемьдесят три тысячи шестьсот "
+              "сорок семь сом 99 тыйын");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 100)), "Очень много...");
+    EXPECT_EQ(TyiynInWords(0), "");
+    EXPECT_EQ(TyiynInWords(-5), "");
+    // Within an order's limit both give the same words.
+    EXPECT_EQ(TyiynInWords(123456), AmountInWords(1234.56L));
 }
 
 TEST(OrdersAmountInWords, Parts) {
