@@ -127,6 +127,7 @@ struct ImportCase {
 
 TEST_F(ImportTest, WhichLinesChangeWhat) {
     const std::string tooLarge = refusal(leaf("Отработано / Повременно / Часы"), "99999999999");
+    const std::string pastAByte = refusal(leaf("По календарю"), "300");
     const std::string fraction = refusal(leaf("По календарю"), "21,5");
     const std::string badNumber = refusal(leaf("Табельный номер"), "10x");
     const std::vector<ImportCase> cases = {
@@ -149,6 +150,8 @@ TEST_F(ImportTest, WhichLinesChangeWhat) {
          {}, {"2 сотрудник Petrov Petr есть и в строке 3", "3 сотрудник Petrov Petr есть и в строке 2"}},
         {"a number too large for its cell: the line is not used at all",
          std::string(kHeader) + "101,25,99999999999\r\n103,21,\r\n", {"3 103 По календарю 20>21"}, {"2 " + tooLarge}},
+        {"a number past what a byte cell holds, never its low bits",
+         std::string(kHeader) + "101,300,8\r\n", {}, {"2 " + pastAByte}},
         {"a fraction in a whole-number cell, a bad personnel number",
          std::string(kHeader) + "101,\"21,5\"\r\n10x,1,1\r\n", {}, {"2 " + fraction, "3 " + badNumber}},
         {"a personnel number twice: neither line is used",
