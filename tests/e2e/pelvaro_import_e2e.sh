@@ -17,11 +17,7 @@ printf '\322\340\341\345\353\374\355\373\351 \355\356\354\345\360;\317\356 \352\
     > "$work/SHEET.CSV"
 before=$(identity)
 
-e2e_start 80 25
-e2e_run "cd $work; $pelvaro DEMO.MIB; echo EXIT=\$?"
-e2e_wait "Вы прочли ?" 10
-e2e_keys Enter
-e2e_wait "База: $db"
+e2e_payroll_demo "$pelvaro"
 
 e2e_payroll_item "т" "═ Табель ═"
 e2e_wait "$first          1│    31│"
