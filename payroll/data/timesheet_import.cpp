@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "core/cp866.h"
@@ -79,35 +77,20 @@ char separatorOf(std::string_view text) {
     return semicolons > commas ? ';' : ',';
 }
 
-// Runs work(first, count) over consecutive slices of `count` items, one thread each as the
-// employee file's open cuts them (PlanSlices); the calling thread takes the first slice, and
-// any slice a thread could not be started for. A memory shortage in a slice is thrown here
-// again once every slice has ended.
+// Runs work(first, count, slice) over consecutive slices of `count` items, as the employee
+// file's open cuts them (PlanSlices) and on its threads (RunOnSlices). A memory shortage in a
+// slice is thrown here again once every slice has ended.
 template <class Work>
 void inSlices(int count, Work work) {
     const std::vector<EmployeeSlice> slices = PlanSlices(count);
     std::vector<char> short_(slices.size(), 0);
-    auto run = [&](std::size_t i) {
+    RunOnSlices(slices.size(), [&](std::size_t i) {
         try {
             work(slices[i].first, slices[i].count, i);
         } catch (const std::bad_alloc&) {
             short_[i] = 1;
         }
-    };
-    {
-        std::vector<std::jthread> workers;
-        std::vector<std::size_t> leftOver;
-        workers.reserve(slices.size());
-        for (std::size_t i = 1; i < slices.size(); ++i) {
-            try {
-                workers.emplace_back(run, i);
-            } catch (const std::system_error&) {
-                leftOver.push_back(i);
-            }
-        }
-        run(0);
-        for (std::size_t i : leftOver) run(i);
-    }
+    });
     if (std::find(short_.begin(), short_.end(), 1) != short_.end()) throw std::bad_alloc();
 }
 

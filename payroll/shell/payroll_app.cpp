@@ -78,7 +78,7 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement,
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement,
                      cmImportTimesheet, cmUndoImport});
 }
 
@@ -147,6 +147,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
                 menuItem("&Численность..."_cp, cmHeadcount),
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
+            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             separatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
@@ -155,7 +156,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
             menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
             separatorLine(),
-            menuItem("И&мпорт табеля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
             menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));

@@ -22,7 +22,7 @@ e2e_payroll_demo "$pelvaro"
 e2e_payroll_item "т" "═ Табель ═"
 e2e_wait "$first          1│    31│"
 
-e2e_payroll_item "м" "═ Импорт табеля ═"
+e2e_payroll_item "б" "═ Импорт табеля ═"
 e2e_type "SHEET.CSV"
 e2e_keys Enter
 e2e_wait "Файл SHEET.CSV: изменений 1, сотрудников 1, нельзя взять строк: 1"
