@@ -27,6 +27,11 @@
 //    recomputation, beside a full repaint of the same screen (the baseline; its bytes are those
 //    of a full paint).
 //
+// 6. The timesheet import: a sheet of every employee as `paytool table FILE timesheet --csv`
+//    writes it, with two cells of each changed, read, planned and taken (every employee
+//    recomputed) on the open database, beside opening and computing the same database with all
+//    threads, interleaved; the goal is at most twice the open.
+//
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
 // the current directory), which should be on the disk the desks' data lives on, for fsync to mean
@@ -54,9 +59,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/month_close.h"
+#include "payroll/data/table_kinds.h"
+#include "payroll/data/timesheet_import.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "platform/terminal/headless.h"
@@ -424,6 +432,63 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
     std::printf("\n");
 }
 
+// The exported timesheet of the file, in UTF-8, each employee's "По календарю" and "Часы"
+// changed as a foreman's sheet changes them.
+std::string ChangedTimesheet(EmployeeFile& f) {
+    auto tree = columnTree(TableKind::Timesheet);
+    std::string csv = "Фамилия Имя Отчество";
+    for (const auto& t : leafPathTitles(*tree)) csv += "," + cp866::toUtf8(t);
+    csv += "\r\n";
+    const auto leaves = tree->leaves();
+    for (int i = 0; i < f.count(); ++i) {
+        EmployeeRecord sheet = *f.at(i);
+        // The card's number: the database's timesheet numbers are blank.
+        sheet.setStoredI32(stored::sheetPersonnelNo, sheet.personnelNo());
+        sheet.setStoredByte(stored::calendarDays, static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
+        sheet.setStoredI16(stored::timeHours, static_cast<int16_t>(8 * (i % 23)));
+        csv += cp866::toUtf8(sheet.fullName().view());
+        for (const auto* leaf : leaves) csv += "," + cp866::toUtf8(leaf->exportText(sheet.timesheetSlice()));
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+// The parts of the last import: the CSV read alone, the plan (the reading included), the apply.
+double g_importRead = 0, g_importPlan = 0, g_importApply = 0;
+
+double TimedImport(const std::string& path, const std::string& csv) {
+    auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly);
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(ReadCsv(csv).records.size());
+    g_importRead = MsSince(start);
+    start = Clock::now();
+    const TimesheetImport im(*f, csv);
+    g_importPlan = MsSince(start);
+    auto applied = Clock::now();
+    const ImportUndo undo = im.apply(*f);
+    g_importApply = MsSince(applied);
+    const double ms = MsSince(start);
+    if (!im.problems().empty() || undo.employees.size() != static_cast<std::size_t>(kEmployees)) std::abort();
+    return ms;
+}
+
+// False when the goal was missed.
+bool ImportBesideOpen(int rounds) {
+    const std::string& path = BenchFile();
+    const std::string csv = ChangedTimesheet(*EmployeeFile::open(path, EmployeeFile::Access::ReadOnly));
+    auto stats = Interleaved({[&] { return TimedOpen(path, 0); }, [&] { return TimedImport(path, csv); }}, rounds);
+    const double ratio = stats[1].median / stats[0].median;
+    std::printf("The timesheet import of %d employees (%.1f MB of CSV, two cells of each changed, every\n"
+                "employee recomputed) beside opening and computing the same database; %d rounds, interleaved.\n"
+                "  open, all threads %9.2f ms min %9.2f ms median\n"
+                "  import            %9.2f ms min %9.2f ms median: %.2f× the open (goal: at most 2×)%s\n",
+                kEmployees, static_cast<double>(csv.size()) / 1e6, rounds, stats[0].min, stats[0].median,
+                stats[1].min, stats[1].median, ratio, ratio <= 2.0 ? "" : " MISSED");
+    std::printf("  (the last import: %.2f ms the plan, of it %.2f ms reading the CSV, %.2f ms the apply)\n\n",
+                g_importPlan, g_importRead, g_importApply);
+    return ratio <= 2.0;
+}
+
 void BM_Save(benchmark::State& state) {
     std::string path = BenchDir() + "/paybench-save.mib";
     std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
@@ -596,6 +661,7 @@ int main(int argc, char** argv) {
     ComputeAlone(std::min(rounds, 20));
     CloseBesideSave(std::min(rounds, 20));
     if (!paytool.empty()) WholeProgram(paytool, cat, rounds, goals);
+    goals.require("the timesheet import, at most 2× the open", ImportBesideOpen(std::min(rounds, 20)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
