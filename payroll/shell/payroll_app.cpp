@@ -78,7 +78,8 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement,
+                     cmImportTimesheet, cmUndoImport});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -146,6 +147,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
                 menuItem("&Численность..."_cp, cmHeadcount),
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
+            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             separatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
@@ -153,6 +155,9 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             separatorLine(),
             menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
             menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
+            separatorLine(),
+            menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));
 }
