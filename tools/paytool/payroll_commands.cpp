@@ -87,18 +87,12 @@ std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std
 }
 
 int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> positional;
+    ParsedLine line;
     OutputOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string wrong;
-        if (TakeOutputOption(args, i, options, wrong)) {
-            if (!wrong.empty()) return usageError(err, wrong);
-            continue;
-        } else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
-            return usageError(err, "неизвестный ключ " + args[i]);
-        else
-            positional.push_back(args[i]);
-    }
+    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return usageError(err, extra);
+    const std::vector<std::string>& positional = line.operands;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
     auto kind = kindByName(positional[1]);
     if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
@@ -106,13 +100,14 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
     payroll::TableView table(*kind, *file, payroll::periodRowCount());
-    BeginOutput(out, options);
+    EncodedStream text(out, OutputSet(options));
+    BeginOutput(text, options);
     if (options.csv)
-        writeCsv(table, options, out);
+        writeCsv(table, options, text);
     else
-        writeText(table, options, out);
-    out.flush();
-    if (!out) {
+        writeText(table, options, text);
+    text.flush();
+    if (!text) {
         err << "paytool: ошибка вывода\n";
         return 1;
     }
@@ -121,11 +116,14 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 // The print job of a table, as the desk sends it from the table's window with the default print
 // settings: to FILE (written in place, like a printer device: a failure half way leaves the first
-// part of the job there, and the exit status says so) or to the standard output.
+// part of the job there, and the exit status says so) or, without -o or with "-o -", to the
+// standard output.
 int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
     if (std::string wrong = readPrintArgs(args, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return usageError(err, extra);
     const std::vector<std::string>& positional = line.positional;
+    if (line.output == kStandardOutput) line.output.clear();
     const std::string& output = line.output;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
     auto kind = kindByName(positional[1]);
@@ -142,15 +140,20 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     payroll::TablePrintJob job(table, settings);
 
     if (line.pdf) {
-        if (output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
         std::string bytes;
         payroll::WriteTablePrintJob(job, [&](std::string_view part) {
             bytes += part;
             return true;
         });
-        std::string error;
-        if (!escp::WritePdf(bytes, output, error, payroll::tableTitle(*kind))) {
+        std::string error, pdf;
+        const bool written = output.empty() ? escp::RenderPdf(bytes, pdf, error, payroll::tableTitle(*kind))
+                                            : escp::WritePdf(bytes, output, error, payroll::tableTitle(*kind));
+        if (!written) {
             err << "paytool: " << ShownText(error) << "\n";
+            return 1;
+        }
+        if (output.empty() && !out.write(pdf.data(), static_cast<std::streamsize>(pdf.size())).flush()) {
+            err << "paytool: ошибка вывода\n";
             return 1;
         }
         return 0;
@@ -203,11 +206,11 @@ const std::string& payrollUsage() {
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
         "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
-        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
+        "  paytool print-table ФАЙЛ.MIB ВИД [--copies=K] [--pdf] [-o ВЫВОД]\n"
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
-        "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-        "      ВЫВОД, как напечатал бы принтер.\n";
+        "      1); в файл ВЫВОД или, без -o или с -o -, в стандартный вывод; с --pdf — PDF,\n"
+        "      как напечатал бы принтер.\n";
     return usage;
 }
 
