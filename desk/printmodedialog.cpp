@@ -33,34 +33,42 @@ const ByteField kByteFields[] = {
 // holds to the desk, and the dialog stays open.
 class PrintModeView : public ui::Dialog {
 public:
-    PrintModeView(std::string_view title, PrintPreview preview, PrintRemember remember)
-        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)), remember_(std::move(remember)) {}
+    // With "&Просмотр" one column wider, so that the button stands clear of the right frame.
+    PrintModeView(std::string_view title, PrintPreview preview, PrintOption* option, PrintRemember remember)
+        : ui::Dialog(ui::Rect(0, 0, preview ? 46 : 45, 16), title), preview_(std::move(preview)), option_(option),
+          remember_(std::move(remember)) {}
 
     void handleEvent(ui::Event& e) override {
         ui::Dialog::handleEvent(e);
         if (e.what != ui::evCommand) return;
-        const auto& act = e.message.command == cmPrintPreview    ? preview_
-                          : e.message.command == cmPrintRemember ? remember_
-                                                                 : none_;
-        if (!act) return;
+        const bool previewing = e.message.command == cmPrintPreview && preview_;
+        const bool remembering = e.message.command == cmPrintRemember && remember_;
+        if (!previewing && !remembering) return;
         clearEvent(e);
-        PrintSettings shown;
+        // The record as large as the dialog's controls make it.
+        PrintModeRecord shown;
         getData(&shown);
-        act(shown);
+        if (remembering) {
+            remember_(shown.settings);
+            return;
+        }
+        if (option_) option_->shown = shown.option != 0;
+        preview_(shown.settings);
     }
 
 private:
     PrintPreview preview_;
+    PrintOption* option_;
     PrintRemember remember_;
-    const std::function<void(const PrintSettings&)> none_;
 };
 
 }  // namespace
 
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintRemember remember) {
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintOption* option,
+                                PrintRemember remember) {
     const bool previews = static_cast<bool>(preview);
     const bool remembers = static_cast<bool>(remember);
-    auto* d = new PrintModeView(title, std::move(preview), std::move(remember));
+    auto* d = new PrintModeView(title, std::move(preview), option, std::move(remember));
     d->options |= ui::ofCentered;
 
     auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
@@ -80,14 +88,16 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
 
     // Nine columns are left right of "Сброс" and ten left of "&Начать" (moved one column): each
     // caption fills its button's face. "&Просмотр" comes before "&Начать" in the order of the
-    // controls and "&Запомнить" after "Сброс", so that Tab from the fields still reaches
+    // controls and "Запо&мнить" after "Сброс", so that Tab from the fields still reaches
     // "&Начать" and "Сброс" as it always did.
     if (previews) d->insert(new ui::Button(ui::Rect(35, 13, 44, 15), "&Просмотр"_cp, cmPrintPreview, ui::bfNormal));
     auto* start = new ui::Button(ui::Rect(remembers ? 11 : 10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
     if (remembers)
-        d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "&Запомнить"_cp, cmPrintRemember, ui::bfNormal));
+        d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "Запо&мнить"_cp, cmPrintRemember, ui::bfNormal));
+    // Last of the controls, so that its word follows the settings in the data record.
+    if (option) d->insert(new ui::CheckBoxes(ui::Rect(2, 6, 43, 7), {option->text}));
     start->select();
     return d;
 }
@@ -99,14 +109,16 @@ void RememberPrintSettings(const PrintSettings& settings) {
 }
 
 bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
-                     PrintRemember remember) {
+                     PrintOption* option, PrintRemember remember) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
-    PrintSettings edited = settings;
-    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), std::move(remember));
+    PrintModeRecord edited{settings, static_cast<uint16_t>(option && option->value ? 1 : 0)};
+    if (option) option->shown = option->value;
+    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), option, std::move(remember));
     d->helpCtx = helpCtx;
     if (app->executeDialog(d, &edited) != ui::cmOK) return false;
-    settings = edited;
+    settings = edited.settings;
+    if (option) option->value = edited.option != 0;
     return true;
 }

@@ -189,13 +189,16 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(buttons[1]->getBounds(), Rect(10, 13, 22, 15));  // the others where they were
     EXPECT_EQ(buttons[2]->getBounds(), Rect(23, 13, 35, 15));
     EXPECT_EQ(d->current(), buttons[1]);
+    EXPECT_EQ(d->size.x, 46) << "a column wider than without the button";
 
     // П of "Просмотр" is the key G. Three copies typed, then a look, then "Сброс" by Esc.
     PrintSettings s;
     std::vector<PrintSettings> seen;
-    bool stillOpen = false;
+    bool stillOpen = false, buttonRow = false;
     driver.then([&] { backend.pushScript("Alt+R \"3\" Alt+G"); }).then([&] {
         stillOpen = backend.contains("Просмотр") && backend.contains("Печать таблицы");
+        // The button's shadow keeps a column clear of the right frame.
+        buttonRow = backend.contains("Просмотр▄ ║");
         backend.pushScript("Esc");
     });
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings& shown) { seen.push_back(shown); }));
@@ -204,14 +207,15 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(seen[0].copies, 3);
     EXPECT_EQ(seen[0].indent, 6);
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(buttonRow);
     EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
 }
 
 TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
-    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, [](const PrintSettings&) {}));
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, nullptr, [](const PrintSettings&) {}));
     const auto buttons = viewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_EQ(buttons[2]->title, "&Запомнить"_cp);
+    EXPECT_EQ(buttons[2]->title, "Запо&мнить"_cp);
     EXPECT_EQ(buttons[2]->getBounds(), Rect(1, 13, 11, 15));
     EXPECT_EQ(buttons[2]->command, cmPrintRemember);
     EXPECT_EQ(buttons[0]->getBounds(), Rect(11, 13, 22, 15));  // "&Начать" gives it a column
@@ -225,10 +229,11 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
     const std::string savedXdg = xdg ? xdg : "";
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
 
-    // З of "Запомнить" is the key P. Four copies typed, remembered, then "Сброс" by Esc.
+    // М of "Запомнить" is the key V (З is the desks' own option's). Four copies typed,
+    // remembered, then "Сброс" by Esc.
     PrintSettings s;
     bool stillOpen = false;
-    driver.then([&] { backend.pushScript("Alt+R \"4\" Alt+P"); }).then([&] {
+    driver.then([&] { backend.pushScript("Alt+R \"4\" Alt+V"); }).then([&] {
         stillOpen = backend.contains("Печать таблицы");
         backend.pushScript("Esc");
     });
@@ -246,7 +251,7 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
     std::ofstream(dir / "plain") << "x";
     ::setenv("XDG_CONFIG_HOME", (dir / "plain").c_str(), 1);
     bool told = false;
-    driver.then([&] { backend.pushScript("Alt+P"); }).then([&] {
+    driver.then([&] { backend.pushScript("Alt+V"); }).then([&] {
         told = backend.contains("Настройки печати не запомнены");
         backend.pushScript("Enter");
     }).then([&] { backend.pushScript("Esc"); });
@@ -259,4 +264,35 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
     else
         ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(dir);
+}
+
+// A desk's own option: a check box on the free line under the clusters, its word after the
+// settings in the record; "&Начать" takes what the box holds, "Сброс" leaves the option, and a
+// preview sees the box as it stands.
+TEST_F(PrintUiModeDialog, AnOptionOfTheDeskBesideTheSettings) {
+    PrintOption option{"&Заголовок на каждом листе"_cp};
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, &option));
+    const auto checks = viewsOf<CheckBoxes>(*d);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1]->getBounds(), Rect(2, 6, 43, 7));
+    EXPECT_EQ(d->dataSize(), sizeof(PrintModeRecord));
+    EXPECT_EQ(d->size, (Point{45, 16}));
+
+    // З of "Заголовок" is the key P: the box cleared, then a look, then "&Начать".
+    PrintSettings s;
+    std::vector<bool> seen;
+    driver.then([&] { backend.pushScript("Alt+P Alt+G"); }).then([&] {
+        EXPECT_TRUE(backend.contains("[ ] Заголовок на каждом листе"));
+        backend.pushScript("Enter");
+    });
+    EXPECT_TRUE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings&) { seen.push_back(option.shown); },
+                                &option));
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_FALSE(option.value);
+    EXPECT_EQ(s, PrintSettings{});
+
+    // Checked again and cancelled: the option stays off.
+    driver.then([&] { backend.pushScript("Alt+P Esc"); });
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, {}, &option));
+    EXPECT_FALSE(option.value);
 }

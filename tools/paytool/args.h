@@ -27,21 +27,26 @@ struct PrintArgs {
     bool marked = false;
     std::string number;  // empty: not given
     bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
+    bool titleOnce = false;  // --title-once (a table's print)
 };
 inline constexpr const char* kStandardOutput = "-";
 
 // Empty when the line was read; otherwise what is wrong with it, for the usage message.
-inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false) {
-    static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}};
+// `titleOnce`: --title-once is one of the options too.
+inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false,
+                                 bool titleOnce = false) {
+    static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"title-once"}};
     static constexpr OptionSpec kOrder[] = {
         {"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"marked"}, {"number", 0, true}};
+    const std::span<const OptionSpec> table =
+        orderChoice ? std::span<const OptionSpec>(kOrder) : std::span<const OptionSpec>(kTable).first(titleOnce ? 4 : 3);
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, orderChoice ? std::span<const OptionSpec>(kOrder) : kTable, line);
-        !wrong.empty())
-        return wrong;
+    if (std::string wrong = ReadCommandLine(args, table, line); !wrong.empty()) return wrong;
     for (const auto& g : line.given) {
         if (g.name == "pdf") {
             out.pdf = true;
+        } else if (g.name == "title-once") {
+            out.titleOnce = true;
         } else if (g.name == "marked") {
             out.marked = true;
         } else if (g.name == "number") {

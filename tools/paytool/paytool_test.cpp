@@ -222,13 +222,17 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
-    // Names that differ only in their outer blanks are two employees of the department; the
-    // export must not make them one.
+    // Names that differ only in their outer blanks are two employees of the department (a
+    // file may hold them from before the hire refused such a name); the export must not make
+    // them one.
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), stOk);
-        for (auto name : {"  Ким  "_cp, "Ким"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+        ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Ким"_cp);
+        ASSERT_TRUE(f->insert(std::move(e)));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
@@ -456,6 +460,11 @@ TEST(PaytoolPrintTable, TheDesksJobToAFileOrTheStandardOutput) {
     EXPECT_NE(fund.out.find("Фонд заработной платы\r\n"_cp), std::string::npos);
 
     EXPECT_EQ(Table({"print-table", d.path, "results", "--copies", "0"}, 15, 5).out, "");
+
+    // --title-once: the job that prints the header rows at the table's head only.
+    TableView results(TableKind::Results, *file, 0);
+    payroll::TablePrintJob once(results, PrintSettings{}, nullptr, false);
+    EXPECT_EQ(Table({"print-table", d.path, "results", "--title-once"}, 15, 5).out, payroll::JobBytes(once));
 }
 
 TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
@@ -467,6 +476,12 @@ TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
     } cases[] = {
         {{"print-table", d.path}, 2},
         {{"print-table", d.path, "payslips"}, 2},
+        {{"payslips", d.path, "--personnel", "x"}, 2},
+        {{"payslips", d.path, "-o", "a", "--pdf", "b"}, 2},
+        {{"payslips", d.path, "--pdf"}, 2},
+        {{"payslips", d.path, "-o", d.path}, 2},  // never over its own database
+        {{"statement", d.path, "--personnel", "1"}, 2},
+        {{"statement", d.dir.path("NONE.MIB").string()}, 1},
         {{"print-table", d.path, "info", "--copies", "256"}, 2},
         {{"print-table", d.path, "info", "--copies", "-1"}, 2},
         {{"print-table", d.path, "info", "--copies"}, 2},
@@ -539,6 +554,18 @@ TEST(PaytoolOptions, TheCommandsReadTheirLinesThroughTheTable) {
     ASSERT_EQ(toOut.status, 0) << toOut.err;
     EXPECT_EQ(toOut.out, job);
 
+    // The month's documents the same way, "--pdf -" a PDF on the standard output.
+    const std::string slips = d.dir.path("SLIPS.PRN").string();
+    ASSERT_EQ(Table({"payslips", d.path, "--personnel", "2", "-o", slips}, 15, 5).status, 0);
+    Outcome slipsOut = Table({"payslips", "--personnel=2", d.path, "-o", "-"}, 15, 5);
+    ASSERT_EQ(slipsOut.status, 0) << slipsOut.err;
+    const auto slipsFile = test::ReadAll(slips);
+    EXPECT_EQ(slipsOut.out, std::string(slipsFile.begin(), slipsFile.end()));
+    Outcome statementPdf = Table({"statement", d.path, "--pdf", "-"}, 15, 5);
+    ASSERT_EQ(statementPdf.status, 0) << statementPdf.err;
+    EXPECT_TRUE(statementPdf.out.starts_with("%PDF-"));
+    EXPECT_EQ(Table({"statement", d.path, "--split", "x"}, 15, 5).status, 2) << "the slips' option alone";
+
     const std::string dashed = d.dir.path("-dash.MIB").string();
     std::filesystem::copy_file(d.path, dashed);
     Outcome byDash = Table({"table", "--csv", "--", dashed, "info"}, 15, 5);
@@ -558,6 +585,8 @@ TEST(PaytoolOptions, TheCommandsReadTheirLinesThroughTheTable) {
         {{"print-table", d.path, "info", "--copies=256"}, "число копий"},
         {{"print-table", d.path, "info", "--copies"}, "после --copies нужно значение"},
         {{"print-table", d.path, "info", "-q"}, "неизвестный ключ -q"},
+        {{"payslips", d.path, "other.MIB"}, "лишний аргумент other.MIB"},
+        {{"payslips", d.path, "--personnel"}, "после --personnel нужно значение"},
     };
     for (const Case& c : cases) {
         Outcome r = Table(c.args, 15, 5);

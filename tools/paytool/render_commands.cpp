@@ -62,13 +62,15 @@ bool readJobFile(const std::string& path, std::string& bytes, std::string& why) 
 bool isRenderCommand(std::string_view name) { return name == "render"; }
 
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static constexpr OptionSpec kOptions[] = {{"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}};
+    static constexpr OptionSpec kOptions[] = {
+        {"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}, {"fanfold"}};
     ParsedLine line;
     if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
     const std::string pdf = line.last("output") ? *line.last("output") : std::string();
     const std::string pngDir = line.last("png") ? *line.last("png") : std::string();
     double dpi = 150;
+    const escp::Paper paper = line.has("fanfold") ? escp::Paper::Printer : escp::Paper::A4;
     if (const std::string* v = line.last("dpi")) {
         int n = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
@@ -88,7 +90,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string error;
     if (pdf == kStandardOutput) {
         std::string rendered;
-        if (!escp::RenderPdf(bytes, rendered, error)) {
+        if (!escp::RenderPdf(bytes, rendered, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
@@ -99,7 +101,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         return kExitOk;
     }
     if (!pdf.empty()) {
-        if (!escp::WritePdf(bytes, pdf, error)) {
+        if (!escp::WritePdf(bytes, pdf, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
@@ -119,11 +121,13 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runRenderCommand(const std::vector<std::string>& args) { return runRenderCommand(args, std::cout, std::cerr); }
 
 const char* renderUsage() {
-    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf (-o -: в стандартный вывод)\n"
+    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf [--fanfold] (-o -: в стандартный вывод)\n"
            "  paytool render ЗАДАНИЕ.prn --png КАТАЛОГ [--dpi N]\n"
            "      задание печати, записанное в файл (PRINTER=./ЗАДАНИЕ.prn), так, как его\n"
            "      напечатал бы матричный принтер: PDF или по картинке PNG на страницу\n"
-           "      (КАТАЛОГ/page-001.png ...; N точек на дюйм, 150).\n";
+           "      (КАТАЛОГ/page-001.png ...; N точек на дюйм, 150). Страницы PDF - листы A4\n"
+           "      (широкие - альбомные), страница принтера уменьшена до листа; с --fanfold -\n"
+           "      страницы принтера как есть (широкий фальцованный лист).\n";
 }
 
 }  // namespace paytool
