@@ -260,6 +260,46 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
     EXPECT_NE(out_.str().find("Назначение платежа: за товар\n  по счету 7\n"), std::string::npos);
 }
 
+// "-o -": the bytes a file would get, on the standard output; "--number=12" as "--number 12";
+// an argument too many refused with exit 2, naming it.
+TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
+    const LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
+    ScopedClock clock(FixedClock(at));
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    const std::string out = (dir_ / "job.prn").string();
+    ASSERT_EQ(run({"print-order", file_, "--number=12", "--copies=2", "-o", out}), 0) << err_.str();
+    ASSERT_EQ(run({"print-order", "-o", "-", file_, "--number", "12", "--copies", "2"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), get(out));
+    EXPECT_EQ(out_.str(), OrderPrintBytes((*list)[1], [] {
+                  PrintSettings s;
+                  s.copies = 2;
+                  return s;
+              }()));
+
+    std::string image, message;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
+    ASSERT_EQ(run({"exchange", file_, "-o", "-"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), image) << "the bytes alone, no count after them";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string extra;
+    };
+    const Case cases[] = {
+        {{"orders", file_, "second.PLA"}, "second.PLA"},
+        {{"print-order", file_, "1", "2", "-o", out}, "2"},
+        {{"exchange", file_, "again", "-o", out}, "again"},
+        {{"check-exchange", out, "more"}, "more"},
+        {{"words", "1", "2"}, "2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args[0];
+        EXPECT_NE(err_.str().find("лишний аргумент " + c.extra), std::string::npos) << c.args[0] << ": " << err_.str();
+    }
+    ASSERT_EQ(run({"words", "--", "-5"}), 0) << err_.str();
+}
+
 TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     const std::string out = (dir_ / "BANK.TXT").string();
     // Wrong command lines.
