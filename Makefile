@@ -96,7 +96,8 @@ install: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Built with Debian's hardening flags (dpkg-buildflags), and without the folder it is built in
+# Built with Debian's hardening flags (dpkg-buildflags; the link flags for the programs and for
+# the printing libraries' module alike), and without the folder it is built in
 # (the file-prefix map), so that two builds of one commit in two folders give the same package;
 # the time stamps come from the last commit (cmake/DeskPackage.cmake).
 HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
@@ -105,7 +106,8 @@ REPRODUCIBLE := -ffile-prefix-map=$(CURDIR)=.
 deb: deps-deb
 	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS) $(REPRODUCIBLE)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" \
+	    -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh
 	cmake --build $(DEB) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(DEB) && cpack -G DEB
 	@ls $(DEB)/*.deb
