@@ -2,7 +2,7 @@
 // every employee) beside the plain system cost of the same bytes, the computation alone, the
 // whole program a user waits for, and saving.
 //
-//   paybench [--rounds N] [--paytool PATH] [--cat PATH] [google-benchmark options]
+//   paybench [--rounds N] [--paytool PATH] [--cat PATH] [--import-only] [google-benchmark options]
 //
 // 1. Open beside read. One plain read of the whole file into fresh memory (mapped for the
 //    read, so the read pays the first touch of every page as the open does), and the open with
@@ -26,7 +26,8 @@
 // 6. The timesheet import: a sheet of every employee as `paytool table FILE timesheet --csv`
 //    writes it, with two cells of each changed, read, planned and taken (every employee
 //    recomputed) on the open database, beside opening and computing the same database with all
-//    threads, interleaved; the goal is at most twice the open.
+//    threads, interleaved; the goal is at most twice the open. With --import-only this case
+//    alone runs.
 //
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
@@ -588,6 +589,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     int rounds = 40;
+    bool importOnly = false;  // the timesheet import's case alone, for work on the import
     std::string paytool, cat = "/bin/cat";
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -598,6 +600,8 @@ int main(int argc, char** argv) {
             paytool = argv[++i];
         else if (a == "--cat" && i + 1 < argc)
             cat = argv[++i];
+        else if (a == "--import-only")
+            importOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -605,12 +609,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
 
-    OpenBesideRead(rounds);
-    ComputeAlone(std::min(rounds, 20));
-    CloseBesideSave(std::min(rounds, 20));
-    if (!paytool.empty()) WholeProgram(paytool, cat, rounds);
+    if (!importOnly) {
+        OpenBesideRead(rounds);
+        ComputeAlone(std::min(rounds, 20));
+        CloseBesideSave(std::min(rounds, 20));
+        if (!paytool.empty()) WholeProgram(paytool, cat, rounds);
+    }
     const bool importGoal = ImportBesideOpen(std::min(rounds, 20));
-    benchmark::RunSpecifiedBenchmarks();
+    if (!importOnly) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::error_code ec;
