@@ -428,35 +428,31 @@ bool plainNumber(std::string_view f, long long& v) {
     return true;
 }
 
-bool holds(const ColumnNode& leaf, const uint8_t* row, long long v) {
-    if (leaf.alignment() != Alignment::Right) return false;
-    const uint8_t* p = row + leaf.dataOffset();
-    switch (leaf.dataSize()) {
-        case 1: return v == LoadByte(p);
-        case 2: return v == LoadI16(p);
-        case 4: return v == LoadI32(p);
-        default: return false;  // a money cell: its text decides
-    }
-}
+// A column of the file as its cells are judged: the timesheet's leaf, and for a whole-number
+// cell where its value lies in the row and which values its kind holds, so that a plain number
+// (plainNumber) is taken as the cell's parse would take it without a text being built.
+struct FieldCell {
+    int leaf = -1;  // -1: a column the import skips
+    const ColumnNode* node = nullptr;
+    std::size_t offset = 0, size = 0;
+    bool integer = false;
+    IntegerRange range;
 
-// A plain whole number (plainNumber) into an integer cell, as the cell's parse takes it: the
-// value stored when the cell's kind holds it; false for any other cell or value, which its
-// parse then judges.
-bool takesPlain(const ColumnNode& leaf, long long v, uint8_t* row) {
-    if (leaf.alignment() != Alignment::Right) return false;
-    const int size = leaf.dataSize();
-    if (size != 1 && size != 2 && size != 4) return false;  // a money cell
-    const IntegerRange range = IntegerRangeOf(size);
-    if (v < range.lo || v > range.hi) return false;
-    uint8_t* p = row + leaf.dataOffset();
-    if (size == 1)
-        StoreByte(p, static_cast<uint8_t>(v));
-    else if (size == 2)
-        StoreI16(p, static_cast<int16_t>(v));
-    else
-        StoreI32(p, static_cast<int32_t>(v));
-    return true;
-}
+    // The value of a whole-number cell in a row.
+    long long in(const uint8_t* row) const {
+        const uint8_t* p = row + offset;
+        return size == 1 ? LoadByte(p) : size == 2 ? LoadI16(p) : LoadI32(p);
+    }
+    void store(uint8_t* row, long long v) const {
+        uint8_t* p = row + offset;
+        if (size == 1)
+            StoreByte(p, static_cast<uint8_t>(v));
+        else if (size == 2)
+            StoreI16(p, static_cast<int16_t>(v));
+        else
+            StoreI32(p, static_cast<int32_t>(v));
+    }
+};
 
 // The employees by the number a line names them with: the timesheet's number, or the card's
 // where that is 0. Sorted by the number, so that a look-up is a binary search and no employee
@@ -700,6 +696,18 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
 void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLine> lines,
                               const std::vector<int>& leafOfField, std::vector<TimesheetChange>& changes,
                               std::vector<ImportProblem>& problems) const {
+    std::vector<FieldCell> cells(leafOfField.size());
+    for (std::size_t f = 0; f < cells.size(); ++f) {
+        FieldCell& cell = cells[f];
+        cell.leaf = leafOfField[f];
+        if (cell.leaf < 0) continue;
+        cell.node = leaves_[static_cast<std::size_t>(cell.leaf)];
+        cell.offset = static_cast<std::size_t>(cell.node->dataOffset());
+        cell.size = static_cast<std::size_t>(cell.node->dataSize());
+        cell.integer = cell.node->alignment() == Alignment::Right && (cell.size == 1 || cell.size == 2 || cell.size == 4);
+        if (cell.integer) cell.range = IntegerRangeOf(static_cast<int>(cell.size));
+    }
+    changes.reserve(changes.size() + lines.size());  // a change a line, as a month's sheet brings
     for (const ImportLine& l : lines) {
         if (l.employee < 0) continue;
         const EmployeeRecord* r = file.at(l.employee);
@@ -718,29 +726,29 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
             return c;
         };
         bool refused = false;
-        const std::size_t fields = std::min(l.rec->fields.size(), leafOfField.size());
+        const std::size_t fields = std::min(l.rec->fields.size(), cells.size());
         for (std::size_t f = 0; f < fields; ++f) {
-            if (leafOfField[f] < 0) continue;
-            const ColumnNode& leaf = *leaves_[static_cast<std::size_t>(leafOfField[f])];
-            long long v = 0;
-            const bool plain = plainNumber(l.rec->fields[f], v);
-            if (plain && holds(leaf, now, v)) continue;
-            const auto off = static_cast<std::size_t>(leaf.dataOffset());
-            const auto size = static_cast<std::size_t>(leaf.dataSize());
-            if (plain && takesPlain(leaf, v, row.data())) {
-                if (std::memcmp(row.data() + off, now + off, size) != 0)
-                    changes.push_back(changeOf(leafOfField[f], now + off, row.data() + off, size));
+            const FieldCell& cell = cells[f];
+            if (cell.leaf < 0) continue;
+            const std::string_view field = l.rec->fields[f];
+            const std::size_t off = cell.offset, size = cell.size;
+            // A plain number its kind holds: the same as the parse, with no text built.
+            if (long long v = 0; cell.integer && plainNumber(field, v) && v >= cell.range.lo && v <= cell.range.hi) {
+                if (v == cell.in(now)) continue;
+                cell.store(row.data(), v);
+                changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
                 continue;
             }
-            if (blank(l.rec->fields[f])) continue;
-            const std::string text = cellText(l.rec->fields[f], leaf);
+            if (blank(field)) continue;
+            const ColumnNode& leaf = *cell.node;
+            const std::string text = cellText(field, leaf);
             if (text.size() > ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
                 problems.push_back({l.rec->line, cat("\"", trimmed(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
                 continue;
             }
             if (std::memcmp(row.data() + off, now + off, size) == 0) continue;
-            changes.push_back(changeOf(leafOfField[f], now + off, row.data() + off, size));
+            changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
         }
         if (refused) changes.resize(changesBefore);
     }
