@@ -389,10 +389,17 @@ public:
         const Value* v = required(kDateKey);
         if (!v) return false;
         const std::string& t = v->text;
-        const bool shaped = t.size() == 10 && t[2] == '.' && t[5] == '.' &&
-                            std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+        // DD.MM.YYYY: a digit in every place but the two points.
+        bool shaped = t.size() == 10;
+        for (std::size_t i = 0; shaped && i < t.size(); ++i)
+            shaped = (i == 2 || i == 5) ? t[i] == '.' : (t[i] >= '0' && t[i] <= '9');
         if (shaped) {
-            out = MakeDate(std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(6, 4)));
+            auto digits = [&t](std::size_t at, std::size_t n) {
+                int v = 0;
+                for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+                return v;
+            };
+            out = MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
             if (realDate(out)) return true;
         }
         message_ = keyMessage(v->line, kDateKey, "- не дата ДД.ММ.ГГГГ."_cp);

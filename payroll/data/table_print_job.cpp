@@ -11,9 +11,10 @@ const std::string kLineEnd = "\r\n";
 TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settings, PrintXlatTable* xlat)
     : title_(tableTitle(table.kind())), width_(table.tableWidth()), settings_(settings), xlat_(xlat) {
     std::vector<std::string> printed = table.printedLines();
-    titleLine_ = std::move(printed.front()) + kLineEnd;
+    // The cells hold the file's texts (names, titles): their control bytes go out as blanks.
+    titleLine_ = PrintableText(printed.front()) + kLineEnd;
     lines_.reserve(printed.size() - 1);
-    for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(std::move(printed[i]) + kLineEnd);
+    for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(PrintableText(printed[i]) + kLineEnd);
     line_ = lines_.size();  // no copy begun
 }
 
