@@ -514,7 +514,17 @@ private:
             const fs::path p = e.path();
             const std::string name = p.filename().string();
             if (seen_.count(p)) continue;
-            if (endsWithNoCase(name, "MIB2.DSK")) continue;  // the payroll desk's desktop file
+            if (endsWithNoCase(name, "MIB2.DSK") || endsWithNoCase(name, "MIB2.DSK.BAK")) continue;  // the desktop file
+            // The version a save replaced, beside its file: one of the desk's files, whole.
+            if (endsWithNoCase(name, ".BAK") && seen_.count(p.parent_path() / p.stem())) {
+                bool there = false;
+                const std::string bytes = readFile(p, there);
+                std::string content;
+                if (there && backups_[p] != bytes && !desk_->readsAs(bytes, p, content))
+                    return (void)failed("a backup that does not read: " + name);
+                backups_[p] = bytes;
+                continue;
+            }
             bool exists = false;
             Seen s;
             s.disk = readFile(p, exists);
@@ -581,6 +591,7 @@ private:
     std::vector<fs::path> files_;
     std::map<fs::path, Seen> seen_;
     std::set<fs::path> exports_;
+    std::map<fs::path, std::string> backups_;  // NAME.EXT.bak as last read
     std::unique_ptr<term::HeadlessBackend> backend_;
     std::unique_ptr<Desk> desk_;
     std::unique_ptr<ui::HeadlessDriver> driver_;

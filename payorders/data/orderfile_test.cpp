@@ -104,8 +104,11 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The backups the saves keep (NAME.EXT.bak) not counted.
     std::size_t filesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) n += e.path().extension() != ".bak";
+        return n;
     }
 
     fs::path dir_;

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
+#include "core/safesave.h"
 #include "core/shortstring.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/tables/database_view.h"
@@ -92,7 +96,7 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
         const ShortString name = s.readString();
         // A database that is open stays: the windows attach to it, as they would after the
         // named one failed to open beside it.
-        if (s.ok() && !DatabaseView::current()) openDatabaseOnDisk(name.view());
+        if (s.ok() && !DatabaseView::current()) openDesktopDatabase(name.view());
     }
     bool replaced = false;
     std::unique_ptr<ui::Desktop> d = s.readObject<ui::Desktop>();
@@ -107,12 +111,47 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
     return replaced;
 }
 
+void TPayrollApp::openDesktopDatabase(std::string_view fsName) {
+    // The folder of the desktop file is the current directory; what lies in it or below it the
+    // folder's user named. A database elsewhere, or any named by someone else's desktop file,
+    // could be a file of the user's that a planted desktop file wants opened (and then saved
+    // over at the end): it is named in a question first.
+    std::string cwd;
+    if (!currentDirectoryOrSay(cwd)) return;
+    std::string name = ui::files::normalizeSeparators(fsName);
+    if (name.empty() || name[0] != '/') name = ui::files::withSeparator(cwd) + name;
+    bool inside = false;
+    char* folder = ::realpath(cwd.c_str(), nullptr);
+    char* real = ::realpath(name.c_str(), nullptr);
+    if (!real) real = ::realpath(std::string(name, 0, name.rfind('/') + 1).c_str(), nullptr);
+    if (folder && real) {
+        const std::string f = ui::files::withSeparator(folder), r = real;
+        inside = r.compare(0, f.size(), f) == 0 || r + "/" == f;
+    }
+    std::free(folder);
+    std::free(real);
+    if (!inside || foreignDesktop_) {
+        const std::string shown = ShownFileName(name);
+        const std::string question =
+            foreignDesktop_ ? "\x03Файл состояния MIB2.DSK записан другим пользователем\x0D\x03(или стоит ссылкой)"
+                              " и называет базу данных\x0D\x03~%s~.\x0D\x0D\x03Открыть ее ?"_cp.data()
+                            : "\x03Файл состояния MIB2.DSK называет базу данных\x0D\x03~%s~\x0D\x03вне своей папки."
+                              "\x0D\x0D\x03Открыть ее ?"_cp.data();
+        if (ui::messageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes) return;
+        openDatabaseOnDisk(fsName, false);
+        return;
+    }
+    openDatabaseOnDisk(fsName);
+}
+
 void TPayrollApp::saveDesktop() {
     if (ui::SafetyPool::lowMemory()) {
         outOfMemory();
         return;
     }
-    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize);
+    // The name is the program's own, in a folder others may write: a link or another user's
+    // file under it is never written through, and the file replaced is kept as MIB2.DSK.bak.
+    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize, {SafeSave::Links::Own, KeepBackups()});
     if (f.ok()) {
         svc::ObjectStream s(f);
         writeDesktop(s);
@@ -120,8 +159,12 @@ void TPayrollApp::saveDesktop() {
     // The new file takes the old one's place only when all of it was written; otherwise the
     // old one stays as it was.
     if (f.ok() && f.close()) return;
+    const bool taken = f.status() == svc::stOpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
-    stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
+    if (taken)
+        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
+    else
+        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
 bool TPayrollApp::restoreDesktop() {
@@ -135,11 +178,15 @@ bool TPayrollApp::restoreDesktop() {
         stateFileError("\x03Не могу открыть файл состояния."_cp);
         return false;
     }
+    // A desktop file that is a link or another user's names nothing the user chose.
+    struct stat st {};
+    foreignDesktop_ = ::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid());
     bool replaced = false;
     {
         svc::ObjectStream s(f);
         replaced = readDesktop(s);
     }
+    foreignDesktop_ = false;
     const int status = f.status();
     f.close();
     if (status == svc::stBadSignature) {

@@ -539,8 +539,10 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     ASSERT_GT(good.size(), 1000u);
 
     // Every box a damaged file may lead to: the restore's own, and those of the database it
-    // names (a name that is not the file's asks to create it; a file that is not a database).
-    const std::vector<std::string> allowed = {kCannotOpen, kDamaged, kCannotRead, "ненайден", "Создать новый ?", "Ошибка открытия"};
+    // names (a name that is not the file's asks to create it, or, outside the folder, whether
+    // to open it; a file that is not a database).
+    const std::vector<std::string> allowed = {kCannotOpen,        kDamaged,          kCannotRead,    "ненайден",
+                                              "Создать новый ?", "Ошибка открытия", "вне своей папки"};
     std::vector<std::string> unexpected;
     int boxes = 0;
     const std::function<bool()> driversHook = app->starvedHook;
