@@ -33,7 +33,13 @@ WriteLock LockForWriting(int fd) {
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however it grows
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return WriteLock::Taken;
-    return errno == EAGAIN || errno == EACCES ? WriteLock::HeldElsewhere : WriteLock::Unsupported;
+    if (errno != EAGAIN && errno != EACCES) return WriteLock::Unsupported;
+    // A read lock would be refused only by a write lock: asking for one tells the two apart.
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) return WriteLock::ReadersOnly;
+    return WriteLock::HeldElsewhere;
 }
 
 namespace {

@@ -29,9 +29,15 @@ std::string ReadOnlySaveText(std::string_view name);
 // is told who holds it and may open the file for reading only. A save locks its new file
 // before the rename, so the lock stays with the name through every save. paytool only reads
 // and takes no lock.
+//
+// Anyone who may read a file may put a read lock on it, and a read lock keeps a write lock
+// out: so a lock that stands in the way counts only when it is a write lock (a writing desk's).
+// Read locks alone (desks that only read take none) leave the file to this desk, which writes
+// it without a lock until its first save, whose new file it locks.
 enum class WriteLock {
     Taken,          // this description holds it now
-    HeldElsewhere,  // another description (another desk, another window) holds it
+    HeldElsewhere,  // another description (another desk, another window) holds a write lock
+    ReadersOnly,    // only read locks stand in the way: the desk writes, without the lock
     Unsupported,    // the file system has no such locks: the desk writes as before
 };
 WriteLock LockForWriting(int fd);

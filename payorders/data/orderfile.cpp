@@ -413,6 +413,7 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
             locked_ = true;
             RemoveSaveLeftovers(realPath_);
             return true;
+        case WriteLock::ReadersOnly:
         case WriteLock::Unsupported: return true;
         case WriteLock::HeldElsewhere: break;
     }
@@ -479,8 +480,9 @@ bool OrderFile::save(const OrderFileUi& ui) {
         // The file found at the open, whatever the current directory has become since.
         if (out.begin(realPath_)) {
             out.keepBackup(KeepBackups());
-            // The lock goes with the new file, taken before it has the name.
-            if (locked_) LockForWriting(out.fd());
+            // The lock goes with the new file, taken before it has the name (also by a desk
+            // that a reader's lock kept from taking it on the old one).
+            locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
             std::string head;
             writeSignature(head);
             out.append(head);

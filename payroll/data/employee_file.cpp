@@ -259,6 +259,7 @@ void EmployeeFile::readAll(unsigned threads) {
                 lockHolder_ = LockHolderOf(fd);
                 heldElsewhere_ = true;
                 break;
+            case WriteLock::ReadersOnly:  // only readers: this desk writes it
             case WriteLock::Unsupported: break;
         }
     }
@@ -336,9 +337,9 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     // the file's owner and bits.
     if (!out.begin(diskPath_, filler ? SafeSave::Target::Fresh : SafeSave::Target::Replace)) return abandon();
     out.keepBackup(!filler && KeepBackups());
-    // The lock goes with the new file, taken before it has the name; a new database is locked
-    // from the start.
-    if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+    // The lock goes with the new file, taken before it has the name (also by a desk that a
+    // reader's lock kept from taking it on the old one); a new database is locked from the start.
+    locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
     if (!putImage(out, filler, true)) return false;
 
     bool ok = out.commit();
