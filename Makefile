@@ -4,6 +4,8 @@
 #   make test     build everything with the tests and run them, then again under the sanitizers
 #                 (address and undefined behaviour for all; ThreadSanitizer for the payroll
 #                 data, see make tsan), and build and test with clang as well
+#   make calendar the release tests again under faketime on the days a test that reads the
+#                 clock trips over (make test runs it)
 #   make fuzz     the fuzz targets (clang, libFuzzer) and the monkey with new seeds, each for
 #                 FUZZ_SECONDS
 #   make bench    build the benchmarks and run them (tools/bench.sh)
@@ -27,7 +29,7 @@ RUN_TARGETS     := pelvaro demo-data
 ORDERS_TARGETS  := payorders demo-data
 INSTALL_TARGETS := pelvaro payorders paytool mibhlp manpages packagedocs
 
-.PHONY: run run-payorders test build asan tsan fuzz deps deps-test deps-deb deps-bench bench install deb clean
+.PHONY: run run-payorders test calendar build asan tsan fuzz deps deps-test deps-deb deps-bench bench install deb clean
 
 .DEFAULT_GOAL := build
 
@@ -69,6 +71,7 @@ test: deps-test
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDESK_SANITIZE=ON -DDESK_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) calendar
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE no-sanitize
@@ -77,6 +80,23 @@ test: deps-test
 	cmake -S . -B $(CLANG) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDESK_TESTS=ON
 	cmake --build $(CLANG) -j $(JOBS)
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS)
+
+# The release tests once more on each of these days, under faketime: the first and the last of
+# January (no complete month yet, then the first one), a leap day, the first of March, the end
+# of the first half year and the year's last day. A test that reads the real clock fails on one
+# of them whatever day it is run. The tmux tests set their own days, and the install test does
+# not read the clock.
+CALENDAR_DAYS ?= 2027-01-01 2027-01-31 2028-02-29 2027-03-01 2027-06-30 2027-12-31
+
+calendar: deps-test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	@failed=; for day in $(CALENDAR_DAYS); do \
+	    echo "== the tests on $$day"; \
+	    faketime "$$day 12:00:00" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|install' \
+	        || failed="$$failed $$day"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "tests failed on:$$failed"; exit 1; fi
 
 # The fuzz targets with libFuzzer, and the monkey of the sanitizer build, on new inputs.
 fuzz: deps-test

@@ -187,6 +187,16 @@ std::string FormatFixed(long double v, int width, int decimals) {
     return padLeft(std::move(out), width);
 }
 
+std::string FormatFigure(long double v, int width, int decimals) {
+    std::string text = FormatFixed(v, width, decimals);
+    if (width <= 0 || static_cast<int>(text.size()) <= width) return text;
+    if (decimals > 0) {
+        text = FormatFixed(v, width, 0);
+        if (static_cast<int>(text.size()) <= width) return text;
+    }
+    return std::string(static_cast<std::size_t>(width), '#');
+}
+
 namespace {
 
 // The text of a decimal taken to `keep` significant digits: no sign, trailing zeros of the
@@ -239,6 +249,16 @@ std::string shortestStored(const Real6& r) {
 
 std::string FormatStored(const Real6& r, int minDecimals) {
     return withDecimals(shortestStored(r), std::clamp(minDecimals, 0, kMaxDecimals));
+}
+
+std::string FormatSignificant(const Real6& r, int minDecimals) {
+    std::string text = "0";
+    if (!r.isZero()) {
+        const long double v = r.value();
+        const Decimal d = exactDecimal(std::fabs(v));
+        text = (std::signbit(v) ? "-" : "") + significantText(d, d.digits.find_first_not_of('0'), 12);
+    }
+    return withDecimals(std::move(text), std::clamp(minDecimals, 0, kMaxDecimals));
 }
 
 std::string FormatInt(long long v, int width) { return padLeft(std::to_string(v), width); }

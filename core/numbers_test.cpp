@@ -237,6 +237,39 @@ TEST(Numbers, FormatFixedExtremes) {
     EXPECT_EQ(FormatFixed(1, 0, 100000).size(), 66u);
 }
 
+// A figure too wide for its cell loses its decimals, then shows as '#': never cut short.
+TEST(Numbers, FormatFigureNeverCutsAFigure) {
+    struct Case {
+        long double v;
+        int width, decimals;
+        std::string_view text;
+    } cases[] = {
+        {1234.5L, 10, 2, "   1234.50"},     // fits: FormatFixed's text
+        {12345.67L, 8, 2, "12345.67"},      // exactly full width
+        {-1234.56L, 8, 2, "-1234.56"},      // negative, exactly full width
+        {1234567.89L, 8, 2, " 1234568"},    // fits without its decimals, rounded
+        {1234567.49L, 8, 2, " 1234567"},
+        {-12345.678L, 8, 2, "  -12346"},    // negative, rounded away from zero
+        {99999999.5L, 8, 2, "########"},    // the rounded whole part is one digit too many
+        {99999999.49L, 8, 2, "99999999"},
+        {123456789.0L, 8, 2, "########"},   // fits nowhere
+        {-12345678.0L, 8, 2, "########"},   // the sign makes it too wide
+        {123456789.0L, 8, 0, "########"},
+        {12345678.0L, 8, 0, "12345678"},
+        {1234.5L, 3, 2, "###"},
+        {1234.5L, 0, 2, "1234.50"},         // no width, no limit
+        {-0.004L, 4, 2, "0.00"},
+        {StoredValue(8254.335L), 7, 2, "8254.33"},  // the decimals as FormatFixed rounds them
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFigure(c.v, c.width, c.decimals), c.text)
+            << static_cast<double>(c.v) << " w=" << c.width << " d=" << c.decimals;
+        if (c.width > 0) {
+            EXPECT_EQ(FormatFigure(c.v, c.width, c.decimals).size(), static_cast<std::size_t>(c.width));
+        }
+    }
+}
+
 TEST(Numbers, FormatInt) {
     EXPECT_EQ(FormatInt(42, 5), "   42");
     EXPECT_EQ(FormatInt(-42, 5), "  -42");
@@ -343,6 +376,38 @@ TEST(Numbers, FormatStoredIsTheShortestTextOfTheStoredValue) {
         const RealConversion back = ValReal(text);
         ASSERT_EQ(back.code, 0) << text;
         ASSERT_EQ(Real6::from(back.value)->bytes(), r.bytes()) << text;
+    }
+}
+
+// The export's text: the twelve digits the cells round from, so that a spreadsheet rounding it
+// to the column's decimals gets the cell's figure, on either side of a tyiyn boundary.
+TEST(Numbers, FormatSignificantKeepsTheDigitsTheCellsRoundFrom) {
+    const uint8_t bytes[6] = {0x8E, 0x3D, 0x0A, 0x57, 0xF9, 0x00};
+    const Real6 stored = Real6::fromBytes(bytes);
+    EXPECT_NEAR(static_cast<double>(stored.value()), 8254.334999993443, 1e-9);
+    EXPECT_EQ(FormatSignificant(stored, 2), "8254.33499999");
+    EXPECT_EQ(FormatFixed(stored.value(), 0, 2), "8254.33");
+    EXPECT_EQ(FormatStored(stored, 2), "8254.335");  // the shortest text: the other side
+    const struct {
+        long double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.1L, 0, "0.1"},       {1200, 2, "1200.00"},     {-12.5L, 2, "-12.50"},
+        {0, 2, "0.00"},         {1.0L / 3, 0, "0.333333333333"},
+        {1234567.891234L, 2, "1234567.89123"},            {-2.675L, 2, "-2.675"},
+        {1e15L, 0, "1000000000000000"},                   {123456789012345.0L, 0, "123456789012000"},
+        {999999999999.5L, 0, "1000000000000"},            {1e-10L, 2, "0.0000000001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSignificant(*Real6::from(c.value), c.decimals), c.text) << static_cast<double>(c.value);
+    // Whatever the value, the text rounds to the decimals the cell shows.
+    std::mt19937_64 rng(24);
+    for (int n = 0; n < 5000; ++n) {
+        const Real6 r = RandomReal6(rng, -20, 50);
+        const RealConversion back = ValReal(FormatSignificant(r, 2));
+        ASSERT_EQ(back.code, 0);
+        ASSERT_EQ(FormatFixed(back.value, 0, 2), FormatFixed(r.value(), 0, 2)) << FormatSignificant(r, 2);
     }
 }
 

@@ -164,10 +164,21 @@ RealConversion ValReal(std::string_view text);
 // rounding half away from zero after taking the value to 12 significant digits; a value that
 // rounds to zero has no sign. Decimal point '.'.
 std::string FormatFixed(long double v, int width, int decimals);
+// A figure in a cell of `width` columns with `decimals` decimals: exactly FormatFixed's text
+// when that fits; when it does not, the value rounded half away from zero to a whole number
+// (1234567.89 in 8 columns as " 1234568"), if that fits; else `width` '#' characters, as a
+// spreadsheet shows a number its column cannot hold. Never a figure cut short. A width of 0 or
+// less has no limit (FormatFixed's text). Decimal point '.'.
+std::string FormatFigure(long double v, int width, int decimals);
 // The shortest fixed-notation text (decimal point, no exponent, no padding) that reads back as
 // this very 6-byte real: every digit the stored value holds, and none that it does not
 // (0.1 as "0.1", not "0.1000000000000227"), with at least `minDecimals` decimals (1200 with
 // 2 as "1200.00"). For exports that must keep the numbers whole.
 std::string FormatStored(const Real6& r, int minDecimals = 0);
+// The stored value with the 12 significant digits FormatFixed keeps, before it rounds to its
+// decimals (8254.334999993443 as "8254.33499999"): rounded to a column's decimals it gives the
+// figure the cells show. Trailing zeros of the fraction dropped, at least `minDecimals`
+// decimals; no exponent, no padding. For exports that a spreadsheet sums.
+std::string FormatSignificant(const Real6& r, int minDecimals = 0);
 // An integer right-aligned in `width`, never cut.
 std::string FormatInt(long long v, int width);

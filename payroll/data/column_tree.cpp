@@ -80,12 +80,14 @@ public:
     MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next)
         : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next)), decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
-        std::string s = FormatFixed(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
+        // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
+        std::string s = FormatFigure(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }
     std::string exportText(const uint8_t* row) const override {
-        std::string s = FormatStored(Real6::fromBytes(row + dataOffset_), decimals_);
+        // The digits the cell rounds from: a spreadsheet rounding them gets the cell's figure.
+        std::string s = FormatSignificant(Real6::fromBytes(row + dataOffset_), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }

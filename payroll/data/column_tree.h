@@ -43,9 +43,9 @@ public:
     // The value of this leaf in the row, as its cell shows it (content width, or longer for a
     // number that does not fit). A group shows nothing.
     virtual std::string format(const uint8_t* row) const;
-    // The value for an export: a money cell with every digit its 6-byte real holds, and at
-    // least the decimals it shows (decimal comma); any other as its cell shows it; without the
-    // cell's padding.
+    // The value for an export: a money cell with the twelve significant digits its cell rounds
+    // from, and at least the decimals it shows (decimal comma); any other as its cell shows it;
+    // without the cell's padding.
     virtual std::string exportText(const uint8_t* row) const;
     // Parses a typed text into the row. 0 when accepted; otherwise the 1-based position of the
     // first bad character of the normalised text, and the row is left as it was.

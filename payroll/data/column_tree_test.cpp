@@ -271,11 +271,19 @@ TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     Real6::from(2.0L)->toBytes(row.data());
     Real6::from(-123456.789L)->toBytes(row.data() + 6);
     EXPECT_EQ(t->leaves()[0]->format(row.data()), " 2,0");
-    EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123456,79");  // not cut by the formatter
+    // Too wide for its 7 columns: the figure loses its decimals, rounded, never cut.
+    EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123457");
+    EXPECT_EQ(t->leaves()[1]->exportText(row.data()), "-123456,789");
     LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawDataRow(line, row.data());
-    EXPECT_EQ(cp866::toUtf8(line.text()), " 2,0│-123456│");  // the cell cuts it
+    EXPECT_EQ(cp866::toUtf8(line.text()), " 2,0│-123457│");
+    // Not even the whole part fits: the cell says so.
+    Real6::from(-1234567.0L)->toBytes(row.data() + 6);
+    Real6::from(99.96L)->toBytes(row.data());
+    line.start();
+    t->drawDataRow(line, row.data());
+    EXPECT_EQ(cp866::toUtf8(line.text()), " 100│#######│");
 }
 
 }  // namespace

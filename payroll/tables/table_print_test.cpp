@@ -6,6 +6,7 @@
 
 #include "desk/previewcapture.h"
 #include "desk/printprogress.h"
+#include "payroll/data/computation.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
@@ -163,6 +164,27 @@ TEST_F(TablePrintTest, ATableWiderThan255IsCutAt255) {
     ASSERT_TRUE(lines[1].starts_with(pitch));
     EXPECT_EQ(lines[1].size() - pitch.size(), 255u);
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;
+}
+
+// A salary of 1 234 567,89 is too wide for the 8 columns of "Оклад": on screen and on paper it
+// shows as whole som, never cut to "1234567,"; the figure beside it that fits is as it was.
+TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) {
+    openDatabase({"Ivanov", "Petrov"});
+    file().at(0)->setStoredReal(stored::rateNew, *Real6::from(123456.789L));
+    file().at(1)->setStoredReal(stored::rateNew, *Real6::from(1234.5L));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(computeEmployee(*file().at(i)));
+    ASSERT_EQ(FormatFixed(file().at(0)->resultReal(results::salary), 0, 2), "1234567.89");
+    auto* w = open<ResultsWindow>();
+    const GridView& g = *w->grid;
+    EXPECT_NE(viewRow(g, g.headerRows).find("│ 1234568│"), std::string::npos) << viewRow(g, g.headerRows);
+    EXPECT_NE(viewRow(g, g.headerRows + 1).find("│12345,00│"), std::string::npos) << viewRow(g, g.headerRows + 1);
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    const auto lines = crlfLines(std::string_view(printed()).substr(kJobStart.size()));
+    ASSERT_EQ(lines.size(), 1u + 6 + 2 + 1);
+    EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << cp866::toUtf8(lines[7]);
+    EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << cp866::toUtf8(lines[8]);
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;  // the width kept
 }
 
 TEST_F(TablePrintTest, CancellingTheDialogPrintsNothing) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "core/clock.h"
 #include "core/cp866.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/tables/database_view.h"
@@ -59,6 +60,10 @@ struct TablesFixture : ::testing::Test {
     std::unique_ptr<term::HeadlessBackend> backend;
     std::unique_ptr<TablesApp> app;
     std::unique_ptr<ui::HeadlessDriver> driver;
+    // The tables' own day, whatever day the tests run on: mid-June, so that the summaries have
+    // their months and quarters. The ticks stay the real ones. A test that needs another day
+    // sets its own clock.
+    ScopedClock fixedDay{ClockSource{[] { return LocalDateTime{.year = 2024, .month = 6, .day = 14, .hour = 10, .dayOfWeek = 5}; }, {}}};
 
     void SetUp() override {
         char tmpl[] = "/tmp/payrolltables.XXXXXX";

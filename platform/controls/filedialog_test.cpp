@@ -98,16 +98,29 @@ TEST_F(ControlsFileDialog, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
 }
 
 TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
+    EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(fileInfoLine({"ARCHIVE", true, 0, march5()}), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);
+    // The list takes each entry's size and time from the file itself (under a faked clock the
+    // times a stat gives are faked too, so they are compared with a stat, not with a date).
     FileDialog* d = makeDialog();
+    const auto modified = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((root / name).c_str(), &st), 0) << name;
+        return st.st_mtime;
+    };
     const files::DirEntry& file = d->fileList->entries()[0];
-    EXPECT_EQ(fileInfoLine(file), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(file.name, "DATA.MIB");
+    EXPECT_EQ(file.size, 1234u);
+    EXPECT_EQ(file.modified, modified("DATA.MIB"));
     const files::DirEntry& dir = d->fileList->entries()[2];
-    EXPECT_EQ(fileInfoLine(dir), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);
+    EXPECT_TRUE(dir.directory);
+    EXPECT_EQ(dir.modified, modified("ARCHIVE"));
+    const std::string dirLine = cp866::toUtf8(fileInfoLine(dir));
     // On screen: the pane follows the focus in the list, and the name line shows the entry.
     driver.then([&] {
         backend.pushScript("Tab Down Down");
         driver.then([&] {
-            EXPECT_TRUE(backend.contains(" ARCHIVE      Подкаталог    5 Март 2024 14:07 "));
+            EXPECT_TRUE(backend.contains(dirLine)) << dirLine;
             EXPECT_EQ(d->fileName->text(), "ARCHIVE/*.MIB");
             backend.pushScript("Esc");
         });

@@ -47,8 +47,9 @@ void writeText(const payroll::TableView& table, const OutputOptions& o, std::ost
 }
 
 // One header row (the list column, then every leaf under its groups), one row per table row;
-// each value without the cell's padding or cutting, a money value with every digit it holds as
-// stored. The row's name or label keeps its outer blanks: they are part of a full name (two
+// each value without the cell's padding or cutting, a money value with the twelve significant
+// digits the desk rounds its figures from (so that rounded to the column's decimals it is the
+// figure the desk shows and prints). The row's name or label keeps its outer blanks: they are part of a full name (two
 // employees may differ in them alone), and the writer quotes such a field so that a
 // spreadsheet keeps them.
 void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
@@ -182,8 +183,12 @@ const std::string& payrollUsage() {
         "  paytool table ФАЙЛ.MIB ВИД [--csv] [--cyrillic | --as-stored] [--bom]\n"
         "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
         "      список и сетка с рамками, в UTF-8, во всю ширину; с --csv — CSV (RFC 4180, UTF-8),\n"
-        "      одна строка заголовка и по строке на каждую строку таблицы, каждое число\n"
-        "      полностью, как оно хранится. Сводки показывают периоды по сегодняшнюю дату.\n"
+        "      одна строка заголовка и по строке на каждую строку таблицы, каждое число с\n"
+        "      двенадцатью значащими цифрами, из которых рабочее место округляет свои\n"
+        "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
+        "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
+        "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
+        "      Сводки показывают периоды по сегодняшнюю дату.\n"
         "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"

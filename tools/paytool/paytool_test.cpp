@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
@@ -244,14 +245,18 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     EXPECT_EQ(rows[12][0], "Январь.........Итого");
 }
 
-// Every digit as stored, not the cell's two decimals; the text keeps the cell's form.
-TEST(PaytoolTable, CsvNumbersInFullAsStored) {
+// The twelve digits the cells round from, not the cell's two decimals, nor the shortest text
+// that reads back (which for 8254.334999993443 is "8254,335", the far side of the tyiyn); the
+// text keeps the cell's form.
+TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     Department d;
+    const uint8_t boundary[6] = {0x8E, 0x3D, 0x0A, 0x57, 0xF9, 0x00};
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), stOk);
         f->at(2)->setStoredReal(stored::rateStart, *Real6::from(1234.5678L));
         f->at(2)->setStoredReal(stored::rateNew, *Real6::from(0.1L));
+        f->at(1)->setStoredReal(stored::rateNew, Real6::fromBytes(boundary));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
@@ -263,9 +268,34 @@ TEST(PaytoolTable, CsvNumbersInFullAsStored) {
     EXPECT_NE(std::find(row.begin(), row.end(), "1234,5678"), row.end()) << csv.out;
     EXPECT_NE(std::find(row.begin(), row.end(), "0,10"), row.end());     // not 0,1000000000000227
     EXPECT_NE(std::find(rows[1].begin(), rows[1].end(), "100,00"), rows[1].end());
+    EXPECT_NE(std::find(rows[2].begin(), rows[2].end(), "8254,33499999"), rows[2].end()) << csv.out;
+    EXPECT_EQ(csv.out.find("8254,335"), std::string::npos);
     Outcome text = Table({"table", d.path, "info"}, 15, 5);
     EXPECT_NE(text.out.find("│ 1234,57│"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("│ 8254,33│"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("1234,5678"), std::string::npos);
+}
+
+// The results with a salary of 1 234 567,89, too wide for the 8 columns of "Оклад": whole som
+// in the text table, every digit in the CSV.
+TEST(PaytoolTable, ASalaryTooWideForItsCellShowsWholeSom) {
+    Department d;
+    {
+        auto f = EmployeeFile::open(d.path);
+        ASSERT_EQ(f->status(), stOk);
+        f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
+        ASSERT_TRUE(computeEmployee(*f->at(1)));
+        f->save();
+        ASSERT_TRUE(f->streamOk());
+    }
+    Outcome text = Table({"table", d.path, "results"}, 15, 5);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const auto lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
+    EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          2│  0│ 1234568│ 0,0│")) << lines[8];
+    EXPECT_EQ(cp866::fromUtf8(lines[8]).size(), cp866::fromUtf8(lines[7]).size());
+    Outcome csv = Table({"table", d.path, "results", "--csv"}, 15, 5);
+    EXPECT_EQ(ParseCsv(csv.out)[2][3], "1234567,89");
 }
 
 // The desk stores a name with the Cyrillic look-alikes turned Latin ("Aбдыкaдыpoв"): by
