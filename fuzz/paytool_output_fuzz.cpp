@@ -24,15 +24,7 @@ namespace {
 // The summaries show the periods up to the day: a fixed one.
 const ScopedClock g_clock(FixedClock(LocalDateTime{.year = 1996, .month = 6, .day = 14, .hour = 10}));
 
-const std::string& scratch() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/paytool-fuzz.XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return dir;
-}
+const std::string& scratch() { return fuzz::ScratchDirectory("paytool-fuzz"); }
 
 // No control byte but LF (and CR before LF in CSV), no C1 control (C2 80-9F in UTF-8).
 bool clean(const std::string& s, bool csv) {

@@ -16,15 +16,7 @@
 
 namespace {
 
-const std::string& scratch() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/paytool-render-fuzz.XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return dir;
-}
+const std::string& scratch() { return fuzz::ScratchDirectory("paytool-render-fuzz"); }
 
 }  // namespace
 
