@@ -4,7 +4,9 @@
 // Promises checked: the reader never throws or aborts (a bad date, number or sum is its own
 // message, naming the line); a refusal always says why; what it accepts is what the writer can
 // write, in the same encoding, and what that image reads back as is the same orders, field for
-// field as the file carries them (the mark and the recipient's second number are not in it).
+// field as the file carries them (the mark and the recipient's second number are not in it;
+// the writer drops the blanks at the end of a text's lines, as the form prints them), and
+// writes the same image again.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -12,13 +14,28 @@
 
 namespace {
 
+// A text without the blanks at the ends of its lines (CR LF between them).
+std::string trimmedLines(std::string_view s) {
+    std::string out;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = s.find("\r\n", from);
+        std::string_view line = s.substr(from, end == std::string_view::npos ? end : end - from);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        out += line;
+        if (end == std::string_view::npos) return out;
+        out += "\r\n";
+        from = end + 2;
+    }
+}
+
 bool sameAsCarried(const PaymentOrder& a, const PaymentOrder& b) {
-    auto party = [](const PartyRequisites& x, const PartyRequisites& y) {
-        return x.code == y.code && x.bankCode == y.bankCode && x.accountNo == y.accountNo && x.name == y.name &&
-               x.bank == y.bank && x.city == y.city;
+    auto text = [](const std::string& x, const std::string& y) { return trimmedLines(x) == trimmedLines(y); };
+    auto party = [&](const PartyRequisites& x, const PartyRequisites& y) {
+        return x.code == y.code && x.bankCode == y.bankCode && x.accountNo == y.accountNo && text(x.name, y.name) &&
+               text(x.bank, y.bank) && text(x.city, y.city);
     };
     return a.number == b.number && a.amount == b.amount && a.date == b.date && party(a.payer, b.payer) &&
-           party(a.recipient, b.recipient) && a.purpose == b.purpose;
+           party(a.recipient, b.recipient) && text(a.purpose, b.purpose);
 }
 
 }  // namespace
@@ -44,5 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
     for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));
+    std::string again;
+    FUZZ_CHECK(ExchangeFileImage(back.orders, options, again, message));
+    FUZZ_CHECK(again == image);
     return 0;
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint8_t choice = in.byte();
     const std::string_view file = in.take(size);
     static const char* const kinds[] = {"info", "timesheet", "results", "fund", "deductions", "accruals", "headcount", "sickleave"};
-    const bool csv = choice & 0x80;
+    const bool csv = (choice & 0x80) && choice % 10 != 1;
     std::vector<std::string> args;
     std::string path = scratch() + "/INPUT";
     switch (choice % 10) {
@@ -53,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 1: args = {"check-exchange", path + ".TXT"}; break;
         default: args = {"table", path + ".MIB", kinds[(choice % 10) - 2]}; break;
     }
-    if (csv && args[0] != "check-exchange") args.push_back("--csv");
-    if (choice & 0x40) args.push_back("--as-stored");
+    if (args[0] != "check-exchange") {  // which takes the file alone
+        if (csv) args.push_back("--csv");
+        if (choice & 0x40) args.push_back("--as-stored");
+    }
     {
         std::ofstream f(args[1], std::ios::binary | std::ios::trunc);
         f.write(file.data(), static_cast<std::streamsize>(file.size()));

@@ -366,6 +366,11 @@ public:
             message_ = keyMessage(v.line, k, "- не число."_cp);
             return false;
         }
+        // The desk never writes one, and an order holds none the editor would take.
+        if (out < 0) {
+            message_ = keyMessage(v.line, k, "- число меньше нуля."_cp);
+            return false;
+        }
         return true;
     }
     // An empty or absent value is 0, as the desk holds an empty field.
