@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -421,9 +422,17 @@ public:
         const bool shaped = digits && whole > 0 && std::count(t.begin(), t.end(), '.') <= 1 &&
                             (point == std::string::npos || (decimals >= 1 && decimals <= 2));
         const RealConversion r = shaped ? ValReal(t) : RealConversion{0, 1};
-        if (r.code == 0 && Real6::tryFrom(r.value, out)) return true;
-        message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
-        return false;
+        if (r.code != 0 || !Real6::tryFrom(r.value, out)) {
+            message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
+            return false;
+        }
+        // As the order editor takes an amount: one it holds to the tyiyn (off by less than half
+        // a tyiyn once stored) and the list shows to the tyiyn (below 10^10).
+        if (r.value >= 1e10L || fabsl(out.value() - r.value) >= 0.005L) {
+            message_ = keyMessage(v->line, kSumKey, "- сумма больше, чем поручение хранит до тыйына."_cp);
+            return false;
+        }
+        return true;
     }
     bool party(std::string_view p, PartyRequisites& out) {
         std::string name;
