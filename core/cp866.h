@@ -73,6 +73,12 @@ constexpr int fromUnicode(char32_t c) {
 
 inline constexpr char kNoChar = '?';
 
+// What a typographic character that cp866 lacks is typed as: quotes as '"' or '\'', dashes and
+// the minus as '-', the ellipsis as "...", the non-breaking and the thin blanks as a blank (cp866
+// has a non-breaking blank, but it is no blank to the desks' comparisons). Empty for any other
+// character, which is then either cp866's own or has no counterpart.
+std::string_view nearestText(char32_t c);
+
 // Screen glyph of a byte.
 inline char32_t glyph(uint8_t b) { return kGlyph[b]; }
 

@@ -30,28 +30,32 @@ const ByteField kByteFields[] = {
 // The dialog with its preview: the button's command shows the job under what the dialog holds.
 class PrintModeView : public ui::Dialog {
 public:
-    PrintModeView(std::string_view title, PrintPreview preview)
-        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)) {}
+    // With "&Просмотр" one column wider, so that the button stands clear of the right frame.
+    PrintModeView(std::string_view title, PrintPreview preview, PrintOption* option)
+        : ui::Dialog(ui::Rect(0, 0, preview ? 46 : 45, 16), title), preview_(std::move(preview)), option_(option) {}
 
     void handleEvent(ui::Event& e) override {
         ui::Dialog::handleEvent(e);
         if (e.what == ui::evCommand && e.message.command == cmPrintPreview && preview_) {
             clearEvent(e);
-            PrintSettings shown;
+            // The record as large as the dialog's controls make it.
+            PrintModeRecord shown;
             getData(&shown);
-            preview_(shown);
+            if (option_) option_->shown = shown.option != 0;
+            preview_(shown.settings);
         }
     }
 
 private:
     PrintPreview preview_;
+    PrintOption* option_;
 };
 
 }  // namespace
 
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview) {
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintOption* option) {
     const bool previews = static_cast<bool>(preview);
-    auto* d = new PrintModeView(title, std::move(preview));
+    auto* d = new PrintModeView(title, std::move(preview), option);
     d->options |= ui::ofCentered;
 
     auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
@@ -76,18 +80,23 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview) {
     auto* start = new ui::Button(ui::Rect(10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    // Last of the controls, so that its word follows the settings in the data record.
+    if (option) d->insert(new ui::CheckBoxes(ui::Rect(2, 6, 43, 7), {option->text}));
     start->select();
     return d;
 }
 
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview) {
+bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
+                     PrintOption* option) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
-    PrintSettings edited = settings;
-    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview));
+    PrintModeRecord edited{settings, static_cast<uint16_t>(option && option->value ? 1 : 0)};
+    if (option) option->shown = option->value;
+    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), option);
     d->helpCtx = helpCtx;
     if (app->executeDialog(d, &edited) != ui::cmOK) return false;
-    settings = edited;
+    settings = edited.settings;
+    if (option) option->value = edited.option != 0;
     return true;
 }

@@ -24,17 +24,32 @@ namespace ui {
 class Dialog;
 }
 
+// One more choice of a desk's own beside the settings, a check box on the free line under the
+// quality and the modes (the payroll tables' "Заголовок на каждом листе"): `value` is what the
+// box starts with and, after "&Начать", what the user left in it; `shown` is what the box holds
+// when "&Просмотр" is pressed, for the preview to build with.
+struct PrintOption {
+    std::string_view text;  // cp866, with its hot letter if any
+    bool value = true;
+    bool shown = true;
+};
+
 // What "&Просмотр" does: the desk builds its job under these settings and shows it.
 using PrintPreview = std::function<void(const PrintSettings& settings)>;
 inline constexpr uint16_t cmPrintPreview = 1120;
 
 // The dialog, not yet shown, with nothing loaded into it; with "&Просмотр" when a preview is
 // given.
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {});
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {}, PrintOption* option = nullptr);
+// The data record of a dialog with an option: the settings, then the option's check box.
+struct PrintModeRecord {
+    PrintSettings settings;
+    uint16_t option = 0;
+};
 
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
 // no application): the settings are left exactly as they were, whatever was previewed.
 // `helpCtx` is the dialog's help context (none by default).
 bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0,
-                     PrintPreview preview = {});
+                     PrintPreview preview = {}, PrintOption* option = nullptr);

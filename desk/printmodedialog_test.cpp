@@ -184,13 +184,16 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(buttons[1]->getBounds(), Rect(10, 13, 22, 15));  // the others where they were
     EXPECT_EQ(buttons[2]->getBounds(), Rect(23, 13, 35, 15));
     EXPECT_EQ(d->current(), buttons[1]);
+    EXPECT_EQ(d->size.x, 46) << "a column wider than without the button";
 
     // П of "Просмотр" is the key G. Three copies typed, then a look, then "Сброс" by Esc.
     PrintSettings s;
     std::vector<PrintSettings> seen;
-    bool stillOpen = false;
+    bool stillOpen = false, buttonRow = false;
     driver.then([&] { backend.pushScript("Alt+R \"3\" Alt+G"); }).then([&] {
         stillOpen = backend.contains("Просмотр") && backend.contains("Печать таблицы");
+        // The button's shadow keeps a column clear of the right frame.
+        buttonRow = backend.contains("Просмотр▄ ║");
         backend.pushScript("Esc");
     });
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings& shown) { seen.push_back(shown); }));
@@ -199,5 +202,37 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(seen[0].copies, 3);
     EXPECT_EQ(seen[0].indent, 6);
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(buttonRow);
     EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
+}
+
+// A desk's own option: a check box on the free line under the clusters, its word after the
+// settings in the record; "&Начать" takes what the box holds, "Сброс" leaves the option, and a
+// preview sees the box as it stands.
+TEST_F(PrintUiModeDialog, AnOptionOfTheDeskBesideTheSettings) {
+    PrintOption option{"&Заголовок на каждом листе"_cp};
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, &option));
+    const auto checks = viewsOf<CheckBoxes>(*d);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1]->getBounds(), Rect(2, 6, 43, 7));
+    EXPECT_EQ(d->dataSize(), sizeof(PrintModeRecord));
+    EXPECT_EQ(d->size, (Point{45, 16}));
+
+    // З of "Заголовок" is the key P: the box cleared, then a look, then "&Начать".
+    PrintSettings s;
+    std::vector<bool> seen;
+    driver.then([&] { backend.pushScript("Alt+P Alt+G"); }).then([&] {
+        EXPECT_TRUE(backend.contains("[ ] Заголовок на каждом листе"));
+        backend.pushScript("Enter");
+    });
+    EXPECT_TRUE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings&) { seen.push_back(option.shown); },
+                                &option));
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_FALSE(option.value);
+    EXPECT_EQ(s, PrintSettings{});
+
+    // Checked again and cancelled: the option stays off.
+    driver.then([&] { backend.pushScript("Alt+P Esc"); });
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, {}, &option));
+    EXPECT_FALSE(option.value);
 }

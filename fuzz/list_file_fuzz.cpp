@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"

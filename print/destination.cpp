@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
+#include "core/cp866.h"
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
@@ -13,6 +16,22 @@
 #include "print/printerstate.h"
 
 uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
+
+std::string FileProblemText(std::string_view fsPath, int err) {
+    std::string text = cp866::fromUtf8(fsPath) + ": ";
+    switch (err) {
+        case ENOENT: text += "нет такой папки"_cp; break;
+        case ENOTDIR: text += "в пути не папка"_cp; break;
+        case EACCES:
+        case EPERM: text += "нет права на запись"_cp; break;
+        case EROFS: text += "диск только для чтения"_cp; break;
+        case ENOSPC:
+        case EDQUOT: text += "нет места на диске"_cp; break;
+        case EISDIR: text += "это папка, а не файл"_cp; break;
+        default: text += cp866::fromUtf8(std::strerror(err)); break;
+    }
+    return text;
+}
 
 namespace {
 

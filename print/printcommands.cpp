@@ -106,6 +106,13 @@ std::vector<std::string> OrderJobSetupAfterXlat(const PrintSettings& s) {
     return {};
 }
 
+int LinesPerSheet(const PrintSettings& s) {
+    const int page = s.pageLines;
+    if (page < 1 || page > 127) return 0;
+    const int top = s.topMargin >= 1 && s.topMargin - 1 < page ? s.topMargin - 1 : 0;
+    return page - top;
+}
+
 long ScaledTableWidth(const PrintSettings& s, int tableWidth) {
     if (s.lineLength == 0) return std::numeric_limits<long>::max();
     // Wide enough that no table width overflows, unlike 16-bit arithmetic would.

@@ -106,6 +106,13 @@ std::vector<std::string> PayrollJobSetup(const PrintSettings& settings);
 std::vector<std::string> OrderJobSetupBeforeXlat(const PrintSettings& settings);
 std::vector<std::string> OrderJobSetupAfterXlat(const PrintSettings& settings);
 
+// The lines of text a sheet holds under the payroll desk's job start: the page length less the
+// top margin (ESC c n leaves n - 1 lines; a margin of the whole page or more the printer
+// refuses). The skip over the perforation is sent before the page length, which cancels it on
+// an ESC/P printer, so it takes no lines. 0 when the page length is not a count of lines the printer takes (0, or above 127): the
+// document then cannot know where a sheet ends.
+int LinesPerSheet(const PrintSettings& settings);
+
 // ---- the payroll desk's character pitch ----
 // The columns a table of `tableWidth` needs at the printer, scaled to a 132-column line:
 // 132 × (indent + tableWidth) / lineLength, truncated. A line length of 0 counts as too narrow

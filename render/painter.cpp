@@ -328,7 +328,24 @@ std::string CairoError(cairo_status_t status) {
 
 std::string PrintFontFile() { return TheFonts().file; }
 
-bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title) {
+namespace {
+
+// Where a printer's page goes on the PDF's sheet: the sheet's size, the scale and the shift.
+struct Placement {
+    double width, height, scale = 1, dx = 0;
+};
+Placement PlaceOnSheet(const Page& page, Paper paper) {
+    if (paper == Paper::Printer) return {double(page.width), double(page.height)};
+    const bool landscape = page.width > kA4Width;
+    Placement p{double(landscape ? kA4Height : kA4Width), double(landscape ? kA4Width : kA4Height)};
+    p.scale = std::min({1.0, p.width / page.width, p.height / page.height});
+    p.dx = (p.width - page.width * p.scale) / 2;
+    return p;
+}
+
+}  // namespace
+
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper) {
     const Fonts& fonts = TheFonts();
     if (!fonts.ok()) {
         error = fonts.error;
@@ -340,8 +357,13 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
     if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, cp866::toUtf8(title).c_str());
     cairo_t* cr = cairo_create(surface);
     const int pages = RenderEscp(job, [&](Page&& page) {
-        cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
+        const Placement at = PlaceOnSheet(page, paper);
+        cairo_pdf_surface_set_size(surface, at.width * kPointsPerUnit, at.height * kPointsPerUnit);
+        cairo_save(cr);
+        cairo_translate(cr, at.dx * kPointsPerUnit, 0);
+        cairo_scale(cr, at.scale, at.scale);
         DrawPage(cr, page, fonts);
+        cairo_restore(cr);
         cairo_show_page(cr);
     });
     if (pages == 0) cairo_show_page(cr);  // a document has at least one page
@@ -357,10 +379,10 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
     return true;
 }
 
-bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title) {
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, Paper paper) {
     SafeSave file;
     std::string pdf;
-    if (!file.begin(path) || !RenderPdf(job, pdf, error, title) || !file.append(pdf) || !file.commit()) {
+    if (!file.begin(path) || !RenderPdf(job, pdf, error, title, paper) || !file.append(pdf) || !file.commit()) {
         if (file.error()) error = cp866::fromUtf8(path) + ": " + std::strerror(file.error());
         return false;
     }

@@ -15,11 +15,18 @@
 
 namespace escp {
 
+// The sheet a PDF's pages are: an A4 sheet (portrait, or landscape for a page of the wide
+// carriage), the printer's page scaled down onto it where it is larger and centred across it;
+// or the printer's own page (its page length, A4 wide or the wide fan-fold sheet).
+enum class Paper { A4, Printer };
+
 // The PDF of a job, in memory: every page of the job, one blank A4 page for a job that prints
 // nothing. `title` (cp866) goes into the document's properties.
-bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title = {});
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title = {},
+               Paper paper = Paper::A4);
 // The same into a file, which is replaced whole (the old one stays until the new one is there).
-bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title = {});
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title = {},
+              Paper paper = Paper::A4);
 // One image per page, DIR/page-001.png and on, `dpi` dots per inch, white paper. `pages` is the
 // count written.
 bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int& pages, std::string& error);

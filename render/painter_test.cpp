@@ -65,14 +65,34 @@ TEST_F(Paper, PdfPagesHaveTheJobsSizesAndItsTextInColumns) {
     const std::string info = Poppler("pdfinfo", "", pdf);
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Поручение"), std::string::npos) << info;
+    // Both on A4 sheets; as the printer's own pages, the second is 33 lines long.
     const std::string sizes = Poppler("pdfinfo", "-f 1 -l 2", pdf);
     EXPECT_NE(sizes.find("Page    1 size:  595.2 x 841.8 pts (A4)"), std::string::npos) << sizes;
-    EXPECT_NE(sizes.find("Page    2 size:  595.2 x 396 pts"), std::string::npos) << sizes;
+    EXPECT_NE(sizes.find("Page    2 size:  595.2 x 841.8 pts (A4)"), std::string::npos) << sizes;
+    const fs::path own = dir / "own.pdf";
+    ASSERT_TRUE(escp::WritePdf(job, own.string(), error, {}, escp::Paper::Printer)) << cp866::toUtf8(error);
+    const std::string ownSizes = Poppler("pdfinfo", "-f 1 -l 2", own);
+    EXPECT_NE(ownSizes.find("Page    2 size:  595.2 x 396 pts"), std::string::npos) << ownSizes;
 
     const std::string text = Poppler("pdftotext", "-layout", pdf);
     EXPECT_NE(text.find("Сумма: 12,50"), std::string::npos) << text;
     EXPECT_NE(text.find("Итого"), std::string::npos) << text;
     EXPECT_EQ(text.find("│"), std::string::npos) << "frames are lines, not letters";
+}
+
+// A page of the wide carriage (a line of 130 pica columns) lies on an A4 sheet turned
+// landscape, scaled to its width, and its text reads whole.
+TEST_F(Paper, AWidePageIsScaledOntoALandscapeA4) {
+    const std::string job = "\x1B@" + std::string(120, '-') + "ABCDEFGHIJ\r\n";
+    const fs::path pdf = dir / "wide.pdf";
+    std::string error;
+    ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error)) << cp866::toUtf8(error);
+    const std::string sizes = Poppler("pdfinfo", "-f 1 -l 1", pdf);
+    EXPECT_NE(sizes.find("Page    1 size:  841.8 x 595.2 pts (A4)"), std::string::npos) << sizes;
+    EXPECT_NE(Poppler("pdftotext", "-layout", pdf).find("ABCDEFGHIJ"), std::string::npos);
+    const fs::path own = dir / "fanfold.pdf";
+    ASSERT_TRUE(escp::WritePdf(job, own.string(), error, {}, escp::Paper::Printer));
+    EXPECT_NE(Poppler("pdfinfo", "-f 1 -l 1", own).find("Page    1 size:  1071 x 841.8 pts"), std::string::npos);
 }
 
 TEST_F(Paper, AJobThatPrintsNothingIsOneBlankPage) {

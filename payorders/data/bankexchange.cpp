@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -16,8 +15,11 @@
 #include "core/cp866.h"
 #include "core/safesave.h"
 #include "core/filepath.h"
+#include "core/money.h"
 #include "core/real6.h"
+#include "payorders/data/ordercheck.h"
 #include "payorders/data/orderfile.h"
+#include "payorders/data/printform.h"
 
 namespace {
 
@@ -75,40 +77,6 @@ bool realDate(const PackedDate& d) {
     return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= DaysInMonth(d.month, d.year);
 }
 
-// A line break in a text: CR LF, or a lone CR or LF. Returns its length at i, 0 when none.
-std::size_t breakAt(std::string_view s, std::size_t i) {
-    if (s[i] == '\r') return i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
-    return s[i] == '\n' ? 1 : 0;
-}
-
-std::vector<std::string_view> textLines(std::string_view s) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        if (std::size_t n = breakAt(s, i)) {
-            lines.push_back(s.substr(start, i - start));
-            i += n;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (!s.empty()) lines.push_back(s.substr(start));
-    return lines;
-}
-
-// The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
-std::string oneLine(std::string_view s) {
-    std::string out;
-    for (std::string_view l : textLines(s)) {
-        while (!l.empty() && l.back() == ' ') l.remove_suffix(1);
-        if (l.empty()) continue;
-        if (!out.empty()) out += ' ';
-        out += l;
-    }
-    return out;
-}
-
 // ---- writing ----
 
 std::string orderText(int32_t number) { return "\x03Поручение N° "_cp.data() + std::to_string(number); }
@@ -152,12 +120,9 @@ bool checkNumber(const PaymentOrder& o, std::string_view field, int32_t v, std::
 }
 
 bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message) {
-    if (!realDate(o.date)) {
-        message = fieldMessage(o, kDateKey, "нет такого дня: "_cp.data() + dateText(o.date) + ".");
-        return false;
-    }
-    if (FormatFixed(o.amount.value(), 0, 2).front() == '-') {
-        message = fieldMessage(o, kSumKey, "сумма меньше нуля."_cp);
+    // What the editor would not store goes to the bank neither: the order is named, then why.
+    if (const std::optional<OrderFault> f = CheckOrder(o)) {
+        message = OrderFaultText(o, *f);
         return false;
     }
     for (const auto& [p, k] : {std::pair{&o.payer, &kPayerKeys}, std::pair{&o.recipient, &kRecipientKeys}}) {
@@ -169,7 +134,9 @@ bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message)
     return checkText(o, "Назначение платежа"_cp, o.purpose, e, message);
 }
 
-std::string numberValue(int32_t v) { return v == 0 ? std::string() : std::to_string(v); }
+// A code or an account with the digits the form prints (leading zeros kept: МФО 044525225); a
+// number the desk holds as 0 (a field left empty) is an empty value.
+std::string numberValue(int32_t v, int digits) { return v == 0 ? std::string() : ZeroPadded(v, digits); }
 
 class ImageWriter {
 public:
@@ -195,16 +162,16 @@ private:
 };
 
 void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
-    const std::string name = oneLine(p.name);
-    const std::string account = numberValue(p.accountNo);
+    const std::string name = OneLine(p.name);
+    const std::string account = numberValue(p.accountNo, kAccountDigits);
     w.value(key(k.party, "Счет"_cp), account);
     w.value(k.party, name);
-    w.value(key(k.party, "ИНН"_cp), numberValue(p.code));
+    w.value(key(k.party, "ИНН"_cp), numberValue(p.code, kCodeDigits));
     w.value(key(k.party, "1"), name);
     w.value(key(k.party, "РасчСчет"_cp), account);
-    w.value(key(k.party, "Банк1"_cp), oneLine(p.bank));
-    w.value(key(k.party, "Банк2"_cp), oneLine(p.city));
-    w.value(key(k.party, "БИК"_cp), numberValue(p.bankCode));
+    w.value(key(k.party, "Банк1"_cp), OneLine(p.bank));
+    w.value(key(k.party, "Банк2"_cp), OneLine(p.city));
+    w.value(key(k.party, "БИК"_cp), numberValue(p.bankCode, kBankCodeDigits));
     w.value(key(k.party, "Корсчет"_cp), {});
 }
 
@@ -212,13 +179,14 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
     w.value(kSectionKey, kPaymentOrder);
     w.value(kNumberKey, std::to_string(o.number));
     w.value(kDateKey, dateText(o.date));
-    w.value(kSumKey, FormatFixed(o.amount.value(), 0, 2));
+    // The figure of the form and of the words, to the tyiyn (the check found it in range).
+    w.value(kSumKey, TyiynFigure(AmountTyiyn(o.amount).value_or(0), '.'));
     writeParty(w, kPayerKeys, o.payer);
     writeParty(w, kRecipientKeys, o.recipient);
     w.value("ВидОплаты"_cp, "01");
     w.value("Очередность"_cp, {});
-    w.value(kPurposeKey, oneLine(o.purpose));
-    const std::vector<std::string_view> lines = textLines(o.purpose);
+    w.value(kPurposeKey, OneLine(o.purpose));
+    const std::vector<std::string_view> lines = TextLines(o.purpose);
     for (std::size_t i = 0; i < lines.size(); ++i) w.value(key(kPurposeKey, std::to_string(i + 1)), lines[i]);
     w.line(kSectionEnd);
 }
@@ -422,17 +390,9 @@ public:
         const bool shaped = digits && whole > 0 && std::count(t.begin(), t.end(), '.') <= 1 &&
                             (point == std::string::npos || (decimals >= 1 && decimals <= 2));
         const RealConversion r = shaped ? ValReal(t) : RealConversion{0, 1};
-        if (r.code != 0 || !Real6::tryFrom(r.value, out)) {
-            message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
-            return false;
-        }
-        // As the order editor takes an amount: one it holds to the tyiyn (off by less than half
-        // a tyiyn once stored) and the list shows to the tyiyn (below 10^10).
-        if (r.value >= 1e10L || fabsl(out.value() - r.value) >= 0.005L) {
-            message_ = keyMessage(v->line, kSumKey, "- сумма больше, чем поручение хранит до тыйына."_cp);
-            return false;
-        }
-        return true;
+        if (r.code == 0 && Real6::tryFrom(r.value, out)) return true;
+        message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
+        return false;
     }
     bool party(std::string_view p, PartyRequisites& out) {
         std::string name;
@@ -470,8 +430,18 @@ public:
     }
     bool build(PaymentOrder& o) {
         const Value* n = required(kNumberKey);
-        return n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
-               party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && purpose(o.purpose);
+        if (!(n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
+              party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && purpose(o.purpose)))
+            return false;
+        // What the desk would not send (an amount the form cannot hold, a purpose too long for
+        // it) does not pass the check either: the section is named, then why.
+        if (const std::optional<OrderFault> f = CheckOrder(o)) {
+            std::string_view why = f->text;
+            if (!why.empty() && why.front() == '\x03') why.remove_prefix(1);  // one centring mark, the line's
+            message_ = lineMessage(s_.line, why);
+            return false;
+        }
+        return true;
     }
 
 private:
@@ -520,7 +490,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
         if (o.payer.accountNo == 0 || std::find(accounts.begin(), accounts.end(), o.payer.accountNo) != accounts.end())
             continue;
         accounts.push_back(o.payer.accountNo);
-        w.value("РасчСчет"_cp, numberValue(o.payer.accountNo));
+        w.value("РасчСчет"_cp, numberValue(o.payer.accountNo, kAccountDigits));
     }
     w.value(kDocumentKey, kPaymentOrder);
     for (const PaymentOrder& o : orders) writeOrderSection(w, o);

@@ -14,18 +14,22 @@
 //   Документ=Платежное поручение
 //   one section per order, in the order given:
 //     СекцияДокумент=Платежное поручение
-//     Номер, Дата (DD.MM.YYYY), Сумма (a point and two decimals, 1234.56)
+//     Номер, Дата (DD.MM.YYYY), Сумма (a point and two decimals, 1234.56: the figure of the
+//     form, rounded to the tyiyn as it shows it)
 //     ПлательщикСчет, Плательщик, ПлательщикИНН, Плательщик1, ПлательщикРасчСчет,
 //     ПлательщикБанк1, ПлательщикБанк2, ПлательщикБИК, ПлательщикКорсчет; the same for Получатель
 //     ВидОплаты=01, Очередность=
-//     НазначениеПлатежа (the whole purpose on one line), НазначениеПлатежа1 … (its lines)
+//     НазначениеПлатежа (the whole purpose on one line, at most 210 characters),
+//     НазначениеПлатежа1 … НазначениеПлатежа6 (its lines, blank ones at the end left out)
 //     КонецДокумента
 //   КонецФайла
 //
 // Where a party's fields go: `code` → …ИНН; `accountNo` → …Счет and …РасчСчет (the orders are
 // direct settlements, so both name the same account); `name` → the party key itself and …1;
 // `bank` → …Банк1; `city` (the bank's city, "в г." on the form) → …Банк2; `bankCode` (МФО) →
-// …БИК. A number the desk holds as 0 (a field left empty) is an empty value. A name typed on two
+// …БИК. Codes and accounts carry the digits the form prints, leading zeros included (a code in
+// 5 places, an account and an МФО in 9). A number the desk holds as 0 (a field left empty) is
+// an empty value. A name typed on two
 // memo lines is one line here, its lines joined by a blank, as the form prints it. Left empty
 // because a list file does not hold them: …Корсчет and Очередность. Not in the file at all: the
 // check mark and the recipient's second "N°".
@@ -51,8 +55,8 @@ struct ExchangeOptions {
 std::vector<PaymentOrder> OrdersToExport(const OrderList& list, bool markedOnly);
 
 // The file image of the orders, in the order given. An order that the file cannot carry as it
-// stands (a character the encoding lacks, a control character, no such day of the calendar, a
-// negative sum or number) is refused, never changed: false, `image` empty, and `message` (cp866,
+// stands (one the editor would not store, see CheckOrder; a character the encoding lacks, a
+// control character, a negative number) is refused, never changed: false, `image` empty, and `message` (cp866,
 // with the message box marks) names the order and the field. No orders at all is refused too.
 bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options,
                        std::string& image, std::string& message);

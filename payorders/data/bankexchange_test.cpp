@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +173,68 @@ struct IndependentRead {
     std::vector<std::pair<std::string, std::string>> header;  // before the first section
     std::vector<Section> sections;
     bool closed = true;  // every section ends with КонецДокумента, the file with КонецФайла
+    std::vector<std::string> problems;  // what the format's description does not allow
 };
+
+// ---- the format's rules for a payment order's section, as its description gives them ----
+
+bool allDigits(const std::string& v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The keys a document section may hold: the parties' requisites, the payment's details, and
+// the purpose on one line with at most six lines beside it.
+bool documentKey(const std::string& k) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> v = {"СекцияДокумент", "Номер", "Дата", "Сумма", "КвитанцияДата", "КвитанцияВремя",
+                                      "КвитанцияСодержание", "ДатаСписано", "ДатаПоступило", "ВидПлатежа", "ВидОплаты",
+                                      "Код", "СтатусСоставителя", "ПоказательКБК", "ОКАТО", "ПоказательОснования",
+                                      "ПоказательПериода", "ПоказательНомера", "ПоказательДаты", "ПоказательТипа",
+                                      "Очередность", "СрокАкцепта", "ВидАккредитива", "ПлатежПоПредст",
+                                      "ДополнУсловия", "НомерСчетаПоставщика", "ДатаОтсылкиДок", "НазначениеПлатежа"};
+        for (int i = 1; i <= 6; ++i) v.push_back("НазначениеПлатежа" + std::to_string(i));
+        for (int i = 1; i <= 3; ++i) v.push_back("УсловиеОплаты" + std::to_string(i));
+        for (std::string p : {"Плательщик", "Получатель"}) {
+            for (std::string suffix : {"", "Счет", "ИНН", "КПП", "1", "2", "3", "4", "РасчСчет", "Банк1", "Банк2", "БИК", "Корсчет"})
+                v.push_back(p + suffix);
+        }
+        return v;
+    }();
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+bool calendarDay(const std::string& v) {
+    if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
+    const std::string d = v.substr(0, 2), m = v.substr(3, 2), y = v.substr(6, 4);
+    if (!allDigits(d) || !allDigits(m) || !allDigits(y)) return false;
+    const int day = std::stoi(d), month = std::stoi(m), year = std::stoi(y);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= lengths[month - 1];
+}
+
+std::size_t characters(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+void checkSection(const Section& s, std::vector<std::string>& problems) {
+    auto problem = [&](const std::string& what) { problems.push_back("Номер " + (s.count("Номер") ? s.at("Номер") : "?") + ": " + what); };
+    for (const auto& [k, v] : s)
+        if (!documentKey(k)) problem("unknown key " + k);
+    if (!s.count("Номер") || !allDigits(s.at("Номер"))) problem("no number");
+    if (!s.count("Дата") || !calendarDay(s.at("Дата"))) problem("no date DD.MM.YYYY");
+    const std::string sum = s.count("Сумма") ? s.at("Сумма") : "";
+    const std::size_t point = sum.find('.');
+    if (point == std::string::npos || !allDigits(sum.substr(0, point)) || sum.size() != point + 3 ||
+        !allDigits(sum.substr(point + 1)) || sum.find_first_not_of("0.") == std::string::npos)
+        problem("no sum above zero with two decimals: " + sum);
+    if (s.count("НазначениеПлатежа") && characters(s.at("НазначениеПлатежа")) > 210) problem("purpose over 210");
+    for (std::string p : {"Плательщик", "Получатель"}) {
+        for (std::string k : {p + "Счет", p + "РасчСчет", p + "ИНН", p + "БИК"})
+            if (s.count(k) && !s.at(k).empty() && !allDigits(s.at(k))) problem(k + " not digits");
+        if (s.count(p + "БИК") && !s.at(p + "БИК").empty() && s.at(p + "БИК").size() != 9) problem(p + "БИК not 9 digits");
+    }
+}
 
 IndependentRead readIndependently(const std::string& bytes, const char* codePage) {
     IndependentRead r;
@@ -211,7 +273,14 @@ IndependentRead readIndependently(const std::string& bytes, const char* codePage
         }
     }
     r.closed = r.closed && ended;
+    for (const Section& sec : r.sections) checkSection(sec, r.problems);
     return r;
+}
+
+// A code or an account as the form prints it: its digits in `width` places, zeros in front.
+std::string padded(const std::string& digits, std::size_t width) {
+    if (digits.empty() || digits == "0") return {};
+    return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
 }
 
 // What the section of a demo order must hold, from the demo's text.
@@ -226,11 +295,11 @@ Section expectedSection(const SourceOrder& o) {
     for (std::size_t i = 0; i < o.purpose.size(); ++i) s["НазначениеПлатежа" + std::to_string(i + 1)] = o.purpose[i];
     for (const auto& [key, p] : {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
         s[key] = s[key + "1"] = joined(p->name, " ");
-        s[key + "Счет"] = s[key + "РасчСчет"] = p->account;
-        s[key + "ИНН"] = p->code;
+        s[key + "Счет"] = s[key + "РасчСчет"] = padded(p->account, 9);
+        s[key + "ИНН"] = padded(p->code, 5);
         s[key + "Банк1"] = p->bank;
         s[key + "Банк2"] = p->city;
-        s[key + "БИК"] = p->bankCode;
+        s[key + "БИК"] = padded(p->bankCode, 9);
         s[key + "Корсчет"] = "";
     }
     return s;
@@ -248,6 +317,7 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
         const IndependentRead r = readIndependently(readBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
+        EXPECT_EQ(r.problems, std::vector<std::string>{});
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ(r.lines.front(), "1CClientBankExchange");
         const std::vector<std::pair<std::string, std::string>> header = {
@@ -311,7 +381,9 @@ TEST_F(DemoList, APurposeOfThreeLinesIsOneLineAndThreeNumberedLines) {
 TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
     // Typed as the editor takes them: the comma read as a point.
     const std::pair<const char*, const char*> cases[] = {
-        {"1234.56", "1234.56"}, {"0.5", "0.50"}, {"1000", "1000.00"}, {"2.675", "2.68"}, {"0", "0.00"}};
+        {"1234.56", "1234.56"}, {"0.5", "0.50"}, {"1000", "1000.00"}, {"2.675", "2.68"},
+        // An amount a file holds unrounded goes as the form shows it, to the tyiyn.
+        {"0.125", "0.13"}, {"1.005", "1.01"}, {"0.005", "0.01"}, {"9999999.99", "9999999.99"}};
     for (auto [typed, written] : cases) {
         PaymentOrder o = demo()[1];
         o.amount = *Real6::from(ValReal(typed).value);
@@ -320,6 +392,90 @@ TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
         const IndependentRead r = readIndependently(image, "CP1251");
         ASSERT_EQ(r.sections.size(), 1u);
         EXPECT_EQ(r.sections[0].at("Сумма"), written) << typed;
+    }
+}
+
+TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
+    PaymentOrder edge;
+    edge.number = 7;
+    edge.amount = Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
+    edge.date = MakeDate(29, 2, 2000);
+    edge.payer = {123, 55, 44525225, 12345678, cp("ООО \"Альфа\"\r\nфилиал N 2"), cp("Банк"), cp("Бишкек")};
+    edge.recipient = {0, 9, 1, 1, cp("Получатель"), {}, {}};
+    // Six lines, the last of the form's full width, with blank lines after them.
+    edge.purpose = cp("один\r\nдва\r\nтри\r\nчетыре\r\nпять\r\n") + std::string(54, 'x') + "\r\n  \r\n";
+
+    PaymentOrder limit = edge;
+    limit.number = 8;
+    limit.amount = Real6::saturate(9999999.99L);
+    limit.date = MakeDate(31, 12, 2099);
+    // 210 characters on one line: three lines of 54, one of 45, joined by blanks.
+    limit.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" +
+                    std::string(45, 'd');
+    PaymentOrder first = edge;
+    first.number = 9;
+    first.amount = Real6::saturate(0.005L);
+    first.date = MakeDate(1, 1, 1900);
+    first.purpose = cp("Оплата");
+
+    for (auto [encoding, codePage] : {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
+        SCOPED_TRACE(codePage);
+        std::string image, message;
+        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, options(encoding), image, message)) << cp866::toUtf8(message);
+        const IndependentRead r = readIndependently(image, codePage);
+        EXPECT_TRUE(r.linesEndWithCrLf);
+        EXPECT_TRUE(r.closed);
+        EXPECT_EQ(r.problems, std::vector<std::string>{});
+        ASSERT_EQ(r.sections.size(), 3u);
+        const Section want = {{"СекцияДокумент", "Платежное поручение"},
+                              {"Номер", "7"},
+                              {"Дата", "29.02.2000"},
+                              {"Сумма", "0.13"},
+                              {"ПлательщикСчет", "012345678"},
+                              {"Плательщик", "ООО \"Альфа\" филиал N 2"},
+                              {"ПлательщикИНН", "00123"},
+                              {"Плательщик1", "ООО \"Альфа\" филиал N 2"},
+                              {"ПлательщикРасчСчет", "012345678"},
+                              {"ПлательщикБанк1", "Банк"},
+                              {"ПлательщикБанк2", "Бишкек"},
+                              {"ПлательщикБИК", "044525225"},
+                              {"ПлательщикКорсчет", ""},
+                              {"ПолучательСчет", "000000001"},
+                              {"Получатель", "Получатель"},
+                              {"ПолучательИНН", ""},
+                              {"Получатель1", "Получатель"},
+                              {"ПолучательРасчСчет", "000000001"},
+                              {"ПолучательБанк1", ""},
+                              {"ПолучательБанк2", ""},
+                              {"ПолучательБИК", "000000001"},
+                              {"ПолучательКорсчет", ""},
+                              {"ВидОплаты", "01"},
+                              {"Очередность", ""},
+                              {"НазначениеПлатежа", "один два три четыре пять " + std::string(54, 'x')},
+                              {"НазначениеПлатежа1", "один"},
+                              {"НазначениеПлатежа2", "два"},
+                              {"НазначениеПлатежа3", "три"},
+                              {"НазначениеПлатежа4", "четыре"},
+                              {"НазначениеПлатежа5", "пять"},
+                              {"НазначениеПлатежа6", std::string(54, 'x')}};
+        EXPECT_EQ(r.sections[0], want);
+        EXPECT_EQ(r.sections[1].at("Сумма"), "9999999.99");
+        EXPECT_EQ(r.sections[1].at("Дата"), "31.12.2099");
+        EXPECT_EQ(characters(r.sections[1].at("НазначениеПлатежа")), 210u);
+        EXPECT_EQ(r.sections[1].at("НазначениеПлатежа4"), std::string(45, 'd'));
+        EXPECT_EQ(r.sections[2].at("Сумма"), "0.01");
+        EXPECT_EQ(r.sections[2].at("Дата"), "01.01.1900");
+        EXPECT_EQ(r.sections[2].count("НазначениеПлатежа2"), 0u);
+        const std::vector<std::pair<std::string, std::string>> accounts = {{"РасчСчет", "012345678"}};
+        EXPECT_EQ(std::count(r.header.begin(), r.header.end(), accounts[0]), 1);
+
+        // Our own reader takes the padded numbers back as the desk holds them.
+        ExchangeFile read;
+        ASSERT_TRUE(ParseExchangeFile(image, read, message)) << cp866::toUtf8(message);
+        EXPECT_EQ(read.orders[0].payer.bankCode, 44525225);
+        EXPECT_EQ(read.orders[0].payer.accountNo, 12345678);
+        EXPECT_EQ(read.orders[0].payer.code, 123);
+        EXPECT_EQ(FormatFixed(read.orders[0].amount.value(), 0, 2), "0.13");
     }
 }
 
@@ -336,6 +492,17 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, "Город банка получателя", true},
         {"the 31st of February", [](PaymentOrder& o) { o.date = MakeDate(31, 2, 2002); }, "Дата", true},
         {"a negative sum", [](PaymentOrder& o) { o.amount = Real6::saturate(-5); }, "Сумма", true},
+        {"no sum", [](PaymentOrder& o) { o.amount = Real6(); }, "Сумма", true},
+        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = Real6::saturate(0.004L); }, "Сумма", true},
+        {"more than the form's box", [](PaymentOrder& o) { o.amount = Real6::saturate(10000000); }, "Сумма", true},
+        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = Real6::saturate(9999999.995L); }, "Сумма", true},
+        {"the year 26", [](PaymentOrder& o) { o.date = MakeDate(31, 1, 26); }, "Дата", true},
+        {"the year 2100", [](PaymentOrder& o) { o.date = MakeDate(1, 1, 2100); }, "Дата", true},
+        {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; }, "Назначение платежа", true},
+        {"a purpose line of 55", [](PaymentOrder& o) { o.purpose = std::string(55, 'x'); }, "Назначение платежа", true},
+        {"a purpose of 211 on one line", [](PaymentOrder& o) {
+             o.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" + std::string(46, 'd');
+         }, "Назначение платежа", true},
         {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, "N° счета получателя", true},
     };
     const fs::path file = dir / "OUT.TXT";
@@ -421,7 +588,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         {"points only", w("Дата=03.12.2002\r"), w("Дата=..........\r"), "Строка 14: ключ ~Дата~ - не дата"},
         {"a blank in the month", w("Дата=03.12.2002\r"), w("Дата=03. 2.2002\r"), "Строка 14: ключ ~Дата~ - не дата"},
         {"a sum of points", w("Сумма=2570.00"), w("Сумма=."), "Строка 15: ключ ~Сумма~"},
-        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), "Строка 15: ключ ~Сумма~ - сумма больше"},
+        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), "Строка 11: В поле ~Сумма~ - не больше"},
         {"a negative bank code", w("ПлательщикБИК=127001"), w("ПлательщикБИК=-127001"), "число меньше нуля"},
         {"a negative number", w("Номер=1\r"), w("Номер=-1\r"), "Строка 13: ключ ~Номер~ - число меньше нуля"},
         {"no number", w("Номер=1\r"), w("Номер=\r"), "Строка 12: в документе нет ключа ~Номер~"},

@@ -419,10 +419,14 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     put(p, old);
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
-    f.list()->setMarked(0, true);  // a mark is no change
-    EXPECT_FALSE(f.list()->modified());
     EXPECT_TRUE(f.mayClose(ui_));
     EXPECT_TRUE(questions_.empty());
+    // The marks are in the file: a change of them is a change of the list.
+    f.list()->setMarked(0, true);
+    EXPECT_TRUE(f.list()->modified());
+    f.list()->setModified(false);
+    f.list()->setMarked(0, true);  // already marked: nothing changes
+    EXPECT_FALSE(f.list()->modified());
 
     f.list()->remove(2);
     answer_ = Answer::Cancel;

@@ -27,7 +27,7 @@ struct PartyRequisites {
 };
 
 struct PaymentOrder {
-    bool marked = false;  // the user's check mark; toggling it is not a change of the list
+    bool marked = false;  // the user's check mark, stored in the file
     int32_t number = 0;
     Real6 amount;
     PackedDate date;
@@ -92,8 +92,14 @@ public:
     // keeps it); marks the list changed.
     void update(std::size_t index, PaymentOrder order);
     void remove(std::size_t index);
-    // The check mark is stored with the next save but does not count as a change.
-    void setMarked(std::size_t index, bool marked) { orders_[index]->marked = marked; }
+    // The check mark is in the file, so changing it is a change of the list: a quit asks, a
+    // save keeps it, and what the next print or export of the marked orders takes is what
+    // the user saw.
+    void setMarked(std::size_t index, bool marked) {
+        if (orders_[index]->marked == marked) return;
+        orders_[index]->marked = marked;
+        modified_ = true;
+    }
 
     // Sorts again, stably, by a new key and marks the list changed. The key it already has does
     // nothing while the list is in order under it; a list that an edit left out of order is

@@ -1,11 +1,12 @@
 #include "payorders/data/printform.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/shortstring.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "print/printcommands.h"
 
@@ -57,6 +58,9 @@ constexpr int kWordsWidths[] = {58, 58};
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
+// The bank's name stops before the border of the code box in column 51.
+std::string bankText(std::string_view bank) { return PadOrCut(bank, 50) + blanks(2); }
+
 }  // namespace
 
 std::string_view FormTemplate(int line) {
@@ -87,11 +91,11 @@ std::string PadOrCut(std::string_view s, int w) {
     return out;
 }
 
-std::string WrapLine(std::string_view text, int k, int w, std::span<const int> widths) {
-    ShortString t(text);
-    ReplaceChar(t, 0x0D, ' ');
-    ReplaceChar(t, 0x0A, ' ');
-    PackBlanks(t);
+namespace {
+
+// Where line k of the packed text t lies: from `start` up to `end` - 1 (positions from 1). False
+// when the text ends before line k.
+bool wrapSpan(const ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
     const int length = static_cast<int>(t.size());
     auto widthOf = [&](int n) { return n <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(n - 1)] : 0; };
 
@@ -116,13 +120,42 @@ std::string WrapLine(std::string_view text, int k, int w, std::span<const int> w
     for (int i = 0; i < length && !complete; ++i)
         if (t[static_cast<std::size_t>(i)] == ' ') tryBreak(i + 1);
     if (!complete) tryBreak(length + 1);
-    if (n != k) return blanks(w);  // the text ended before line k
+    if (n != k) return false;  // the text ended before line k
+    start = k == 1 ? 1 : previousEnd;
+    end = e;
+    return true;
+}
 
-    int start = k == 1 ? 1 : previousEnd;
+ShortString packed(std::string_view text) {
+    ShortString t(text);
+    ReplaceChar(t, 0x0D, ' ');
+    ReplaceChar(t, 0x0A, ' ');
+    PackBlanks(t);
+    return t;
+}
+
+}  // namespace
+
+std::string WrapLine(std::string_view text, int k, int w, std::span<const int> widths) {
+    const ShortString t = packed(text);
+    int start = 0, end = 0;
+    if (!wrapSpan(t, k, widths, start, end)) return blanks(w);
     std::string_view line = t.view().substr(static_cast<std::size_t>(start - 1),
-                                            static_cast<std::size_t>(e - start));
+                                            static_cast<std::size_t>(end - start));
     return PadOrCut(line, w);
 }
+
+bool WrapFits(std::string_view text, std::span<const int> widths) {
+    if (text.size() > 255) return false;  // more than a short string holds
+    const ShortString t = packed(text);
+    int start = 0, end = 0;
+    if (!wrapSpan(t, static_cast<int>(widths.size()), widths, start, end)) return true;
+    // What follows the last line's end must be blanks only.
+    const std::string_view rest = t.view().substr(std::min(t.size(), static_cast<std::size_t>(end - 1)));
+    return rest.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool AmountWordsFit(std::string_view words) { return WrapFits(words, kWordsWidths); }
 
 std::string PurposeLine(std::string_view purpose, int k, int w) {
     std::size_t i = 0;
@@ -151,20 +184,20 @@ std::string overlayLine(const PaymentOrder& o, int line) {
         case 3: return blanks(32) + DateText(o.date);
         case 5: return blanks(12) + WrapLine(o.payer.name, 1, 50, names);
         case 6: return blanks(23) + WrapLine(o.payer.name, 2, 39, names);
-        case 7: return blanks(16) + ZeroPadded(o.payer.code, 5) + blanks(3) + WrapLine(o.payer.name, 3, 39, names);
-        case 8: return blanks(65) + ZeroPadded(o.payer.accountNo, 9);
+        case 7: return blanks(16) + ZeroPadded(o.payer.code, kCodeDigits) + blanks(3) + WrapLine(o.payer.name, 3, 39, names);
+        case 8: return blanks(65) + ZeroPadded(o.payer.accountNo, kAccountDigits);
         case 9:
-            return PadOrCut(o.payer.bank, 52) + ZeroPadded(o.payer.bankCode, 9) + blanks(15) +
+            return bankText(o.payer.bank) + ZeroPadded(o.payer.bankCode, kBankCodeDigits) + blanks(15) +
                    MoneyText(o.amount, 10);
         case 10: return blanks(22) + PadOrCut(o.payer.city, 22);
         case 12: return blanks(12) + WrapLine(o.recipient.name, 1, 50, names);
         case 13:
             return blanks(23) + WrapLine(o.recipient.name, 2, 39, names) + blanks(3) +
-                   ZeroPadded(o.recipient.accountNo, 9);
+                   ZeroPadded(o.recipient.accountNo, kAccountDigits);
         case 14:
-            return blanks(16) + ZeroPadded(o.recipient.code, 5) + blanks(3) +
+            return blanks(16) + ZeroPadded(o.recipient.code, kCodeDigits) + blanks(3) +
                    WrapLine(o.recipient.name, 3, 39, names);
-        case 16: return PadOrCut(o.recipient.bank, 52) + ZeroPadded(o.recipient.bankCode, 9);
+        case 16: return bankText(o.recipient.bank) + ZeroPadded(o.recipient.bankCode, kBankCodeDigits);
         case 17: return blanks(22) + PadOrCut(o.recipient.city, 22);
         case 20: return blanks(16) + WrapLine(AmountInWords(o.amount), 1, 58, words);
         case 21: return blanks(16) + WrapLine(AmountInWords(o.amount), 2, 58, words);

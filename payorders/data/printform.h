@@ -15,6 +15,12 @@
 
 inline constexpr int kFormLines = 36;
 
+// The places of the form's boxes for the codes and accounts: a shorter number is printed with
+// leading zeros, and the bank's file carries the same digits.
+inline constexpr int kCodeDigits = 5;
+inline constexpr int kAccountDigits = 9;
+inline constexpr int kBankCodeDigits = 9;
+
 // Line 1-36 of the form, ending with its carriage return. Some words of the form are spelled
 // with the Latin p for the Cyrillic р, as the bank's form file had them; they stay that way.
 std::string_view FormTemplate(int line);
@@ -39,5 +45,9 @@ std::string PadOrCut(std::string_view s, int w);
 // starts with the blank it was broken at; a word longer than a whole line leaves that line
 // empty.
 std::string WrapLine(std::string_view text, int k, int w, std::span<const int> widths);
+// Whether the whole text goes into the lines of the given widths as WrapLine lays it out.
+bool WrapFits(std::string_view text, std::span<const int> widths);
+// Whether the amount in words goes whole into the two lines of the form.
+bool AmountWordsFit(std::string_view words);
 // Line k (from 1) of a purpose whose lines end with 0Dh 0Ah, cut or padded to w.
 std::string PurposeLine(std::string_view purpose, int k, int w);

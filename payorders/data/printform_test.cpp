@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "core/money.h"
+#include "core/amountwords.h"
 #include "payorders/data/printjob.h"
 
 namespace {
@@ -176,6 +178,33 @@ TEST(OrdersFormText, WrapLine) {
             << c.text << " line " << c.k;
 }
 
+TEST(OrdersFormText, TheWordsOfEveryAmountOfAnOrderFitTheFormsTwoLines) {
+    const int widths[] = {58, 58};
+    // What WrapLine lays out whole fits; a word beyond the second line, or one wider than a
+    // line, does not.
+    EXPECT_TRUE(WrapFits("", widths));
+    EXPECT_TRUE(WrapFits(std::string(56, 'a') + " " + std::string(57, 'b') + " ", widths));
+    EXPECT_FALSE(WrapFits(std::string(56, 'a') + " " + std::string(58, 'b'), widths));
+    EXPECT_FALSE(WrapFits(std::string(59, 'a'), widths));
+    // The words of 1 878 878 878,88, which the form used to cut, would not fit.
+    EXPECT_FALSE(AmountWordsFit(NumberInWords(1878878878, WordKind::Som, true) + "88 тыйын"_cp.data()));
+    // The longest words up to the largest amount: the longest group of each place, 88 tyiyn.
+    auto longest = [](WordKind kind, bool feminine, int to) {
+        int best = 0;
+        for (int n = 0; n < to; ++n)
+            if (GroupInWords(n, kind, true, feminine).size() > GroupInWords(best, kind, true, feminine).size()) best = n;
+        return best;
+    };
+    const int millions = longest(WordKind::Millions, false, 10);
+    const int thousands = longest(WordKind::Thousands, true, 1000), units = longest(WordKind::Som, false, 1000);
+    const long double amount = millions * 1e6L + thousands * 1e3L + units + 0.88L;
+    ASSERT_LE(amount, kMaxOrderTyiyn / 100.0L);
+    const std::string words = AmountInWords(amount);
+    EXPECT_GT(words.size(), 90u) << cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(words)) << cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(AmountInWords(9999999.99L)));
+}
+
 TEST(OrdersFormText, PurposeLine) {
     std::string p = "first\r\nsecond line\r\n\r\nfourth";
     EXPECT_EQ(PurposeLine(p, 1, 8), "first   ");
@@ -224,7 +253,7 @@ PaymentOrder orderA() {
 PaymentOrder orderB() {
     PaymentOrder o;
     o.number = 0;
-    o.amount = Real6::saturate(2147483646.99L);
+    o.amount = Real6::saturate(9999999.99L);
     o.date = MakeDate(25, 9, 1993);
     o.payer.code = 54321;
     o.payer.bankCode = 123456789;
@@ -280,9 +309,10 @@ std::vector<Overlay> overlaysB() {
         {7, Columns().at(17, "54321").at(25, " по эксплуатации линий связи и").to(63).str()},
         {8, Columns().to(74).str()},
         {9, Columns()
-                .at(1, "Акционерный коммерческий банк Кыргызстан, Чуйский фи")
+                // The bank's name stops before the border of the code box.
+                .at(1, "Акционерный коммерческий банк Кыргызстан, Чуйский ")
                 .at(53, "123456789")
-                .at(77, "2147483646,99")
+                .at(77, "9999999,99")
                 .str()},
         {10, Columns().at(23, "Кара-Балта Чуйской обл").to(44).str()},
         // A word longer than a line leaves the lines it does not fit empty.
@@ -291,8 +321,8 @@ std::vector<Overlay> overlaysB() {
         {14, Columns().at(17, "00007").to(63).str()},
         {16, Columns().to(52).at(53, "000000001").str()},
         {17, Columns().to(44).str()},
-        {20, Columns().at(17, "Два миллиарда сто сорок семь миллионов четыреста").to(74).str()},
-        {21, Columns().at(17, " восемьдесят три тысячи шестьсот сорок шесть сом 99 тыйын").to(74).str()},
+        {20, Columns().at(17, "Девять миллионов девятьсот девяносто девять тысяч").to(74).str()},
+        {21, Columns().at(17, " девятьсот девяносто девять сом 99 тыйын").to(74).str()},
         {27, Columns().to(74).str()},
         {28, Columns().to(74).str()},
         {29, Columns().to(74).str()},

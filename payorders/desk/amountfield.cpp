@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/cyrillic.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"
 
@@ -23,7 +23,8 @@ bool NumberFits(const NumberLine& line) {
 }
 
 void SetNumberValue(NumberLine& line, int32_t v) {
-    line.setStoredText(std::to_string(v));
+    // 0 is what an empty field was stored as: it comes back empty, as it was left.
+    line.setStoredText(v == 0 ? std::string() : std::to_string(v));
     line.selectAll((line.state & ui::sfSelected) != 0);
 }
 
@@ -41,14 +42,21 @@ AmountField::Problem AmountField::problem() const {
     if (s.empty()) return Problem::None;
     const RealConversion c = ValReal(s);
     if (c.code != 0) return Problem::NotANumber;
-    if (c.value < 0) return Problem::Negative;
-    if (c.value >= 1e10L) return Problem::TooLarge;
-    const std::optional<Real6> stored = Real6::from(c.value);
-    if (!stored || fabsl(stored->value() - c.value) >= 0.005L) return Problem::TooLarge;
+    // Zeros after the second decimal change nothing; any other digit there is no tyiyn.
+    const std::size_t point = s.find('.');
+    if (point != std::string::npos) {
+        const std::size_t exponent = s.find_first_of("eE", point);
+        const std::string beyond = s.substr(point + 1, exponent == std::string::npos ? std::string::npos : exponent - point - 1);
+        if (beyond.size() > 2 && beyond.find_first_not_of('0', 2) != std::string::npos) return Problem::TooManyDecimals;
+    }
     return Problem::None;
 }
 
-Real6 AmountField::storedAmount() const { return Real6::from(amount()).value_or(Real6()); }
+Real6 AmountField::storedAmount() const {
+    const long double a = amount();
+    if (const std::optional<int64_t> t = AmountTyiyn(a)) return TyiynAmount(*t);
+    return Real6::saturate(a);  // far beyond any order: the check refuses it as too large
+}
 
 void AmountField::setAmount(const Real6& a) {
     setStoredText(FormatFixed(a.value(), 12, 2));

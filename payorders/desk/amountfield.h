@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/money.h"
 #include "core/real6.h"
 #include "desk/numberline.h"
 
@@ -19,29 +20,25 @@ int32_t NumberValue(const NumberLine& line);
 // Whether the line's text can be stored as a signed 32-bit whole number as it stands: empty
 // (stored as 0) or such a number. A number too long for the field or with a comma cannot.
 bool NumberFits(const NumberLine& line);
-// Shows a whole number without leading blanks (0 shows as "O").
+// Shows a whole number without leading blanks; 0, what an empty field is stored as, as empty.
 void SetNumberValue(NumberLine& line, int32_t v);
 
 class AmountField : public NumberLine {
 public:
     explicit AmountField(const ui::Rect& bounds) : NumberLine(bounds, 20) {}
 
-    // What keeps an amount from being stored as typed.
+    // What keeps the text from being read as an amount of som and tyiyn. Whether the amount
+    // itself may be an order's (above zero, within the form) is the order's check.
     enum class Problem {
         None,
-        NotANumber,  // "1-2", "1,2,3"
-        Negative,
-        // Off by half a tyiyn or more once stored, or beyond what the list can show to the
-        // tyiyn (12 significant digits: below 10^10).
-        TooLarge,
+        NotANumber,       // "1-2", "1,2,3"
+        TooManyDecimals,  // "0,125": a third decimal is no tyiyn, and is not rounded away unseen
     };
-    // The largest amount that every value up to it keeps to the tyiyn when stored: below 2^33
-    // a 6-byte real is never off by as much as half a tyiyn.
-    static constexpr long double kExactLimit = 8589934591.99L;
     Problem problem() const;
 
     // The amount typed: 0 when the text is not a number.
     long double amount() const;
+    // The amount as stored: rounded once to the tyiyn, the figure the form and the words show.
     Real6 storedAmount() const;
     // Shows an amount with two decimals, right-aligned in 12.
     void setAmount(const Real6& amount);

@@ -1,9 +1,11 @@
 #include "payorders/desk/datefield.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/cp866.h"
 #include "payorders/data/datetext.h"
+#include "payorders/data/ordercheck.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/statictext.h"
 
@@ -38,18 +40,32 @@ void DateField::setDate(PackedDate d) {
     for (InputLine* p : {day_, month_, year_}) p->selectAll(true);
 }
 
-InputLine* DateField::badPart() const {
-    auto isNumber = [](std::string_view s) {
+std::optional<DateField::Problem> DateField::problem() const {
+    auto number = [](std::string_view s) -> std::optional<int> {
         const auto first = s.find_first_not_of(' ');
-        if (first == std::string_view::npos) return false;
+        if (first == std::string_view::npos) return std::nullopt;
         const auto last = s.find_last_not_of(' ');
-        for (std::size_t i = first; i <= last; ++i)
-            if (s[i] < '0' || s[i] > '9') return false;
-        return true;
+        int v = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
     };
-    if (!isNumber(day_->text())) return day_;
-    if (!isNumber(year_->text())) return year_;
-    return nullptr;
+    const std::optional<int> day = number(day_->text());
+    if (!day) return Problem{day_, std::string("\x03В поле ~Дата~ число месяца - цифрами."_cp)};
+    const std::optional<int> year = number(year_->text());
+    if (!year) return Problem{year_, std::string("\x03В поле ~Дата~ год - цифрами."_cp)};
+    // The date as typed, not run on into the next month.
+    PackedDate typed;
+    typed.day = static_cast<uint8_t>(std::clamp(*day, 0, 100) - 1);
+    typed.month = static_cast<uint8_t>(shown_.month % 12);
+    typed.year = static_cast<uint16_t>(*year);
+    if (const std::optional<OrderFault> f = CheckDate(typed)) {
+        const bool yearWrong = *year < kFirstOrderYear || *year > kLastOrderYear;
+        return Problem{yearWrong ? year_ : day_, f->text};
+    }
+    return std::nullopt;
 }
 
 void DateField::getData(void* rec) const { date().store(static_cast<uint8_t*>(rec)); }

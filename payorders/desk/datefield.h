@@ -6,6 +6,9 @@
 // parts and leave the field after the last and before the first.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/dates.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/group.h"
@@ -26,9 +29,15 @@ public:
     void setData(const void* rec) override;
     void handleEvent(ui::Event& e) override;
 
-    // The day or the year part when its text is not a number (letters, or nothing at all):
-    // such a date would be read as some other day without a word. Null when both are numbers.
-    ui::InputLine* badPart() const;
+    // The part whose text spells no date of an order, and the message that names it: a day or
+    // a year that is not a number, a year outside 1900-2099 (so not one of two digits), a day
+    // beyond its month's end or 0. Such a date would otherwise be read as another day without
+    // a word (32 January as 1 February).
+    struct Problem {
+        ui::InputLine* part;
+        std::string text;
+    };
+    std::optional<Problem> problem() const;
 
     ui::InputLine* dayInput() const { return day_; }
     ui::InputLine* monthInput() const { return month_; }

@@ -5,6 +5,7 @@
 
 #include "core/cp866.h"
 #include "core/real6.h"
+#include "payorders/data/ordercheck.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"
@@ -15,6 +16,7 @@
 #include "platform/views/button.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
+#include "platform/views/statusline.h"
 
 namespace orders {
 
@@ -137,6 +139,7 @@ OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Re
     auto* hBar = new ScrollBar(Rect(14, 19, 73, 20));
     purposeIndicator = new MemoIndicator(Rect(2, 19, 13, 20));
     purpose = new Memo(Rect(1, 14, 73, 19), hBar, vBar, purposeIndicator, kPurposeSize);
+    purpose->fieldName = "Назначение платежа"_cp;  // the memo has no label of its own
     insert(purpose);
     insert(purposeIndicator);
     insert(vBar);
@@ -190,23 +193,17 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
         case AmountField::Problem::None: break;
         case AmountField::Problem::NotANumber:
             return FieldError{amount, std::string("\x03В поле ~Сумма~ должно быть число,\r\x03например 1500,50."_cp)};
-        case AmountField::Problem::Negative:
-            return FieldError{amount, std::string("\x03Сумма не может быть отрицательной."_cp)};
-        case AmountField::Problem::TooLarge: {
-            std::string limit = FormatFixed(AmountField::kExactLimit, 0, 2);
-            std::replace(limit.begin(), limit.end(), '.', ',');
-            return FieldError{amount, std::string("\x03Поле ~Сумма~ хранит сумму с точностью\r\x03до тыйына только до "_cp) +
-                                          limit + std::string(" сом."_cp)};
-        }
+        case AmountField::Problem::TooManyDecimals:
+            return FieldError{amount, std::string("\x03В поле ~Сумма~ - не больше двух знаков\r\x03после запятой: сом и тыйыны."_cp)};
     }
-    if (InputLine* part = date->badPart())
-        return FieldError{part, std::string(part == date->dayInput() ? "\x03В поле ~Дата~ число месяца - цифрами."_cp
-                                                                     : "\x03В поле ~Дата~ год - цифрами."_cp)};
+    if (const std::optional<OrderFault> f = CheckAmount(amount->storedAmount())) return FieldError{amount, f->text};
+    if (const std::optional<DateField::Problem> p = date->problem()) return FieldError{p->part, p->text};
     for (const RequisitesGroup* group : {payer, recipient}) {
         std::string name;
         if (::NumberLine* line = group->tooLong(&name))
             return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
     }
+    if (const std::optional<OrderFault> f = CheckPurpose(purpose->text())) return FieldError{purpose, f->text};
     return std::nullopt;
 }
 
@@ -253,8 +250,28 @@ bool OrderEditor::valid(uint16_t command) {
     return Dialog::valid(command);
 }
 
+namespace {
+
+// A message box text as one status line: no centring marks, its lines joined by blanks.
+std::string noticeText(std::string_view boxText) {
+    std::string s;
+    for (char c : boxText) {
+        if (c == '\x03') continue;
+        s += c == '\r' ? ' ' : c;
+    }
+    return s;
+}
+
+}  // namespace
+
 void OrderEditor::handleEvent(Event& e) {
+    const bool typingPurpose = e.what == evKeyDown && current() == purpose;
     Dialog::handleEvent(e);
+    // While the purpose is typed, the status line tells as soon as it no longer fits the form.
+    if (typingPurpose) {
+        if (const std::optional<OrderFault> f = CheckPurpose(purpose->text()))
+            ShowStatusNotice(noticeText(f->text));
+    }
     if (e.what != evKeyDown) return;
     switch (e.key.keyCode) {
         case term::kb::Up: focusNext(true); break;

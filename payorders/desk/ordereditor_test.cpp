@@ -3,6 +3,7 @@
 #include "payorders/desk/desk_test_support.h"
 
 #include <functional>
+#include <tuple>
 
 #include "core/cp866.h"
 #include "payorders/desk/datefield.h"
@@ -10,6 +11,7 @@
 #include "payorders/desk/ordereditor.h"
 #include "platform/controls/memo.h"
 #include "platform/views/desktop.h"
+#include "platform/views/statusline.h"
 
 namespace orders::testing {
 namespace {
@@ -172,56 +174,84 @@ TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
     EXPECT_EQ(read(ed).date, MakeDate(1, 5, 1993));
 }
 
-// "&Готово" with a field that cannot be stored as typed: the message names the field, the
-// cursor goes there, and the dialog stays open; fields that can be stored pass.
+// "&Готово" with a field that cannot be stored as typed, or an order the form and the bank
+// cannot carry: the message names the field, the cursor goes there, and the dialog stays open;
+// what can be stored passes.
 TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
-    using Field = std::function<ui::InputLine*(OrderEditor*)>;
+    using Field = std::function<ui::View*(OrderEditor*)>;
     struct Case {
         Field field;
-        const char* typed;
+        std::string typed;
         const char* message;  // UTF-8, a part of the message; null: accepted
     };
-    const Field amount = [](OrderEditor* e) -> ui::InputLine* { return e->amount; };
-    const Field day = [](OrderEditor* e) { return e->date->dayInput(); };
-    const Field year = [](OrderEditor* e) { return e->date->yearInput(); };
+    const Field amount = [](OrderEditor* e) -> ui::View* { return e->amount; };
+    const Field day = [](OrderEditor* e) -> ui::View* { return e->date->dayInput(); };
+    const Field year = [](OrderEditor* e) -> ui::View* { return e->date->yearInput(); };
+    const Field purpose = [](OrderEditor* e) -> ui::View* { return e->purpose; };
     auto number = [](RequisitesGroup* OrderEditor::*group, ::NumberLine* RequisitesGroup::*line) {
-        return Field([=](OrderEditor* e) -> ui::InputLine* { return (e->*group)->*line; });
+        return Field([=](OrderEditor* e) -> ui::View* { return (e->*group)->*line; });
     };
     const Field payerAccount = number(&OrderEditor::payer, &RequisitesGroup::accountNo);
     const Field payerCode = number(&OrderEditor::payer, &RequisitesGroup::code);
     const Field payerBank = number(&OrderEditor::payer, &RequisitesGroup::bankCode);
     const Field second = number(&OrderEditor::recipient, &RequisitesGroup::secondNo);
     const Field recipientBank = number(&OrderEditor::recipient, &RequisitesGroup::bankCode);
+    auto lines = [](std::initializer_list<std::size_t> widths) {
+        std::string s;
+        for (std::size_t w : widths) s += (s.empty() ? "" : "\r\n") + std::string(w, 'x');
+        return s;
+    };
     const Case cases[] = {
         {payerAccount, "12345678901234567890", "В поле N° счета плательщика помещается"},
         {payerCode, "12345678901234", "Код плательщика"},
         {payerBank, "2147483648", "МФО плательщика"},
         {second, "1,5", "Второй N° получателя"},
         {recipientBank, "1-2", "МФО получателя"},
-        {amount, "99999999999999999999", "до тыйына только до 8589934591,99 сом"},
-        {amount, "8589934592,01", "до тыйына только до"},
-        {amount, "-5", "Сумма не может быть отрицательной"},
+        // Amounts: above zero, to the tyiyn, within the form's box.
+        {amount, "99999999999999999999", "не больше 9999999,99 сом"},
+        {amount, "10000000", "не больше 9999999,99 сом"},
+        {amount, "9999999,991", "не больше двух знаков"},
+        {amount, "0,125", "не больше двух знаков"},
+        {amount, "0,001", "не больше двух знаков"},
+        {amount, "-5", "нужна сумма больше нуля"},
+        {amount, "0", "нужна сумма больше нуля"},
+        {amount, "", "нужна сумма больше нуля"},
         {amount, "1-2", "должно быть число"},
+        // Dates: a day of the month typed (March 1993), a year of four digits.
         {day, "ab", "число месяца - цифрами"},
         {day, "1a", "число месяца - цифрами"},
         {day, "", "число месяца - цифрами"},
+        {day, "32", "нет такого числа месяца"},
+        {day, "0", "нет такого числа месяца"},
         {year, "19a3", "год - цифрами"},
+        {year, "26", "четырьмя цифрами"},
+        {year, "0", "четырьмя цифрами"},
+        {year, "2100", "четырьмя цифрами"},
+        // The purpose: six lines of 54, 210 characters on one line.
+        {purpose, lines({1, 1, 1, 1, 1, 1, 1}), "не больше 6 строк"},
+        {purpose, lines({54, 55}), "в строке 2 больше 54 знаков"},
+        {purpose, lines({54, 54, 54, 46}), "длиннее 210 знаков"},
         // What the fields can hold passes.
         {payerAccount, "2147483647", nullptr},
         {payerCode, "", nullptr},
         {second, "-7", nullptr},
-        {amount, "8589934591,99", nullptr},
-        {amount, "9000000000", nullptr},
-        {amount, "0,001", nullptr},
-        {amount, "", nullptr},
+        {amount, "9999999,99", nullptr},
+        {amount, "0,01", nullptr},
+        {amount, "0,120", nullptr},
         {day, " 7", nullptr},
-        {day, "0", nullptr},
-        {year, "0", nullptr},
+        {day, "31", nullptr},
+        {year, "1900", nullptr},
+        {year, "2099", nullptr},
+        {purpose, lines({54, 54, 54, 45}), nullptr},
+        {purpose, lines({1, 1, 1, 1, 1, 54}) + "\r\n\r\n", nullptr},  // blank lines at the end are no lines
     };
     for (const Case& c : cases) {
         OrderEditor* ed = editor(SampleOrder(1, 10));
-        ui::InputLine* line = c.field(ed);
-        line->setText(c.typed);
+        ui::View* field = c.field(ed);
+        if (auto* memo = dynamic_cast<ui::Memo*>(field))
+            memo->setText(c.typed);
+        else
+            static_cast<ui::InputLine*>(field)->setText(c.typed);
         if (!c.message) {
             EXPECT_TRUE(ed->valid(ui::cmOK)) << c.typed;
             EXPECT_FALSE(driver.starved()) << c.typed;  // no message waited for an answer
@@ -233,12 +263,96 @@ TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
             });
             EXPECT_FALSE(ed->valid(ui::cmOK)) << c.typed;
             EXPECT_NE(seen.find(c.message), std::string::npos) << c.typed << "\n" << seen;
-            EXPECT_TRUE(line->getState(ui::sfFocused)) << c.typed;
+            EXPECT_TRUE(field->getState(ui::sfFocused)) << c.typed;
             EXPECT_EQ(driver.stepsLeft(), 0u);
         }
         ed->close();
         driver.runUntilIdle();
     }
+}
+
+TEST_F(EditorTest, TheDayIsCheckedAgainstItsMonthAndLeapYear) {
+    const std::tuple<int, int, bool> cases[] = {{29, 2000, true}, {30, 2000, false}, {29, 2024, true},
+                                                {29, 2023, false}, {28, 2023, true}};
+    for (auto [dayTyped, yearTyped, accepted] : cases) {
+        OrderEditor* ed = editor(SampleOrder(1, 10));
+        ed->setDate(MakeDate(1, 2, 2001));
+        ed->date->dayInput()->setText(std::to_string(dayTyped));
+        ed->date->yearInput()->setText(std::to_string(yearTyped));
+        EXPECT_EQ(ed->date->problem().has_value(), !accepted) << dayTyped << "." << yearTyped;
+        ed->close();
+        driver.runUntilIdle();
+    }
+}
+
+TEST_F(EditorTest, TheStoredAmountIsTheFigureShownAndSpelled) {
+    // A typed amount is stored as its tyiyn; the words follow the same figure.
+    OrderEditor* ed = editor(SampleOrder(1, 10));
+    ed->amount->setText("1234,5");
+    ed->amountChanged();
+    EXPECT_EQ(read(ed).amount.bytes(), Real6::saturate(1234.5L).bytes());
+    // An order read from a file with an unrounded amount shows, spells and stores its figure.
+    ed->load(SampleOrder(1, 0.125L));
+    EXPECT_EQ(ed->amount->text(), "        O,13");
+    EXPECT_EQ(ed->words->text(), "13 тыйына"_cp);
+    EXPECT_EQ(read(ed).amount.bytes(), Real6::saturate(0.13L).bytes());
+}
+
+TEST_F(EditorTest, ThePurposeTellsOnTheStatusLineWhenItNoLongerFitsTheForm) {
+    PaymentOrder o = SampleOrder(1, 10);
+    o.purpose = std::string(53, 'x');
+    OrderEditor* ed = editor(o);
+    keys("PgDn End");
+    keys("\"y\"");  // 54: it fits
+    EXPECT_EQ(ui::StatusNotice(), "");
+    keys("\"z\"");
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
+    keys("Backspace");
+    EXPECT_EQ(ui::StatusNotice(), "");
+    EXPECT_EQ(ed->current(), ed->purpose);
+}
+
+TEST_F(EditorTest, PastedTypographyIsMappedAndWhatCp866LacksIsRefusedWithTheFieldNamed) {
+    OrderEditor* ed = editor(SampleOrder(1, 10));
+    keys("PgDn");
+    keys("\"«кавычки» — …\"");
+    EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
+    EXPECT_EQ(ui::StatusNotice(), "");
+    keys("\"€\"");
+    EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()),
+              "В поле ~Назначение платежа~ не записан знак, которого нет в кодовой странице 866.");
+    ed->payer->bank->focus();
+    keys("\"Bank ü\"");
+    EXPECT_EQ(ed->payer->bank->text(), "Bank ");
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
+}
+
+TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
+    OrderEditor* ed = editor(SampleOrder(1, 10));
+    ed->recipient->bank->focus();
+    keys("\"" + std::string(70, 'b') + "\"");
+    EXPECT_EQ(ed->recipient->bank->text().size(), 64u);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
+    ed->payer->name->focus();
+    keys("\"" + std::string(130, 'n') + "\"");
+    EXPECT_EQ(ed->payer->name->text().size(), 128u);
+    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
+    ed->purpose->focus();
+    keys("\"x\"");  // any key takes the notice away
+    EXPECT_EQ(ui::StatusNotice(), "");
+}
+
+TEST_F(EditorTest, AnEmptyNumberFieldComesBackEmpty) {
+    PaymentOrder o = SampleOrder(1, 10);
+    o.payer.code = 0;
+    o.recipient.bankCode = 0;
+    o.payer.accountNo = 101;
+    OrderEditor* ed = editor(o);
+    EXPECT_EQ(ed->payer->code->text(), "");
+    EXPECT_EQ(ed->recipient->bankCode->text(), "");
+    EXPECT_EQ(ed->payer->accountNo->text(), "1O1");
+    EXPECT_EQ(read(ed).payer.code, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
+#include "core/money.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
@@ -37,7 +38,12 @@ std::string columnText(const PaymentOrder& o, int column) {
     switch (column) {
         case 0: return FormatInt(o.number, 7);
         case 1: return PadOrCut(DateText(o.date), 15);
-        case 2: return MoneyText(o.amount, OrderListView::kAmountWidth);
+        case 2: {
+            // The figure rule: a figure that does not fit shows in whole som, or as "#", never cut.
+            std::string figure = FormatFigure(o.amount.value(), OrderListView::kAmountWidth, 2);
+            std::replace(figure.begin(), figure.end(), '.', ',');
+            return figure;
+        }
         case 3: return PadOrCut(o.payer.name, 20);
         default: return PadOrCut(o.recipient.name, 20);
     }
@@ -196,13 +202,16 @@ OrderTotals::Sum OrderTotals::sum() const {
     Sum all, marked;
     marked.marked = true;
     if (!list_) return all;
+    // The sum of the figures each order shows, to the tyiyn: what the forms and the bank's
+    // file add up to, not the rounded sum of unrounded amounts.
     for (std::size_t i = 0; i < list_->size(); ++i) {
         const PaymentOrder& o = (*list_)[i];
+        const int64_t t = AmountTyiyn(o.amount).value_or(0);
         ++all.count;
-        all.amount += o.amount.value();
+        all.tyiyn += t;
         if (o.marked) {
             ++marked.count;
-            marked.amount += o.amount.value();
+            marked.tyiyn += t;
         }
     }
     return marked.count ? marked : all;
@@ -212,8 +221,7 @@ std::string OrderTotals::text() const {
     std::string s = line();
     const Sum t = sum();
     if (t.count == 0) return s;
-    std::string money = FormatFixed(t.amount, 0, 2);
-    std::replace(money.begin(), money.end(), '.', ',');
+    const std::string money = TyiynFigure(t.tyiyn);
     const std::string count = std::to_string(t.count) + ": " + money + " ";
     // The word goes first when the line is too short for it, then the whole text.
     const std::string word = t.marked ? std::string(1, static_cast<char>(kMark)) : std::string("Всего "_cp);
@@ -232,6 +240,9 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     setTitle(file_->readOnly() ? std::string(ReadOnlyMark()) + file_->displayName() : file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
+    // A window of the desktop keeps its place relative to it when the terminal changes size,
+    // as every window does; a dialog's fixed place would gather them at the top left.
+    growMode = gfGrowAll | gfGrowRel;
     helpCtx = hcOrderList;
     if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.
@@ -339,9 +350,12 @@ bool OrderListWindow::valid(uint16_t command) {
 }
 
 void OrderListWindow::handleEvent(Event& e) {
+    const bool wasModified = list() && list()->modified();
     Dialog::handleEvent(e);
     OrderList* l = list();
     if (!l) return;
+    // A mark set or taken off in the list view changes the list: "&Записать" follows.
+    if (l->modified() != wasModified) updateCommands();
     const bool any = !l->empty();
     bool listed = true;
     if (e.what == evCommand) {
@@ -413,7 +427,8 @@ void OrderListWindow::findOrder() {
     } else {
         std::string shown = text;
         std::erase(shown, '~');  // the marks of the highlight
-        messageBox(std::string("\x03Ни в одном поручении нет ~"_cp) + shown + std::string("~."_cp),
+        // In quotes: a text that ends with a point or a blank is seen as typed.
+        messageBox(std::string("\x03Ни в одном поручении нет \"~"_cp) + shown + std::string("~\"."_cp),
                    mfInformation | mfOKButton);
     }
 }

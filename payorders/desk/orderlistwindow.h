@@ -90,7 +90,7 @@ public:
 
     struct Sum {
         std::size_t count = 0;
-        long double amount = 0;
+        int64_t tyiyn = 0;  // of the figures shown, each to the tyiyn
         bool marked = false;  // of the marked orders, not of all
     };
     Sum sum() const;

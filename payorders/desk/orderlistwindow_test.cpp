@@ -2,7 +2,13 @@
 // enables and the list commands themselves.
 #include "payorders/desk/desk_test_support.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "core/cp866.h"
+#include "core/amountwords.h"
+#include "payorders/data/bankexchange.h"
+#include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
 #include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
@@ -172,7 +178,7 @@ TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothi
         backend.pushScript("Enter");
     });
     keys("Ctrl+F");
-    EXPECT_NE(said.find("Ни в одном поручении нет омега."), std::string::npos) << said;
+    EXPECT_NE(said.find("Ни в одном поручении нет \"омега\"."), std::string::npos) << said;
     EXPECT_EQ(focusedNumber(), 1);
     EXPECT_EQ(driver.stepsLeft(), 0u);
     driver.thenType("\"бета\" Esc");  // cancelled: no search
@@ -181,17 +187,101 @@ TEST_F(ListWindowTest, CtrlFFindsByNameAmountAndNumberGoingRoundAndSaysWhenNothi
     EXPECT_FALSE(w->list()->modified());
 }
 
-TEST_F(ListWindowTest, SpaceTogglesTheMarkWithoutChangingTheList) {
+TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
     OrderListWindow* w = openThree();
+    EXPECT_FALSE(View::commandEnabled(cmSaveFile));
     keys("Space");
     EXPECT_TRUE(w->focusedOrder()->marked);
     EXPECT_EQ(shownRow(w, 0)[0], '\xFB');
+    // The marks are in the file: the list is changed, "&Записать" is enabled. The "/" stands
+    // in the 8th column, the "*" in the 2nd.
+    EXPECT_TRUE(w->list()->modified());
+    EXPECT_TRUE(View::commandEnabled(cmSaveFile));
+    EXPECT_EQ(w->indicator()->text().substr(0, 9), "\xCD*\xCD\xCD 1 / ");
+    command(cmSaveFile);
     EXPECT_FALSE(w->list()->modified());
-    // The "/" stands in the 8th column.
-    EXPECT_EQ(w->indicator()->text().substr(0, 9), "\xCD\xCD\xCD\xCD 1 / ");
-    keys("Space");
+    keys("Space");  // unmarked: changed again, and closing asks
     EXPECT_FALSE(w->focusedOrder()->marked);
     EXPECT_EQ(shownRow(w, 0)[0], ' ');
+    EXPECT_TRUE(w->list()->modified());
+    std::string asked;
+    driver.then([&] {
+        asked = backend.text();
+        backend.pushScript("Enter");  // "Да": saved
+    });
+    EXPECT_TRUE(w->valid(ui::cmClose));
+    EXPECT_NE(asked.find("Сохранить изменения"), std::string::npos) << asked;
+    auto saved = parseOrderFile([&] {
+        std::ifstream in(path("L.PLA"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE((*saved)[0].marked);
+}
+
+TEST_F(ListWindowTest, TheAmountColumnNeverShowsAFigureCutShort) {
+    const std::pair<long double, const char*> cases[] = {
+        {1234.5L, "     1234,50"},
+        {999999999.99L, "999999999,99"},
+        {2147483647.0L, "  2147483647"},  // whole som when the tyiyn do not fit
+        {10000000000.0L, " 10000000000"},
+        {1e15L, "############"},
+    };
+    std::vector<PaymentOrder> orders;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        orders.push_back(SampleOrder(static_cast<int32_t>(i + 1), cases[i].first));
+    WriteList(path("F.PLA"), orders);
+    OrderListWindow* w = open("F.PLA");
+    ASSERT_NE(w, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(shownRow(w, static_cast<int>(i)).substr(25, 12), cases[i].second) << shownRow(w, static_cast<int>(i));
+}
+
+TEST_F(ListWindowTest, AfterAResizeTheWindowKeepsItsPlaceRelativeToTheDesktop) {
+    OrderListWindow* w = openThree();
+    ASSERT_NE(w, nullptr);
+    const ui::Rect before = w->getBounds();
+    const ui::Point desk = app.desktop->size;
+    ASSERT_GT(before.a.x, 0);
+    app.setScreenSize(160, 50);
+    driver.runUntilIdle();
+    const ui::Point bigger = app.desktop->size;
+    const ui::Rect after = w->getBounds();
+    // Its middle stays where it was, in proportion: not left at the top left of a larger desk.
+    const double was = (before.a.x + before.b.x) / 2.0 / desk.x, now = (after.a.x + after.b.x) / 2.0 / bigger.x;
+    EXPECT_NEAR(now, was, 0.02);
+    EXPECT_NEAR((after.a.y + after.b.y) / 2.0 / bigger.y, (before.a.y + before.b.y) / 2.0 / desk.y, 0.05);
+    app.setScreenSize(80, 25);
+    driver.runUntilIdle();
+    EXPECT_EQ(w->getBounds(), before);
+}
+
+// An amount a file holds unrounded (335.265) is one figure everywhere: the row, the totals,
+// the form, the words and the bank's file, and the total is the sum of what the forms show.
+TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
+    std::vector<PaymentOrder> orders;
+    for (int32_t n = 1; n <= 4; ++n) orders.push_back(SampleOrder(n, 335.265L, "Альфа"_cp.data()));
+    for (PaymentOrder& o : orders) o.marked = true;
+    WriteList(path("U.PLA"), orders);
+    OrderListWindow* w = open("U.PLA");
+    ASSERT_NE(w, nullptr);
+    std::string image, message;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*w->list(), true), {ExchangeEncoding::Dos, {}}, image, message))
+        << cp866::toUtf8(message);
+    for (int i = 0; i < 4; ++i) {
+        const PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
+        EXPECT_NE(shownRow(w, i).find("335,27"), std::string::npos) << shownRow(w, i);
+        EXPECT_EQ(FormOverlayLine(o, 9).substr(76), "    335,27");
+        EXPECT_EQ(cp866::toUtf8(AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
+    }
+    EXPECT_EQ(std::count(image.begin(), image.end(), '\n'), std::count(image.begin(), image.end(), '\r'));
+    std::size_t sums = 0;
+    for (std::size_t at = image.find("\r\n"_cp.data() + std::string("Сумма=335.27\r\n"_cp)); at != std::string::npos;
+         at = image.find("\r\n"_cp.data() + std::string("Сумма=335.27\r\n"_cp), at + 1))
+        ++sums;
+    EXPECT_EQ(sums, 4u);
+    const std::string t = w->totals()->text();
+    EXPECT_EQ(t.substr(t.find_first_not_of('\xCD')), " \xFB" "4: 1341,08 ");
 }
 
 TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) {
@@ -227,7 +317,7 @@ TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) 
     std::tie(n, sum) = totals(marks);
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(shown(), " \xFB" "3: " + TyiynText(sum) + " ");
-    EXPECT_FALSE(w->list()->modified());
+    EXPECT_TRUE(w->list()->modified());
 
     // None marked: all of them, with the word while it fits.
     keys("Home");

@@ -3,6 +3,7 @@
 #include "core/cp866.h"
 #include "desk/printmodedialog.h"
 #include "desk/printpreview.h"
+#include "payorders/data/ordercheck.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
@@ -20,6 +21,12 @@ namespace {
 // The print-mode dialog, then the progress window and the task that sends the job of the
 // orders (copies taken now: the list may change meanwhile) string by string.
 PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
+    // An order the form cannot carry whole (no amount, more than its box holds, no day of an
+    // order, a purpose beyond its lines) would print wrong: it is named, and nothing prints.
+    if (const std::optional<std::string> fault = OrdersFault(orders)) {
+        messageBox(*fault, mfError | mfOKButton);
+        return nullptr;
+    }
     PrintSettings& settings = DeskPrintSettings();
     // "Просмотр" shows the forms as the settings in the dialog would print them.
     auto preview = [&orders](const PrintSettings& shown) {

@@ -66,6 +66,35 @@ struct PrintTest : DeskFixture {
     OrderListWindow* window = nullptr;
 };
 
+TEST_F(PrintTest, AnOrderTheFormCannotCarryIsNamedAndNothingPrints) {
+    // Orders a list file may hold but no editor stores: each would print wrong.
+    PaymentOrder noAmount = SampleOrder(7, 0), tooMuch = SampleOrder(8, 20000000), twoDigitYear = SampleOrder(9, 5);
+    twoDigitYear.date = MakeDate(31, 1, 26);
+    PaymentOrder longPurpose = SampleOrder(10, 5);
+    longPurpose.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7";
+    const std::pair<PaymentOrder, const char*> cases[] = {
+        {noAmount, "Поручение N° 7:"}, {tooMuch, "Поручение N° 8:"}, {twoDigitYear, "Поручение N° 9:"},
+        {longPurpose, "Поручение N° 10:"}};
+    for (const auto& [o, says] : cases) {
+        WriteList(path("BAD.PLA"), {o});
+        OrderListWindow* w = open("BAD.PLA");
+        ASSERT_NE(w, nullptr);
+        std::string seen;
+        driver.then([&] {
+            seen = backend.text();
+            backend.pushScript("Enter");
+        });
+        app.putEvent(ui::Event::command(cmPrintOrder));
+        driver.runUntilIdle();
+        EXPECT_NE(seen.find(says), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("Печать платежных поручений"), std::string::npos);
+        EXPECT_EQ(progress(), nullptr);
+        EXPECT_EQ(printed(), "");
+        w->close();
+        driver.runUntilIdle();
+    }
+}
+
 TEST_F(PrintTest, TheFileGetsTheOrdersJobWhileTheDeskAnswersKeys) {
     ASSERT_NE(window, nullptr);
     startPrint();

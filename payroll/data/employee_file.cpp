@@ -517,9 +517,19 @@ HireResult hireByName(EmployeeFile& file, std::string_view typedText) {
     LatinLookStr(name);
     r.name = name;
     if (name.empty()) return r;
-    if (file.indexOfName(ShortString(name.view(), kFullNameMax).view()) >= 0) {
-        r.outcome = HireResult::Duplicate;
-        return r;
+    // A blank before or after a name does not make it another one ("Пак Виктор Сергеевич " is
+    // "Пак Виктор Сергеевич"): the stored 50 characters are compared without their outer blanks.
+    ShortString wanted(name.view(), kFullNameMax);
+    TrimBlanks(wanted);
+    for (int i = 0; i < file.count(); ++i) {
+        ShortString other = file.at(i)->fullName();
+        TrimBlanks(other);
+        if (other.view() == wanted.view()) {
+            // The message names the one who works here, as the list shows them.
+            r.name = file.at(i)->fullName();
+            r.outcome = HireResult::Duplicate;
+            return r;
+        }
     }
     auto e = std::make_unique<EmployeeRecord>();
     e->setFullName(name.view());

@@ -38,9 +38,10 @@ struct Fixture {
     uint8_t seed = 1;
 
     std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> f;
+        // Made with the signature rather than inserted into an empty vector, which g++ 12 takes
+        // for a write past its end.
         std::string_view sig = "KVT 1.O Данные сотрудников "_cp;
-        f.insert(f.end(), sig.begin(), sig.end());
+        std::vector<uint8_t> f(sig.begin(), sig.end());
         for (uint8_t b : {0x0D, 0x0A, 0x1A, 0xFB, 0x98, 0xC7, 0xA0}) f.push_back(b);
         while (f.size() < 127) f.push_back(0xCD);
         f.push_back(byte127);
@@ -714,7 +715,7 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
         // Each run of blanks becomes one; the look-alikes а, о turn into the Latin a, o.
         {"  Иванов   Иван ", HireResult::Hired, " Ивaнoв Ивaн "},
         {" Ивaнoв Ивaн ", HireResult::Duplicate, ""},
-        {"Иванов Иван", HireResult::Hired, "Ивaнoв Ивaн"},  // differs in its outer blanks
+        {"Иванов Иван", HireResult::Duplicate, ""},        // outer blanks make no other name
         {"   ", HireResult::Hired, " "},                   // one blank is a name
         {"\t ", HireResult::Duplicate, ""},
         {"КОРОТКОВ", HireResult::Hired, "KOPOTKOB"},  // look-alikes turned Latin

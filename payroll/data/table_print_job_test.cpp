@@ -94,17 +94,83 @@ TEST(PayrollTablePrintJob, StepsOfTwoCopies) {
     }
 }
 
-TEST(PayrollTablePrintJob, WideTableIsCutAt255AndPrintedCondensedElite) {
+// The results table is wider than the printer's line: it prints in strips of whole columns,
+// each with the names on its left, so that no column is lost (the closing "Остаток" least of
+// all); each strip is a closed table of its own.
+TEST(PayrollTablePrintJob, AWideTablePrintsInStripsOfWholeColumns) {
     Db db;
     TableView table(TableKind::Results, *db.file, 0);
-    ASSERT_GT(kDefaultListWidth + table.tree().width(), 255);
+    const int full = kDefaultListWidth + table.tree().width();
+    ASSERT_GT(full, 255);
     TablePrintJob job(table, PrintSettings{});
-    EXPECT_EQ(job.tableWidth(), 255);
+    ASSERT_EQ(job.strips(), 2);
     const auto steps = Steps(job);
-    // 6 + 255 scaled to a 132-column line is 261: condensed, then elite.
-    EXPECT_EQ(steps[10].bytes, "\x0F");
-    EXPECT_EQ(steps[11].bytes, "\x1B\x4D");
-    for (std::size_t i = 12; i < steps.size(); ++i) EXPECT_EQ(steps[i].bytes.size(), 255u + 2) << i;
+    // The widest strip, 6 + its width scaled to a 132-column line, decides the pitch.
+    const std::vector<std::string> pitch = PayrollPitchCommands(PrintSettings{}, job.tableWidth());
+    EXPECT_EQ(steps[10].bytes, pitch[0]);
+    std::vector<std::string> lines;
+    for (std::size_t i = 10 + pitch.size(); i < steps.size(); ++i) {
+        ASSERT_TRUE(steps[i].bytes.ends_with("\r\n"));
+        lines.push_back(steps[i].bytes.substr(0, steps[i].bytes.size() - 2));
+        EXPECT_LE(lines.back().size(), 255u);
+    }
+    const std::size_t perStrip = static_cast<std::size_t>(table.tree().headerRows() + 3 + 1);
+    ASSERT_EQ(lines.size(), 2 * perStrip + 1);  // two strips, an empty line between them
+    EXPECT_EQ(lines[perStrip], "");
+    const auto text = table.textLines();
+    int widths = 0;
+    for (std::size_t s = 0; s < 2; ++s) {
+        const std::size_t first = s * (perStrip + 1);
+        const std::string& top = lines[first];
+        // The names' pane on the left of each, the frame closed on the right.
+        EXPECT_EQ(top.substr(0, kDefaultListWidth), text[1].substr(0, kDefaultListWidth));
+        EXPECT_EQ(cp866::toUtf8(top.substr(top.size() - 1)), "┐");
+        EXPECT_EQ(cp866::toUtf8(lines[first + perStrip - 1].substr(top.size() - 1)), "┘");
+        EXPECT_NE(lines[first + table.tree().headerRows()].find("Ivanov"), std::string::npos);
+        widths += static_cast<int>(top.size()) - kDefaultListWidth;
+    }
+    // Every column once: the strips' grid parts add up to the whole grid, and the last one
+    // holds the closing balance.
+    EXPECT_EQ(widths, table.tree().width());
+    EXPECT_NE(lines[perStrip + 2].find("Остаток"_cp), std::string::npos);
+}
+
+// Header rows at the top of every sheet: the page holds 55 lines under the default settings,
+// the title and 54 table lines on the first; without the option the bytes are those of a job
+// that never repeats them.
+TEST(PayrollTablePrintJob, TheHeaderRowsStartEverySheet) {
+    ScratchDir dir;
+    auto file = EmployeeFile::create(dir.path("BIG.MIB").string());
+    for (int i = 0; i < 150; ++i) hireByName(*file, "Employee " + std::to_string(i));
+    TableView table(TableKind::Timesheet, *file, 0);
+    const int H = table.tree().headerRows();
+    const auto printed = table.printedLines();
+    ASSERT_EQ(LinesPerSheet(PrintSettings{}), 55);
+
+    TablePrintJob once(table, PrintSettings{}, nullptr, false);
+    std::string old = kDefaultJobStart + printed[0] + "\r\n" + "\x1B\x4D";
+    for (std::size_t h = 1; h < printed.size(); ++h) old += printed[h] + "\r\n";
+    EXPECT_EQ(JobBytes(once), old);
+
+    TablePrintJob every(table, PrintSettings{});
+    const auto steps = Steps(every);
+    std::vector<std::string> lines;  // the title and the table lines as printed
+    for (const auto& st : steps)
+        if (st.bytes.ends_with("\r\n")) lines.push_back(st.bytes.substr(0, st.bytes.size() - 2));
+    for (std::size_t top = 0; top < lines.size(); top += 55) {
+        SCOPED_TRACE(top);
+        const std::size_t head = top == 0 ? 1 : top;
+        for (int r = 0; r < H && head + r < lines.size(); ++r)
+            EXPECT_EQ(lines[head + static_cast<std::size_t>(r)], printed[1 + static_cast<std::size_t>(r)]);
+    }
+    // Every employee once, the repeated rows without progress.
+    int rows = 0, repeats = 0;
+    for (const auto& st : steps) {
+        rows += st.bytes.starts_with(std::string("\xB3") + "Employee ");
+        repeats += st.bytes == printed[1] + "\r\n" && st.progress == -1;
+    }
+    EXPECT_EQ(rows, 150);
+    EXPECT_EQ(repeats, static_cast<int>((lines.size() - 1) / 55));
 }
 
 TEST(PayrollTablePrintJob, ARefusedStringEndsTheJobUnlessItIsAPitchCommand) {

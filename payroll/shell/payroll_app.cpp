@@ -78,18 +78,25 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
 
 void TPayrollApp::start(const std::vector<std::string>& params) {
-    // A desktop file that exists is restored, however that ends; without one, the about box.
-    if (DesktopFileExists())
-        restoreDesktop();
-    else
-        aboutBox();
-    for (const std::string& p : params) openParameter(p);
+    // The file the command line names is the file opened: it comes before the desktop file, whose
+    // windows then attach to it, and the desktop's own database is not opened. A name after the
+    // one that opened is said to stay closed. A desktop file that exists is restored, however
+    // that ends; without one, the about box.
+    const bool desktop = DesktopFileExists();
+    if (!desktop) aboutBox();
+    for (const std::string& p : params) {
+        if (DatabaseView::current())
+            sayDatabaseOpen(ShownFileName(ParameterTargetOf(p).name));
+        else
+            openParameter(p);
+    }
+    if (desktop) restoreDesktop(params.empty() ? DesktopDatabase::Open : DesktopDatabase::Skip);
 }
 
 ui::Desktop* TPayrollApp::initDesktop(Rect r) {
@@ -143,36 +150,12 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
             menuItem("&Результаты"_cp, cmResults),
+            separatorLine(),
+            menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
+            menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
         }),
     }));
 }
-
-namespace {
-
-// The status line of the desk: its keys, or for the while a notice of the tables (what a cell
-// accepts) in their place until the next key or click.
-class PayrollStatusLine : public ui::StatusLine {
-public:
-    using ui::StatusLine::StatusLine;
-    void draw() override {
-        const std::string& notice = StatusNotice();
-        if (notice.empty()) {
-            ui::StatusLine::draw();
-            return;
-        }
-        const uint8_t normal = getColor(ui::Role::StatusNormal);
-        ui::DrawBuffer b(size.x);
-        b.moveChar(0, ' ', normal, size.x);
-        b.moveCStr(1, notice, normal, getColor(ui::Role::StatusHot));
-        writeLine(0, 0, size.x, 1, b);
-    }
-    void handleEvent(ui::Event& e) override {
-        if (e.what == ui::evKeyDown || e.what == ui::evMouseDown) ClearStatusNotice();
-        ui::StatusLine::handleEvent(e);
-    }
-};
-
-}  // namespace
 
 ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
@@ -189,7 +172,8 @@ ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
         statusItem({}, fkey(5), ui::cmZoom),
         statusItem({}, fkey(3, term::kAltShift), ui::cmClose),
     };
-    return new PayrollStatusLine(r, {def});
+    // The notices of the tables (what a cell accepts) show on it in place of the keys.
+    return new ui::StatusLine(r, {def});
 }
 
 // ---- events ----
@@ -264,7 +248,7 @@ void TPayrollApp::handleEvent(ui::Event& e) {
 void TPayrollApp::idle() {
     ui::Application::idle();
     if (clock) clock->refresh();
-    if (heap) heap->refresh();
+    if (heap) heap->refresh(statusLine);
 }
 
 void TPayrollApp::rescue() {
@@ -358,15 +342,17 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate)
     }
     const std::string shown = ShownFileName(name);
     std::unique_ptr<EmployeeFile> file;
+    if (DatabaseView* db = DatabaseView::current()) {
+        // The open database itself is not opened a second time beside it (its own lock would
+        // stand in the way); it cannot be shown twice anyway. Another one is not opened, nor
+        // made, only to be dropped.
+        if (!db->file() || !db->file()->isOpenOn(name)) sayDatabaseOpen(shown);
+        return;
+    }
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
-        // The open database itself is not opened a second time beside it (its own lock would
-        // stand in the way); it cannot be shown twice anyway.
-        if (DatabaseView* db = DatabaseView::current(); db && db->file() && db->file()->isOpenOn(name)) return;
         file = EmployeeFile::open(name);
     } else {
-        // A second database cannot be opened: no new file is made only to be dropped.
-        if (DatabaseView::current()) return;
         if (!offerCreate) {
             ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
             return;
@@ -413,6 +399,13 @@ void TPayrollApp::openParameter(std::string_view param) {
         openDatabaseDialog(ui::files::fromFs(t.name));
     else
         openDatabaseOnDisk(t.name);
+}
+
+void TPayrollApp::sayDatabaseOpen(std::string_view shownName) {
+    const DatabaseView* db = DatabaseView::current();
+    ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
+                   "\x03закройте её, чтобы открыть ~%s~."_cp,
+                   {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
 }
 
 void TPayrollApp::changeDirectory() {

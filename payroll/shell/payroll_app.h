@@ -63,13 +63,18 @@ public:
     void openDatabaseOnDisk(std::string_view fsName, bool offerCreate = true);
     // One command-line parameter (file system bytes, never converted), as the start handles it.
     void openParameter(std::string_view param);
+    // Says that a database (cp866 name) stays closed because another one is open.
+    void sayDatabaseOpen(std::string_view shownName);
     void changeDirectory();
     void showHelp();
     void runCommander();
     // ---- the desktop file (desktop_file.h) ----
+    // Whether a restore opens the database the file names: not at a start whose command line
+    // named one, where the restored windows attach to that one instead.
+    enum class DesktopDatabase { Open, Skip };
     // "&Восстановить стол" and the start: reads "MIB2.DSK" and reports what went wrong; true
     // when the desktop was replaced by the file's.
-    virtual bool restoreDesktop();
+    virtual bool restoreDesktop(DesktopDatabase database = DesktopDatabase::Open);
     // "&Сохранить стол" and the normal end: writes "MIB2.DSK" anew, or says it cannot.
     virtual void saveDesktop();
     // The file's content on any stream: the header, the database and the desktop.
@@ -78,7 +83,12 @@ public:
     // stBadSignature), the consent of the windows on the desktop to close, the database named
     // there opened as a name on the command line, then the new desktop, which takes the place
     // of the current one when it reads whole and validates. True when it did.
-    bool readDesktop(svc::ObjectStream& s);
+    bool readDesktop(svc::ObjectStream& s, DesktopDatabase database = DesktopDatabase::Open);
+    // The database a desktop file names (a name relative to its folder, or a full one), opened
+    // as a name on the command line; but one that lies outside the desktop file's folder, or
+    // named by a desktop file of another user (or a link), only after a question that names it,
+    // and never made anew.
+    void openDesktopDatabase(std::string_view stored);
 
     // The table and summary windows of a kind for the open database (MakeTableWindow of the
     // tables); a kind for which it makes nothing opens nothing.
@@ -92,10 +102,6 @@ public:
     const PayrollAppOptions& options() const { return options_; }
 
 private:
-    // The database a desktop file names, opened as a name on the command line; but one that
-    // lies outside the desktop file's folder, or named by a desktop file of another user (or a
-    // link), only after a question that names it, and never made anew.
-    void openDesktopDatabase(std::string_view fsName);
     bool foreignDesktop_ = false;  // the desktop file being read is a link or another user's
     // The current directory for a relative name; when it cannot be told, says so and is false.
     bool currentDirectoryOrSay(std::string& fsDir);

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/fileguard.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
@@ -12,6 +13,7 @@
 #include "platform/views/application.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
+#include "payroll/tables/table_print.h"
 #include "platform/views/dialog.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
@@ -25,7 +27,8 @@ DatabaseView* theDatabase = nullptr;
 void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
-                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave};
+                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave,
+                                                  cmPrintPaySlips,  cmPrintStatement};
     if (on)
         ui::View::enableCommands(cmds);
     else
@@ -211,6 +214,14 @@ void DatabaseView::handleEvent(ui::Event& e) {
             computeSummaries();
             clearEvent(e);
             break;
+        case cmPrintPaySlips:
+            clearEvent(e);
+            PrintPaySlips(*this, {});
+            break;
+        case cmPrintStatement:
+            clearEvent(e);
+            PrintStatement(*this);
+            break;
         default: break;
     }
 }
@@ -345,7 +356,7 @@ int DatabaseView::hireByTypedName(std::string_view typed) {
     switch (r.outcome) {
         case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
-            const std::string name = r.name.str();
+            const std::string name = CyrillicLookWords(r.name.view());
             ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
             return -1;
@@ -365,7 +376,7 @@ void DatabaseView::dismissEmployee(int index) {
     if (!file_) return;
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
-    const std::string name(r->fullName().view());
+    const std::string name = CyrillicLookWords(r->fullName().view());
     const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;

@@ -10,31 +10,11 @@
 #include "platform/views/statusline.h"
 
 namespace payroll {
-namespace {
+void ShowStatusNotice(std::string_view text) { ui::ShowStatusNotice(text); }
 
-std::string& notice() {
-    static std::string text;
-    return text;
-}
+void ClearStatusNotice() { ui::ClearStatusNotice(); }
 
-void redrawStatusLine() {
-    if (ui::Application* app = ui::application(); app && app->statusLine) app->statusLine->drawView();
-}
-
-}  // namespace
-
-void ShowStatusNotice(std::string_view text) {
-    notice() = text;
-    redrawStatusLine();
-}
-
-void ClearStatusNotice() {
-    if (notice().empty()) return;
-    notice().clear();
-    redrawStatusLine();
-}
-
-const std::string& StatusNotice() { return notice(); }
+const std::string& StatusNotice() { return ui::StatusNotice(); }
 
 std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
     ShortString title(leaf.title());
@@ -47,13 +27,21 @@ std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
     } else if (leaf.dataSize() == 6) {  // the 6-byte real of a money column
         text += "только сумма, цифры и одна запятая (1234,56)"_cp;
     } else {
-        // A sign and digits only: refused because the number does not fit 32 bits.
         ShortString s(typed);
         DelBlanks(s);
         std::string_view digits = s.view();
         if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
         const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-        text += whole ? "слишком большое число, не больше 2147483647"_cp : "только целое число, без запятой и букв"_cp;
+        // A sign and digits only: refused because the number lies outside what the cell holds.
+        const IntegerRange r = IntegerRangeOf(leaf.dataSize());
+        if (whole) {
+            text += "только число от "_cp;
+            text += std::to_string(r.lo);
+            text += " до "_cp;
+            text += std::to_string(r.hi);
+        } else {
+            text += "только целое число, без запятой и букв"_cp;
+        }
     }
     return text;
 }

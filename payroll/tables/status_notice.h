@@ -16,7 +16,7 @@ void ClearStatusNotice();
 const std::string& StatusNotice();
 
 // What a leaf column accepts, as the notice says it after the refused text `typed`: a whole
-// number too large for the conversion is told as such, since it has no wrong character.
+// number outside what the cell holds is told the cell's range, since it has no wrong character.
 std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed);
 
 }  // namespace payroll

@@ -22,6 +22,10 @@ enum : uint16_t {
     cmDismissEmployee = 1101,
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
+    // The month's documents ("База" menu; in the results window the slips offer the employee at
+    // the cursor).
+    cmPrintPaySlips = 1121,
+    cmPrintStatement = 1122,
 };
 
 // The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
@@ -56,6 +60,8 @@ enum : uint16_t {
     hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
+    hcPaySlips = 140,
+    hcPayStatement = 141,
 };
 
 }  // namespace payroll

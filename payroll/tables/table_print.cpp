@@ -1,16 +1,21 @@
 #include "payroll/tables/table_print.h"
 
+#include <functional>
 #include <memory>
 
+#include "core/clock.h"
 #include "core/cp866.h"
 #include "desk/printmodedialog.h"
 #include "desk/printpreview.h"
 #include "desk/printprogress.h"
+#include "payroll/data/pay_documents.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/table_commands.h"
 #include "payroll/tables/table_windows.h"
+#include "platform/controls/cluster.h"
 #include "platform/views/application.h"
+#include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
 #include "print/destination.h"
@@ -40,13 +45,16 @@ TableView tableOf(TableWindow& window, EmployeeFile& file) {
     return TableView(window.kind(), file, periods, window.listPane->size.x);
 }
 
-}  // namespace
-
-PrintProgressWindow* PrintTable(TableWindow& window) {
-    DatabaseView* db = window.database;
-    EmployeeFile* file = db ? db->file() : nullptr;
+// The road every print of the desk takes once it knows what to print: one print at a time, the
+// cells committed, the print modes with "Просмотр", then the job (its lines taken now, so that
+// edits made while it runs do not reach the paper) as a task behind the progress window, in
+// front of `front` when that is a window of the desktop, which keeps the focus.
+// `preview` tells the maker that the job is for "Просмотр", under what the dialog shows.
+using JobMaker = std::function<TablePrintJob(const PrintSettings& settings, PrintXlatTable* xlat, bool preview)>;
+PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
+                                const JobMaker& make, PrintOption* option = nullptr) {
     Application* app = application();
-    if (!file || !app || !app->desktop || !window.grid || !window.listPane) return nullptr;
+    if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
         messageBox("\x03Идет печать другой таблицы.\x0D\x0D\x03Дождитесь ее окончания."_cp, mfInformation | mfOKButton);
         return nullptr;
@@ -54,24 +62,90 @@ PrintProgressWindow* PrintTable(TableWindow& window) {
     // What is typed is printed: the cells are committed first, or the print does not start.
     if (!db->commitEdits()) return nullptr;
     PrintSettings& settings = DeskPrintSettings();
-    // "Просмотр" shows the table as the settings in the dialog would print it.
-    const TableView table = tableOf(window, *file);
-    auto preview = [&table](const PrintSettings& shown) {
-        ShowPrintPreview(TablePrintBytes(table, shown), tableTitle(table.kind()), DeskPreviewOpener());
+    // "Просмотр" shows the job as the settings in the dialog would print it.
+    auto preview = [&make](const PrintSettings& shown) {
+        TablePrintJob job = make(shown, nullptr, true);
+        ShowPrintPreview(JobBytes(job), job.title(), DeskPreviewOpener());
     };
-    if (!PrintModeDialog("Печать документов"_cp, settings, hcPrintMode, preview)) return nullptr;
+    if (!PrintModeDialog(dialogTitle, settings, helpCtx, preview, option)) return nullptr;
 
-    // The lines are taken now: an edit made while the job runs does not change the printout.
-    auto job = std::make_shared<TablePrintJob>(table, settings, &PrintXlat);
+    auto job = std::make_shared<TablePrintJob>(make(settings, &PrintXlat, false));
     auto* win = static_cast<PrintProgressWindow*>(app->validView(new TablePrintWindow()));
     if (!win) return nullptr;
     db->printStarted(win);
-    // In front of the table, which keeps the focus: the user goes on reading.
     app->desktop->insert(win);
-    if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
+    if (front && front->owner == app->desktop) app->desktop->setCurrent(front, Group::NormalSelect);
     const std::string title(job->title());
     win->startJob([job](PrintStep& step) { return job->next(step); }, title);
     return win;
+}
+
+}  // namespace
+
+bool& TableTitleEverySheet() {
+    static bool on = true;
+    return on;
+}
+
+PrintProgressWindow* PrintTable(TableWindow& window) {
+    EmployeeFile* file = window.database ? window.database->file() : nullptr;
+    if (!file || !window.grid || !window.listPane) return nullptr;
+    const TableView table = tableOf(window, *file);
+    PrintOption everySheet{"&Заголовок на каждом листе"_cp, TableTitleEverySheet()};
+    PrintProgressWindow* win = StartPrint(
+        window.database, &window, "Печать документов"_cp, hcPrintMode,
+        [&](const PrintSettings& s, PrintXlatTable* xlat, bool preview) {
+            return TablePrintJob(table, s, xlat, preview ? everySheet.shown : everySheet.value);
+        },
+        &everySheet);
+    if (win) TableTitleEverySheet() = everySheet.value;
+    return win;
+}
+
+PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
+    EmployeeFile* file = db.file();
+    if (!file) return nullptr;
+    ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
+    return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips,
+                      [file, &indices](const PrintSettings& s, PrintXlatTable* xlat, bool) {
+                          return PaySlipJob(*file, indices, DocumentHeadOf(*file, Now()), s, xlat);
+                      });
+}
+
+PrintProgressWindow* PrintStatement(DatabaseView& db) {
+    EmployeeFile* file = db.file();
+    if (!file) return nullptr;
+    ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
+    return StartPrint(&db, front, PayStatementTitle(), hcPayStatement,
+                      [file](const PrintSettings& s, PrintXlatTable* xlat, bool) {
+                          return PayStatementJob(*file, DocumentHeadOf(*file, Now()), s, xlat);
+                      });
+}
+
+PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window) {
+    DatabaseView* db = window.database;
+    EmployeeFile* file = db ? db->file() : nullptr;
+    Application* app = application();
+    if (!file || !app || !window.grid) return nullptr;
+    const int row = window.grid->focused;
+    const EmployeeRecord* at = file->at(row);
+    std::vector<int> indices;
+    if (at) {
+        // Whose slips: the one at the cursor (the default) or everybody's.
+        auto* d = new Dialog(Rect(0, 0, 40, 9), "Печать листков"_cp);
+        d->options |= ofCentered;
+        d->helpCtx = hcPaySlips;
+        auto* whom = new RadioButtons(Rect(3, 2, 37, 4), {"&Сотрудника у курсора"_cp, "&Всех сотрудников"_cp});
+        d->insert(whom);
+        auto* ok = new Button(Rect(7, 6, 19, 8), "&Начать"_cp, cmOK, bfDefault);
+        d->insert(ok);
+        d->insert(new Button(Rect(21, 6, 33, 8), "Сброс"_cp, cmCancel, bfNormal));
+        ok->select();
+        uint16_t choice = 0;
+        if (app->executeDialog(d, &choice) != cmOK) return nullptr;
+        if (choice == 0) indices.push_back(row);
+    }
+    return PrintPaySlips(*db, indices);
 }
 
 }  // namespace payroll

@@ -7,10 +7,12 @@
 #include "desk/previewcapture.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
+#include "payroll/data/pay_documents.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "payroll/tables/summary_windows.h"
+#include "payroll/tables/table_print.h"
 #include "platform/controls/progressbar.h"
 #include "print/filedestination.h"
 #include "print/printerstate.h"
@@ -57,6 +59,7 @@ struct TablePrintTest : TablesFixture {
         const std::string out = path("out.prn");
         SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
         DeskPrintSettings() = PrintSettings{};
+        TableTitleEverySheet() = true;
     }
     void TearDown() override {
         SetPrinterFactory({});
@@ -149,7 +152,9 @@ TEST_F(TablePrintTest, TwoCopiesOneAfterAnotherWithTheBarTo100ThenTo50) {
     EXPECT_EQ(seen.back(), 50);
 }
 
-TEST_F(TablePrintTest, ATableWiderThan255IsCutAt255) {
+// The results table is 262 columns wide: it prints in two strips of whole columns, each with
+// the names on its left, and the closing "Остаток" is in the second, nothing cut.
+TEST_F(TablePrintTest, ATableWiderThanTheLinePrintsInStrips) {
     openDatabase({"Ivanov"});
     open<ResultsWindow>();
     startPrint();
@@ -157,13 +162,13 @@ TEST_F(TablePrintTest, ATableWiderThan255IsCutAt255) {
     const std::string out = printed();
     ASSERT_TRUE(out.starts_with(kJobStart));
     const auto lines = crlfLines(std::string_view(out).substr(kJobStart.size()));
-    ASSERT_EQ(lines.size(), 1u + 6 + 1 + 1);
+    ASSERT_EQ(lines.size(), 1u + (6 + 1 + 1) + 1 + (6 + 1 + 1));
     EXPECT_EQ(lines[0], "Результаты"_cp);
-    // 6 + 255 columns: condensed and elite.
-    const std::string pitch = "\x0F" "\x1B" "M";
-    ASSERT_TRUE(lines[1].starts_with(pitch));
-    EXPECT_EQ(lines[1].size() - pitch.size(), 255u);
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;
+    EXPECT_EQ(lines[9], "");
+    for (std::size_t i : {7u, 16u}) EXPECT_TRUE(lines[i].starts_with("│Ivanov"_cp)) << i;
+    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << cp866::toUtf8(lines[11]);
+    for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;
+    EXPECT_LE(lines[2].size(), 255u);
 }
 
 // A salary of 1 234 567,89 is too wide for the 8 columns of "Оклад": on screen and on paper it
@@ -181,10 +186,10 @@ TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) 
     startPrint();
     ASSERT_TRUE(printToEnd());
     const auto lines = crlfLines(std::string_view(printed()).substr(kJobStart.size()));
-    ASSERT_EQ(lines.size(), 1u + 6 + 2 + 1);
+    ASSERT_EQ(lines.size(), 1u + (6 + 2 + 1) + 1 + (6 + 2 + 1));  // two strips
     EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << cp866::toUtf8(lines[7]);
     EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << cp866::toUtf8(lines[8]);
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 255u) << i;  // the width kept
+    for (std::size_t i = 3; i < 10; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;  // the width kept
 }
 
 TEST_F(TablePrintTest, CancellingTheDialogPrintsNothing) {
@@ -318,3 +323,97 @@ TEST_F(TablePrintTest, ClosingTheDatabaseAsksThenEndsThePrint) {
 }
 
 }  // namespace
+
+// The month's documents from the "База" menu and the results window: the same bytes as their
+// jobs, behind the same progress window.
+TEST_F(TablePrintTest, TheStatementAndAllSlipsFromTheDatabaseMenu) {
+    openDatabase({"Ivanov", "Petrov", "Sidorov"});
+    for (int i = 0; i < 3; ++i) file().at(i)->setResultReal(results::balanceEnd, *Real6::from(100.5L * (i + 1)));
+    const DocumentHead head = DocumentHeadOf(file(), Now());
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintStatement));
+    driver->runUntilIdle();
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_EQ(db().activity, DatabaseView::acPrinting);
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob statement = PayStatementJob(file(), head, PrintSettings{});
+    const std::string expected = JobBytes(statement);
+    EXPECT_EQ(printed(), expected);
+    EXPECT_NE(printed().find("Итого к выдаче: 603,00"_cp), std::string::npos);
+
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob slips = PaySlipJob(file(), {}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(slips));
+    EXPECT_EQ(db().activity, DatabaseView::acNone);
+}
+
+TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
+    openDatabase({"Ivanov", "Petrov", "Sidorov"});
+    auto* results = open<ResultsWindow>();
+    driver->run("Down");
+    ASSERT_EQ(results->grid->focused, 1);
+    const DocumentHead head = DocumentHeadOf(file(), Now());
+    // "Сотрудника у курсора" is the default: Enter, then "&Начать" of the print modes.
+    driver->thenType("Enter");
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob one = PaySlipJob(file(), {1}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(one));
+    EXPECT_NE(printed().find("Petrov"), std::string::npos);
+    EXPECT_EQ(printed().find("Ivanov"), std::string::npos);
+
+    // "Всех сотрудников": every slip.
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Shift+Tab");
+    driver->thenType("Down");
+    driver->thenType("Enter");
+    driver->thenType("Enter");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    ASSERT_TRUE(printToEnd());
+    TablePrintJob all = PaySlipJob(file(), {}, head, PrintSettings{});
+    EXPECT_EQ(printed(), JobBytes(all));
+
+    // Cancelled: nothing is printed and nothing waits.
+    std::filesystem::remove(path("out.prn"));
+    driver->thenType("Esc");
+    app->putEvent(ui::Event::command(cmPrintPaySlips));
+    driver->runUntilIdle();
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
+}
+
+// "Заголовок на каждом листе" of the print modes: on at the start, the header rows again at the
+// top of the second sheet; cleared, they head the table only, and the desk keeps the choice.
+TEST_F(TablePrintTest, TheTitleOnEverySheetIsAChoiceThatStays) {
+    openDatabase({"Ivanov"});
+    for (int i = 0; i < 59; ++i) hireByName(file(), "Employee " + std::to_string(i));
+    open<TimesheetWindow>();
+    auto headers = [&] {
+        const std::string out = printed();
+        int n = 0;
+        for (std::size_t at = 0; (at = out.find("Фамилия Имя Отчество"_cp, at)) != std::string::npos; ++at) ++n;
+        std::filesystem::remove(path("out.prn"));
+        return n;
+    };
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 2);
+    EXPECT_TRUE(TableTitleEverySheet());
+
+    // З of "Заголовок" lies on P.
+    driver->thenType("Alt+P");
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 1);
+    EXPECT_FALSE(TableTitleEverySheet());
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(headers(), 1);
+}

@@ -79,6 +79,12 @@ void TableWindow::handleEvent(Event& e) {
             if (database) database->saveDatabase();
             break;
         case cmComputeSummaries: computeSummaries(); break;
+        case cmPrintPaySlips:
+            // The results window offers the slip of the employee at its cursor; elsewhere the
+            // command goes on to the database, which prints everybody's.
+            if (kind() != TableKind::Results) return;
+            PrintPaySlipsFrom(*this);
+            break;
         default: return;
     }
     clearEvent(e);

@@ -97,6 +97,34 @@ TEST_F(ControlsFileDialog, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
     delete d;
 }
 
+TEST_F(ControlsFileDialog, ANameWithABlankShowsInFullWithItsTime) {
+    // In the pane's 48 columns: the size after one blank; a name too long for any room gives up
+    // its end, never the date and time.
+    EXPECT_EQ(fileInfoLine({std::string("Зарплата 2026.MIB"_cp), false, 13183, march5()}, 48),
+              " Зарплата 2026.MIB 13183  5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(fileInfoLine({std::string(40, 'N'), true, 0, march5()}, 48),
+              " " + std::string(16, 'N') + std::string(" Подкаталог  5 Март 2024 14:07 "_cp));
+    EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}, 48), fileInfoLine({"DATA.MIB", false, 1234, march5()}));
+
+    // The list takes one column of its whole width while a name does not fit half of it.
+    FileDialog* d = makeDialog();
+    EXPECT_EQ(d->fileList->numCols, 2);
+    delete d;
+    touch(root / "Зарплата 2026.MIB", 13183, march5());
+    d = makeDialog();
+    EXPECT_EQ(d->fileList->numCols, 1);
+    driver.then([&] {
+        EXPECT_TRUE(backend.contains("Зарплата 2026.MIB")) << backend.text();
+        backend.pushScript("Tab Down Down");
+        driver.then([&] {
+            EXPECT_TRUE(backend.contains("Зарплата 2026.MIB 13183  5 Март 2024 14:07")) << backend.text();
+            backend.pushScript("Esc");
+        });
+    });
+    EXPECT_EQ(app.desktop->execView(d), cmCancel);
+    delete d;
+}
+
 TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
     EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
     EXPECT_EQ(fileInfoLine({"ARCHIVE", true, 0, march5()}), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);

@@ -1,10 +1,12 @@
 #include "platform/controls/inputline.h"
 
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/terminal/keys.h"
 #include "platform/views/group.h"
+#include "platform/views/statictext.h"
 
 namespace ui {
 
@@ -107,6 +109,7 @@ void InputLine::deleteSelection() {
 void InputLine::insertText(std::string_view s) {
     deleteSelection();
     const std::size_t room = static_cast<std::size_t>(maxLen_) - data_.size();
+    if (s.size() > room) NoticeFieldFull(this, static_cast<std::size_t>(maxLen_));
     s = s.substr(0, room);
     data_.insert(static_cast<std::size_t>(curPos_), s);
     curPos_ += static_cast<int>(s.size());
@@ -253,6 +256,9 @@ void InputLine::handleEvent(Event& e) {
             } else if (static_cast<int>(data_.size()) < maxLen_) {
                 data_.insert(static_cast<std::size_t>(curPos_), 1, static_cast<char>(ch));
                 moveCursor(curPos_ + 1, false);
+            } else {
+                // Full: a text pasted from the terminal arrives as keys and its end is lost here.
+                NoticeFieldFull(this, static_cast<std::size_t>(maxLen_));
             }
             changed = true;
             break;

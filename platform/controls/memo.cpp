@@ -1,5 +1,6 @@
 #include "platform/controls/memo.h"
 
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/group.h"
+#include "platform/views/statictext.h"
 
 namespace ui {
 
@@ -40,9 +42,11 @@ void MemoIndicator::draw() {
     b.moveChar(0, dragging ? 0xC4 : 0xCD, color, size.x);
     if (modified) b.putChar(0, '*');
     const std::string l = std::to_string(line), c = std::to_string(column);
-    // The colon stays in one column while the numbers change.
+    // The colon stays in one column while the numbers change, and moves left only when a long
+    // line's column (up to four digits) would not fit otherwise.
     const std::string s = " " + l + ":" + c + " ";
-    b.moveStr(std::max(8 - static_cast<int>(l.size()) - 2, 1), s, color);
+    const int start = std::min(8 - static_cast<int>(l.size()) - 2, size.x - static_cast<int>(s.size()));
+    b.moveStr(std::max(start, 1), s, color);
     writeLine(0, 0, size.x, 1, b);
 }
 
@@ -147,7 +151,10 @@ void Memo::deleteRange(std::size_t from, std::size_t to) {
 
 bool Memo::insertText(std::string_view s) {
     const std::size_t removed = selEnd_ - selStart_;
-    if (buf_.size() - removed + s.size() > bufSize_) return false;
+    if (buf_.size() - removed + s.size() > bufSize_) {
+        NoticeFieldFull(this, bufSize_);
+        return false;
+    }
     if (hasSelection()) deleteRange(selStart_, selEnd_);
     buf_.insert(cur_, s);
     cur_ += s.size();
@@ -329,7 +336,21 @@ void Memo::handleEvent(Event& e) {
         case term::kb::CtrlIns:
             if (hasSelection()) clipboard() = selectedText();
             break;
-        case term::kb::ShiftIns: insertText(clipboard()); break;
+        case term::kb::ShiftIns: {
+            // A text longer than the room left goes in as far as it fits (never half a line
+            // break), and the status line says the rest was not written.
+            std::string_view text = clipboard();
+            const std::size_t room = bufSize_ - (buf_.size() - (selEnd_ - selStart_));
+            if (text.size() > room) {
+                text = text.substr(0, room);
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+                insertText(text);
+                NoticeFieldFull(this, bufSize_);
+            } else {
+                insertText(text);
+            }
+            break;
+        }
         default: {
             const uint8_t ch = e.key.charCode();
             if (ch < 0x20) return;

@@ -11,6 +11,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/testkit.h"
 #include "platform/views/button.h"
+#include "platform/views/statusline.h"
 
 using namespace ui;
 
@@ -43,6 +44,24 @@ struct ControlsMemo : ControlsFixture {
 };
 
 }  // namespace
+
+TEST_F(ControlsMemo, TheIndicatorShowsAColumnOfFourDigitsWhole) {
+    make(1024);
+    memo->setText(std::string(1023, 'x'));
+    driver.run("End");
+    EXPECT_EQ(indicator->column, 1024);
+    EXPECT_EQ(cells(indicator->makeGlobal({0, 0}), 11), "\xCD\xCD\xCD 1:1024 ");
+}
+
+TEST_F(ControlsMemo, APasteLongerThanTheRoomGoesInAsFarAsItFitsAndSaysSo) {
+    make(10);
+    memo->setText("abc");
+    driver.run("End");
+    clipboard() = "123456\r\n9";  // seven bytes of room would cut the line break in half
+    driver.run("Shift+Ins");
+    EXPECT_EQ(memo->text(), "abc123456");
+    EXPECT_NE(StatusNotice().find("10"), std::string::npos) << StatusNotice();
+}
 
 TEST_F(ControlsMemo, LinesEndInCrLfAndEditAsOneCharacter) {
     make(1024);

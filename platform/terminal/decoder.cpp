@@ -164,7 +164,7 @@ void InputDecoder::emitKey(uint16_t code, uint8_t shift) {
 }
 
 void InputDecoder::emitChar(char32_t c, uint8_t shift) {
-    emitKey(charKey(cp866Of(c)), shift);
+    for (uint16_t k : KeysOfTyped(c)) emitKey(k, shift);
 }
 
 void InputDecoder::emitMouse(const MouseReport& m) {

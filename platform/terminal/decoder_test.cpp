@@ -77,10 +77,29 @@ TEST(Decoder, Utf8CyrillicBecomesCp866OnItsPhysicalKey) {
     EXPECT_EQ(d.keys[0].code >> 8, 0x30);  // И lies on B
     EXPECT_EQ(d.keys[7].code >> 8, 0x29);  // ё left of 1
     EXPECT_EQ(d.keys[9].code >> 8, 0);     // № is no key of its own here
-    // A character cp866 lacks is typed as "?", a malformed byte is dropped.
+    // A character cp866 lacks is the key that says so (never a "?" stored as typed); a
+    // malformed byte is dropped.
     auto e = decode("\xe2\x82\xac\xff");
     ASSERT_EQ(e.keys.size(), 1u);
-    EXPECT_EQ(e.keys[0].code & 0xFF, '?');
+    EXPECT_EQ(e.keys[0].code, kb::NoCp866Char);
+}
+
+TEST(Decoder, TypographicCharactersAreTypedAsTheirNearestCp866Text) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"«кавычки»", "\"кавычки\""_cp.data()},
+        {"„да“ ‚и‘ ’", "\"да\" 'и' '"_cp.data()},
+        {"a—b–c−d‑e", "a-b-c-d-e"},
+        {"и т.д…", "и т.д..."_cp.data()},
+        {"1\u00a0000\u202f5", "1 000 5"},
+    };
+    for (const auto& [utf8, want] : cases) {
+        std::string typed;
+        for (auto k : decode(utf8).keys) typed += static_cast<char>(k.code & 0xFF);
+        EXPECT_EQ(typed, want) << utf8;
+    }
+    std::vector<uint16_t> codes;
+    for (auto k : decode("ü€×").keys) codes.push_back(k.code);
+    EXPECT_EQ(codes, (std::vector<uint16_t>{kb::NoCp866Char, kb::NoCp866Char, kb::NoCp866Char}));
 }
 
 TEST(Decoder, AltAsAnEscPrefix) {

@@ -106,7 +106,15 @@ void HeadlessBackend::pushRedraw() {
 }
 
 void HeadlessBackend::pushText(std::string_view utf8) {
-    for (char ch : cp866::fromUtf8(utf8)) pushKey(charKey(static_cast<uint8_t>(ch)));
+    // As the terminal's decoder types them: typographic characters by their nearest text, one
+    // without a cp866 counterpart as the key that says so.
+    while (!utf8.empty()) {
+        char32_t c = 0;
+        const std::size_t n = cp866::decodeUtf8(utf8, c);
+        if (n == 0) break;
+        utf8.remove_prefix(n);
+        for (uint16_t k : KeysOfTyped(c)) pushKey(k);
+    }
 }
 
 bool HeadlessBackend::pushScript(std::string_view script) {

@@ -209,4 +209,15 @@ std::optional<uint16_t> keyCodeByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<uint16_t> KeysOfTyped(char32_t c) {
+    std::vector<uint16_t> keys;
+    if (const std::string_view near = cp866::nearestText(c); !near.empty()) {
+        for (char ch : near) keys.push_back(charKey(static_cast<uint8_t>(ch)));
+        return keys;
+    }
+    const int b = cp866::fromUnicode(c);
+    keys.push_back(b < 0 ? kb::NoCp866Char : charKey(static_cast<uint8_t>(b)));
+    return keys;
+}
+
 }  // namespace term

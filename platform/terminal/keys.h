@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 namespace term {
@@ -30,6 +31,9 @@ inline constexpr uint16_t AltSpace = 0x0200, CtrlIns = 0x9200, ShiftIns = 0xD200
                           CtrlCenter = 0x8F00, AltBackspace = 0x000E, AltEnter = 0x001C;
 // Alt+Esc: the word of the extended BIOS keyboard.
 inline constexpr uint16_t AltEsc = 0x0100;
+// A character typed or pasted that cp866 has no counterpart for (€, ü): no BIOS key gives this
+// word, so no field takes it as a character, and the desk tells which field refused it.
+inline constexpr uint16_t NoCp866Char = 0xFE00;
 }  // namespace kb
 
 // A key word and the shift bits (ShiftBits of backend.h) held with it.
@@ -48,6 +52,10 @@ uint8_t scanCodeOfChar(uint8_t cp866Char);
 inline uint16_t charKey(uint8_t cp866Char) {
     return static_cast<uint16_t>(scanCodeOfChar(cp866Char) << 8 | cp866Char);
 }
+
+// The key words a typed Unicode character gives: its cp866 character's key, the nearest text's
+// characters for a typographic one ("…" as three points), or kb::NoCp866Char.
+std::vector<uint16_t> KeysOfTyped(char32_t c);
 
 // Function key n (1-12) with modifiers: F1 3B00h, Shift+F1 5400h, Ctrl+F1 5E00h, Alt+F1 6800h,
 // F11 8500h …; Alt wins over Ctrl, Ctrl over Shift, as the BIOS decides.

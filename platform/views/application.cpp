@@ -14,6 +14,7 @@
 #include "platform/views/memory.h"
 #include "platform/views/menus.h"
 #include "platform/views/msgbox.h"
+#include "platform/views/statictext.h"
 #include "platform/views/statusline.h"
 #include "platform/views/texts.h"
 #include "platform/views/window.h"
@@ -175,6 +176,22 @@ void Application::getEvent(Event& e) {
     if (e.what != evNothing) filterEvent(e);
     if (statusLine && (e.what == evKeyDown || (e.what == evMouseDown && statusLine->containsMouse(e))))
         statusLine->handleEvent(e);
+    if (e.what == evKeyDown && e.key.keyCode == term::kb::NoCp866Char) refuseCharacter(e);
+}
+
+void Application::refuseCharacter(Event& e) {
+    // The field with the cursor, deepest first: the one that would have taken the character.
+    const View* field = this;
+    while (const auto* g = dynamic_cast<const Group*>(field)) {
+        if (!g->current()) break;
+        field = g->current();
+    }
+    const std::string name = FieldName(field);
+    const std::string text = name.empty() ? std::string("Такого знака нет в кодовой странице 866: он не записан."_cp)
+                                          : "В поле ~"_cp.data() + name +
+                                                "~ не записан знак, которого нет в кодовой странице 866."_cp.data();
+    ShowStatusNotice(text);
+    clearEvent(e);
 }
 
 void Application::actOnRescueSignal() {

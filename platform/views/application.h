@@ -61,6 +61,9 @@ public:
     // works on the event after this one returns (the desks' help key) sees every event of every
     // loop, after the status line has turned its keys into commands.
     void getEvent(Event& e) override;
+    // A character typed or pasted that cp866 lacks (kb::NoCp866Char): refused, and the status
+    // line names the field that would have taken it.
+    void refuseCharacter(Event& e);
     // Sees each event getEvent fetched, as it came, before the status line does: a desk that
     // drops input (presses of the right or middle button) clears it here, so that no view, the
     // status line included, acts on it. The base keeps every event.

@@ -1,6 +1,8 @@
 #include "platform/views/statictext.h"
 
+#include "core/cp866.h"
 #include "platform/views/group.h"
+#include "platform/views/statusline.h"
 #include "platform/views/hotkeys.h"
 
 namespace ui {
@@ -130,6 +132,29 @@ void Label::handleEvent(Event& e) {
             drawView();
         }
     }
+}
+
+std::string FieldName(const View* field) {
+    for (const View* v = field; v && v->owner; v = v->owner) {
+        for (const View* sub : v->owner->subviews()) {
+            const auto* label = dynamic_cast<const Label*>(sub);
+            if (!label || label->link != v) continue;
+            std::string name;
+            for (char c : label->getText())
+                if (c != '~' && c != '&') name += c;
+            while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.pop_back();
+            const std::size_t first = name.find_first_not_of(' ');
+            return first == std::string::npos ? std::string() : name.substr(first);
+        }
+    }
+    return field ? field->fieldName : std::string();
+}
+
+void NoticeFieldFull(const View* field, std::size_t most) {
+    const std::string name = FieldName(field);
+    std::string text = name.empty() ? std::string("Здесь"_cp) : "В поле ~"_cp.data() + name + "~";
+    text += " не больше "_cp.data() + std::to_string(most) + " знаков: остальное не записано."_cp.data();
+    ShowStatusNotice(text);
 }
 
 }  // namespace ui

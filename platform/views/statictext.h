@@ -54,4 +54,12 @@ private:
     bool light_ = false;
 };
 
+// How messages name a field: the text of the label linked to it, or to the group it lies in,
+// without its "~" and "&" marks and trailing blanks; else its own `fieldName`; else empty.
+std::string FieldName(const View* field);
+
+// Says on the status line that a field keeps no more than it holds: "В поле ~Банк~ не больше 64
+// знаков: остальное не записано."
+void NoticeFieldFull(const View* field, std::size_t most);
+
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/views/statusline.h"
 
+#include <algorithm>
+
 #include "platform/views/application.h"
 #include "platform/views/hotkeys.h"
 
@@ -43,11 +45,52 @@ const StatusItem* StatusLine::itemAt(int x) const {
     return nullptr;
 }
 
+namespace {
+
+std::string& notice() {
+    static std::string text;
+    return text;
+}
+
+void redrawStatusLine() {
+    if (Application* app = application(); app && app->statusLine) app->statusLine->drawView();
+}
+
+}  // namespace
+
+void ShowStatusNotice(std::string_view text) {
+    notice() = text;
+    redrawStatusLine();
+}
+
+void ClearStatusNotice() {
+    if (notice().empty()) return;
+    notice().clear();
+    redrawStatusLine();
+}
+
+const std::string& StatusNotice() { return notice(); }
+
+int StatusLine::usedWidth() const {
+    if (!notice().empty()) return std::min(1 + shownLength(notice()), size.x);
+    int x = 0;
+    if (current_)
+        for (const StatusItem& it : current_->items) {
+            if (it.text.empty()) continue;
+            const int w = shownLength(it.text) + 2;
+            if (x + w > size.x) break;
+            x += w;
+        }
+    return x;
+}
+
 void StatusLine::draw() {
     DrawBuffer b(size.x);
     b.moveChar(0, ' ', getColor(Role::StatusNormal), size.x);
     int x = 0;
-    if (current_) {
+    if (!notice().empty()) {
+        b.moveCStr(1, notice(), getColor(Role::StatusNormal), getColor(Role::StatusHot));
+    } else if (current_) {
         for (const StatusItem& it : current_->items) {
             if (it.text.empty()) continue;
             const int w = shownLength(it.text) + 2;
@@ -66,6 +109,7 @@ void StatusLine::draw() {
 }
 
 void StatusLine::handleEvent(Event& e) {
+    if (e.what == evKeyDown || e.what == evMouseDown) ClearStatusNotice();
     switch (e.what) {
         case evKeyDown:
             if (!current_) break;

@@ -25,6 +25,13 @@ struct StatusDef {
 
 StatusItem statusItem(std::string_view text, uint16_t keyCode, uint16_t command);
 
+// A notice for the status line: one line shown in place of the keys until the next key or
+// click (the keys still act while it shows), telling why a field kept what it kept: a cell's
+// refused text, a pasted text cut at the field's end. cp866, "~" around the highlighted part.
+void ShowStatusNotice(std::string_view text);
+void ClearStatusNotice();
+const std::string& StatusNotice();
+
 class StatusLine : public View {
 public:
     StatusLine(const Rect& bounds, std::vector<StatusDef> defs);
@@ -37,6 +44,9 @@ public:
     const StatusDef* currentDef() const { return current_; }
     // The item shown at a column, or null.
     const StatusItem* itemAt(int x) const;
+    // How many columns from the left the line's keys or its notice take as it draws them now
+    // (a view lying over the line's right end, such as an indicator, keeps clear of them).
+    int usedWidth() const;
 
     std::vector<StatusDef> defs;
 

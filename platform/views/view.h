@@ -105,6 +105,8 @@ public:
     uint8_t growMode = 0;
     uint8_t dragMode = dmLimitLoY;
     uint16_t helpCtx = hcNoContext;
+    // How messages name this field when no label does (cp866); see FieldName.
+    std::string fieldName;
 
     // ---- geometry ----
     Rect getBounds() const { return {origin, origin + size}; }

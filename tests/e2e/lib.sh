@@ -12,7 +12,6 @@
 #   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (with E2E_LATIN_GLYPHS=1, for a
 #                                 desk started with --latin-glyphs, the Cyrillic look-alikes
 #                                 compared as the Latin letters it shows them as)
-#   e2e_stored TEXT               a name as the payroll desk stores (and shows) it
 #   e2e_wait_gone TEXT [SECONDS]
 #   e2e_wait_row ROW TEXT [SECONDS] until row ROW (from 1) shows TEXT
 #   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
@@ -71,10 +70,6 @@ e2e_shown() {
         printf '%s' "$1"
     fi
 }
-
-# A name as the payroll desk stores it: its Cyrillic look-alike letters turned Latin when it was
-# typed; the screen shows those letters as they are stored.
-e2e_stored() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
 
 e2e_wait() {
     local want tries

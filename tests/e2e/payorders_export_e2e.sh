@@ -2,7 +2,8 @@
 # Export to the bank on a real terminal (tmux): in the demo list two orders are marked (the
 # first two; the third, marked in the demo, is unmarked), Ctrl+E asks for the encoding and the
 # file, and the file written holds two sections, those of orders 1 and 2, every line ended by
-# CR LF. The list file is as it was, and the terminal too.
+# CR LF. The marks changed the list: the quit asks, "Нет" leaves the list file as it was, and
+# the terminal too.
 #   payorders_export_e2e.sh PATH-TO-payorders   (PAYTOOL and DEMO_DATA name the other two programs)
 . "$(dirname "$0")/lib.sh"
 desk=$1
@@ -31,6 +32,8 @@ e2e_wait "Выгружено поручений: 2"
 e2e_keys Enter
 e2e_wait_gone "Выгружено поручений"
 e2e_keys M-x
+e2e_wait "Сохранить изменения ?"
+e2e_keys Right Enter                   # "&Нет"
 e2e_wait "TTY-SAME" 10
 e2e_expect_shell_restored "MARKER"
 

@@ -9,7 +9,7 @@
 pelvaro=$1
 e2e_demo_data "$pelvaro"
 identity() { stat -c '%i %.9Y %s' "$db"; }
-first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
+first="$(e2e_shown "Абдыкадыров Нурлан Б")║"
 
 e2e_start 80 25
 e2e_run "cd $work; $pelvaro DEMO.MIB; echo EXIT=\$?"

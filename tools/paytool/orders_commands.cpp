@@ -16,8 +16,9 @@
 #include "core/cp866.h"
 #include "core/real6.h"
 #include "print/printcommands.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/bankexchange.h"
+#include "payorders/data/ordercheck.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
@@ -247,6 +248,11 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     std::error_code ec;
     if (std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
+    // What the desk refuses to print, paytool does not print either.
+    if (const std::optional<std::string> fault = OrdersFault(orders)) {
+        err << "paytool: " << plainMessage(*fault) << "\n";
+        return kExitFile;
+    }
 
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);

@@ -5,10 +5,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
+#include "core/clock.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/pay_documents.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
@@ -80,6 +83,75 @@ std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std
     return nullptr;
 }
 
+// A print job to FILE (written in place, like a printer device: a failure half way leaves the
+// first part of the job there, and the exit status says so) or to the standard output; with
+// `pdf`, rendered as a PDF into FILE through the crash-safe save.
+int sendJob(payroll::TablePrintJob& job, const std::string& output, bool pdf, std::ostream& out, std::ostream& err) {
+    if (pdf) {
+        std::string error;
+        if (!escp::WritePdf(payroll::JobBytes(job), output, error, job.title())) {
+            err << "paytool: " << ShownText(error) << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    std::ofstream toFile;
+    if (!output.empty()) toFile.open(output, std::ios::binary | std::ios::trunc);
+    std::ostream& sink = output.empty() ? out : toFile;
+    if (sink) {
+        payroll::WriteTablePrintJob(job, [&](std::string_view bytes) {
+            sink.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(sink);
+        });
+        sink.flush();
+    }
+    if (!output.empty() && toFile) toFile.close();
+    if (!sink) {
+        err << "paytool: "
+            << (output.empty() ? std::string("ошибка вывода") : "не удалось записать " + ShownArgument(output)) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// The file name of an employee's slip: his personnel number and his name, blanks as "_", and
+// whatever a file name cannot hold ("/", control characters) as "_" too; UTF-8.
+std::string slipFileName(const payroll::EmployeeRecord& r) {
+    std::string name = CyrillicLookWords(r.fullName().view());
+    for (char& c : name)
+        if (c == ' ' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    return std::to_string(r.personnelNo()) + "_" + cp866::toUtf8(name);
+}
+
+// One PDF per employee in DIR (made when missing), each written through the crash-safe save;
+// two employees with the same number and name get "_2", "_3" and on.
+int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen, const payroll::DocumentHead& head,
+               const PrintSettings& settings, const std::string& dir, std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+        err << "paytool: " << ShownArgument(dir) << ": не удалось создать каталог\n";
+        return 1;
+    }
+    std::vector<int> all = chosen;
+    if (all.empty())
+        for (int i = 0; i < file.count(); ++i) all.push_back(i);
+    std::set<std::string> used;
+    for (int i : all) {
+        const std::string base = slipFileName(*file.at(i));
+        std::string name = base;
+        for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
+        payroll::TablePrintJob job = payroll::PaySlipJob(file, {i}, head, settings);
+        std::string error;
+        if (!escp::WritePdf(payroll::JobBytes(job), (std::filesystem::path(dir) / (name + ".pdf")).string(), error,
+                            job.title())) {
+            err << "paytool: " << ShownText(error) << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
     OutputOptions options;
@@ -116,7 +188,15 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 // part of the job there, and the exit status says so) or to the standard output.
 int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
-    if (std::string wrong = readPrintArgs(args, line); !wrong.empty()) return usageError(err, wrong);
+    // --title-once: the header rows only at the table's head, as the desk printed before it
+    // repeated them on every sheet.
+    std::vector<std::string> rest;
+    bool titleOnce = false;
+    for (const std::string& a : args) {
+        if (a == "--title-once") titleOnce = true;
+        else rest.push_back(a);
+    }
+    if (std::string wrong = readPrintArgs(rest, line); !wrong.empty()) return usageError(err, wrong);
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
@@ -131,48 +211,71 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     payroll::TableView table(*kind, *file, payroll::periodRowCount());
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
-    payroll::TablePrintJob job(table, settings);
+    payroll::TablePrintJob job(table, settings, nullptr, !titleOnce);
+    if (line.pdf && output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
+    return sendJob(job, output, line.pdf, out, err);
+}
 
-    if (line.pdf) {
-        if (output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
-        std::string bytes;
-        payroll::WriteTablePrintJob(job, [&](std::string_view part) {
-            bytes += part;
-            return true;
-        });
-        std::string error;
-        if (!escp::WritePdf(bytes, output, error, payroll::tableTitle(*kind))) {
-            err << "paytool: " << ShownText(error) << "\n";
+// A document of the month (the pay slips, the payroll statement) as the desk prints it with the
+// default settings: -o FILE, --pdf FILE, or (slips only) --split DIR, one PDF per employee.
+int documentCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const bool slips = args[0] == "payslips";
+    std::vector<std::string> positional;
+    std::string output, pdf, split;
+    std::optional<long> personnel;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool valued = a == "-o" || a == "--pdf" || (slips && (a == "--split" || a == "--personnel"));
+        if (!valued) {
+            if (!a.empty() && a[0] == '-') return usageError(err, "неизвестный ключ " + a);
+            positional.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(err, "после " + a + " нужно значение");
+        const std::string& v = args[++i];
+        if (a == "-o") output = v;
+        else if (a == "--pdf") pdf = v;
+        else if (a == "--split") split = v;
+        else if (long n = 0; parseCount(v, INT32_MIN, INT32_MAX, n)) personnel = n;
+        else return usageError(err, "табельный номер — целое число");
+    }
+    if (positional.size() != 1) return usageError(err, "нужно имя файла базы данных");
+    if (int(!output.empty()) + int(!pdf.empty()) + int(!split.empty()) > 1)
+        return usageError(err, "ключи -o, --pdf и --split - один из них");
+    std::error_code ec;
+    for (const std::string* target : {&output, &pdf})
+        if (!target->empty() && std::filesystem::equivalent(positional[0], *target, ec))
+            return usageError(err, "файл для печати не может быть самим файлом базы данных");
+
+    auto file = openDatabase(positional[0], err);
+    if (!file) return 1;
+    const payroll::DocumentHead head = payroll::DocumentHeadOf(*file, Now());
+    const PrintSettings settings;
+    std::vector<int> chosen;
+    if (personnel) {
+        for (int i = 0; i < file->count(); ++i)
+            if (file->at(i)->personnelNo() == *personnel) chosen.push_back(i);
+        if (chosen.empty()) {
+            err << "paytool: нет сотрудника с табельным номером " << *personnel << "\n";
             return 1;
         }
-        return 0;
     }
-
-    std::ofstream toFile;
-    if (!output.empty()) toFile.open(output, std::ios::binary | std::ios::trunc);
-    std::ostream& sink = output.empty() ? out : toFile;
-    if (sink) {
-        payroll::WriteTablePrintJob(job, [&](std::string_view bytes) {
-            sink.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            return static_cast<bool>(sink);
-        });
-        sink.flush();
-    }
-    if (!output.empty() && toFile) toFile.close();
-    if (!sink) {
-        err << "paytool: " << (output.empty() ? std::string("ошибка вывода") : "не удалось записать " + ShownArgument(output)) << "\n";
-        return 1;
-    }
-    return 0;
+    if (!split.empty()) return splitSlips(*file, chosen, head, settings, split, err);
+    payroll::TablePrintJob job = slips ? payroll::PaySlipJob(*file, chosen, head, settings)
+                                       : payroll::PayStatementJob(*file, head, settings);
+    return sendJob(job, pdf.empty() ? output : pdf, !pdf.empty(), out, err);
 }
 
 }  // namespace
 
-bool isPayrollCommand(std::string_view name) { return name == "table" || name == "print-table"; }
+bool isPayrollCommand(std::string_view name) {
+    return name == "table" || name == "print-table" || name == "payslips" || name == "statement";
+}
 
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
     if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
+    if (!args.empty() && (args[0] == "payslips" || args[0] == "statement")) return documentCommand(args, out, err);
     return usageError(err, "неизвестная команда");
 }
 
@@ -193,11 +296,21 @@ const std::string& payrollUsage() {
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
         "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
-        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--pdf] [-o ВЫВОД]\n"
+        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--title-once] [--pdf] [-o ВЫВОД]\n"
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
         "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-        "      ВЫВОД, как напечатал бы принтер.\n";
+        "      ВЫВОД, как напечатал бы принтер. Заголовок таблицы повторяется на каждом листе;\n"
+        "      с --title-once — только в начале таблицы. Таблица шире 255 знаков печатается\n"
+        "      полосами целых столбцов, каждая со списком слева.\n"
+        "  paytool payslips ФАЙЛ.MIB [--personnel N] [-o ВЫВОД | --pdf ВЫВОД.pdf | --split КАТАЛОГ]\n"
+        "      расчетные листки за текущий месяц, как их печатает рабочее место (с настройками\n"
+        "      печати по умолчанию): всех сотрудников или только с табельным номером N; байты\n"
+        "      для принтера в файл ВЫВОД или в стандартный вывод, или PDF; с --split — по\n"
+        "      файлу PDF на каждого сотрудника в КАТАЛОГ, с именем из табельного номера и\n"
+        "      фамилии (для рассылки сотрудникам).\n"
+        "  paytool statement ФАЙЛ.MIB [-o ВЫВОД | --pdf ВЫВОД.pdf]\n"
+        "      платежная ведомость за текущий месяц, как её печатает рабочее место.\n";
     return usage;
 }
 

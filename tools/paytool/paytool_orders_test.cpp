@@ -230,6 +230,19 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     EXPECT_NE(err_.str().find("строка после КонецФайла"), std::string::npos) << err_.str();
 }
 
+TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
+    const std::string out = (dir_ / "out.prn").string();
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    PaymentOrder o = (*list)[1];
+    o.amount = Real6::saturate(12345678);
+    list->update(1, o);
+    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
+    EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     std::string out = (dir_ / "out.prn").string();
     auto list = parseOrderFile(get(file_));

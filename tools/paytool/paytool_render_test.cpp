@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,19 +14,25 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/clock.h"
 #include "core/cp866.h"
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "core/cyrillic.h"
+#include "core/real6.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/pay_documents.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
 #include "print/printcommands.h"
 #include "render/painter.h"
+#include "tools/demo-data/department.h"
 #include "tools/demo-data/orders.h"
 #include "tools/paytool/orders_commands.h"
+#include "tools/paytool/payroll_commands.h"
 #include "tools/paytool/render_commands.h"
 
 namespace fs = std::filesystem;
@@ -208,6 +215,38 @@ TEST_F(RenderedJobs, APrintedTableFillsItsPagesAsThePageLengthSays) {
     EXPECT_NE(Squeezed(last.back()).find("Employee " + std::to_string(kEmployees)), std::string::npos) << last.back();
 }
 
+// The same table as the desk prints it now, two copies: the header rows at the top of every
+// page the renderer makes, the second copy's pages too (it begins where the first ended).
+TEST_F(RenderedJobs, APrintedTableHasItsHeaderOnEveryPage) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    auto file = payroll::EmployeeFile::create((dir / "STAFF.MIB").string());
+    for (int i = 0; i < 150; ++i) {
+        auto e = std::make_unique<payroll::EmployeeRecord>();
+        e->setFullName("Employee " + std::to_string(i + 1));
+        ASSERT_TRUE(file->insert(std::move(e)));
+    }
+    payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
+    PrintSettings settings;
+    settings.copies = 2;
+    payroll::TablePrintJob job(table, settings);
+    const fs::path pdf = dir / "table.pdf";
+    std::string error;
+    ASSERT_TRUE(escp::WritePdf(payroll::JobBytes(job), pdf.string(), error)) << Utf8(error);
+    const int pages = Pages(pdf);
+    ASSERT_GE(pages, 6);
+    int seen = 0;
+    for (int p = 1; p <= pages; ++p) {
+        const auto lines = PageLines(pdf, p);
+        ASSERT_GT(lines.size(), 5u) << "page " << p;
+        bool header = false;
+        for (std::size_t i = 0; i < 6 && i < lines.size(); ++i)
+            header |= Squeezed(lines[i]).find("Фамилия Имя Отчество") != std::string::npos;
+        EXPECT_TRUE(header) << "page " << p << ": " << lines[0] << " / " << lines[1];
+        for (const auto& l : lines) seen += Squeezed(l).find("Employee ") != std::string::npos;
+    }
+    EXPECT_EQ(seen, 300);
+}
+
 TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
     const auto orders = DemoOrders();
     ASSERT_FALSE(orders.empty());
@@ -342,4 +381,97 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
         file->at(0)->setFullName(name);
         EXPECT_EQ(dirty, expected);
     }
+}
+
+// The demo department's documents as paytool makes them, read back from the PDF: every
+// employee's slip carries his name and his "К выдаче" figure; --split writes one file each.
+struct RenderedDocuments : RenderedJobs {
+    ScopedClock clock{FixedClock({.year = 2027, .month = 1, .day = 4})};
+    std::unique_ptr<payroll::EmployeeFile> file;
+    fs::path mib;
+    void SetUp() override {
+        RenderedJobs::SetUp();
+        demo::DepartmentSource source;
+        demo::SourceError error;
+        const std::string text = std::string(DEMO_SOURCE_DIR) + "/department.txt";
+        ASSERT_TRUE(demo::parseDepartment(text, source, error)) << error.text();
+        std::string message;
+        mib = dir / "DEMO.MIB";
+        ASSERT_TRUE(demo::writeDepartment(source, text, mib.string(), message)) << message;
+        file = payroll::EmployeeFile::open(mib.string(), payroll::EmployeeFile::Access::ReadOnly);
+        ASSERT_TRUE(file && file->count() > 3);
+    }
+    // The text of a whole PDF, blanks squeezed, a line each.
+    static std::vector<std::string> TextLines(const fs::path& pdf) {
+        std::istringstream text(Run("pdftotext -layout '" + pdf.string() + "' -"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            line.erase(0, line.find_first_not_of('\f'));  // the pages' separators
+            lines.push_back(Squeezed(line));
+        }
+        return lines;
+    }
+    std::string Name(int i) const { return Squeezed(Utf8(CyrillicLookWords(file->at(i)->fullName().view()))); }
+    std::string ToPay(int i) const {
+        std::string s = FormatFixed(payroll::AmountToPay(*file->at(i)), 0, 2);
+        std::replace(s.begin(), s.end(), '.', ',');
+        return "К выдаче " + s;
+    }
+};
+
+TEST_F(RenderedDocuments, EachSlipHasItsNameAndItsAmountToPay) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    const fs::path pdf = dir / "slips.pdf";
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--pdf", pdf.string()}, out, err), 0) << err.str();
+    const auto lines = TextLines(pdf);
+    for (int i = 0; i < file->count(); ++i) {
+        // The first "К выдаче" after the name is the one of his slip.
+        auto at = std::find(lines.begin(), lines.end(), Name(i));
+        ASSERT_NE(at, lines.end()) << Name(i);
+        EXPECT_EQ(*std::prev(at, 2), "Расчетный листок Январь 2027 г.");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), Name(i)), 1) << Name(i);
+        auto pay = std::find_if(at, lines.end(), [](const std::string& l) { return l.starts_with("К выдаче"); });
+        ASSERT_NE(pay, lines.end());
+        EXPECT_EQ(*pay, ToPay(i));
+    }
+    // A page is an A4 sheet or the printer's own, and no slip is cut by a page's end: every page
+    // has as many frame tops as frame bottoms.
+    for (int p = 1; p <= Pages(pdf); ++p) {
+        int open = 0, close = 0;
+        for (const auto& l : PageLines(pdf, p)) {
+            open += Squeezed(l).starts_with("Расчетный листок");
+            close += Squeezed(l).starts_with("К выдаче");
+        }
+        EXPECT_EQ(open, close) << "page " << p;
+    }
+}
+
+TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    const fs::path split = dir / "slips";
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--split", split.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(static_cast<int>(std::distance(fs::directory_iterator(split), {})), file->count());
+    for (int i = 0; i < file->count(); ++i) {
+        std::string name = Name(i);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const fs::path one = split / (std::to_string(file->at(i)->personnelNo()) + "_" + name + ".pdf");
+        ASSERT_TRUE(fs::exists(one)) << one;
+        const auto lines = TextLines(one);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), Name(i)), 1) << one;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), ToPay(i)), 1) << one;
+        EXPECT_EQ(Pages(one), 1);
+    }
+    // One employee by his personnel number; a number nobody has is an error.
+    const fs::path single = dir / "one.prn";
+    const int32_t number = file->at(2)->personnelNo();
+    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--personnel", std::to_string(number), "-o",
+                                          single.string()}, out, err), 0);
+    std::ifstream in(single, std::ios::binary);
+    const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(job.find(CyrillicLookWords(file->at(2)->fullName().view())), std::string::npos);
+    EXPECT_EQ(job.find(CyrillicLookWords(file->at(1)->fullName().view())), std::string::npos);
+    EXPECT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--personnel", "999999"}, out, err), 1);
+    EXPECT_EQ(paytool::runPayrollCommand({"statement", mib.string(), "--split", split.string()}, out, err), 2);
 }

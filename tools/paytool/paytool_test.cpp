@@ -219,13 +219,17 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
-    // Names that differ only in their outer blanks are two employees of the department; the
-    // export must not make them one.
+    // Names that differ only in their outer blanks are two employees of the department (a
+    // file may hold them from before the hire refused such a name); the export must not make
+    // them one.
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), stOk);
-        for (auto name : {"  Ким  "_cp, "Ким"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+        ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Ким"_cp);
+        ASSERT_TRUE(f->insert(std::move(e)));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
@@ -420,6 +424,11 @@ TEST(PaytoolPrintTable, TheDesksJobToAFileOrTheStandardOutput) {
     EXPECT_NE(fund.out.find("Фонд заработной платы\r\n"_cp), std::string::npos);
 
     EXPECT_EQ(Table({"print-table", d.path, "results", "--copies", "0"}, 15, 5).out, "");
+
+    // --title-once: the job that prints the header rows at the table's head only.
+    TableView results(TableKind::Results, *file, 0);
+    payroll::TablePrintJob once(results, PrintSettings{}, nullptr, false);
+    EXPECT_EQ(Table({"print-table", d.path, "results", "--title-once"}, 15, 5).out, payroll::JobBytes(once));
 }
 
 TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
@@ -431,6 +440,12 @@ TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
     } cases[] = {
         {{"print-table", d.path}, 2},
         {{"print-table", d.path, "payslips"}, 2},
+        {{"payslips", d.path, "--personnel", "x"}, 2},
+        {{"payslips", d.path, "-o", "a", "--pdf", "b"}, 2},
+        {{"payslips", d.path, "--pdf"}, 2},
+        {{"payslips", d.path, "-o", d.path}, 2},  // never over its own database
+        {{"statement", d.path, "--personnel", "1"}, 2},
+        {{"statement", d.dir.path("NONE.MIB").string()}, 1},
         {{"print-table", d.path, "info", "--copies", "256"}, 2},
         {{"print-table", d.path, "info", "--copies", "-1"}, 2},
         {{"print-table", d.path, "info", "--copies"}, 2},

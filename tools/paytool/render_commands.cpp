@@ -61,9 +61,12 @@ bool isRenderCommand(std::string_view name) { return name == "render"; }
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string job, pdf, pngDir;
     double dpi = 150;
+    escp::Paper paper = escp::Paper::A4;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "-o" || a == "--png" || a == "--dpi") {
+        if (a == "--fanfold") {
+            paper = escp::Paper::Printer;
+        } else if (a == "-o" || a == "--png" || a == "--dpi") {
             if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
             const std::string& v = args[++i];
             if (a == "-o") {
@@ -95,7 +98,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     std::string error;
     if (!pdf.empty()) {
-        if (!escp::WritePdf(bytes, pdf, error)) {
+        if (!escp::WritePdf(bytes, pdf, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
@@ -113,11 +116,13 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runRenderCommand(const std::vector<std::string>& args) { return runRenderCommand(args, std::cout, std::cerr); }
 
 const char* renderUsage() {
-    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf\n"
+    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf [--fanfold]\n"
            "  paytool render ЗАДАНИЕ.prn --png КАТАЛОГ [--dpi N]\n"
            "      задание печати, записанное в файл (PRINTER=./ЗАДАНИЕ.prn), так, как его\n"
            "      напечатал бы матричный принтер: PDF или по картинке PNG на страницу\n"
-           "      (КАТАЛОГ/page-001.png ...; N точек на дюйм, 150).\n";
+           "      (КАТАЛОГ/page-001.png ...; N точек на дюйм, 150). Страницы PDF - листы A4\n"
+           "      (широкие - альбомные), страница принтера уменьшена до листа; с --fanfold -\n"
+           "      страницы принтера как есть (широкий фальцованный лист).\n";
 }
 
 }  // namespace paytool

@@ -1,5 +1,6 @@
 // paytool's command for print jobs printed to files (PRINTER=./jobs.prn):
-//   render JOB.prn -o OUT.pdf              the job as today's printers print it, a PDF
+//   render JOB.prn -o OUT.pdf [--fanfold]  the job as today's printers print it, a PDF on A4 sheets
+//                                          (--fanfold: on the printer's own pages)
 //   render JOB.prn --png DIR [--dpi N]     one PNG image a page, DIR/page-001.png and on
 // Exit status 0; 1 for a job that cannot be read or an output that cannot be written; 2 for a
 // wrong command line.

@@ -6,10 +6,18 @@
 // The jobs: every order of the demo list printed as its form (one page each), and the timesheet
 // of a database with the most employees it can hold (32,767), printed as the payroll desk prints
 // a table with the default settings.
+//
+// The pay slips of that database as one PDF have a goal of their own: at least 1,000 pages a
+// second of rendering; and their ESC/P job must be made at the speed of the table print job of
+// the same file (the timesheet's): bytes of the job a second, no less than 1 / 1.5 of the
+// table's (a slip is some seventeen lines where the employee's table row is one). Both are
+// measured before the cases (best of three) and a goal missed fails the run.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,7 +26,10 @@
 
 #include "core/cp866.h"
 #include "payorders/data/printjob.h"
+#include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/pay_documents.h"
+#include "payroll/data/table_print_job.h"
 #include "payroll/data/table_kinds.h"
 #include "print/printcommands.h"
 #include "render/escp.h"
@@ -39,29 +50,48 @@ const std::string& OrdersJob() {
     return job;
 }
 
-const std::string& TimesheetJob() {
-    static const std::string job = [] {
-        const std::string path = (std::filesystem::temp_directory_path() / "renderbench.mib").string();
-        auto file = payroll::EmployeeFile::create(path);
+// The largest department: every employee with a salary, allowances and a deduction, so that
+// each slip has the lines of a real one.
+payroll::EmployeeFile& BigDepartment() {
+    static const std::string path = (std::filesystem::temp_directory_path() / "renderbench.mib").string();
+    static std::unique_ptr<payroll::EmployeeFile> file = [] {
+        auto f = payroll::EmployeeFile::create(path);
         for (int i = 0; i < payroll::kMaxEmployees; ++i) {
             auto e = std::make_unique<payroll::EmployeeRecord>();
             e->setFullName("Employee " + std::to_string(i));
             e->setStoredByte(payroll::stored::calendarDays, 22);
             e->setStoredByte(payroll::stored::timeDays, static_cast<uint8_t>(1 + i % 22));
-            file->insert(std::move(e));
+            e->setStoredReal(payroll::stored::rateStart, *Real6::from(100 + i % 500));
+            e->setStoredReal(payroll::stored::allowClass, *Real6::from(0.1L));
+            payroll::computeEmployee(*e);
+            e->setResultReal(payroll::results::dedIncomeTax, *Real6::from(12.5L));
+            f->insert(std::move(e));
         }
-        payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
-        const PrintSettings settings;
-        const auto lines = table.printedLines();
-        std::string out;
-        for (const auto& c : PayrollJobSetup(settings)) out += c;
-        out += lines[0] + "\r\n";
-        for (const auto& c : PayrollPitchCommands(settings, table.tableWidth())) out += c;
-        for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + "\r\n";
-        file.reset();
         std::filesystem::remove(path);
-        return out;
+        return f;
     }();
+    return *file;
+}
+
+std::string TimesheetBytes() {
+    payroll::TableView table(payroll::TableKind::Timesheet, BigDepartment(), 0);
+    payroll::TablePrintJob job(table, PrintSettings{});
+    return payroll::JobBytes(job);
+}
+
+std::string SlipBytes() {
+    const payroll::DocumentHead head{"BENCH", 1, 2027};
+    payroll::TablePrintJob job = payroll::PaySlipJob(BigDepartment(), {}, head, PrintSettings{});
+    return payroll::JobBytes(job);
+}
+
+const std::string& TimesheetJob() {
+    static const std::string job = TimesheetBytes();
+    return job;
+}
+
+const std::string& SlipsJob() {
+    static const std::string job = SlipBytes();
     return job;
 }
 
@@ -130,6 +160,15 @@ void BM_OrdersPlainCairo(benchmark::State& s) { PlainCairo(s, OrdersJob()); }
 void BM_TimesheetPdf(benchmark::State& s) { Pdf(s, TimesheetJob()); }
 void BM_TimesheetLayout(benchmark::State& s) { Layout(s, TimesheetJob()); }
 void BM_TimesheetPlainCairo(benchmark::State& s) { PlainCairo(s, TimesheetJob()); }
+void BM_PaySlipsPdf(benchmark::State& s) { Pdf(s, SlipsJob()); }
+void BM_PaySlipsLayout(benchmark::State& s) { Layout(s, SlipsJob()); }
+// Making the jobs from the file: the slips beside the table print job of the same employees.
+void BM_TimesheetJobBytes(benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(TimesheetBytes().size());
+}
+void BM_PaySlipsJobBytes(benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(SlipBytes().size());
+}
 
 BENCHMARK(BM_OrdersPlainCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersLayout)->Unit(benchmark::kMillisecond);
@@ -137,7 +176,52 @@ BENCHMARK(BM_OrdersPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimesheetPlainCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimesheetLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimesheetPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimesheetJobBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaySlipsJobBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaySlipsLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaySlipsPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+template <class F>
+double BestSeconds(int rounds, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// The goals of the pay slips; false when one is missed.
+bool PaySlipGoals() {
+    const int pages = static_cast<int>(escp::RenderEscp(SlipsJob()).size());
+    const double render = BestSeconds(3, [] {
+        std::string pdf, error;
+        if (!escp::RenderPdf(SlipsJob(), pdf, error)) std::abort();
+    });
+    const double slips = BestSeconds(3, [] { benchmark::DoNotOptimize(SlipBytes().size()); });
+    const double table = BestSeconds(3, [] { benchmark::DoNotOptimize(TimesheetBytes().size()); });
+    const double rate = pages / render;
+    const double slipSpeed = static_cast<double>(SlipsJob().size()) / slips;
+    const double tableSpeed = static_cast<double>(TimesheetJob().size()) / table;
+    const double ratio = tableSpeed / slipSpeed;
+    std::printf("pay slips of %d employees: %d pages rendered to PDF in %.2f s, %.0f pages a second (goal 1000)\n",
+                payroll::kMaxEmployees, pages, render, rate);
+    std::printf("their ESC/P job: %.1f MB in %.3f s, %.0f MB/s; the timesheet's print job: %.1f MB in %.3f s, %.0f MB/s;"
+                " the table's %.2f times as fast (goal 1.5 at most)\n",
+                SlipsJob().size() / 1e6, slips, slipSpeed / 1e6, TimesheetJob().size() / 1e6, table, tableSpeed / 1e6, ratio);
+    const bool met = rate >= 1000 && ratio <= 1.5;
+    if (!met) std::printf("renderbench: a goal of the pay slips is missed\n");
+    return met;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const bool met = PaySlipGoals();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return met ? 0 : 1;
+}

@@ -1,9 +1,8 @@
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 
-#include <cfenv>
-#include <cmath>
 
 #include "core/cp866.h"
+#include "core/money.h"
 #include "core/cyrillic.h"
 
 namespace {
@@ -37,8 +36,6 @@ constexpr KindForms kForms[] = {
     {"сом"_cp, "сома"_cp, "сом"_cp},
     {"тыйын"_cp, "тыйына"_cp, "тыйын"_cp},
 };
-
-constexpr long double kTooMuch = 2147483647.0L;
 
 }  // namespace
 
@@ -99,20 +96,18 @@ std::string NumberInWords(int32_t n, WordKind kind, bool inWords) {
 }
 
 std::string AmountInWords(const Real6& amount) {
-    long double x = amount.value();
-    if (std::fabs(x) >= kTooMuch) return std::string("Очень много..."_cp);
-    long double whole = std::trunc(x);
-    // The tyiyn: ties to even, in the extended type, whatever rounding mode the caller left.
-    int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    long double cents = std::nearbyint((x - whole) * 100.0L);
-    std::fesetround(mode);
-    long double stored = Real6::saturate(whole + cents / 100.0L).value();
+    // The figure the form and the bank's file show, to the tyiyn, is the one spelled.
+    const std::optional<int64_t> tyiyn = AmountTyiyn(amount);
+    if (!tyiyn || *tyiyn > kMaxOrderTyiyn || *tyiyn < -kMaxOrderTyiyn) return std::string("Очень много..."_cp);
+    return TyiynInWords(*tyiyn);
+}
 
-    long double storedWhole = std::trunc(stored);
-    auto tyiyn = static_cast<int32_t>(std::round((stored - storedWhole) * 100.0L));
-    std::string s = NumberInWords(static_cast<int32_t>(storedWhole), WordKind::Som, true) +
-                    NumberInWords(tyiyn, WordKind::Tyiyn, false);
+std::string TyiynInWords(int64_t tyiyn) {
+    constexpr int64_t kMostSpelled = int64_t{INT32_MAX} * 100 + 99;
+    if (tyiyn > kMostSpelled) return std::string("Очень много..."_cp);
+    if (tyiyn <= 0) return {};
+    std::string s = NumberInWords(static_cast<int32_t>(tyiyn / 100), WordKind::Som, true) +
+                    NumberInWords(static_cast<int32_t>(tyiyn % 100), WordKind::Tyiyn, false);
     if (!s.empty()) s[0] = UpCaseRus(s[0]);
     return s;
 }

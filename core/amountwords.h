@@ -21,9 +21,13 @@ std::string GroupInWords(int n, WordKind kind, bool always, bool feminine);
 // the kind's word. Not in words: the digits, a blank and the kind's word for n mod 10.
 std::string NumberInWords(int32_t n, WordKind kind, bool inWords);
 
-// "Очень много..." for 2147483647 and beyond (either sign); empty for zero and negative
-// amounts; otherwise the som in words and the tyiyn in figures, first letter capital. The
-// tyiyn are the fraction times 100 rounded to nearest, ties to even, in extended precision: a
-// fraction that rounds to 100 moves into the som.
+// The amount as the form shows it, to the tyiyn (AmountTyiyn: 0.125 is 0,13, 5.999 is 6,00),
+// with the som in words and the tyiyn in figures, first letter capital; empty for zero and
+// negative amounts; "Очень много..." beyond the largest amount of an order (either sign).
 std::string AmountInWords(const Real6& amount);
 std::string AmountInWords(long double amount);  // the value stored as a Real6 first
+
+// A sum in whole tyiyn in the same words, without the order's limit: the totals of the payroll
+// statement run far beyond what one order may carry. Empty for zero and negative sums;
+// "Очень много..." only beyond what the words can spell (2 147 483 647 som).
+std::string TyiynInWords(int64_t tyiyn);

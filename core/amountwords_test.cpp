@@ -1,4 +1,4 @@
-#include "payorders/data/amountwords.h"
+#include "core/amountwords.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace {
 
@@ -33,42 +34,60 @@ TEST(OrdersAmountInWords, ExamplesAndEdgeCases) {
         {0.0L, ""},
         {-5.0L, ""},
         {-0.5L, ""},
+        // Beyond the largest amount of an order, either sign.
+        {10000000.0L, "Очень много..."},
+        {9999999.995L, "Очень много..."},  // 10 000 000,00 once rounded to the tyiyn
         {2147483647.0L, "Очень много..."},
-        {3e9L, "Очень много..."},
-        {-2147483647.0L, "Очень много..."},
+        {-10000000.0L, "Очень много..."},
         {-1e12L, "Очень много..."},
+        {1e30L, "Очень много..."},
         {10.0L, "Десять сом "},
         {21.0L, "Двадцать один сом "},
         {22.0L, "Двадцать два сома "},
         {25.0L, "Двадцать пять сом "},
         {1000000.0L, "Один миллион сом "},
-        {2147483646.99L,
-         "Два миллиарда сто сорок семь миллионов четыреста восемьдесят три тысячи шестьсот "
-         "сорок шесть сом 99 тыйын"},
+        {9999999.99L, "Девять миллионов девятьсот девяносто девять тысяч девятьсот девяносто девять сом 99 тыйын"},
         {5.999L, "Шесть сом "},
         {0.999L, "Один сом "},
-        // Ties of the tyiyn go to the even number; the others to the nearest.
-        {0.125L, "12 тыйына"},
+        // The tyiyn the form shows: half a tyiyn goes away from zero, as on the figures.
+        {0.125L, "13 тыйына"},
         {0.375L, "38 тыйын"},
-        {0.625L, "62 тыйына"},
+        {0.625L, "63 тыйына"},
         {0.875L, "88 тыйын"},
+        {1.005L, "Один сом 1 тыйын"},  // 1.00499999999999989... in binary, 1,01 on the form
+        {2.675L, "Два сома 68 тыйын"},
         {1234.5L, "Одна тысяча двести тридцать четыре сома 50 тыйын"},
         {11000.0L, "Одиннадцать тысяч сом "},
         {21000.0L, "Двадцать одна тысяча сом "},
-        {112000000.0L, "Сто двенадцать миллионов сом "},
-        {2000000002.0L, "Два миллиарда два сома "},
         {0.01L, "1 тыйын"},
         {0.11L, "11 тыйын"},  // the figures take no teen form
     };
     for (const auto& c : cases) EXPECT_EQ(words(c.amount), c.text) << static_cast<double>(c.amount);
 }
 
-TEST(OrdersAmountInWords, TiesToEvenWhateverTheCallersRoundingMode) {
+TEST(OrdersAmountInWords, TheCallersRoundingModeChangesNothing) {
     std::fesetround(FE_UPWARD);
-    EXPECT_EQ(words(0.125L), "12 тыйына");
+    EXPECT_EQ(words(0.12L), "12 тыйына");
+    EXPECT_EQ(words(0.125L), "13 тыйына");
     std::fesetround(FE_DOWNWARD);
+    EXPECT_EQ(words(0.13L), "13 тыйына");
     EXPECT_EQ(words(0.375L), "38 тыйын");
     std::fesetround(FE_TONEAREST);
+}
+
+// A payroll statement's total runs past the largest order: its words have no order's limit.
+TEST(OrdersAmountInWords, TotalsBeyondTheOrderLimitAreSpelledInFull) {
+    EXPECT_EQ(cp866::toUtf8(AmountInWords(12345678.90L)), "Очень много...");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(1234567890)),
+              "Двенадцать миллионов триста сорок пять тысяч шестьсот семьдесят восемь сом 90 тыйын");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 99)),
+              "Два миллиарда сто сорок семь миллионов четыреста восемьдесят три тысячи шестьсот "
+              "сорок семь сом 99 тыйын");
+    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 100)), "Очень много...");
+    EXPECT_EQ(TyiynInWords(0), "");
+    EXPECT_EQ(TyiynInWords(-5), "");
+    // Within an order's limit both give the same words.
+    EXPECT_EQ(TyiynInWords(123456), AmountInWords(1234.56L));
 }
 
 TEST(OrdersAmountInWords, Parts) {
@@ -79,6 +98,8 @@ TEST(OrdersAmountInWords, Parts) {
     EXPECT_EQ(cp866::toUtf8(GroupInWords(901, WordKind::Billions, false, false)), "девятьсот один миллиард ");
     EXPECT_EQ(cp866::toUtf8(NumberInWords(12, WordKind::Tyiyn, false)), "12 тыйына");
     EXPECT_EQ(cp866::toUtf8(NumberInWords(15, WordKind::Som, false)), "15 сом");
+    EXPECT_EQ(cp866::toUtf8(NumberInWords(112000000, WordKind::Som, true)), "сто двенадцать миллионов сом ");
+    EXPECT_EQ(cp866::toUtf8(NumberInWords(2000000002, WordKind::Som, true)), "два миллиарда два сома ");
     EXPECT_EQ(NumberInWords(0, WordKind::Som, true), "");
     EXPECT_EQ(NumberInWords(-3, WordKind::Som, false), "");
 }
@@ -267,7 +288,10 @@ TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
         samples.push_back(static_cast<long long>((state >> 20) % 2147483646ULL) + 1);
     }
     for (long long n : samples) {
-        std::string text = words(static_cast<long double>(n));
+        // Beyond an order's amount only the som in words spell them.
+        std::string cp = NumberInWords(static_cast<int32_t>(n), WordKind::Som, true);
+        cp[0] = UpCaseRus(cp[0]);
+        const std::string text = cp866::toUtf8(cp);
         Reading r = readBack(text);
         ASSERT_TRUE(r.error.empty()) << n << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;

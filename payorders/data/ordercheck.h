@@ -1,0 +1,48 @@
+// What a payment order must be before it leaves the desk: an amount the form, the words and the
+// bank's file all show in full, a day of the calendar, and a purpose that fits the form's six
+// lines and the bank file's one line. The editor refuses to store an order that breaks one of
+// these, and the export refuses to send one read from a file; both ask here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "payorders/data/paymentorder.h"
+
+// The purpose on the form: six lines of 54 characters; in the bank's file one line of at most
+// 210 characters beside the numbered lines.
+inline constexpr std::size_t kPurposeLines = 6;
+inline constexpr std::size_t kPurposeWidth = 54;
+inline constexpr std::size_t kPurposeOneLineMax = 210;
+
+// The years a date of an order may have: a year typed with two digits is no year of an order.
+inline constexpr int kFirstOrderYear = 1900;
+inline constexpr int kLastOrderYear = 2099;
+
+// The lines of a text: split at CR LF, or at a lone CR or LF; blank lines at the end dropped.
+std::vector<std::string_view> TextLines(std::string_view s);
+// The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
+std::string OneLine(std::string_view s);
+
+enum class OrderField { Amount, Date, Purpose };
+
+struct OrderFault {
+    OrderField field;
+    std::string text;  // cp866, with the message box marks; names the field
+};
+
+// The first rule the order breaks, in the order amount, date, purpose; nullopt when none.
+std::optional<OrderFault> CheckOrder(const PaymentOrder& order);
+// The first order of several that breaks a rule, as a message box text that names it
+// ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
+// and the print ask it: a list file may hold orders that no editor made.
+std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders);
+// The message of a fault of one order, named by its number.
+std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
+
+// Each part alone, for the editor's checks while the rest is still being typed.
+std::optional<OrderFault> CheckAmount(const Real6& amount);
+std::optional<OrderFault> CheckDate(const PackedDate& date);
+std::optional<OrderFault> CheckPurpose(std::string_view purpose);
