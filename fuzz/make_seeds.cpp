@@ -147,7 +147,12 @@ void listFiles() {
     const std::string image = orderFileImage(list);
     put("paytool_output", "orders.in", std::string(1, '\0') + image);
     put("paytool_output", "orderscsv.in", std::string(1, '\x80') + image);
-    std::vector<PaymentOrder> exported{list[0], list[1]};
+    // Orders the desk lets leave (the one above carries a purpose no form holds).
+    PaymentOrder d = a;
+    d.number = 9;
+    d.amount = Real6::saturate(0.42L);
+    d.date = MakeDate(31, 12, 1999);
+    std::vector<PaymentOrder> exported{a, d};
     for (auto [encoding, name] : {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
         std::string exchange, message;
         ExchangeOptions options;

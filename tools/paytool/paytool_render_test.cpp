@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/clock.h"
@@ -370,14 +371,33 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
     auto file = payroll::EmployeeFile::open(Fixture("HOSTILE.MIB"), payroll::EmployeeFile::Access::ReadOnly);
     ASSERT_EQ(file->status(), payroll::stOk);
     ASSERT_NE(file->at(0)->fullName().view().find('\f'), std::string_view::npos);
-    for (auto kind : {payroll::TableKind::StaffInfo, payroll::TableKind::Results}) {
-        const std::string dirty = payroll::TablePrintBytes(payroll::TableView(kind, *file, 0), settings);
-        const std::string name = file->at(0)->fullName().str();
-        std::string clean = name;
-        for (char& c : clean)
-            if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+    // The tables, the pay slips and the statement: each as with a clean name in the same place.
+    const payroll::DocumentHead head{"HOSTILE", 12, 2002};
+    const std::vector<std::function<std::string()>> jobs = {
+        [&] { return payroll::TablePrintBytes(payroll::TableView(payroll::TableKind::StaffInfo, *file, 0), settings); },
+        [&] { return payroll::TablePrintBytes(payroll::TableView(payroll::TableKind::Results, *file, 0), settings); },
+        [&] {
+            auto job = payroll::PaySlipJob(*file, {0, 1}, head, settings);
+            std::string out;
+            payroll::WriteTablePrintJob(job, [&](std::string_view b) { return out.append(b), true; });
+            return out;
+        },
+        [&] {
+            auto job = payroll::PayStatementJob(*file, head, settings);
+            std::string out;
+            payroll::WriteTablePrintJob(job, [&](std::string_view b) { return out.append(b), true; });
+            return out;
+        },
+    };
+    const std::string name = file->at(0)->fullName().str();
+    std::string clean = name;
+    for (char& c : clean)
+        if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string dirty = jobs[i]();
         file->at(0)->setFullName(clean);
-        const std::string expected = payroll::TablePrintBytes(payroll::TableView(kind, *file, 0), settings);
+        const std::string expected = jobs[i]();
         file->at(0)->setFullName(name);
         EXPECT_EQ(dirty, expected);
     }
