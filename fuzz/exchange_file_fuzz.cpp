@@ -5,31 +5,34 @@
 // message, naming the line); a refusal always says why; what it accepts is what the writer can
 // write, in the same encoding, and what that image reads back as is the same orders, field for
 // field as the file carries them (the mark and the recipient's second number are not in it;
-// the writer drops the blanks at the end of a text's lines, as the form prints them), and
-// writes the same image again.
+// the writer drops the blanks at the end of a text's lines and the empty lines at its end, as
+// the form prints them), and writes the same image again.
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "payorders/data/bankexchange.h"
+#include "payorders/data/ordercheck.h"
 
 namespace {
 
-// A text without the blanks at the ends of its lines (CR LF between them).
-std::string trimmedLines(std::string_view s) {
-    std::string out;
-    for (std::size_t from = 0;;) {
-        const std::size_t end = s.find("\r\n", from);
-        std::string_view line = s.substr(from, end == std::string_view::npos ? end : end - from);
+// A text as the file carries it: its lines without the blanks at their ends, and without the
+// empty lines at its end (CR LF between them).
+std::string carried(std::string_view s) {
+    std::vector<std::string_view> lines = TextLines(s);
+    for (auto& line : lines)
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        out += line;
-        if (end == std::string_view::npos) return out;
-        out += "\r\n";
-        from = end + 2;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
     }
+    return out;
 }
 
 bool sameAsCarried(const PaymentOrder& a, const PaymentOrder& b) {
-    auto text = [](const std::string& x, const std::string& y) { return trimmedLines(x) == trimmedLines(y); };
+    auto text = [](const std::string& x, const std::string& y) { return carried(x) == carried(y); };
     auto party = [&](const PartyRequisites& x, const PartyRequisites& y) {
         return x.code == y.code && x.bankCode == y.bankCode && x.accountNo == y.accountNo && text(x.name, y.name) &&
                text(x.bank, y.bank) && text(x.city, y.city);
