@@ -259,7 +259,18 @@ bool SafeSave::commit() {
         return fail(err);
     };
     if (SaveIo().fsync(fd_) != 0) return undo(errno);
-    const std::string backup = backup_ && kind_ == Target::Replace ? makeBackup() : std::string();
+    // The backup's names are made before the rename, after which nothing may need memory; a
+    // shortage only costs the backup.
+    std::string backup, backupName;
+    if (backup_ && kind_ == Target::Replace) {
+        try {
+            backup = makeBackup();
+            if (!backup.empty()) backupName = BackupPath(target_);
+        } catch (const std::bad_alloc&) {
+            if (!backup.empty()) ::unlink(backup.c_str());
+            backup.clear();
+        }
+    }
     if (SaveIo().rename(temp_.c_str(), target_.c_str(), kind_ == Target::New ? RENAME_NOREPLACE : 0) != 0) {
         const int err = errno;
         if (!backup.empty()) ::unlink(backup.c_str());
@@ -267,7 +278,7 @@ bool SafeSave::commit() {
     }
     renamed_ = true;
     temp_.clear();
-    if (!backup.empty() && SaveIo().rename(backup.c_str(), BackupPath(target_).c_str(), 0) != 0) ::unlink(backup.c_str());
+    if (!backup.empty() && SaveIo().rename(backup.c_str(), backupName.c_str(), 0) != 0) ::unlink(backup.c_str());
     int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         int rc = SaveIo().fsync(dir);
