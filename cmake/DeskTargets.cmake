@@ -9,6 +9,13 @@
 # cannot happen (a string assigned or a vector inserted into while empty); the code that met them
 # is written so that it does not ask for those copies.
 set(DESK_WARNINGS -Wall -Wextra -Werror)
+# At -O3 (the package's Release build) g++ 12 also reports "a literal + a string" (the string
+# inserted at its front) as a memcpy whose ranges may overlap by 2^63 bytes: its -Wrestrict false
+# positive on libstdc++'s inlined insert, fixed in g++ 13. The check finds nothing else in C++
+# code of ours (no raw overlapping copies), so it is off for that compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND DESK_WARNINGS -Wno-restrict)
+endif()
 
 if(DESK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the benchmarks of a build made with -DDESK_BENCHMARKS=ON (make bench does both):
 #   tools/bench.sh BUILD_DIR
-# The payroll data's (paybench: the open beside a plain read, the computation, the whole
-# paytool program beside cat, the save, the tables), the payment-order list's (orderbench), the
+# The payroll data's (paybench: the open beside a plain read, the computation, the month's close
+# beside a save, the whole paytool program beside cat, the save, the tables), the payment-order list's (orderbench), the
 # terminal output's (termbench) and the ESC/P renderer's (renderbench). Every figure is a ratio against a baseline measured in the same
 # run. Scratch files go to $PAYBENCH_DIR, or a fresh directory under $TMPDIR that is removed
 # afterwards; it should be on the disk the data lives on, for fsync to mean what it means there.

@@ -78,6 +78,8 @@ bool computeEmployee(EmployeeRecord& r) {
 
     r.setResultI32(rs::resPersonnelNo, r.storedI32(st::personnelNo));
     r.setResultByte(rs::resCategory, r.storedByte(st::category));
+    // The columns the user types come from where the record keeps them, image for image.
+    for (const auto& t : kTypedResults) std::memcpy(r.resultsBytes() + t.result, r.storedBytes() + t.stored, t.size);
 
     Real6 rateStart = Real6::fromBytes(r.storedBytes() + st::rateStart);
     Real6 rateNew = Real6::fromBytes(r.storedBytes() + st::rateNew);
@@ -92,7 +94,6 @@ bool computeEmployee(EmployeeRecord& r) {
     r.setResultReal(timeRate ? rs::payPiece : rs::payTime, r.resultReal6(rs::salary));
     store(timeRate ? rs::payTime : rs::payPiece, 0);
     const long double piece = timeRate ? S : 0, time = timeRate ? 0 : S;
-    const long double extra = store(rs::payExtra, 0);
     const long double payClass = store(rs::payClass, S * (card(st::allowClass) + card(st::allowIrregularDay)));
     const long double other1 =
         store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
@@ -101,20 +102,15 @@ bool computeEmployee(EmployeeRecord& r) {
     const long double rate = otherRate(r.storedByte(st::fieldWork) != 0, r.storedByte(st::pensioner) != 0);
     const long double other2 = store(rs::payOther2, S * rate + card(st::personalAllowance));
 
-    r.setResultByte(rs::sickDays, 0);
-    const long double sick = store(rs::sickPay, 0);
-    r.setResultByte(rs::vacationDays, 0);
-    const long double vacation = store(rs::vacationPay, 0);
-    const long double field = store(rs::fieldPay, 0);
-
     long double accrued = piece;
-    for (long double v : {time, extra, payClass, other1, res(rs::payHighAltitude), district, other2, sick, vacation, field})
+    for (long double v : {time, res(rs::payExtra), payClass, other1, res(rs::payHighAltitude), district, other2,
+                          res(rs::sickPay), res(rs::vacationPay), res(rs::fieldPay)})
         accrued += v;
     const long double totalAccrued = store(rs::totalAccrued, accrued);
 
     long double deducted = 0;
     for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
-        deducted += store(off, 0);
+        deducted += res(off);
     const long double totalDeducted = store(rs::totalDeducted, deducted);
 
     store(rs::balanceEnd, res(rs::balanceStart) + totalAccrued - totalDeducted);

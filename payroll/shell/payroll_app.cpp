@@ -78,7 +78,7 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -146,6 +146,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
                 menuItem("&Численность..."_cp, cmHeadcount),
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
+            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             separatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),

@@ -145,6 +145,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {2, "&Фонд зарплаты...", 0, "", 192, 0},
         {2, "&Численность...", 0, "", 193, 0},
         {2, "&Больничные листы", 0, "", 194, 0},
+        {1, "Закрыть &месяц...", 0, "", 1110, 130},
         {1, "", 0, "", 0, 0},
         {1, "&Информация", 0, "", 182, 0},
         {1, "&Табель", 0, "", 184, 0},
@@ -447,7 +448,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         }
     };
     walk(*app->menuBar->menu);
-    EXPECT_EQ(items.size(), 28u);
+    EXPECT_EQ(items.size(), 29u);
     auto greyOnes = [&] {
         std::vector<uint16_t> grey;
         for (const ui::MenuItem* i : items)
@@ -459,7 +460,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
                                                ui::cmClose, cmTileWindows, cmCascadeWindows};
     std::vector<uint16_t> without = windowItems;
     without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
-                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults,
+                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmStaffInfo, cmTimesheet, cmResults,
                                            cmPrintPaySlips, cmPrintStatement});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});

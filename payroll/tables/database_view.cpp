@@ -28,7 +28,7 @@ void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
                                                   cmPayrollFund,    cmHeadcount,        cmSickLeave,
-                                                  cmPrintPaySlips,  cmPrintStatement};
+                                                  cmCloseMonth,     cmPrintPaySlips,    cmPrintStatement};
     if (on)
         ui::View::enableCommands(cmds);
     else
@@ -214,6 +214,10 @@ void DatabaseView::handleEvent(ui::Event& e) {
             computeSummaries();
             clearEvent(e);
             break;
+        case cmCloseMonth:
+            clearEvent(e);
+            closeMonth();
+            break;
         case cmPrintPaySlips:
             clearEvent(e);
             PrintPaySlips(*this, {});
@@ -306,6 +310,8 @@ void DatabaseView::recomputeRow(int index) {
     EmployeeRecord* r = file_->at(index);
     if (!r) return;
     setActivity(acComputing);
+    // A cell of the results window may have been typed: the record keeps it before computing.
+    r->keepTypedResults();
     computeEmployee(*r);
     for (TableKind k : kEmployeeKinds)
         if (DatabaseWindow* w = link(k)) w->rowChanged(index);

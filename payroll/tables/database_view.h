@@ -97,6 +97,12 @@ public:
     // Writes the file, after the cells still being typed in the employee windows were
     // committed; on failure the message, and the database stays modified.
     void saveDatabase();
+    // "Закрыть месяц...": the dialog of the month and year (today's by default), then
+    // closeMonthOf.
+    void closeMonth();
+    // Closes the month (0-11) of the year after the cells being typed were committed, asking
+    // first when it was closed before; the outcome in a message box. True when it was closed.
+    bool closeMonthOf(int month, int year);
     // Commits the typed cells of the open employee windows; false, with that window in front,
     // when one refuses its text.
     bool commitEdits();

@@ -22,6 +22,7 @@ enum : uint16_t {
     cmDismissEmployee = 1101,
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
+    cmCloseMonth = 1110,  // "Закрыть месяц..." of the "База" menu
     // The month's documents ("База" menu; in the results window the slips offer the employee at
     // the cursor).
     cmPrintPaySlips = 1121,
@@ -60,6 +61,7 @@ enum : uint16_t {
     hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
+    hcCloseMonth = 130,
     hcPaySlips = 140,
     hcPayStatement = 141,
 };

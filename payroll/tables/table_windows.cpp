@@ -236,10 +236,18 @@ TablePane* SummaryWindow::makeRowList(const Rect& bounds, GridView*, ScrollBar* 
     return list;
 }
 
-int SummaryWindow::rowCount() { return periodRowCount(); }
+int SummaryWindow::rowCount() {
+    EmployeeFile* f = database ? database->file() : nullptr;
+    return f ? periodRowCount(f->periodTable()) : periodRowCount();
+}
 
 bool SummaryWindow::takesListPane(const TablePane* pane) const {
     return dynamic_cast<const RowLabelList*>(pane) != nullptr;
+}
+
+void SummaryWindow::summariesChanged() {
+    refreshRowCount();
+    TableWindow::summariesChanged();
 }
 
 void SummaryWindow::refreshRowCount() {

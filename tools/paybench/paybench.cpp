@@ -14,9 +14,10 @@
 // 3. With --paytool: the whole program, `paytool table BIG.MIB headcount` less the same on a
 //    one-employee file, beside `cat BIG.MIB > /dev/null` less `cat` of the small file; each a
 //    fresh process, interleaved in the same way.
-// 4. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
+// 4. The month's close beside a save of the same file.
+// 5. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
 //    computation over 100,000 records in memory.
-// 5. Google benchmarks of the tables on the same file, in the timesheet window of an 80 × 25
+// 6. Google benchmarks of the tables on the same file, in the timesheet window of an 80 × 25
 //    screen, each step with its screen pass and the bytes the terminal would be sent: the cursor
 //    moved one row, a page scrolled, and a typed cell committed with the employee's
 //    recomputation, beside a full repaint of the same screen (the baseline; its bytes are those
@@ -48,6 +49,7 @@
 
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "platform/terminal/headless.h"
@@ -258,6 +260,67 @@ void ComputeAlone(int rounds) {
     std::printf("The computation alone, one thread, over the %d records of the open file: min %.0f ns,\n"
                 "median %.0f ns per employee.\n\n",
                 f->count(), s.min * 1e6 / f->count(), s.median * 1e6 / f->count());
+}
+
+// The month's close of the large file beside a save of the same file, both on a fresh copy just
+// opened for writing (as the desk has it): the close writes the month's summaries, keeps the
+// file as it was beside it, carries every employee on and saves.
+void CloseBesideSave(int rounds) {
+    const std::string path = BenchDir() + "/paybench-close.mib";
+    const std::string copy = archiveCopyName(path, 4, 2026);
+    auto fresh = [&] {
+        std::error_code ec;
+        std::filesystem::remove(copy, ec);
+        std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
+        auto f = EmployeeFile::open(path);
+        if (f->status() != stOk || f->readOnly()) std::abort();
+        return f;
+    };
+    auto stats = Interleaved(
+        {
+            [&] {
+                auto f = fresh();
+                auto start = Clock::now();
+                f->save();
+                double ms = MsSince(start);
+                if (!f->streamOk()) std::abort();
+                return ms;
+            },
+            [&] {
+                auto f = fresh();
+                auto start = Clock::now();
+                CloseResult r = closeMonth(*f, 4, 2026, false);
+                double ms = MsSince(start);
+                if (r.outcome != CloseResult::Closed) std::abort();
+                return ms;
+            },
+            // Changes not saved yet: the copy must hold them, so the file is saved first.
+            [&] {
+                auto f = fresh();
+                f->modified = true;
+                auto start = Clock::now();
+                CloseResult r = closeMonth(*f, 4, 2026, false);
+                double ms = MsSince(start);
+                if (r.outcome != CloseResult::Closed) std::abort();
+                return ms;
+            },
+        },
+        rounds);
+    std::printf("The month's close of %d employees beside a save of the same file, each on a fresh copy\n"
+                "just opened; %d rounds, interleaved.\n",
+                kEmployees, rounds);
+    std::printf("  %-10s %9s %11s\n", "", "min ms", "median ms");
+    std::printf("  %-10s %9.2f %11.2f\n", "save", stats[0].min, stats[0].median);
+    std::printf("  %-10s %9.2f %11.2f\n", "close", stats[1].min, stats[1].median);
+    std::printf("  %-10s %9.2f %11.2f   (changes not saved before it: one save more)\n", "close, *", stats[2].min,
+                stats[2].median);
+    std::printf("  the close over the save: %.2f× (medians), %.2f× (minima); the goal is 2× at most\n",
+                stats[1].median / stats[0].median, stats[1].min / stats[0].min);
+    std::printf("  of a changed database: %.2f× (medians), %.2f× (minima)\n\n", stats[2].median / stats[0].median,
+                stats[2].min / stats[0].min);
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    std::filesystem::remove(path, ec);
 }
 
 // One run of a program with its standard output thrown away; the wall time in ms.
@@ -479,6 +542,7 @@ int main(int argc, char** argv) {
 
     OpenBesideRead(rounds);
     ComputeAlone(std::min(rounds, 20));
+    CloseBesideSave(std::min(rounds, 20));
     if (!paytool.empty()) WholeProgram(paytool, cat, rounds);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
+#include "core/fileguard.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "tools/paytool/csv.h"
@@ -495,6 +499,80 @@ TEST(PaytoolProgram, ExitStatuses) {
     Outcome ok = Exec("table " + d.path + " timesheet");
     EXPECT_EQ(ok.status, 0);
     EXPECT_TRUE(ok.out.starts_with("Табель\n"));
+}
+
+TEST(PaytoolCloseMonth, TheDesksCloseByteForByte) {
+    Department a;
+    ScratchDir other;
+    const std::string b = other.path("DEPT.MIB").string();
+    std::filesystem::copy_file(a.path, b);
+    Outcome r = Table({"close-month", a.path, "--month", "2", "--year", "2026"}, 10, 5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Февраль 2026 закрыт. Прежняя база: " + a.dir.path("DEPT.2026-02.MIB").string() + "\n" +
+                         "Без категории 1-7, только в \"Итого\": Ли, \"Старший\"\n"
+                         "Без категории 1-7, только в \"Итого\": Шульц Фёдор\n");
+    {
+        auto f = EmployeeFile::open(b);
+        ASSERT_EQ(closeMonth(*f, 1, 2026, false).outcome, CloseResult::Closed);
+    }
+    EXPECT_EQ(payroll::test::ReadAll(a.path), payroll::test::ReadAll(b));
+    EXPECT_EQ(payroll::test::ReadAll(a.dir.path("DEPT.2026-02.MIB")), payroll::test::ReadAll(other.path("DEPT.2026-02.MIB")));
+
+    // The month of today by default; a closed one only with --again.
+    EXPECT_EQ(Table({"close-month", a.path}, 10, 5).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(a.dir.path("DEPT.2026-05.MIB")));
+    const auto closed = payroll::test::ReadAll(a.path);
+    Outcome twice = Table({"close-month", a.path}, 10, 5);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("--again"), std::string::npos) << twice.err;
+    EXPECT_EQ(payroll::test::ReadAll(a.path), closed);
+    EXPECT_EQ(Table({"close-month", a.path, "--again"}, 10, 5).status, 0);
+    EXPECT_EQ(Table({"close-month", a.path, "--year", "2027"}, 10, 5).status, 1) << "the file keeps 2026";
+}
+
+TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
+    Department d;
+    const auto before = payroll::test::ReadAll(d.path);
+    {
+        auto desk = EmployeeFile::open(d.path);
+        ASSERT_FALSE(desk->heldElsewhere());
+        Outcome r = Table({"close-month", d.path}, 10, 5);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("другом рабочем месте"), std::string::npos) << r.err;
+    }
+    // A rescue copy newer than the file: the changes it holds would look older than the close.
+    std::filesystem::copy_file(d.path, RescueCopyPath(d.path));
+    // Both stamps set outright, the copy's five seconds later (a faked clock shifts both alike).
+    const struct timespec fileTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    const struct timespec copyTime[2] = {{1700000005, 0}, {1700000005, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, d.path.c_str(), fileTime, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, RescueCopyPath(d.path).c_str(), copyTime, 0), 0);
+    Outcome r = Table({"close-month", d.path}, 10, 5);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(".save"), std::string::npos) << r.err;
+    EXPECT_EQ(payroll::test::ReadAll(d.path), before);
+    EXPECT_FALSE(std::filesystem::exists(d.dir.path("DEPT.2026-05.MIB")));
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"close-month"}, {"close-month", d.path, "--month", "13"}, {"close-month", d.path, "--month"},
+             {"close-month", d.path, "--year", "x"}, {"close-month", d.path, "--what"}})
+        EXPECT_EQ(Table(wrong, 10, 5).status, 2) << wrong.back();
+}
+
+TEST(PaytoolCloseMonth, TheDecemberCopyShowsSixteenPeriodsOnTheFourthOfJanuary) {
+    Department d;
+    ASSERT_EQ(Table({"close-month", d.path, "--month", "12", "--year", "2026"}, 31, 12).status, 0);
+    LocalDateTime at;
+    at.year = 2027;
+    at.month = 1;
+    at.day = 4;
+    ScopedClock clock(FixedClock(at));
+    std::ostringstream out, err;
+    ASSERT_EQ(runPayrollCommand({"table", d.dir.path("DEPT.2026-12.MIB").string(), "fund"}, out, err), 0) << err.str();
+    EXPECT_EQ(Lines(out.str()).size(), 1u + 4 + 16 + 1);
+    std::ostringstream now;
+    ASSERT_EQ(runPayrollCommand({"table", d.path, "fund"}, now, err), 0);
+    EXPECT_EQ(Lines(now.str()).size(), 1u + 4 + 1) << "2027 has no month closed yet";
 }
 
 }  // namespace
