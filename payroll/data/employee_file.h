@@ -151,8 +151,6 @@ public:
     void removeAndDestroy(int index);
 
     const std::string& fileName() const { return fileName_; }
-    // The file a save replaces (the name with its symbolic links resolved at the open).
-    const std::string& diskPath() const { return diskPath_; }
     // Appends the file name as a length-prefixed string (cut at 255 bytes) for the desktop file.
     void fileNameForDesktop(std::string& stream) const;
     // Releases the name, closes the file and destroys all employees. Writes nothing.
