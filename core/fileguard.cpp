@@ -190,7 +190,9 @@ bool ownPlace(const std::string& path) {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-bool writableFolder(const std::string& path) { return ::faccessat(AT_FDCWD, DirectoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0; }
+bool writableFolder(const std::string& path) {
+    return ::faccessat(AT_FDCWD, DirectoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 bool sameTimeOrLater(const struct stat& a, const struct stat& b) {
     if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
@@ -216,7 +218,8 @@ std::vector<std::string> RescueCopyPlaces(const std::string& target) {
 
 bool RescueCopyTrusted(const std::string& path, uid_t fileOwner) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == fileOwner || st.st_uid == ::geteuid());
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_uid == fileOwner || st.st_uid == ::geteuid());
 }
 
 std::string NewerRescueCopy(const std::string& target) {

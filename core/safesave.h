@@ -86,8 +86,9 @@ public:
     // Keeps the file the save replaces as NAME.bak beside it (BackupPath), one generation:
     // made at the commit as a second name of the old file (a hard link, so it keeps its owner,
     // bits and bytes without a copy) that takes the backup's name once the new image has the
-    // file's, or, where the file system has no such links, as a crash-safe copy. A backup that cannot be made (a name held by another
-    // user, a full disk) leaves the old backup and does not stop the save.
+    // file's, or, where the file system has no such links, as a crash-safe copy. A backup that
+    // cannot be made (a name held by another user, a full disk) leaves the old backup and does
+    // not stop the save.
     void keepBackup(bool on) { backup_ = on; }
 
     // The new file takes the owner, group and permission bits of the file open as `fd` instead

@@ -100,7 +100,8 @@ void employeeFiles(const fs::path& scratch) {
     // paytool table of every kind, as text and as CSV (the first byte picks; see the target).
     const std::string database = readFile(staff);
     for (int kind = 2; kind < 10; ++kind) {
-        put("paytool_output", "table" + std::to_string(kind) + ".in", std::string(1, static_cast<char>(kind)) + database);
+        put("paytool_output", "table" + std::to_string(kind) + ".in",
+            std::string(1, static_cast<char>(kind)) + database);
         put("paytool_output", "table" + std::to_string(kind) + "csv.in",
             std::string(1, static_cast<char>(0x80 | kind)) + database);
     }
@@ -153,7 +154,8 @@ void listFiles() {
     d.amount = Real6::saturate(0.42L);
     d.date = MakeDate(31, 12, 1999);
     std::vector<PaymentOrder> exported{a, d};
-    for (auto [encoding, name] : {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
+    for (auto [encoding, name] :
+         {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
         std::string exchange, message;
         ExchangeOptions options;
         options.encoding = encoding;

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     const uint8_t choice = in.byte();
     const std::string_view file = in.take(size);
-    static const char* const kinds[] = {"info", "timesheet", "results", "fund", "deductions", "accruals", "headcount", "sickleave"};
+    static const char* const kinds[] = {"info",       "timesheet", "results",   "fund",
+                                        "deductions", "accruals",  "headcount", "sickleave"};
     const bool csv = (choice & 0x80) && choice % 10 != 1;
     std::vector<std::string> args;
     std::string path = scratch() + "/INPUT";

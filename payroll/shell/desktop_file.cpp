@@ -144,7 +144,8 @@ void TPayrollApp::openDesktopDatabase(std::string_view fsName) {
                               " и называет базу данных\x0D\x03~%s~.\x0D\x0D\x03Открыть ее ?"_cp.data()
                             : "\x03Файл состояния MIB2.DSK называет базу данных\x0D\x03~%s~\x0D\x03вне своей папки."
                               "\x0D\x0D\x03Открыть ее ?"_cp.data();
-        if (ui::messageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes) return;
+        if (ui::messageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
+            return;
         openDatabaseOnDisk(fsName, false);
         return;
     }
