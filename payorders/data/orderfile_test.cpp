@@ -878,3 +878,31 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         });
     }
 }
+
+// Each save keeps the list it replaced as NAME.PLA.bak, with the file's bits; DESK_BACKUP=0
+// keeps none.
+TEST_F(OrdersFileTest, ASaveKeepsTheListItReplacedUnlessTurnedOff) {
+    const std::string p = path("A.PLA");
+    const std::string first = threeOrderFile();
+    put(p, first);
+    ::chmod(p.c_str(), 0640);
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    f.list()->remove(0);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(get(p + ".bak"), first);
+    struct stat st {};
+    ASSERT_EQ(::stat((p + ".bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const std::string second = get(p);
+    f.list()->remove(0);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(get(p + ".bak"), second) << "one generation: the version before the last save";
+    ASSERT_EQ(::setenv("DESK_BACKUP", "0", 1), 0);
+    f.list()->remove(0);
+    const bool saved = f.save(ui_);
+    ::unsetenv("DESK_BACKUP");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(get(p + ".bak"), second) << "turned off: the old backup stays as it was";
+    EXPECT_EQ(parseOrderFile(get(p))->size(), 0u);
+}
