@@ -78,7 +78,8 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement,
+                     cmImportTimesheet, cmUndoImport});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
@@ -154,6 +155,9 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             separatorLine(),
             menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
             menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
+            separatorLine(),
+            menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));
 }

@@ -153,6 +153,9 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {1, "", 0, "", 0, 0},
         {1, "Печать &листков...", 0, "", 1121, 140},
         {1, "&Платежная ведомость...", 0, "", 1122, 141},
+        {1, "", 0, "", 0, 0},
+        {1, "Импорт та&беля...", 0, "", 1130, 150},
+        {1, "Отме&нить импорт", 0, "", 1131, 152},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -448,7 +451,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         }
     };
     walk(*app->menuBar->menu);
-    EXPECT_EQ(items.size(), 29u);
+    EXPECT_EQ(items.size(), 31u);
     auto greyOnes = [&] {
         std::vector<uint16_t> grey;
         for (const ui::MenuItem* i : items)
@@ -461,12 +464,15 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
     std::vector<uint16_t> without = windowItems;
     without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
                                            cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmStaffInfo, cmTimesheet, cmResults,
-                                           cmPrintPaySlips, cmPrintStatement});
+                                           cmPrintPaySlips, cmPrintStatement, cmImportTimesheet, cmUndoImport});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});
     app->openParameter("OTDEL");
     driver->runUntilIdle();
-    EXPECT_EQ(greyOnes(), windowItems);
+    // Nothing imported yet: nothing to take back.
+    std::vector<uint16_t> open = windowItems;
+    open.push_back(cmUndoImport);
+    EXPECT_EQ(greyOnes(), open);
 }
 
 TEST_F(PayrollShell, CommandsReachWhatTheyServe) {

@@ -131,7 +131,9 @@ void TableWindow::rowCountChanged(int count) {
     grid->setRowCount(count);
 }
 
-void TableWindow::summariesChanged() {
+void TableWindow::summariesChanged() { rowsChanged(); }
+
+void TableWindow::rowsChanged() {
     // The cursor's cell shows its own copy of the value: it is loaded anew with the rest.
     if (grid && !grid->cellChanged()) grid->enterCell();
     drawView();

@@ -65,6 +65,7 @@ public:
     void rowChanged(int index) override;
     void rowCountChanged(int count) override;
     void summariesChanged() override;
+    void rowsChanged() override;
     bool commitEdit() override;
 
     // ---- the desktop file (table_streams.cpp) ----

@@ -21,6 +21,8 @@
 #   e2e_payroll_item LETTER TEXT  the payroll desk's menu "База", then its item with the hot
 #                                 LETTER, until the screen shows TEXT
 #   e2e_payroll_summary LETTER TEXT  the same for a summary of "База" → "Сводки"
+#   e2e_payroll_demo PROGRAM      on an 80 × 25 session, the payroll desk PROGRAM started in
+#                                 $work on DEMO.MIB, past its about box, the database open
 #   e2e_demo_data PROGRAM         a fresh copy of the demo files in $work (DEMO.MIB is $db),
 #                                 made by the demo-data of PROGRAM's build tree; skips (77)
 #                                 when that is not built
@@ -152,6 +154,14 @@ e2e_payroll_item() {
     e2e_wait "Результаты"
     e2e_type "$1"
     e2e_wait "$2"
+}
+
+e2e_payroll_demo() {
+    e2e_start 80 25
+    e2e_run "cd $work; $1 DEMO.MIB; echo EXIT=\$?"
+    e2e_wait "Вы прочли ?" 10
+    e2e_keys Enter
+    e2e_wait "База: $db"
 }
 
 e2e_payroll_summary() {

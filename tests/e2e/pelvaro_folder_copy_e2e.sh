@@ -10,11 +10,7 @@ e2e_demo_data "$pelvaro"
 first="$(e2e_shown "Абдыкадыров Нурлан Б")║"
 
 # Last month: the timesheet open at the end, so MIB2.DSK names the database and the window.
-e2e_start 80 25
-e2e_run "cd $work; $pelvaro DEMO.MIB; echo EXIT=\$?"
-e2e_wait "Вы прочли ?" 10
-e2e_keys Enter
-e2e_wait "База: $db"
+e2e_payroll_demo "$pelvaro"
 e2e_payroll_item "т" "═ Табель ═"
 e2e_keys M-x
 e2e_wait "EXIT=0" 10

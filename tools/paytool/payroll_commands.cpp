@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
+#include "payroll/data/timesheet_import.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
@@ -276,6 +278,35 @@ std::optional<int> wholeArgument(const std::string& text) {
 
 std::string utf8(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); }
 
+// The database opened for a command that writes it, as a desk opens it for writing: under the
+// file's write lock. Null, with the message on `err`, when it cannot be opened, a desk has it
+// open for writing, the user may not write it, or a rescue copy newer than the file lies beside
+// it (a save removes that copy, and with it changes the file has not: a desk offers it first).
+std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, std::ostream& err) {
+    const std::string shown = ShownArgument(path);
+    auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
+    if (!file || file->status() != payroll::stOk) {
+        err << "paytool: " << shown << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+        return nullptr;
+    }
+    if (file->heldElsewhere()) {
+        err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
+        if (!file->lockHolder().empty()) err << " (" << ShownArgument(file->lockHolder()) << ")";
+        err << "\n";
+        return nullptr;
+    }
+    if (file->readOnly()) {
+        err << "paytool: " << shown << ": файл только для чтения\n";
+        return nullptr;
+    }
+    if (file->rescueCopyIsNewer()) {
+        err << "paytool: " << shown << ": рядом лежит несохранённая копия (.save), новее файла: "
+            << "откройте базу в pelvaro и решите, что с ней делать\n";
+        return nullptr;
+    }
+    return file;
+}
+
 // The month's close, as "Закрыть месяц..." of the desk does it: under the file's write lock,
 // never over a rescue copy that holds changes the file has not, and the same bytes.
 int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -302,26 +333,8 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
     const std::string& path = positional[0];
     const std::string shown = ShownArgument(path);
 
-    auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
-    if (!file || file->status() != payroll::stOk) {
-        err << "paytool: " << shown << ": " << utf8("Ошибка открытия базы данных."_cp) << "\n";
-        return 1;
-    }
-    if (file->heldElsewhere()) {
-        err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
-        if (!file->lockHolder().empty()) err << " (" << ShownArgument(file->lockHolder()) << ")";
-        err << "\n";
-        return 1;
-    }
-    if (file->readOnly()) {
-        err << "paytool: " << shown << ": файл только для чтения\n";
-        return 1;
-    }
-    if (file->rescueCopyIsNewer()) {
-        err << "paytool: " << shown << ": рядом лежит несохранённая копия (.save), новее файла: "
-            << "откройте базу в pelvaro и решите, что с ней делать\n";
-        return 1;
-    }
+    auto file = openForWriting(path, err);
+    if (!file) return 1;
     const std::string when = utf8(MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
     switch (payroll::checkClose(*file, month - 1, year)) {
         case payroll::CloseCheck::Ready: break;
@@ -358,11 +371,75 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
     return out ? 0 : 1;
 }
 
+// The preview of a timesheet import as text: every change, then every line that cannot be used.
+void writeImportPreview(const payroll::TimesheetImport& im, const payroll::EmployeeFile& file, std::ostream& out) {
+    const OutputOptions o;
+    out << "Изменения: " << im.changes().size() << "\n";
+    for (const auto& c : im.changes()) {
+        out << "  строка " << c.line << "  таб. № " << c.personnelNo << "  "
+            << ShownText(file.at(c.employee)->fullName().view(), o) << "  " << ShownText(im.columnTitle(c), o) << ": "
+            << ShownText(im.before(c), o) << " -> " << ShownText(im.after(c), o) << "\n";
+    }
+    if (im.problems().empty()) return;
+    out << "Строки, которые нельзя взять: " << im.problems().size() << "\n";
+    for (const auto& p : im.problems()) out << "  строка " << p.line << ": " << ShownText(p.text, o) << "\n";
+}
+
+// The timesheet from a spreadsheet's CSV file into the database: the preview, and without
+// --dry-run the usable changes written as the desk writes them (under the file's write lock,
+// through the crash-safe save). Exit status 1 when a line could not be used, the changes of
+// the others written all the same, as the desk's "Применить" takes them.
+int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    bool dryRun = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--dry-run")
+            dryRun = true;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            return usageError(err, "неизвестный ключ " + args[i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2) return usageError(err, "нужны имя файла базы данных и имя файла CSV");
+
+    std::ifstream in(positional[1], std::ios::binary);
+    if (!in.is_open()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": файл не открылся\n";
+        return 1;
+    }
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": не удалось прочитать файл\n";
+        return 1;
+    }
+
+    auto file = dryRun ? openDatabase(positional[0], err) : openForWriting(positional[0], err);
+    if (!file) return 1;
+
+    const payroll::TimesheetImport im(*file, csv);
+    writeImportPreview(im, *file, out);
+    const int status = im.problems().empty() ? 0 : 1;
+    if (dryRun) return status;
+    if (im.changes().empty()) {
+        out << "Изменений нет: файл не записан.\n";
+        return status;
+    }
+    im.apply(*file);
+    file->save();
+    if (!file->streamOk()) {
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка записи файла"_cp)
+            << "; файл остался прежним\n";
+        return 1;
+    }
+    out << "Записано: изменений " << im.changes().size() << ", сотрудников " << im.employees().size() << ".\n";
+    return status;
+}
+
 }  // namespace
 
 bool isPayrollCommand(std::string_view name) {
     return name == "table" || name == "print-table" || name == "payslips" || name == "statement" ||
-           name == "close-month";
+           name == "close-month" || name == "import-timesheet";
 }
 
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -370,6 +447,7 @@ int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
     if (!args.empty() && (args[0] == "payslips" || args[0] == "statement")) return documentCommand(args, out, err);
     if (!args.empty() && args[0] == "close-month") return closeMonthCommand(args, out, err);
+    if (!args.empty() && args[0] == "import-timesheet") return importTimesheetCommand(args, out, err);
     return usageError(err, "неизвестная команда");
 }
 
@@ -410,7 +488,13 @@ const std::string& payrollUsage() {
         "      закрытие месяца, как \"Закрыть месяц...\" рабочего места: итоги месяца M года Y\n"
         "      (по умолчанию сегодняшнего) в сводки, остатки на начало следующего месяца,\n"
         "      табель очищен; прежняя база остается рядом как ФАЙЛ.ГГГГ-ММ.MIB только для\n"
-        "      чтения. Закрытый месяц закрывается снова только с --again.\n";
+        "      чтения. Закрытый месяц закрывается снова только с --again.\n"
+        "  paytool import-timesheet ФАЙЛ.MIB ТАБЕЛЬ.csv [--dry-run]\n"
+        "      табель из CSV электронной таблицы (UTF-8 или Windows-1251, \",\" или \";\",\n"
+        "      заголовки граф как в paytool table ФАЙЛ timesheet --csv, графа \"Табельный\n"
+        "      номер\" обязательна, пустая ячейка ничего не меняет): каждое изменение и каждая\n"
+        "      строка, которую нельзя взять; без --dry-run изменения записываются в ФАЙЛ (под\n"
+        "      его блокировкой, надёжной записью). Код 1, если какую-то строку нельзя взять.\n";
     return usage;
 }
 
