@@ -68,7 +68,8 @@ std::string MonthText(const DocumentHead& head) {
            std::string(" г."_cp);
 }
 
-std::string NameText(const EmployeeRecord& r) { return CyrillicLookWords(r.fullName().view()); }
+// The name as the file holds it: its control bytes go out as blanks, never as printer commands.
+std::string NameText(const EmployeeRecord& r) { return PrintableText(CyrillicLookWords(r.fullName().view())); }
 
 // ---- the slip ----
 
@@ -136,7 +137,8 @@ std::string SlipFigure(std::string_view label, long double v, std::string_view d
 DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today) {
     std::string name = BaseNameOf(file.fileName());
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return {cp866::fromUtf8(name), today.month, today.year};
+    // A file name may hold any byte but "/" and NUL: none of them reaches the printer as a command.
+    return {PrintableText(cp866::fromUtf8(name)), today.month, today.year};
 }
 
 long double AmountToPay(const EmployeeRecord& record) {
