@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "core/safesave.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/month_close.h"
@@ -672,7 +673,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::error_code ec;
-    std::filesystem::remove(BenchDir() + "/paybench.mib", ec);
-    std::filesystem::remove(BenchDir() + "/paybench-one.mib", ec);
+    for (const char* name : {"/paybench.mib", "/paybench-one.mib"}) {
+        std::filesystem::remove(BenchDir() + name, ec);
+        std::filesystem::remove(BackupPath(BenchDir() + name), ec);  // the saves keep one
+    }
     return goals.finish();
 }
