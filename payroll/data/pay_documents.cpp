@@ -136,7 +136,10 @@ std::string SlipFigure(std::string_view label, long double v, std::string_view d
 DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today) {
     std::string name = BaseNameOf(file.fileName());
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return {cp866::fromUtf8(name), today.month, today.year};
+    const PeriodTable& t = file.periodTable();
+    if (t.markedYear() == 0) return {cp866::fromUtf8(name), today.month, today.year};
+    const int last = t.lastClosedMonth();  // 0-11, -1 when the year has just begun
+    return {cp866::fromUtf8(name), std::min(last + 2, 12), t.markedYear()};
 }
 
 long double AmountToPay(const EmployeeRecord& record) {
