@@ -125,6 +125,23 @@ TEST_F(ImportTest, TheUndoEndsWithTheSaveAndWithADismissal) {
     EXPECT_EQ(file().at(1)->storedByte(stored::calendarDays), 5);
 }
 
+// The close saves the month and clears its timesheet for the next: the values from before the
+// import belong to the closed month and must not come back into the next one.
+TEST_F(ImportTest, TheUndoEndsWithTheMonthsClose) {
+    answer("Из файла", "Enter");
+    ASSERT_TRUE(db().importTimesheetFrom("SHEET.CSV", kThreeLines));
+    ASSERT_TRUE(db().canUndoImport());
+    answer("закрыт", "Enter");
+    ASSERT_TRUE(db().closeMonthOf(0, 2027));
+    EXPECT_FALSE(db().canUndoImport());
+    EXPECT_FALSE(ui::View::commandEnabled(cmUndoImport));
+    const auto next = storedImages();
+    app->putEvent(ui::Event::command(cmUndoImport));
+    driver->runUntilIdle();
+    EXPECT_EQ(storedImages(), next);
+    EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 0);
+}
+
 TEST_F(ImportTest, TheTimesheetWindowsButtonAsksForTheFile) {
     auto* sheet = open<TimesheetWindow>();
     const std::string csv = path("SHEET.CSV");

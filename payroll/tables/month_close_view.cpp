@@ -104,6 +104,9 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     setActivity(acWriting);
     CloseResult r = payroll::closeMonth(*file_, month, year, again);
     setActivity(acNone);
+    // The month closed (saved or not), its timesheet is the next month's: what an import
+    // replaced belongs to the closed month.
+    if (r.outcome == CloseResult::Closed || r.outcome == CloseResult::SaveFailed) dropImportUndo();
     // Every employee row and every period row may have changed.
     for (TableKind k : {TableKind::StaffInfo, TableKind::Results, TableKind::Timesheet})
         if (DatabaseWindow* w = link(k))
