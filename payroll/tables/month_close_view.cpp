@@ -7,7 +7,6 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "core/dates.h"
-#include "core/fileguard.h"
 #include "desk/numberline.h"
 #include "payroll/data/month_close.h"
 #include "payroll/tables/database_view.h"
@@ -77,7 +76,10 @@ void DatabaseView::closeMonth() {
 bool DatabaseView::closeMonthOf(int month, int year) {
     if (!file_ || !commitEdits()) return false;
     if (file_->readOnly()) {
-        ui::messageBox(ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
+        // Nothing is closed, not even in memory: the copy and the save are the close.
+        const std::string name = shownName();
+        ui::messageBox("\x03Файл ~%s~ открыт только для чтения.\x0D\x0D\x03Месяц не закрыт."_cp, {name},
+                       ui::mfError | ui::mfCancelButton);
         return false;
     }
     const std::string when = monthAndYear(month, year);

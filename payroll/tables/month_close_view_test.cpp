@@ -114,7 +114,14 @@ TEST_F(MonthCloseView, AReadOnlyDatabaseIsNotClosed) {
     DatabaseView::close();
     DatabaseView::open(EmployeeFile::open(path("OTDEL.MIB"), EmployeeFile::Access::ReadOnly));
     driver->runUntilIdle();
-    answer("только чтение", "Enter");
+    // Said as it is: nothing was closed, and nothing waits in memory.
+    driver->then([this] {
+        EXPECT_TRUE(backend->contains("открыт только для чтения.")) << backend->text();
+        EXPECT_TRUE(backend->contains("Месяц не закрыт.")) << backend->text();
+        EXPECT_FALSE(backend->contains("Изменения остаются в памяти.")) << backend->text();
+        backend->pushScript("Enter");
+    });
     EXPECT_FALSE(db().closeMonthOf(0, 2027));
+    EXPECT_FALSE(file().modified);
     EXPECT_FALSE(std::filesystem::exists(path("OTDEL.2027-01.MIB")));
 }
