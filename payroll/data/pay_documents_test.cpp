@@ -239,6 +239,11 @@ TEST(DocumentHead, NamesTheMonthTheResultsAreFor) {
         EXPECT_EQ(head.month, c.month) << c.year << " " << c.closed;
         EXPECT_EQ(head.year, c.shownYear) << c.year << " " << c.closed;
     }
+    // A month's copy heads its documents with the department's name.
+    for (const char* name : {"ЦЕХ1.2027-12.MIB", "ЦЕХ1.MIB"}) {
+        auto copy = EmployeeFile::create(d.dir.path(name).string());
+        EXPECT_EQ(U(DocumentHeadOf(*copy, LocalDateTime{2027, 1, 4}).department), "ЦЕХ1") << name;
+    }
 }
 
 TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
