@@ -64,6 +64,17 @@ TEST_F(ImportTest, ThePreviewListsEveryChangeAndEveryLineThatCannotBeUsed) {
     EXPECT_FALSE(db().importTimesheetFrom(cp866::fromUtf8("SHEET.CSV"), kThreeLines));
 }
 
+// A name the file keeps with Latin look-alikes ("Koлecникoвa", as the hire dialog stores it)
+// reads in the preview as in the tables.
+TEST_F(ImportTest, ThePreviewShowsANameAsTheTablesDo) {
+    file().at(0)->setFullName(cp866::fromUtf8("Koлecникoвa Иpинa"));
+    const TimesheetImport im(file(), kThreeLines);
+    const auto rows = ImportPreviewRows(im, file());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(cp866::toUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << cp866::toUtf8(rows[0]);
+    EXPECT_EQ(file().at(0)->fullName().str(), cp866::fromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
+}
+
 TEST_F(ImportTest, ApplyRecomputesAndMarksCancelChangesNothing) {
     open<ResultsWindow>();
     auto* sheet = open<TimesheetWindow>();  // in front
