@@ -54,7 +54,9 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
     }
     if (!im.problems().empty()) {
         rows.emplace_back("Нельзя взять:"_cp);
-        for (const auto& p : im.problems()) rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + p.text);
+        // A problem may name an employee as the file keeps him.
+        for (const auto& p : im.problems())
+            rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + CyrillicLookWords(p.text));
     }
     return rows;
 }

@@ -73,6 +73,11 @@ TEST_F(ImportTest, ThePreviewShowsANameAsTheTablesDo) {
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(cp866::toUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << cp866::toUtf8(rows[0]);
     EXPECT_EQ(file().at(0)->fullName().str(), cp866::fromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
+    // So in a line that cannot be used.
+    const TimesheetImport twice(file(), "Табельный номер;По календарю\r\n1;21\r\n1;22\r\n");
+    const auto lines = ImportPreviewRows(twice, file());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(cp866::toUtf8(lines[1]), "Строка 2: сотрудник Колесникова Ирина есть и в строке 3");
 }
 
 TEST_F(ImportTest, ApplyRecomputesAndMarksCancelChangesNothing) {
