@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/dates.h"
 #include "desk/numberline.h"
 #include "payroll/data/month_close.h"
@@ -146,7 +147,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     const auto& names = r.figures.uncategorised;
     if (!names.empty()) {
         report.append("\x03Без категории 1-7, только в \"Итого\":\x0D"_cp);
-        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(names[i].str()).append("\x0D");
+        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(CyrillicLookWords(names[i].view())).append("\x0D");
         if (names.size() > kNamesShown)
             report.append("\x03и еще "_cp).append(std::to_string(names.size() - kNamesShown)).append("\x0D");
     }

@@ -109,6 +109,19 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     EXPECT_EQ(Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 0) << "replaced, not added";
 }
 
+// The report names the employees without a category as the tables show their names.
+TEST_F(MonthCloseView, TheReportNamesTheUncategorisedInCyrillic) {
+    openDatabase({"Ivanov"});
+    file().at(0)->setFullName(cp866::fromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
+    file().at(0)->setStoredByte(stored::category, 9);
+    computeEmployee(*file().at(0));
+    driver->then([this] {
+        EXPECT_TRUE(backend->contains("Орлов Сергей")) << backend->text();
+        backend->pushScript("Enter");
+    });
+    EXPECT_TRUE(db().closeMonthOf(0, 2027));
+}
+
 TEST_F(MonthCloseView, AReadOnlyDatabaseIsNotClosed) {
     openDatabase({"Ivanov"});
     DatabaseView::close();
