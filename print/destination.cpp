@@ -10,6 +10,7 @@
 
 #include "core/cp866.h"
 #include "print/cupsdestination.h"
+#include "print/printlibs.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
 #include "print/pdffiledestination.h"
@@ -57,18 +58,28 @@ bool NamesDevice(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<PrintDestination> OpenCupsQueue(const CupsQueueName& queue, PdfRenderer toPdf,
+                                                 std::chrono::milliseconds readyKept) {
+    if (const PrintLibsEntry* libs = PrintLibs()) return libs->openCupsQueue(queue, std::move(toPdf), readyKept);
+    return std::make_unique<UnavailableDestination>(PrintLibsProblem());
+}
+
 std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfRenderer toPdf) {
     std::string_view value = printer ? printer : "";
-    if (value.empty()) return std::make_unique<CupsDestination>(CupsQueueName{}, std::move(toPdf));
+    if (value.empty()) return OpenCupsQueue(CupsQueueName{}, std::move(toPdf));
     if (value.starts_with("pdf:") && value.size() == 4) return std::make_unique<NoDestination>();
-    if (std::string pdf = PdfFileOf(value); !pdf.empty())
+    if (std::string pdf = PdfFileOf(value); !pdf.empty()) {
+        // The desks' renderer draws with the printing libraries: without them no PDF can be
+        // made, and the first byte says so rather than the end of the copy, unheard.
+        if (toPdf && !PrintLibs()) return std::make_unique<UnavailableDestination>(PrintLibsProblem());
         return std::make_unique<PdfFileDestination>(std::move(pdf), std::move(toPdf));
+    }
     if (IsPath(value)) {
         std::string path(value);
         if (NamesDevice(path)) return std::make_unique<DeviceDestination>(path);
         return std::make_unique<FileDestination>(path);
     }
-    return std::make_unique<CupsDestination>(CupsQueueName::Parse(value), std::move(toPdf));
+    return OpenCupsQueue(CupsQueueName::Parse(value), std::move(toPdf));
 }
 
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {

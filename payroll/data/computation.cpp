@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace payroll {
 
@@ -18,13 +19,17 @@ public:
             std::memset(r_.resultsBytes() + off, 0, 6);
             return 0;
         }
+        // The stored value comes out of the rounding itself, not from reading the image back:
+        // the same value, at a fraction of the cost, for every figure of every employee.
         Real6 stored;
-        if (!Real6::tryFrom(v, stored)) {
+        long double value;
+        if (!Real6::tryFrom(v, stored, value)) {
             ok_ = false;
             stored = Real6::saturate(v);
+            value = stored.value();
         }
         r_.setResultReal(off, stored);
-        return stored.value();
+        return value;
     }
     bool ok() const { return ok_; }
 
@@ -32,6 +37,20 @@ private:
     EmployeeRecord& r_;
     bool ok_ = true;
 };
+
+// The typed columns copied one by one with offsets and sizes the compiler knows, so that each
+// is a move or two in place of a call of memcpy with a size it has to look at (a third of the
+// computation's time when the loop over the table did it). The same bytes either way.
+template <std::size_t I>
+void copyTypedResult(EmployeeRecord& r) {
+    constexpr TypedResult t = kTypedResults[I];
+    std::memcpy(r.resultsBytes() + t.result, r.storedBytes() + t.stored, t.size);
+}
+
+template <std::size_t... I>
+void copyTypedResults(EmployeeRecord& r, std::index_sequence<I...>) {
+    (copyTypedResult<I>(r), ...);
+}
 
 }  // namespace
 
@@ -79,7 +98,7 @@ bool computeEmployee(EmployeeRecord& r) {
     r.setResultI32(rs::resPersonnelNo, r.storedI32(st::personnelNo));
     r.setResultByte(rs::resCategory, r.storedByte(st::category));
     // The columns the user types come from where the record keeps them, image for image.
-    for (const auto& t : kTypedResults) std::memcpy(r.resultsBytes() + t.result, r.storedBytes() + t.stored, t.size);
+    copyTypedResults(r, std::make_index_sequence<kTypedResults.size()>{});
 
     Real6 rateStart = Real6::fromBytes(r.storedBytes() + st::rateStart);
     Real6 rateNew = Real6::fromBytes(r.storedBytes() + st::rateNew);

@@ -68,7 +68,8 @@ std::string MonthText(const DocumentHead& head) {
            std::string(" г."_cp);
 }
 
-std::string NameText(const EmployeeRecord& r) { return CyrillicLookWords(r.fullName().view()); }
+// The name as the file holds it: its control bytes go out as blanks, never as printer commands.
+std::string NameText(const EmployeeRecord& r) { return PrintableText(CyrillicLookWords(r.fullName().view())); }
 
 // ---- the slip ----
 
@@ -146,10 +147,12 @@ DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today
         };
         if (stamp[0] == '.' && stamp[5] == '-' && digits(1, 4) && digits(6, 2)) name.resize(name.size() - 8);
     }
+    // A file name may hold any byte but "/" and NUL: none of them reaches the printer as a command.
+    std::string department = PrintableText(cp866::fromUtf8(name));
     const PeriodTable& t = file.periodTable();
-    if (t.markedYear() == 0) return {cp866::fromUtf8(name), today.month, today.year};
+    if (t.markedYear() == 0) return {std::move(department), today.month, today.year};
     const int last = t.lastClosedMonth();  // 0-11, -1 when the year has just begun
-    return {cp866::fromUtf8(name), std::min(last + 2, 12), t.markedYear()};
+    return {std::move(department), std::min(last + 2, 12), t.markedYear()};
 }
 
 long double AmountToPay(const EmployeeRecord& record) {
