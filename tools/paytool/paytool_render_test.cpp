@@ -449,7 +449,8 @@ TEST_F(RenderedDocuments, EachSlipHasItsNameAndItsAmountToPay) {
         // The first "К выдаче" after the name is the one of his slip.
         auto at = std::find(lines.begin(), lines.end(), Name(i));
         ASSERT_NE(at, lines.end()) << Name(i);
-        EXPECT_EQ(*std::prev(at, 2), "Расчетный листок Январь 2027 г.");
+        // The demo's results are those of November, the month after its last closed one.
+        EXPECT_EQ(*std::prev(at, 2), "Расчетный листок Ноябрь 2002 г.");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), Name(i)), 1) << Name(i);
         auto pay = std::find_if(at, lines.end(), [](const std::string& l) { return l.starts_with("К выдаче"); });
         ASSERT_NE(pay, lines.end());

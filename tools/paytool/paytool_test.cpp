@@ -691,6 +691,8 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
         Outcome r = Table({"close-month", d.path}, 10, 5);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("другом рабочем месте"), std::string::npos) << r.err;
+        // The holder named in UTF-8, as the rest of the line.
+        EXPECT_NE(r.err.find(", процесс " + std::to_string(::getpid()) + ")"), std::string::npos) << r.err;
     }
     // A rescue copy newer than the file: the changes it holds would look older than the close.
     std::filesystem::copy_file(d.path, RescueCopyPath(d.path));
