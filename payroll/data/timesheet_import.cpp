@@ -22,34 +22,54 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool ascii(char c) { return static_cast<uint8_t>(c) < 0x80; }
-
-// Whether the bytes are UTF-8 throughout (a replacement character written as such counts).
-bool isUtf8(std::string_view s) {
-    while (!s.empty()) {
-        char32_t c = 0;
-        const std::size_t n = cp866::decodeUtf8(s, c);
-        if (n == 0) return false;
-        if (c == U'\uFFFD' && s.substr(0, 3) != "\xEF\xBF\xBD") return false;
-        s.remove_prefix(n);
-    }
-    return true;
+// The cp866 byte of each character UTF-8 writes in two bytes (U+0080 to U+07FF, the Cyrillic
+// letters among them), as the code page's own conversion gives it: kNoChar where it has none.
+const std::array<char, 0x800>& twoByteChars() {
+    static const std::array<char, 0x800> table = [] {
+        std::array<char, 0x800> t{};
+        for (char32_t c = 0x80; c < 0x800; ++c) {
+            std::string utf8;
+            cp866::appendUtf8(utf8, c);
+            t[c] = cp866::fromUtf8(utf8).front();
+        }
+        return t;
+    }();
+    return table;
 }
 
-// UTF-8 to cp866 into `out`, the runs of ASCII (nearly all of a sheet) copied as they stand;
-// false when the bytes are not UTF-8.
+// UTF-8 to cp866 into `out` in one pass, a character of two bytes through the table and any
+// longer one through the code page's conversion; false when the bytes are not UTF-8 (a
+// replacement character written as such counts as UTF-8).
 bool fromUtf8(std::string_view s, std::string& out) {
-    out.clear();
-    out.reserve(s.size());
-    while (!s.empty()) {
-        const auto other = std::find_if(s.begin(), s.end(), [](char c) { return !ascii(c); });
-        out.append(s.begin(), other);
-        s.remove_prefix(static_cast<std::size_t>(other - s.begin()));
-        const std::string_view run(s.begin(), std::find_if(s.begin(), s.end(), ascii));
-        if (!isUtf8(run)) return false;
-        out += cp866::fromUtf8(run);
-        s.remove_prefix(run.size());
+    const std::array<char, 0x800>& two = twoByteChars();
+    out.resize(s.size());  // a character never takes more bytes in cp866
+    char* w = out.data();
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
+        const uint8_t b = *p;
+        // Eight ASCII bytes at a time, as they stand.
+        if (uint64_t word = 0; end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            std::memcpy(w, p, 8);
+            w += 8;
+            p += 8;
+        } else if (b < 0x80) {
+            *w++ = static_cast<char>(b);
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *w++ = two[static_cast<std::size_t>((b & 0x1F) << 6 | (p[1] & 0x3F))];
+            p += 2;
+        } else {
+            const std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+            char32_t c = 0;
+            const std::size_t n = cp866::decodeUtf8(rest, c);
+            if (n == 0) return false;
+            if (c == U'\uFFFD' && rest.substr(0, 3) != "\xEF\xBF\xBD") return false;
+            *w++ = cp866::fromUtf8(rest.substr(0, n)).front();
+            p += n;
+        }
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return true;
 }
 
@@ -224,23 +244,70 @@ std::vector<RecordStart> startsInSlices(const char* buf, std::size_t n) {
     return starts;
 }
 
+// The fields the header row has, read up to `end`, where the next record is thought to begin.
+std::size_t headerWidth(char* buf, std::size_t end, char sep) {
+    std::size_t i = 0;
+    int line = 1;
+    bool unclosed = false;
+    return scanRecord(buf, end, sep, i, line, nullptr, unclosed);
+}
+
+// The records of a text without a quote, as the spreadsheets write a sheet of numbers and
+// names: every line break ends a record and every record is one line, so that the records are
+// found and read in one pass over slices of the text at once, each slice reading the records
+// that begin in it (into lists of its own, put together in order), and a record's line is its
+// place in the file.
+void recordsWithoutQuotes(char* buf, std::size_t n, char sep, CsvDocument& doc) {
+    const std::size_t width = headerWidth(buf, n, sep);
+    const auto count = static_cast<int>(n);
+    const std::size_t slices = PlanSlices(count).size();
+    doc.fieldStores.assign(slices, {});
+    std::vector<std::vector<CsvRecord>> found(slices);
+    inSlices(count, [&](int first, int size, std::size_t s) {
+        const auto from = static_cast<std::size_t>(first), to = from + static_cast<std::size_t>(size);
+        std::size_t i = from;
+        while (i > 0 && i < to && !lineBreak(buf, n, i - 1)) ++i;
+        std::size_t breaks = 0;
+        for (std::size_t k = i; k < to; ++k) breaks += lineBreak(buf, n, k);
+        std::vector<std::string_view>& store = doc.fieldStores[s];
+        std::vector<CsvRecord>& records = found[s];
+        store.reserve((breaks + 1) * width);
+        records.reserve(breaks + 1);
+        std::vector<std::size_t> at;  // where each record's fields begin in the store
+        at.reserve(breaks + 2);
+        while (i < to) {
+            int line = 0;
+            bool unclosed = false;
+            at.push_back(store.size());
+            scanRecord(buf, n, sep, i, line, &store, unclosed);
+            records.emplace_back();
+        }
+        at.push_back(store.size());
+        for (std::size_t k = 0; k < records.size(); ++k)
+            records[k].fields = std::span<const std::string_view>(store.data() + at[k], at[k + 1] - at[k]);
+    });
+    std::size_t total = 0;
+    for (const auto& f : found) total += f.size();
+    doc.records.reserve(total);
+    for (const auto& f : found) {
+        for (const CsvRecord& r : f) {
+            doc.records.push_back(r);
+            doc.records.back().line = static_cast<int>(doc.records.size());
+        }
+    }
+}
+
 // Reads the records of the text into the document: their starts found in slices, the records
 // read in slices, each record only up to where the next was thought to begin and each slice's
 // fields in a store of its own. When a record does not end exactly there, the text is put back
 // as it was, the starts are found again in order and the records read again.
 void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
     if (n == 0) return;
+    if (!std::memchr(buf, '"', n)) return recordsWithoutQuotes(buf, n, sep, doc);
     std::vector<RecordStart> starts = startsInSlices(buf, n);
-    std::string original;  // the reading writes over quoted fields; for a second reading
-    if (std::memchr(buf, '"', n)) original.assign(buf, n);
+    const std::string original(buf, n);  // the reading writes over quoted fields; for a second reading
     // Room for as many fields a record as the header has, so that no store grows as it fills.
-    std::size_t width = 1;
-    {
-        std::size_t i = 0;
-        int line = 1;
-        bool unclosed = false;
-        width = scanRecord(buf, starts.size() > 1 ? starts[1].at : n, sep, i, line, nullptr, unclosed);
-    }
+    const std::size_t width = headerWidth(buf, starts.size() > 1 ? starts[1].at : n, sep);
     for (int attempt = 0;; ++attempt) {
         const auto count = static_cast<int>(starts.size());
         doc.fieldStores.assign(PlanSlices(count).size(), {});
@@ -268,7 +335,7 @@ void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
         });
         // Found in order, the starts are where the records end: the second reading is the last.
         if (attempt > 0 || std::find(whole.begin(), whole.end(), 0) == whole.end()) return;
-        if (!original.empty()) std::memcpy(buf, original.data(), n);
+        std::memcpy(buf, original.data(), n);
         starts = startsInOrder(buf, n, sep);
     }
 }
@@ -361,16 +428,65 @@ bool plainNumber(std::string_view f, long long& v) {
     return true;
 }
 
-bool holds(const ColumnNode& leaf, const uint8_t* row, long long v) {
-    if (leaf.alignment() != Alignment::Right) return false;
-    const uint8_t* p = row + leaf.dataOffset();
-    switch (leaf.dataSize()) {
-        case 1: return v == LoadByte(p);
-        case 2: return v == LoadI16(p);
-        case 4: return v == LoadI32(p);
-        default: return false;  // a money cell: its text decides
+// A column of the file as its cells are judged: the timesheet's leaf, and for a whole-number
+// cell where its value lies in the row and which values its kind holds, so that a plain number
+// (plainNumber) is taken as the cell's parse would take it without a text being built.
+struct FieldCell {
+    int leaf = -1;  // -1: a column the import skips
+    const ColumnNode* node = nullptr;
+    std::size_t offset = 0, size = 0;
+    bool integer = false;
+    IntegerRange range;
+
+    // The value of a whole-number cell in a row.
+    long long in(const uint8_t* row) const {
+        const uint8_t* p = row + offset;
+        return size == 1 ? LoadByte(p) : size == 2 ? LoadI16(p) : LoadI32(p);
     }
-}
+    void store(uint8_t* row, long long v) const {
+        uint8_t* p = row + offset;
+        if (size == 1)
+            StoreByte(p, static_cast<uint8_t>(v));
+        else if (size == 2)
+            StoreI16(p, static_cast<int16_t>(v));
+        else
+            StoreI32(p, static_cast<int32_t>(v));
+    }
+};
+
+// The employees by the number a line names them with: the timesheet's number, or the card's
+// where that is 0. Sorted by the number, so that a look-up is a binary search and no employee
+// takes an allocation of its own.
+class NumberIndex {
+public:
+    explicit NumberIndex(const EmployeeFile& file) {
+        entries_.reserve(static_cast<std::size_t>(file.count()));
+        for (int i = 0; i < file.count(); ++i) {
+            const EmployeeRecord* r = file.at(i);
+            const int32_t sheetNo = r->storedI32(kSheetOffset);
+            entries_.push_back({sheetNo != 0 ? sheetNo : r->personnelNo(), i});
+        }
+        // A database is mostly kept in the order of its numbers: sorted only when it is not.
+        auto byNumber = [](const Entry& a, const Entry& b) { return a.number < b.number; };
+        if (!std::is_sorted(entries_.begin(), entries_.end(), byNumber))
+            std::sort(entries_.begin(), entries_.end(), byNumber);
+    }
+    // The employee's index; -1 when none has the number, -2 when more than one has it.
+    int find(int32_t number) const {
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), number,
+                                         [](const Entry& e, int32_t n) { return e.number < n; });
+        if (it == entries_.end() || it->number != number) return -1;
+        if (it + 1 != entries_.end() && (it + 1)->number == number) return -2;
+        return it->index;
+    }
+
+private:
+    struct Entry {
+        int32_t number;
+        int index;
+    };
+    std::vector<Entry> entries_;
+};
 
 // Recomputes the employees; it runs after their figures were written, so it never fails half
 // way: without the memory for the threads it computes them here, one after another.
@@ -458,18 +574,12 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
 
     // The employees by the number a line names them with; -2 for a number two of them have.
     // By the full name only when a line has no number.
-    std::unordered_map<int32_t, int> byNumber;
+    const NumberIndex byNumber(file);
     std::unordered_map<std::string, int> byName;
-    byNumber.reserve(static_cast<std::size_t>(file.count()) * 2);
     auto enter = [](auto& map, const auto& key, int index) {
         auto [it, fresh] = map.emplace(key, index);
         if (!fresh) it->second = -2;
     };
-    for (int i = 0; i < file.count(); ++i) {
-        const EmployeeRecord* r = file.at(i);
-        const int32_t sheetNo = r->storedI32(kSheetOffset);
-        enter(byNumber, sheetNo != 0 ? sheetNo : r->personnelNo(), i);
-    }
     auto named = [&](const ShortString& name) {
         if (byName.empty()) {
             for (int i = 0; i < file.count(); ++i) {
@@ -521,13 +631,13 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
             l.number = LoadI32(scratch.data() + keyLeaf.dataOffset());
         }
         if (l.number != 0) {
-            const auto it = byNumber.find(l.number);
-            if (it == byNumber.end())
+            const int who = byNumber.find(l.number);
+            if (who == -1)
                 problem(cat("неизвестный табельный номер "_cp, numberText(l.number)));
-            else if (it->second < 0)
+            else if (who < 0)
                 problem(cat("табельный номер "_cp, numberText(l.number), " у нескольких сотрудников"_cp));
             else
-                l.employee = it->second;
+                l.employee = who;
         } else if (nameField >= 0 && static_cast<std::size_t>(nameField) < rec.fields.size() &&
                    !blank(rec.fields[static_cast<std::size_t>(nameField)])) {
             ShortString name(rec.fields[static_cast<std::size_t>(nameField)]);
@@ -572,6 +682,9 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
         cellsOf(file, std::span(lines).subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)),
                 leafOfField, found[slice].changes, found[slice].problems);
     });
+    std::size_t total = 0;
+    for (const auto& f : found) total += f.changes.size();
+    changes_.reserve(total);
     for (auto& f : found) {
         changes_.insert(changes_.end(), std::make_move_iterator(f.changes.begin()), std::make_move_iterator(f.changes.end()));
         problems_.insert(problems_.end(), f.problems.begin(), f.problems.end());
@@ -583,6 +696,18 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
 void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLine> lines,
                               const std::vector<int>& leafOfField, std::vector<TimesheetChange>& changes,
                               std::vector<ImportProblem>& problems) const {
+    std::vector<FieldCell> cells(leafOfField.size());
+    for (std::size_t f = 0; f < cells.size(); ++f) {
+        FieldCell& cell = cells[f];
+        cell.leaf = leafOfField[f];
+        if (cell.leaf < 0) continue;
+        cell.node = leaves_[static_cast<std::size_t>(cell.leaf)];
+        cell.offset = static_cast<std::size_t>(cell.node->dataOffset());
+        cell.size = static_cast<std::size_t>(cell.node->dataSize());
+        cell.integer = cell.node->alignment() == Alignment::Right && (cell.size == 1 || cell.size == 2 || cell.size == 4);
+        if (cell.integer) cell.range = IntegerRangeOf(static_cast<int>(cell.size));
+    }
+    changes.reserve(changes.size() + lines.size());  // a change a line, as a month's sheet brings
     for (const ImportLine& l : lines) {
         if (l.employee < 0) continue;
         const EmployeeRecord* r = file.at(l.employee);
@@ -590,30 +715,40 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
         std::array<uint8_t, 32> row{};
         std::memcpy(row.data(), now, static_cast<std::size_t>(tree_->dataSize()));
         const std::size_t changesBefore = changes.size();
+        auto changeOf = [&](int leafIndex, const uint8_t* was, const uint8_t* to, std::size_t size) {
+            TimesheetChange c;
+            c.line = l.rec->line;
+            c.employee = l.employee;
+            c.personnelNo = l.number != 0 ? l.number : r->personnelNo();
+            c.leaf = leafIndex;
+            std::memcpy(c.old.data(), was, size);
+            std::memcpy(c.bytes.data(), to, size);
+            return c;
+        };
         bool refused = false;
-        const std::size_t fields = std::min(l.rec->fields.size(), leafOfField.size());
+        const std::size_t fields = std::min(l.rec->fields.size(), cells.size());
         for (std::size_t f = 0; f < fields; ++f) {
-            if (leafOfField[f] < 0) continue;
-            const ColumnNode& leaf = *leaves_[static_cast<std::size_t>(leafOfField[f])];
-            if (long long v = 0; plainNumber(l.rec->fields[f], v) && holds(leaf, now, v)) continue;
-            if (blank(l.rec->fields[f])) continue;
-            const std::string text = cellText(l.rec->fields[f], leaf);
+            const FieldCell& cell = cells[f];
+            if (cell.leaf < 0) continue;
+            const std::string_view field = l.rec->fields[f];
+            const std::size_t off = cell.offset, size = cell.size;
+            // A plain number its kind holds: the same as the parse, with no text built.
+            if (long long v = 0; cell.integer && plainNumber(field, v) && v >= cell.range.lo && v <= cell.range.hi) {
+                if (v == cell.in(now)) continue;
+                cell.store(row.data(), v);
+                changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
+                continue;
+            }
+            if (blank(field)) continue;
+            const ColumnNode& leaf = *cell.node;
+            const std::string text = cellText(field, leaf);
             if (text.size() > ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
                 problems.push_back({l.rec->line, cat("\"", trimmed(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
                 continue;
             }
-            const auto off = static_cast<std::size_t>(leaf.dataOffset());
-            const auto size = static_cast<std::size_t>(leaf.dataSize());
             if (std::memcmp(row.data() + off, now + off, size) == 0) continue;
-            TimesheetChange c;
-            c.line = l.rec->line;
-            c.employee = l.employee;
-            c.personnelNo = l.number != 0 ? l.number : r->personnelNo();
-            c.leaf = leafOfField[f];
-            std::memcpy(c.old.data(), now + off, size);
-            std::memcpy(c.bytes.data(), row.data() + off, size);
-            changes.push_back(std::move(c));
+            changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
         }
         if (refused) changes.resize(changesBefore);
     }

@@ -67,6 +67,59 @@ TEST(CsvReader, CasesOfTheSpreadsheets) {
     }
 }
 
+// Every character UTF-8 writes in two bytes, and some in three, each on a line of its own: the
+// cp866 byte the code page's own conversion gives it; and bytes that are not UTF-8 after all,
+// wherever they stand, make the file Windows-1251.
+TEST(CsvReader, TheUtf8DecodingIsTheCodePagesOwn) {
+    std::string text, want;
+    std::vector<char32_t> chars;
+    for (char32_t c = 0x80; c < 0x800; ++c) chars.push_back(c);
+    for (char32_t c : {U'\u2116', U'\u2500', U'\u20AC', U'\uFFFD', U'\U0001F600'}) chars.push_back(c);
+    for (char32_t c : chars) {
+        std::string utf8;
+        cp866::appendUtf8(utf8, c);
+        text += "ab" + utf8 + "\n";
+    }
+    const CsvDocument d = ReadCsv(text);
+    EXPECT_EQ(d.encoding, CsvEncoding::Utf8);
+    ASSERT_EQ(d.records.size(), chars.size());
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        std::string utf8;
+        cp866::appendUtf8(utf8, chars[k]);
+        ASSERT_EQ(d.records[k].fields.size(), 1u);
+        EXPECT_EQ(std::string(d.records[k].fields[0]), "ab" + cp866::fromUtf8(utf8)) << std::hex << static_cast<uint32_t>(chars[k]);
+    }
+    for (const char* bad : {"\xD0", "\xC0\x80", "\x80", "\xED\xA0\x80", "\xD0\x31", "\xEF\xBF", "\xF8\x80\x80\x80"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bad)));
+        EXPECT_EQ(ReadCsv(std::string("Дни,") + bad + "\n1,2\n").encoding, CsvEncoding::Windows1251);
+        EXPECT_EQ(ReadCsv(std::string("Дни,12345678") + bad).encoding, CsvEncoding::Windows1251);
+    }
+}
+
+// A long text without a quote is read in one pass over slices of it: the same records on the
+// same lines as the reading of a text with quotes, whatever its line breaks and empty lines.
+TEST(CsvReader, ALongTextWithoutQuotesReadsAsOneWithThem) {
+    std::string text = "Табельный номер;Дни;Часы\r\n";
+    const char* breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r", "\r\r\n"};
+    for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ";Иванов " + std::to_string(i % 97) + ";," + breaks[i % 6];
+    text += "последняя;без конца строки";
+    ASSERT_GT(PlanSlices(static_cast<int>(text.size())).size(), 1u) << "one processor: the slices are not tested";
+    const CsvDocument plain = ReadCsv(text);
+    const CsvDocument quoted = ReadCsv(text + "\n\"q\"");
+    EXPECT_EQ(plain.separator, ';');
+    ASSERT_EQ(plain.records.size() + 1, quoted.records.size());
+    for (std::size_t k = 0; k < plain.records.size(); ++k) {
+        const CsvRecord& a = plain.records[k];
+        const CsvRecord& b = quoted.records[k];
+        ASSERT_EQ(std::vector<std::string_view>(a.fields.begin(), a.fields.end()),
+                  std::vector<std::string_view>(b.fields.begin(), b.fields.end()))
+            << "record " << k;
+        ASSERT_EQ(a.line, b.line) << "record " << k;
+        EXPECT_FALSE(a.unclosedQuote);
+    }
+    EXPECT_EQ(std::string(plain.records.back().fields[1]), cp866::fromUtf8("без конца строки"));
+}
+
 // Three employees: Ivanov with timesheet number 101, Petrov whose timesheet number was never
 // filled in (card number 2), Sidorov with 103.
 struct ImportTest : ::testing::Test {

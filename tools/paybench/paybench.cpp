@@ -2,7 +2,7 @@
 // every employee) beside the plain system cost of the same bytes, the computation alone, the
 // whole program a user waits for, and saving.
 //
-//   paybench [--rounds N] [--paytool PATH] [--cat PATH] [google-benchmark options]
+//   paybench [--rounds N] [--paytool PATH] [--cat PATH] [--import-only] [google-benchmark options]
 //
 // 1. Open beside read. The baseline is a plain read of the whole file into the kind of memory
 //    the open reads into (fresh, 2 MB aligned, huge pages where the system gives them), by as
@@ -30,7 +30,8 @@
 // 6. The timesheet import: a sheet of every employee as `paytool table FILE timesheet --csv`
 //    writes it, with two cells of each changed, read, planned and taken (every employee
 //    recomputed) on the open database, beside opening and computing the same database with all
-//    threads, interleaved; the goal is at most twice the open.
+//    threads, interleaved; the goal is at most twice the open. With --import-only this case
+//    alone runs.
 //
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
@@ -60,6 +61,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "core/safesave.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/month_close.h"
@@ -639,6 +641,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     int rounds = 40;
+    bool importOnly = false;  // the timesheet import's case alone, for work on the import
     std::string paytool, cat = "/bin/cat";
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -649,6 +652,8 @@ int main(int argc, char** argv) {
             paytool = argv[++i];
         else if (a == "--cat" && i + 1 < argc)
             cat = argv[++i];
+        else if (a == "--import-only")
+            importOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -657,16 +662,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
 
     bench::Goals goals;
-    OpenBesideRead(rounds, goals);
-    ComputeAlone(std::min(rounds, 20));
-    CloseBesideSave(std::min(rounds, 20));
-    if (!paytool.empty()) WholeProgram(paytool, cat, rounds, goals);
+    if (!importOnly) {
+        OpenBesideRead(rounds, goals);
+        ComputeAlone(std::min(rounds, 20));
+        CloseBesideSave(std::min(rounds, 20));
+        if (!paytool.empty()) WholeProgram(paytool, cat, rounds, goals);
+    }
     goals.require("the timesheet import, at most 2× the open", ImportBesideOpen(std::min(rounds, 20)));
-    benchmark::RunSpecifiedBenchmarks();
+    if (!importOnly) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::error_code ec;
-    std::filesystem::remove(BenchDir() + "/paybench.mib", ec);
-    std::filesystem::remove(BenchDir() + "/paybench-one.mib", ec);
+    for (const char* name : {"/paybench.mib", "/paybench-one.mib"}) {
+        std::filesystem::remove(BenchDir() + name, ec);
+        std::filesystem::remove(BackupPath(BenchDir() + name), ec);  // the saves keep one
+    }
     return goals.finish();
 }
