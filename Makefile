@@ -65,38 +65,19 @@ run-payorders: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(ORDERS_TARGETS)
 	@sh tools/run-desk.sh $(BUILD) payorders
 
-# The tests are built only here: the option stays on in these build folders afterwards.
+# The tests are built only here: the option stays on in these build folders afterwards. Every
+# stage runs even when one before it failed; the end tells every failed stage and test.
+# CALENDAR_DAYS="DAY..." sets the days of the calendar stage (tools/test-stages.sh gives the six
+# it runs on by default and why).
+STAGES = BUILD=$(BUILD) ASAN=$(ASAN) TSAN=$(TSAN) CLANG=$(CLANG) CLANGXX=$(CLANGXX) JOBS=$(JOBS) \
+         $(if $(CALENDAR_DAYS),CALENDAR_DAYS="$(CALENDAR_DAYS)") sh tools/test-stages.sh
+
 test: deps-test
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TESTS=ON
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDESK_SANITIZE=ON -DDESK_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) calendar
-	cmake --build $(ASAN) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE no-sanitize
-	$(MAKE) tsan
-	@# The second compiler: a change only one of them takes fails here.
-	cmake -S . -B $(CLANG) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDESK_TESTS=ON
-	cmake --build $(CLANG) -j $(JOBS)
-	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS)
+	@$(STAGES) release calendar asan tsan clang
 
-# The release tests once more on each of these days, under faketime: the first and the last of
-# January (no complete month yet, then the first one), a leap day, the first of March, the end
-# of the first half year and the year's last day. A test that reads the real clock fails on one
-# of them whatever day it is run. The tmux tests set their own days, and the install test does
-# not read the clock.
-CALENDAR_DAYS ?= 2027-01-01 2027-01-31 2028-02-29 2027-03-01 2027-06-30 2027-12-31
-
+# The release tests once more on each of six days, under faketime.
 calendar: deps-test
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	@failed=; for day in $(CALENDAR_DAYS); do \
-	    echo "== the tests on $$day"; \
-	    faketime "$$day 12:00:00" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|install' \
-	        || failed="$$failed $$day"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "tests failed on:$$failed"; exit 1; fi
+	@$(STAGES) calendar
 
 # The fuzz targets with libFuzzer, and the monkey of the sanitizer build, on new inputs.
 fuzz: deps-test
@@ -109,22 +90,24 @@ fuzz: deps-test
 
 # The payroll data's tests (its open reads and computes on threads) under ThreadSanitizer.
 tsan: deps-test
-	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TSAN=ON -DDESK_TESTS=ON
-	cmake --build $(TSAN) -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	    ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) -LE no-sanitize
+	@$(STAGES) tsan
 
 install: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Built with Debian's hardening flags (dpkg-buildflags).
+# Built with Debian's hardening flags (dpkg-buildflags; the link flags for the programs and for
+# the printing libraries' module alike), and without the folder it is built in
+# (the file-prefix map), so that two builds of one commit in two folders give the same package;
+# the time stamps come from the last commit (cmake/DeskPackage.cmake).
 HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+REPRODUCIBLE := -ffile-prefix-map=$(CURDIR)=.
 
 deb: deps-deb
 	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)"
+	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS) $(REPRODUCIBLE)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" \
+	    -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh
 	cmake --build $(DEB) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(DEB) && cpack -G DEB
 	@ls $(DEB)/*.deb

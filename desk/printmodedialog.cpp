@@ -2,10 +2,12 @@
 
 #include "core/cp866.h"
 #include "desk/numberline.h"
+#include "desk/settings.h"
 #include "platform/controls/cluster.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
 #include "platform/views/dialog.h"
+#include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 
 namespace {
@@ -27,35 +29,46 @@ const ByteField kByteFields[] = {
     {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
 };
 
-// The dialog with its preview: the button's command shows the job under what the dialog holds.
+// The dialog with its preview and its memory: each button's command hands what the dialog
+// holds to the desk, and the dialog stays open.
 class PrintModeView : public ui::Dialog {
 public:
     // With "&Просмотр" one column wider, so that the button stands clear of the right frame.
-    PrintModeView(std::string_view title, PrintPreview preview, PrintOption* option)
-        : ui::Dialog(ui::Rect(0, 0, preview ? 46 : 45, 16), title), preview_(std::move(preview)), option_(option) {}
+    PrintModeView(std::string_view title, PrintPreview preview, PrintOption* option, PrintRemember remember)
+        : ui::Dialog(ui::Rect(0, 0, preview ? 46 : 45, 16), title), preview_(std::move(preview)), option_(option),
+          remember_(std::move(remember)) {}
 
     void handleEvent(ui::Event& e) override {
         ui::Dialog::handleEvent(e);
-        if (e.what == ui::evCommand && e.message.command == cmPrintPreview && preview_) {
-            clearEvent(e);
-            // The record as large as the dialog's controls make it.
-            PrintModeRecord shown;
-            getData(&shown);
-            if (option_) option_->shown = shown.option != 0;
-            preview_(shown.settings);
+        if (e.what != ui::evCommand) return;
+        const bool previewing = e.message.command == cmPrintPreview && preview_;
+        const bool remembering = e.message.command == cmPrintRemember && remember_;
+        if (!previewing && !remembering) return;
+        clearEvent(e);
+        // The record as large as the dialog's controls make it.
+        PrintModeRecord shown;
+        getData(&shown);
+        if (remembering) {
+            remember_(shown.settings);
+            return;
         }
+        if (option_) option_->shown = shown.option != 0;
+        preview_(shown.settings);
     }
 
 private:
     PrintPreview preview_;
     PrintOption* option_;
+    PrintRemember remember_;
 };
 
 }  // namespace
 
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintOption* option) {
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, PrintOption* option,
+                                PrintRemember remember) {
     const bool previews = static_cast<bool>(preview);
-    auto* d = new PrintModeView(title, std::move(preview), option);
+    const bool remembers = static_cast<bool>(remember);
+    auto* d = new PrintModeView(title, std::move(preview), option, std::move(remember));
     d->options |= ui::ofCentered;
 
     auto* quality = new ui::RadioButtons(ui::Rect(2, 3, 16, 6), {"Быстрое"_cp, "Рабочее"_cp, "Отчетное"_cp});
@@ -73,27 +86,36 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
         d->insert(new ui::Label(f.label, f.text, line));
     }
 
-    // Nine columns are left right of "Сброс": the caption fills the button's face. It comes
-    // before "&Начать" in the order of the controls, so that Tab from "&Начать" still reaches
-    // "Сброс" and then the quality as it always did.
+    // Nine columns are left right of "Сброс" and ten left of "&Начать" (moved one column): each
+    // caption fills its button's face. "&Просмотр" comes before "&Начать" in the order of the
+    // controls and "Запо&мнить" after "Сброс", so that Tab from the fields still reaches
+    // "&Начать" and "Сброс" as it always did.
     if (previews) d->insert(new ui::Button(ui::Rect(35, 13, 44, 15), "&Просмотр"_cp, cmPrintPreview, ui::bfNormal));
-    auto* start = new ui::Button(ui::Rect(10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
+    auto* start = new ui::Button(ui::Rect(remembers ? 11 : 10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
+    if (remembers)
+        d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "Запо&мнить"_cp, cmPrintRemember, ui::bfNormal));
     // Last of the controls, so that its word follows the settings in the data record.
     if (option) d->insert(new ui::CheckBoxes(ui::Rect(2, 6, 43, 7), {option->text}));
     start->select();
     return d;
 }
 
+void RememberPrintSettings(const PrintSettings& settings) {
+    std::string error;
+    if (!desk::StorePrintSettings(settings, error))
+        ui::messageBox("\x03Настройки печати не запомнены:\r\x03"_cp.data() + error, ui::mfError | ui::mfOKButton);
+}
+
 bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
-                     PrintOption* option) {
+                     PrintOption* option, PrintRemember remember) {
     ui::Application* app = ui::application();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
     PrintModeRecord edited{settings, static_cast<uint16_t>(option && option->value ? 1 : 0)};
     if (option) option->shown = option->value;
-    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), option);
+    ui::Dialog* d = MakePrintModeDialog(title, std::move(preview), option, std::move(remember));
     d->helpCtx = helpCtx;
     if (app->executeDialog(d, &edited) != ui::cmOK) return false;
     settings = edited.settings;

@@ -37,19 +37,30 @@ struct PrintOption {
 // What "&Просмотр" does: the desk builds its job under these settings and shows it.
 using PrintPreview = std::function<void(const PrintSettings& settings)>;
 inline constexpr uint16_t cmPrintPreview = 1120;
+// What "Запо&мнить" does: keeps the settings as the dialog holds them for the next runs.
+using PrintRemember = std::function<void(const PrintSettings& settings)>;
+inline constexpr uint16_t cmPrintRemember = 1121;
 
 // The dialog, not yet shown, with nothing loaded into it; with "&Просмотр" when a preview is
-// given.
-ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {}, PrintOption* option = nullptr);
+// given, and "Запо&мнить" when a way to remember is. "Запо&мнить" stands left of "&Начать",
+// whose left edge then moves one column right to give its caption room; the dialog keeps its
+// size, and stays open after it.
+ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {}, PrintOption* option = nullptr,
+                                PrintRemember remember = {});
 // The data record of a dialog with an option: the settings, then the option's check box.
 struct PrintModeRecord {
     PrintSettings settings;
     uint16_t option = 0;
 };
 
+// The desk's "Запо&мнить": the settings written into the user's settings file (desk/settings.h),
+// a message box telling why when they cannot be.
+void RememberPrintSettings(const PrintSettings& settings);
+
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
 // no application): the settings are left exactly as they were, whatever was previewed.
-// `helpCtx` is the dialog's help context (none by default).
+// `helpCtx` is the dialog's help context (none by default). "Запо&мнить" is the desk's.
 bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0,
-                     PrintPreview preview = {}, PrintOption* option = nullptr);
+                     PrintPreview preview = {}, PrintOption* option = nullptr,
+                     PrintRemember remember = RememberPrintSettings);

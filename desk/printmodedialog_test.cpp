@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <typeinfo>
 #include <vector>
 
 #include "core/cp866.h"
 #include "desk/numberline.h"
+#include "desk/settings.h"
 #include "platform/controls/cluster.h"
 #include "platform/controls/testkit.h"
 #include "platform/views/button.h"
@@ -204,6 +209,61 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(buttonRow);
     EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
+}
+
+TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, nullptr, [](const PrintSettings&) {}));
+    const auto buttons = viewsOf<Button>(*d);
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[2]->title, "Запо&мнить"_cp);
+    EXPECT_EQ(buttons[2]->getBounds(), Rect(1, 13, 11, 15));
+    EXPECT_EQ(buttons[2]->command, cmPrintRemember);
+    EXPECT_EQ(buttons[0]->getBounds(), Rect(11, 13, 22, 15));  // "&Начать" gives it a column
+    EXPECT_EQ(d->current(), buttons[0]);
+
+    // The desk's own "&Запомнить" into a settings folder of the test's.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "desk-remember.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+
+    // М of "Запомнить" is the key V (З is the desks' own option's). Four copies typed,
+    // remembered, then "Сброс" by Esc.
+    PrintSettings s;
+    bool stillOpen = false;
+    driver.then([&] { backend.pushScript("Alt+R \"4\" Alt+V"); }).then([&] {
+        stillOpen = backend.contains("Печать таблицы");
+        backend.pushScript("Esc");
+    });
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s));
+    EXPECT_FALSE(driver.starved());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(s, PrintSettings{}) << "remembering changes no setting of this print";
+    std::ostringstream err;
+    PrintSettings want;
+    want.copies = 4;
+    EXPECT_EQ(desk::LoadDeskSettings("pelvaro", err, {desk::UserSettingsFile()}).print, want);
+    EXPECT_EQ(err.str(), "");
+
+    // A settings folder that cannot be made: the message box says so, and the dialog goes on.
+    std::ofstream(dir / "plain") << "x";
+    ::setenv("XDG_CONFIG_HOME", (dir / "plain").c_str(), 1);
+    bool told = false;
+    driver.then([&] { backend.pushScript("Alt+V"); }).then([&] {
+        told = backend.contains("Настройки печати не запомнены");
+        backend.pushScript("Enter");
+    }).then([&] { backend.pushScript("Esc"); });
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s));
+    EXPECT_FALSE(driver.starved());
+    EXPECT_TRUE(told);
+
+    if (xdg)
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir);
 }
 
 // A desk's own option: a check box on the free line under the clusters, its word after the

@@ -23,6 +23,11 @@ std::string shown(std::string_view utf8) {
 
 }  // namespace
 
+std::string LocaleText(std::string_view russian, std::string_view english) {
+    const charset::Kind kind = charset::kindOf(charset::localeCodeset());
+    return kind == charset::Kind::Other ? std::string(english) : charset::fromUtf8(russian, kind);
+}
+
 void TakeLocale() {
     std::setlocale(LC_CTYPE, "");
     charset::setFileNameSet(charset::kindOf(charset::localeCodeset()));
@@ -39,13 +44,15 @@ DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
         start.exitCode = out ? program::kExitOk : program::kExitFailure;
         return start;
     }
-    start.latinGlyphs = switchedOn(std::getenv(kLatinGlyphsVariable));
+    const char* latin = std::getenv(kLatinGlyphsVariable);
+    start.latinGlyphs = switchedOn(latin);
+    start.latinGlyphsChosen = latin != nullptr;
     bool options = true;
     for (const auto& a : args) {
         if (options && a == "--") {
             options = false;
         } else if (options && a == kLatinGlyphsOption) {
-            start.latinGlyphs = true;
+            start.latinGlyphs = start.latinGlyphsChosen = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             std::ostringstream text;
             start.exitCode = program::usageError(program, "неизвестный ключ " + a, text);

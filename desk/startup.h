@@ -21,6 +21,7 @@ inline constexpr std::string_view kLatinGlyphsOption = "--latin-glyphs";
 struct DeskStart {
     std::vector<std::string> names;  // the files, directories and masks named, as given
     bool latinGlyphs = false;        // --latin-glyphs or DESK_LATIN_GLYPHS
+    bool latinGlyphsChosen = false;  // by either of them: the settings file does not change it
     int exitCode = -1;               // 0 or more: the program ends now with this code
 };
 
@@ -28,6 +29,10 @@ struct DeskStart {
 // disk are then in its character set where the desks can use it. The numbers keep the "C"
 // conventions: the other categories are left alone.
 void TakeLocale();
+
+// A message of the program's own in the locale's character set: the Russian text, or the
+// English one when that set has no Cyrillic letters (the C locale). Both are UTF-8.
+std::string LocaleText(std::string_view russian, std::string_view english);
 
 // Reads the command line (argv[0] left out) and DESK_LATIN_GLYPHS. --help and --version are
 // answered on `out` before anything else; "--" ends the options; any other word that begins

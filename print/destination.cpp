@@ -82,6 +82,15 @@ std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfR
     return OpenCupsQueue(CupsQueueName::Parse(value), std::move(toPdf));
 }
 
+namespace {
+std::string& configuredPrinter() {
+    static std::string printer;
+    return printer;
+}
+}  // namespace
+
+void SetConfiguredPrinter(std::string printer) { configuredPrinter() = std::move(printer); }
+
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {
     if (port != 0) return std::make_unique<NoDestination>();
     const char* printer = std::getenv("PRINTER");
@@ -89,6 +98,8 @@ std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toP
     if (printer && !*printer) {
         ::unsetenv("PRINTER");
         printer = nullptr;
+    } else if (!printer && !configuredPrinter().empty()) {
+        printer = configuredPrinter().c_str();
     }
     return OpenPrintDestination(printer, std::move(toPdf));
 }

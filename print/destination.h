@@ -65,4 +65,7 @@ public:
 std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfRenderer toPdf);
 // The destination of a printer port: port 0 is PRINTER, the others have none. A PRINTER that is
 // set but empty is taken out of the environment, or libcups would take it as a queue name.
+// With PRINTER unset, the destination the desk's settings name (SetConfiguredPrinter), if any.
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf);
+// The destination named by the settings, a value as PRINTER takes it; empty: none named.
+void SetConfiguredPrinter(std::string printer);

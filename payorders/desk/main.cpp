@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "desk/settings.h"
 #include "desk/startup.h"
 #include "payorders/desk/deskapp.h"
 #include "platform/terminal/rescue.h"
@@ -23,15 +24,18 @@ constexpr const char* kUsage =
     "  --              дальше только имена файлов\n"
     "Окружение: PRINTER — куда печатать; NO_COLOR — без цвета; TERM и LANG — терминал и\n"
     "его кодировка (UTF-8, KOI8-R, CP1251, CP866).\n"
+    "Настройки: ~/.config/bookkeeping-desks/desks.conf и /etc/bookkeeping-desks/desks.conf\n"
+    "(принтер, режимы печати, вид букв); переменные окружения важнее их.\n"
     "Код завершения: 0 — готово, 1 — терминал не годится, 2 — ошибка в командной строке.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     desk::TakeLocale();
-    const desk::DeskStart start = desk::ReadDeskCommandLine(
+    desk::DeskStart start = desk::ReadDeskCommandLine(
         "payorders", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (start.exitCode >= 0) return start.exitCode;
+    desk::ApplyDeskSettings(desk::LoadDeskSettings("payorders", std::cerr), start);
     auto backend = desk::OpenDeskTerminal("payorders", start, std::cerr);
     if (!backend) return program::kExitFailure;
     {

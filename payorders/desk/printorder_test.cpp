@@ -185,8 +185,9 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
     EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
 
-    // Copies: the first field after the clusters; the text is selected, so typing replaces it.
-    driver.thenType("Tab Tab Tab Tab \"0\" Enter");
+    // Copies: the first field after the clusters (from "&Начать": "Сброс", "&Запомнить", the
+    // qualities, the modes); the text is selected, so typing replaces it.
+    driver.thenType("Tab Tab Tab Tab Tab \"0\" Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     EXPECT_EQ(DeskPrintSettings().copies, 0);
@@ -195,8 +196,8 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
 }
 
 TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
-    // From "&Начать": "Сброс", the qualities, the modes; frames off, capitals on.
-    driver.thenType("Tab Tab Tab Space Down Down Space Enter");
+    // From "&Начать": "Сброс", "&Запомнить", the qualities, the modes; frames off, capitals on.
+    driver.thenType("Tab Tab Tab Tab Space Down Down Space Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     ASSERT_EQ(DeskPrintSettings().modes, kModeCapitals);

@@ -31,7 +31,9 @@ ColumnNode::ColumnNode(bool leaf, Alignment a, std::string_view title, int title
 
 std::string ColumnNode::format(const uint8_t*) const { return {}; }
 
-std::string ColumnNode::exportText(const uint8_t* row) const {
+std::string ColumnNode::exportText(const uint8_t* row) const { return shownText(row); }
+
+std::string ColumnNode::shownText(const uint8_t* row) const {
     ShortString s(format(row));
     TrimBlanks(s);
     return s.str();

@@ -47,6 +47,9 @@ public:
     // from, and at least the decimals it shows (decimal comma); any other as its cell shows it;
     // without the cell's padding.
     virtual std::string exportText(const uint8_t* row) const;
+    // The value exactly as its cell shows it, without the cell's padding (a money cell with its
+    // decimals, or as the figure rule leaves a figure too wide for it).
+    std::string shownText(const uint8_t* row) const;
     // Parses a typed text into the row. 0 when accepted; otherwise the 1-based position of the
     // first bad character of the normalised text, and the row is left as it was.
     virtual int parse(std::string_view text, uint8_t* row) const;

@@ -349,4 +349,34 @@ std::vector<std::string> leafPathTitles(const HeaderRoot& tree) {
     return out;
 }
 
+std::vector<std::string> exportColumnTitles(TableKind kind, const HeaderRoot& tree) {
+    std::vector<std::string> titles = leafPathTitles(tree);
+    if (kind == TableKind::Results) {
+        const std::string balance("Остаток"_cp);
+        const auto first = std::find(titles.begin(), titles.end(), balance);
+        const auto last = std::find(titles.rbegin(), titles.rend(), balance);
+        if (first != titles.end() && &*first != &*last) {
+            *first = "Остаток на начало"_cp;
+            *last = "Остаток на конец"_cp;
+        }
+    }
+    const std::vector<std::string> given = titles;
+    for (std::size_t i = 1; i < titles.size(); ++i) {
+        const auto seen = std::count(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(i), given[i]);
+        if (seen > 0) titles[i] += " (" + std::to_string(seen + 1) + ")";
+    }
+    return titles;
+}
+
+std::string_view summaryRowKind(TableKind kind, int r) {
+    if (isEmployeeTable(kind)) return {};
+    if (kind == TableKind::AccrualSummary) {
+        const bool total = r % kAccrualRowsPerPeriod == kAccrualRowsPerPeriod - 1;
+        const bool quarter = isQuarterPeriod(r / kAccrualRowsPerPeriod);
+        if (total) return quarter ? "итого квартала"_cp : "итого месяца"_cp;
+        return quarter ? "квартал"_cp : "месяц"_cp;
+    }
+    return isQuarterPeriod(r) ? "квартал"_cp : "месяц"_cp;
+}
+
 }  // namespace payroll

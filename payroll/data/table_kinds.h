@@ -91,5 +91,14 @@ private:
 // The title of a leaf for an export: its group titles and its own, each trimmed of outer blanks,
 // joined by " / ".
 std::vector<std::string> leafPathTitles(const HeaderRoot& tree);
+// The column titles of an export of the table, one a leaf, no two the same: the leaves' path
+// titles, the results' two "Остаток" as "Остаток на начало" (the balance carried in) and
+// "Остаток на конец" (carried out), and any other title met again with " (2)", " (3)" after it.
+std::vector<std::string> exportColumnTitles(TableKind kind, const HeaderRoot& tree);
+
+// The kind of summary row r, for an export that must tell them apart (a column sum over the
+// months alone leaves the quarters out): "месяц" or "квартал", and for the accruals table's
+// period totals "итого месяца" or "итого квартала" (cp866). Empty for an employee table.
+std::string_view summaryRowKind(TableKind kind, int r);
 
 }  // namespace payroll

@@ -66,6 +66,36 @@ TEST(PayrollTableKinds, LeavesLieOverTheRecordFields) {
     }
 }
 
+// An export's columns: one title a leaf and no two alike in any table, the results' balances
+// named for the start and the end; each summary row told a month's or a quarter's.
+TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
+    for (TableKind kind : kAllTableKinds) {
+        auto t = columnTree(kind);
+        auto titles = exportColumnTitles(kind, *t);
+        EXPECT_EQ(titles.size(), t->leaves().size());
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end()) << tableTitle(kind);
+    }
+    auto results = columnTree(TableKind::Results);
+    const auto titles = exportColumnTitles(TableKind::Results, *results);
+    EXPECT_EQ(cp866::toUtf8(titles[7]), "Остаток на начало");
+    EXPECT_EQ(cp866::toUtf8(titles.back()), "Остаток на конец");
+
+    struct Case {
+        TableKind kind;
+        int row;
+        std::string_view said;
+    };
+    const Case cases[] = {
+        {TableKind::PayrollFund, 0, "месяц"},        {TableKind::PayrollFund, 3, "квартал"},
+        {TableKind::SickLeave, 15, "квартал"},       {TableKind::Headcount, 14, "месяц"},
+        {TableKind::AccrualSummary, 0, "месяц"},     {TableKind::AccrualSummary, 11, "итого месяца"},
+        {TableKind::AccrualSummary, 36, "квартал"},  {TableKind::AccrualSummary, 47, "итого квартала"},
+        {TableKind::Results, 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp866::toUtf8(summaryRowKind(c.kind, c.row)), c.said) << c.row;
+}
+
 TEST(PayrollTableKinds, AccrualRowLabels) {
     EXPECT_EQ(cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
     EXPECT_EQ(cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "desk/settings.h"
 #include "desk/startup.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/shell/start.h"
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "  --              дальше только имена\n"
     "Окружение: PRINTER — куда печатать; NO_COLOR — без цвета; TERM и LANG — терминал и\n"
     "его кодировка (UTF-8, KOI8-R, CP1251, CP866).\n"
+    "Настройки: ~/.config/bookkeeping-desks/desks.conf и /etc/bookkeeping-desks/desks.conf\n"
+    "(принтер, режимы печати, вид букв); переменные окружения важнее их.\n"
     "Код завершения: 0 — готово, 1 — терминал не годится, 2 — ошибка в командной строке,\n"
     "3 — файл программы не читается или мало памяти, 5 — не тот процессор.\n";
 
@@ -67,9 +70,10 @@ bool canAllocate(std::size_t n) {
 
 int main(int argc, char** argv) {
     desk::TakeLocale();
-    const desk::DeskStart start =
+    desk::DeskStart start =
         desk::ReadDeskCommandLine("pelvaro", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (start.exitCode >= 0) return start.exitCode;
+    desk::ApplyDeskSettings(desk::LoadDeskSettings("pelvaro", std::cerr), start);
 
     const std::string exe = programFile(argc > 0 ? argv[0] : nullptr);
     std::string out;

@@ -546,28 +546,47 @@ bool setInEnvironment(const char* name) {
     return v && *v;
 }
 
+bool showsRussian(charset::Kind kind) { return kind == charset::Kind::Utf8 || charset::singleByte(kind); }
+
+// A message in Russian where the locale's set has the letters, in its bytes; in English otherwise.
+std::string inLocale(charset::Kind kind, std::string_view russian, const std::string& english) {
+    return showsRussian(kind) ? charset::fromUtf8(russian, kind) : english;
+}
+
 }  // namespace
 
 DisplayEnvironment readDisplayEnvironment() {
     DisplayEnvironment d;
     d.noColor = setInEnvironment("NO_COLOR");
+    const std::string codeset = charset::localeCodeset();
+    d.charset = charset::kindOf(codeset);
+    auto refuse = [&](std::string_view russian, const std::string& english) {
+        d.refusal = inLocale(d.charset, russian, english);
+    };
     const char* termName = std::getenv("TERM");
     constexpr const char* kExample = "for example TERM=xterm-256color";
+    constexpr const char* kExampleRu = "например TERM=xterm-256color";
     if (!termName || !*termName) {
-        d.refusal = std::string("TERM is not set: set it to the terminal's type, ") + kExample;
+        refuse(std::string("переменная TERM не задана: укажите в ней тип терминала, ") + kExampleRu,
+               std::string("TERM is not set: set it to the terminal's type, ") + kExample);
         return d;
     }
+    const std::string name = shownValue(termName);
     if (!terminfo::load(termName, STDERR_FILENO)) {
-        d.refusal = "unknown terminal type \"" + shownValue(termName) + "\" (terminfo has no entry for it): set TERM to the terminal's type, " + kExample;
+        refuse("неизвестный тип терминала \"" + name + "\" (в terminfo его нет): укажите в TERM тип терминала, " +
+                   kExampleRu,
+               "unknown terminal type \"" + name + "\" (terminfo has no entry for it): set TERM to the terminal's type, " +
+                   kExample);
         return d;
     }
     if (!terminfo::string("cup") || terminfo::flag("hc")) {
-        d.refusal = "the terminal type \"" + shownValue(termName) + "\" cannot place the cursor: run the desk in a full-screen terminal (TERM=xterm-256color, linux, screen, tmux-256color)";
+        refuse("терминал типа \"" + name + "\" не умеет ставить курсор: запустите программу в полноэкранном "
+                   "терминале (TERM=xterm-256color, linux, screen, tmux-256color)",
+               "the terminal type \"" + name + "\" cannot place the cursor: run the desk in a full-screen terminal "
+                   "(TERM=xterm-256color, linux, screen, tmux-256color)");
         return d;
     }
-    const std::string codeset = charset::localeCodeset();
-    d.charset = charset::kindOf(codeset);
-    if (d.charset != charset::Kind::Utf8 && !charset::singleByte(d.charset)) {
+    if (!showsRussian(d.charset)) {
         // The variable that decides the character set, in the order the C library reads them.
         const char* var = setInEnvironment("LC_ALL") ? "LC_ALL" : setInEnvironment("LC_CTYPE") ? "LC_CTYPE" : "LANG";
         d.refusal = "the locale's character set " + shownValue(codeset.empty() ? "(none)" : codeset) +
@@ -629,7 +648,10 @@ std::unique_ptr<Backend> openTerminal(std::string* error, const TerminalOptions&
     }
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (error) *error = std::string("/dev/tty: ") + std::strerror(errno);
+        const std::string reason = std::strerror(errno);
+        if (error)
+            *error = inLocale(display.charset, "нет терминала, на котором работать (/dev/tty: " + reason + ")",
+                              "no terminal to run on (/dev/tty: " + reason + ")");
         return nullptr;
     }
     applyScreenOptions(options);

@@ -35,7 +35,8 @@ struct TerminalOptions {
 struct DisplayEnvironment {
     charset::Kind charset = charset::Kind::Utf8;
     bool noColor = false;
-    // Why the desks cannot run on this terminal, one line of ASCII naming what to set; empty
+    // Why the desks cannot run on this terminal, one line naming what to set: in Russian, in
+    // the locale's character set, where that set has the letters, else in English ASCII; empty
     // when they can.
     std::string refusal;
 };

@@ -23,8 +23,7 @@ import csv, sys
 rows = list(csv.reader(sys.stdin))
 head = rows[0]
 num = lambda text: float(text.replace(",", "."))
-adv, end = head.index("Удержания / За 1 пол"), head.index("Остаток")
-end = len(head) - 1 - head[::-1].index("Остаток")
+adv, end = head.index("Удержания / За 1 пол"), head.index("Остаток на конец")
 advances = [num(r[adv]) for r in rows[1:]]
 first = rows[1]
 cash = sum(advances) - advances[0] + 1000

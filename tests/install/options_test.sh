@@ -44,17 +44,34 @@ for program in "$@"; do
 
     case $name in
     pelvaro|payorders)
-        # Refused terminals: each with its one-line reason on standard error and exit 1.
-        for case in "TERM=dumb LC_ALL=C.UTF-8|dumb" "TERM=no-such-terminal LC_ALL=C.UTF-8|no-such-terminal" \
-                    "TERM= LC_ALL=C.UTF-8|TERM is not set" "TERM=xterm LC_ALL=C|LC_ALL=C.UTF-8"; do
+        # Refused terminals: each with its one-line reason on standard error and exit 1, in
+        # Russian where the locale can show it, in English under the C locale.
+        for case in "TERM=dumb LC_ALL=C.UTF-8|\"dumb\" не умеет ставить курсор" \
+                    "TERM=no-such-terminal LC_ALL=C.UTF-8|неизвестный тип терминала \"no-such-terminal\"" \
+                    "TERM= LC_ALL=C.UTF-8|переменная TERM не задана" "TERM=xterm LC_ALL=C|LC_ALL=C.UTF-8" \
+                    "TERM=dumb LC_ALL=C|\"dumb\" cannot place the cursor" "TERM= LC_ALL=C|TERM is not set"; do
             settings=${case%|*}
             expected=${case#*|}
             # shellcheck disable=SC2086
-            run env -u LANG -u LC_CTYPE $settings "$program"
+            run env -u LANG -u LC_CTYPE XDG_CONFIG_HOME="$tmp/none" $settings "$program"
             [ "$rc" = 1 ] || fail "$name with $settings: exit $rc, expected 1"
             grep -qF -- "$expected" "$tmp/err" || fail "$name with $settings: no \"$expected\" in: $(cat "$tmp/err")"
             [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$name with $settings: more than one line: $(cat "$tmp/err")"
         done
+        # A KOI8-R terminal gets the refusal in KOI8-R.
+        run env -u LANG -u LC_CTYPE XDG_CONFIG_HOME="$tmp/none" TERM=dumb LC_ALL=ru_RU.KOI8-R "$program"
+        [ "$rc" = 1 ] || fail "$name under KOI8-R with TERM=dumb: exit $rc, expected 1"
+        iconv -f KOI8-R -t UTF-8 "$tmp/err" | grep -qF "не умеет ставить курсор" ||
+            fail "$name under KOI8-R: the refusal is not in KOI8-R: $(od -c "$tmp/err" | head -3)"
+        # The settings file is read before the terminal: its damaged line is named with its
+        # file and number, and the start goes on (here to the refusal of the terminal).
+        mkdir -p "$tmp/conf/bookkeeping-desks"
+        printf 'print-copies = 2\nprint-copies = many\n' >"$tmp/conf/bookkeeping-desks/desks.conf"
+        run env -u LANG -u LC_CTYPE XDG_CONFIG_HOME="$tmp/conf" TERM=dumb LC_ALL=C.UTF-8 "$program"
+        [ "$rc" = 1 ] || fail "$name with a damaged settings line: exit $rc, expected 1"
+        grep -qF "$name: $tmp/conf/bookkeeping-desks/desks.conf:2: \"print-copies\" ждёт число от 0 до 255, строка пропущена" \
+            "$tmp/err" || fail "$name: the damaged settings line is not named: $(cat "$tmp/err")"
+        [ "$(wc -l <"$tmp/err")" = 2 ] || fail "$name with a damaged settings line: not two lines: $(cat "$tmp/err")"
         ;;
     esac
 done

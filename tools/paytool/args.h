@@ -2,9 +2,12 @@
 #pragma once
 
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/paytool/options.h"
 
 namespace paytool {
 
@@ -14,42 +17,48 @@ inline bool parseCount(std::string_view s, long min, long max, long& v) {
     return ec == std::errc() && p == s.data() + s.size() && v >= min && v <= max;
 }
 
-// The command line of a print command (args[0] is its name): the positional values, --copies K
-// (0-255; 1 when not given), --pdf and -o FILE, in any order; with `orderChoice`, also --marked and
-// --number N (the order's own №), the ways print-order chooses its orders.
+// The command line of a print command (args[0] is its name): the operands, --copies K (0-255; 1
+// when not given), --pdf and -o FILE (--output; "-" the standard output); with `orderChoice`,
+// also --marked and --number N (the order's own №), the ways print-order chooses its orders.
 struct PrintArgs {
     std::vector<std::string> positional;
-    std::string output;  // empty: not given
+    std::string output;  // empty: not given; "-": the standard output
     long copies = 1;
     bool marked = false;
     std::string number;  // empty: not given
     bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
+    bool titleOnce = false;  // --title-once (a table's print)
 };
+inline constexpr const char* kStandardOutput = "-";
+
 // Empty when the line was read; otherwise what is wrong with it, for the usage message.
-inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false) {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--pdf") {
+// `titleOnce`: --title-once is one of the options too.
+inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false,
+                                 bool titleOnce = false) {
+    static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"title-once"}};
+    static constexpr OptionSpec kOrder[] = {
+        {"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"marked"}, {"number", 0, true}};
+    const std::span<const OptionSpec> table =
+        orderChoice ? std::span<const OptionSpec>(kOrder) : std::span<const OptionSpec>(kTable).first(titleOnce ? 4 : 3);
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, table, line); !wrong.empty()) return wrong;
+    for (const auto& g : line.given) {
+        if (g.name == "pdf") {
             out.pdf = true;
-        } else if (orderChoice && a == "--marked") {
+        } else if (g.name == "title-once") {
+            out.titleOnce = true;
+        } else if (g.name == "marked") {
             out.marked = true;
-        } else if (a == "--copies" || a == "-o" || (orderChoice && a == "--number")) {
-            if (i + 1 >= args.size()) return "после " + a + " нужно значение";
-            const std::string& v = args[++i];
-            if (a == "--number") {
-                out.number = v;
-            } else if (a == "-o") {
-                if (v.empty()) return "после -o нужно имя файла";
-                out.output = v;
-            } else if (!parseCount(v, 0, 255, out.copies)) {
-                return "число копий — от 0 до 255";
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return "неизвестный ключ " + a;
-        } else {
-            out.positional.push_back(a);
+        } else if (g.name == "number") {
+            out.number = g.value;
+        } else if (g.name == "output") {
+            if (g.value.empty()) return "после -o нужно имя файла";
+            out.output = g.value;
+        } else if (g.name == "copies" && !parseCount(g.value, 0, 255, out.copies)) {
+            return "число копий — от 0 до 255";
         }
     }
+    out.positional = std::move(line.operands);
     return {};
 }
 

@@ -1,8 +1,10 @@
 // A small RFC 4180 writer for paytool's CSV exports.
 //
-// Output form: fields separated by commas, every record (the header row included) ended by
-// CR LF. A field that holds a comma, a double quote, a CR or an LF, or that begins or ends with
-// a blank, is enclosed in double quotes, its inner double quotes doubled; every other field is
+// Output form: fields separated by commas (or the separator given: a semicolon is what a
+// spreadsheet in a Russian locale expects, since there the comma is the decimal sign), every
+// record (the header row included) ended by CR LF. A field that holds the separator, a double
+// quote, a CR or an LF, or that begins or ends with a blank, is enclosed in double quotes, its
+// inner double quotes doubled; every other field is
 // written as it stands. Fields are given in UTF-8 (texts from a file through ShownText or
 // ShownLines of shown.h first, so that no control byte but a purpose's LF is left); the writer
 // does not look inside them otherwise. No byte order mark is written.
@@ -26,8 +28,9 @@ namespace paytool {
 
 // The field as it appears in the file: quoted when RFC 4180 requires it (or when outer blanks
 // would be lost by a spreadsheet's trimming), unchanged otherwise.
-inline std::string CsvField(std::string_view field) {
-    bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+inline std::string CsvField(std::string_view field, char separator = ',') {
+    const char special[] = {separator, '"', '\r', '\n'};
+    bool quote = field.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos ||
                  (!field.empty() && (field.front() == ' ' || field.back() == ' '));
     if (!quote) return std::string(field);
     std::string out;
@@ -43,12 +46,12 @@ inline std::string CsvField(std::string_view field) {
 
 class CsvWriter {
 public:
-    explicit CsvWriter(std::ostream& out) : out_(out) {}
+    explicit CsvWriter(std::ostream& out, char separator = ',') : out_(out), separator_(separator) {}
 
     // Appends one field to the current record.
     void field(std::string_view utf8) {
-        if (fieldsInRecord_++ > 0) out_.put(',');
-        out_ << CsvField(utf8);
+        if (fieldsInRecord_++ > 0) out_.put(separator_);
+        out_ << CsvField(utf8, separator_);
     }
     // Ends the current record with CR LF.
     void endRecord() {
@@ -70,6 +73,7 @@ public:
 
 private:
     std::ostream& out_;
+    char separator_;
     int fieldsInRecord_ = 0;
 };
 

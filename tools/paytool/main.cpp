@@ -15,6 +15,7 @@
 #include "tools/paytool/payroll_commands.h"
 #include "tools/paytool/render_commands.h"
 #include "tools/paytool/shown.h"
+#include "tools/paytool/textout.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ void usage(std::ostream& out) {
            "      эта справка\n"
            "  paytool --version\n"
            "      версия программы\n"
+           "Ключ со значением пишется --ключ=значение или --ключ значение (-o ФАЙЛ или -oФАЙЛ),\n"
+           "длинный ключ можно сократить до однозначного начала; ключи и имена файлов идут в\n"
+           "любом порядке, -- заканчивает ключи, -o - — стандартный вывод. Текст выводится в\n"
+           "кодировке локали (UTF-8, KOI8-R, CP1251, CP866), CSV — в UTF-8, если --encoding\n"
+           "не говорит иного.\n"
            "Код завершения: 0 — готово, 1 — файл не открылся, не прочитан или не записан (или строку\n"
            "табеля нельзя взять), 2 — ошибка в командной строке.\n";
 }
@@ -34,17 +40,20 @@ void usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Help and messages in the locale's character set, as the desks give theirs.
+    paytool::EncodedStream err(std::cerr, paytool::LocaleTextSet());
     if (const auto request = program::infoRequest(args); request != program::InfoRequest::None) {
         std::ostringstream text;
         usage(text);
-        return program::answerInfoRequest(request, "paytool", text.str(), std::cout);
+        paytool::EncodedStream out(std::cout, paytool::LocaleTextSet());
+        return program::answerInfoRequest(request, "paytool", text.str(), out);
     }
     if (args.empty()) {
-        usage(std::cerr);
+        usage(err);
         return program::kExitUsage;
     }
-    if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args);
-    if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args);
-    if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args);
-    return program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), std::cerr);
+    if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args, std::cout, err);
+    if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args, std::cout, err);
+    if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args, std::cout, err);
+    return program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), err);
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -124,10 +126,11 @@ struct OrderTexts {
     std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
-// The amount as the form shows it, or, for a CSV, with every digit it holds as stored.
+// The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
+// stored.
 OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
     std::string amount = MoneyText(o.amount, 0);
-    if (options.csv) {
+    if (options.csv && !options.shown) {
         amount = FormatStored(o.amount, 2);
         std::replace(amount.begin(), amount.end(), '.', ',');
     }
@@ -163,6 +166,48 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
     }
 }
 
+// The date as DD.MM.YYYY, as the file holds it (a day the calendar lacks stays as it is).
+std::string numericDate(const PackedDate& d) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u", d.day + 1u, d.month + 1u, static_cast<unsigned>(d.year));
+    return text;
+}
+
+// The requisites of a party as the orders' CSV has them, after its name: "Код плательщика",
+// "№ счета плательщика" and so on, with `whose` the party's genitive.
+std::vector<std::string> partyTitles(std::string_view title, std::string_view whose) {
+    std::vector<std::string> t{std::string(title)};
+    for (std::string_view what : {"Код ", "№ счета ", "Второй № ", "МФО ", "Банк ", "Город "})
+        t.push_back(std::string(what) + std::string(whose));
+    return t;
+}
+std::vector<std::string> partyFields(const PartyRequisites& p, const OutputOptions& options) {
+    return {ShownText(oneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
+            std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(oneLine(p.bank), options),
+            ShownText(oneLine(p.city), options)};
+}
+
+// One header row and one row an order: the №, the date in figures and in words, the amount,
+// every requisite of the payer and then of the recipient, the purpose (its lines kept) and the
+// amount in words.
+void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::ostream& out) {
+    CsvWriter w(out, options.separator);
+    std::vector<std::string> header{"Номер", "Дата", "Дата прописью", "Сумма"};
+    for (const auto& t : partyTitles("Плательщик", "плательщика")) header.push_back(t);
+    for (const auto& t : partyTitles("Получатель", "получателя")) header.push_back(t);
+    header.insert(header.end(), {"Назначение платежа", "Сумма прописью"});
+    w.record(header);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PaymentOrder& o = list[i];
+        OrderTexts t = textsOf(o, options);
+        std::vector<std::string> row{t.number, numericDate(o.date), t.date, t.amount};
+        for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
+        for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
+        row.insert(row.end(), {t.purpose, t.words});
+        w.record(row);
+    }
+}
+
 int outputDone(std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) {
@@ -173,40 +218,35 @@ int outputDone(std::ostream& out, std::ostream& err) {
 }
 
 int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file;
+    ParsedLine line;
     OutputOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (TakeOutputOption(args[i], options)) {
-            continue;
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return usageError(err, "неизвестный ключ " + args[i]);
-        } else if (file.empty()) {
-            file = args[i];
-        } else {
-            return usageError(err, "команде orders нужен один файл");
-        }
-    }
-    if (file.empty()) return usageError(err, "команде orders нужно имя файла списка");
-    auto list = loadList(file, err);
+    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (line.operands.empty()) return usageError(err, "команде orders нужно имя файла списка");
+    auto list = loadList(line.operands[0], err);
     if (!list) return kExitFile;
 
-    BeginOutput(out, options);
+    EncodedStream text(out, OutputSet(options));
+    BeginOutput(text, options);
     if (options.csv) {
-        CsvWriter w(out);
-        w.record({"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа", "Сумма прописью"});
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            OrderTexts t = textsOf((*list)[i], options);
-            w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
-        }
+        writeOrdersCsv(*list, options, text);
     } else {
-        printOrders(OrdersToExport(*list, false), out, options);
+        printOrders(OrdersToExport(*list, false), text, options);
     }
+    return outputDone(text, err);
+}
+
+// Bytes of a print job, a PDF or an exchange file to the standard output (-o -).
+int writeOut(std::string_view bytes, std::ostream& out, std::ostream& err) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return outputDone(out, err);
 }
 
-int printOrder(const std::vector<std::string>& args, std::ostream& err) {
+int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
     if (std::string wrong = readPrintArgs(args, line, true); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return usageError(err, extra);
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
     const long copies = line.copies;
@@ -245,8 +285,9 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
         return kExitFile;
     }
 
+    const bool toStandardOutput = output == kStandardOutput;
     std::error_code ec;
-    if (std::filesystem::equivalent(positional[0], output, ec))
+    if (!toStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
     // What the desk refuses to print, paytool does not print either.
     if (const std::optional<std::string> fault = OrdersFault(orders)) {
@@ -258,13 +299,16 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     settings.copies = static_cast<uint8_t>(copies);
     std::string bytes = OrderPrintBytes(orders, settings);
     if (pdf) {
-        std::string error;
-        if (!escp::WritePdf(bytes, output, error, "Платежное поручение"_cp)) {
+        std::string error, rendered;
+        const bool done = toStandardOutput ? escp::RenderPdf(bytes, rendered, error, "Платежное поручение"_cp)
+                                           : escp::WritePdf(bytes, output, error, "Платежное поручение"_cp);
+        if (!done) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
-        return kExitOk;
+        return toStandardOutput ? writeOut(rendered, out, err) : kExitOk;
     }
+    if (toStandardOutput) return writeOut(bytes, out, err);
     // Written in place, like a printer device: stopping half way leaves the first part of the
     // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
@@ -278,34 +322,26 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
 }
 
 // exchange FILE.PLA [--marked] [--encoding windows|dos] -o OUT: the bank's exchange file, the
-// bytes the desk's export writes (with the same clock).
+// bytes the desk's export writes (with the same clock); "-o -" writes them to the standard output.
 int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file, output;
-    bool marked = false;
+    static constexpr OptionSpec kOptions[] = {{"marked"}, {"encoding", 0, true}, {"output", 'o', true}};
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    const bool marked = line.has("marked");
     ExchangeEncoding encoding = ExchangeEncoding::Windows;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--marked") {
-            marked = true;
-        } else if (a == "--encoding" || a == "-o") {
-            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
-            const std::string& v = args[++i];
-            if (a == "-o") output = v;
-            else if (v == "windows") encoding = ExchangeEncoding::Windows;
-            else if (v == "dos") encoding = ExchangeEncoding::Dos;
-            else return usageError(err, "кодировка — windows или dos");
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(err, "неизвестный ключ " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usageError(err, "команде exchange нужен один файл списка");
-        }
+    if (const std::string* e = line.last("encoding")) {
+        if (*e == "windows") encoding = ExchangeEncoding::Windows;
+        else if (*e == "dos") encoding = ExchangeEncoding::Dos;
+        else return usageError(err, "кодировка — windows или dos");
     }
-    if (file.empty()) return usageError(err, "команде exchange нужно имя файла списка");
+    const std::string output = line.last("output") ? *line.last("output") : std::string();
+    if (line.operands.empty()) return usageError(err, "команде exchange нужно имя файла списка");
+    const std::string& file = line.operands[0];
     if (output.empty()) return usageError(err, "нужен ключ -o с именем файла обмена");
+    const bool toStandardOutput = output == kStandardOutput;
     std::error_code ec;
-    if (std::filesystem::equivalent(file, output, ec))
+    if (!toStandardOutput && std::filesystem::equivalent(file, output, ec))
         return usageError(err, "файл обмена не может быть самим файлом списка");
 
     auto list = loadList(file, err);
@@ -316,43 +352,67 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFile;
     }
     std::string message;
-    if (!WriteExchangeFile(output, orders, ExchangeOptions{encoding, Now()}, message)) {
+    const ExchangeOptions how{encoding, Now()};
+    if (toStandardOutput) {
+        std::string image;
+        if (!ExchangeFileImage(orders, how, image, message)) {
+            err << "paytool: " << plainMessage(message) << "\n";
+            return kExitFile;
+        }
+        return writeOut(image, out, err);
+    }
+    if (!WriteExchangeFile(output, orders, how, message)) {
         err << "paytool: " << plainMessage(message) << "\n";
         return kExitFile;
     }
-    out << "Выгружено поручений: " << orders.size() << "\n";
-    return outputDone(out, err);
+    EncodedStream text(out, LocaleTextSet());
+    text << "Выгружено поручений: " << orders.size() << "\n";
+    return outputDone(text, err);
 }
 
 // check-exchange FILE: the orders an exchange file holds, as `orders` lists them, or what is
 // wrong with it and where.
 int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2 || (!args[1].empty() && args[1][0] == '-'))
-        return usageError(err, "команде check-exchange нужно имя файла обмена");
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, {}, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
     ExchangeFile f;
     std::string message;
-    if (!ReadExchangeFile(args[1], f, message)) {
+    if (!ReadExchangeFile(line.operands[0], f, message)) {
         err << "paytool: " << plainMessage(message) << "\n";
         return kExitFile;
     }
-    out << "Кодировка: " << ExchangeEncodingName(f.encoding) << "\n"
-        << "Поручений: " << f.orders.size() << "\n";
-    if (!f.orders.empty()) out << "\n";
-    printOrders(f.orders, out);
-    return outputDone(out, err);
+    EncodedStream text(out, LocaleTextSet());
+    text << "Кодировка: " << ExchangeEncodingName(f.encoding) << "\n"
+         << "Поручений: " << f.orders.size() << "\n";
+    if (!f.orders.empty()) text << "\n";
+    printOrders(f.orders, text);
+    return outputDone(text, err);
 }
 
 int amountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) return usageError(err, "команде words нужна одна сумма");
+    // A negative amount ("-5", which the editor shows as no words) is the amount, not an option.
+    std::vector<std::string> words = args;
+    for (std::size_t i = 1; i < words.size() && words[i] != "--"; ++i)
+        if (words[i].size() > 1 && words[i][0] == '-' && std::strchr("0123456789,.", words[i][1])) {
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i), "--");
+            break;
+        }
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(words, {}, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (line.operands.empty()) return usageError(err, "команде words нужна одна сумма");
     // Typed as in the editor: a decimal comma reads as a point.
-    std::string text = args[1];
-    for (char& c : text)
+    std::string typed = line.operands[0];
+    for (char& c : typed)
         if (c == ',') c = '.';
-    RealConversion r = ValReal(text);
+    RealConversion r = ValReal(typed);
     auto amount = r.code == 0 ? Real6::from(r.value) : std::nullopt;
-    if (!amount) return usageError(err, "это не сумма: " + args[1]);
-    out << cp866::toUtf8(trimmed(AmountInWords(*amount))) << "\n";
-    return kExitOk;
+    if (!amount) return usageError(err, "это не сумма: " + line.operands[0]);
+    EncodedStream text(out, LocaleTextSet());
+    text << cp866::toUtf8(trimmed(AmountInWords(*amount))) << "\n";
+    return outputDone(text, err);
 }
 
 }  // namespace
@@ -365,7 +425,7 @@ bool isOrdersCommand(std::string_view name) {
 int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usageError(err, "нет команды");
     if (args[0] == "orders") return listOrders(args, out, err);
-    if (args[0] == "print-order") return printOrder(args, err);
+    if (args[0] == "print-order") return printOrder(args, out, err);
     if (args[0] == "words") return amountWords(args, out, err);
     if (args[0] == "exchange") return exchange(args, out, err);
     if (args[0] == "check-exchange") return checkExchange(args, out, err);
@@ -378,15 +438,19 @@ int runOrdersCommand(const std::vector<std::string>& args) {
 
 const std::string& ordersUsage() {
     static const std::string usage = std::string(
-           "  paytool orders ФАЙЛ.PLA [--csv] [--cyrillic | --as-stored] [--bom]\n"
+           "  paytool orders ФАЙЛ.PLA [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+           "                 [--bom]\n"
            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
-           "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
-           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка, сумма полностью.\n") +
+           "      плательщик, получатель, назначение платежа и сумма прописью, в кодировке локали;\n"
+           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка: номер, дата (ДД.ММ.ГГГГ\n"
+           "      и прописью), сумма полностью, все реквизиты плательщика и получателя (код,\n"
+           "      счёт, второй номер, МФО, банк, город), назначение и сумма прописью.\n") +
            kOutputOptionsUsage + std::string(
-           "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --number № [--copies K] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --marked [--copies K] [--pdf] -o ВЫВОД\n"
-           "      печать в файл ВЫВОД — байты, как их получает принтер (cp866), с настройками\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies=K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --number=№ [--copies=K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --marked [--copies=K] [--pdf] -o ВЫВОД\n"
+           "      печать в файл ВЫВОД (-o - — в стандартный вывод) — байты, как их получает\n"
+           "      принтер (cp866), с настройками\n"
            "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
            "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
            "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
@@ -395,7 +459,8 @@ const std::string& ordersUsage() {
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"
-           "      (windows, по умолчанию) или cp866 (dos); те же байты, что у \"Экспорт в банк\".\n"
+           "      (windows, по умолчанию) или cp866 (dos); те же байты, что у \"Экспорт в банк\";\n"
+           "      -o - — в стандартный вывод.\n"
            "  paytool check-exchange ФАЙЛ\n"
            "      проверка файла обмена перед отправкой: его поручения, как их выводит orders,\n"
            "      или что в нем не так и в какой строке.\n"

@@ -54,22 +54,28 @@ void writeText(const payroll::TableView& table, const OutputOptions& o, std::ost
     for (const auto& line : table.textLines()) out << ShownText(line, o) << '\n';
 }
 
-// One header row (the list column, then every leaf under its groups), one row per table row;
-// each value without the cell's padding or cutting, a money value with the twelve significant
-// digits the desk rounds its figures from (so that rounded to the column's decimals it is the
-// figure the desk shows and prints). The row's name or label keeps its outer blanks: they are part of a full name (two
-// employees may differ in them alone), and the writer quotes such a field so that a
-// spreadsheet keeps them.
+// One header row (a summary's row kind, the list column, then every leaf under its groups, no
+// two titles alike), one row per table row; each value without the cell's padding or cutting, a
+// money value with the twelve significant digits the desk rounds its figures from (so that
+// rounded to the column's decimals it is the figure the desk shows and prints), or with --shown
+// as the cell shows it. The row's name or label keeps its outer blanks: they are part of a full
+// name (two employees may differ in them alone), and the writer quotes such a field so that a
+// spreadsheet keeps them. A summary's first column tells a month's row from a quarter's, which
+// repeats the months before it, so that a filter on it sums the year without counting twice.
 void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
-    CsvWriter csv(out);
+    CsvWriter csv(out, o.separator);
+    const bool summary = !payroll::isEmployeeTable(table.kind());
+    if (summary) csv.field("Строка");
     csv.field(ShownText(payroll::listPaneTitle(table.kind()), o));
-    for (const auto& title : payroll::leafPathTitles(table.tree())) csv.field(ShownText(title, o));
+    for (const auto& title : payroll::exportColumnTitles(table.kind(), table.tree())) csv.field(ShownText(title, o));
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
+        if (summary) csv.field(ShownText(payroll::summaryRowKind(table.kind(), r)));
         csv.field(ShownText(table.rowLabel(r).view(), o));
         const uint8_t* row = table.rowAddress(r);
-        for (const auto* leaf : leaves) csv.field(ShownText(leaf->exportText(row), o));
+        for (const auto* leaf : leaves)
+            csv.field(ShownText(o.shown ? leaf->shownText(row) : leaf->exportText(row), o));
         csv.endRecord();
     }
 }
@@ -89,13 +95,21 @@ std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std
 }
 
 // A print job to FILE (written in place, like a printer device: a failure half way leaves the
-// first part of the job there, and the exit status says so) or to the standard output; with
-// `pdf`, rendered as a PDF into FILE through the crash-safe save.
-int sendJob(payroll::TablePrintJob& job, const std::string& output, bool pdf, std::ostream& out, std::ostream& err) {
+// first part of the job there, and the exit status says so) or to the standard output (no FILE,
+// or "-"); with `pdf`, rendered as a PDF into FILE through the crash-safe save, or to the
+// standard output.
+int sendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostream& out, std::ostream& err) {
+    if (output == kStandardOutput) output.clear();
     if (pdf) {
-        std::string error;
-        if (!escp::WritePdf(payroll::JobBytes(job), output, error, job.title())) {
+        std::string error, rendered;
+        const bool done = output.empty() ? escp::RenderPdf(payroll::JobBytes(job), rendered, error, job.title())
+                                         : escp::WritePdf(payroll::JobBytes(job), output, error, job.title());
+        if (!done) {
             err << "paytool: " << ShownText(error) << "\n";
+            return 1;
+        }
+        if (output.empty() && !out.write(rendered.data(), static_cast<std::streamsize>(rendered.size())).flush()) {
+            err << "paytool: ошибка вывода\n";
             return 1;
         }
         return 0;
@@ -158,16 +172,12 @@ int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen
 }
 
 int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> positional;
+    ParsedLine line;
     OutputOptions options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (TakeOutputOption(args[i], options))
-            continue;
-        else if (args[i].size() > 1 && args[i][0] == '-' && positional.size() != 0)
-            return usageError(err, "неизвестный ключ " + args[i]);
-        else
-            positional.push_back(args[i]);
-    }
+    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return usageError(err, extra);
+    const std::vector<std::string>& positional = line.operands;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
     auto kind = kindByName(positional[1]);
     if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
@@ -175,13 +185,14 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
     payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
-    BeginOutput(out, options);
+    EncodedStream text(out, OutputSet(options));
+    BeginOutput(text, options);
     if (options.csv)
-        writeCsv(table, options, out);
+        writeCsv(table, options, text);
     else
-        writeText(table, options, out);
-    out.flush();
-    if (!out) {
+        writeText(table, options, text);
+    text.flush();
+    if (!text) {
         err << "paytool: ошибка вывода\n";
         return 1;
     }
@@ -190,25 +201,22 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 // The print job of a table, as the desk sends it from the table's window with the default print
 // settings: to FILE (written in place, like a printer device: a failure half way leaves the first
-// part of the job there, and the exit status says so) or to the standard output.
+// part of the job there, and the exit status says so) or, without -o or with "-o -", to the
+// standard output.
 int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
     // --title-once: the header rows only at the table's head, as the desk printed before it
     // repeated them on every sheet.
-    std::vector<std::string> rest;
-    bool titleOnce = false;
-    for (const std::string& a : args) {
-        if (a == "--title-once") titleOnce = true;
-        else rest.push_back(a);
-    }
-    if (std::string wrong = readPrintArgs(rest, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string wrong = readPrintArgs(args, line, false, true); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return usageError(err, extra);
+    const bool titleOnce = line.titleOnce;
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
     if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
     auto kind = kindByName(positional[1]);
     if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
     std::error_code ec;
-    if (!output.empty() && std::filesystem::equivalent(positional[0], output, ec))
+    if (!output.empty() && output != kStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом базы данных");
 
     auto file = openDatabase(positional[0], err);
@@ -225,23 +233,23 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
 // default settings: -o FILE, --pdf FILE, or (slips only) --split DIR, one PDF per employee.
 int documentCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const bool slips = args[0] == "payslips";
-    std::vector<std::string> positional;
+    static constexpr OptionSpec kSlips[] = {
+        {"output", 'o', true}, {"pdf", 0, true}, {"split", 0, true}, {"personnel", 0, true}};
+    static constexpr OptionSpec kStatement[] = {{"output", 'o', true}, {"pdf", 0, true}};
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, slips ? std::span<const OptionSpec>(kSlips) : kStatement, line);
+        !wrong.empty())
+        return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    const std::vector<std::string>& positional = line.operands;
     std::string output, pdf, split;
     std::optional<long> personnel;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool valued = a == "-o" || a == "--pdf" || (slips && (a == "--split" || a == "--personnel"));
-        if (!valued) {
-            if (!a.empty() && a[0] == '-') return usageError(err, "неизвестный ключ " + a);
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size() || args[i + 1].empty()) return usageError(err, "после " + a + " нужно значение");
-        const std::string& v = args[++i];
-        if (a == "-o") output = v;
-        else if (a == "--pdf") pdf = v;
-        else if (a == "--split") split = v;
-        else if (long n = 0; parseCount(v, INT32_MIN, INT32_MAX, n)) personnel = n;
+    for (const auto& g : line.given) {
+        if (g.value.empty()) return usageError(err, "после --" + std::string(g.name) + " нужно значение");
+        if (g.name == "output") output = g.value;
+        else if (g.name == "pdf") pdf = g.value;
+        else if (g.name == "split") split = g.value;
+        else if (long n = 0; parseCount(g.value, INT32_MIN, INT32_MAX, n)) personnel = n;
         else return usageError(err, "табельный номер — целое число");
     }
     if (positional.size() != 1) return usageError(err, "нужно имя файла базы данных");
@@ -249,7 +257,7 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
         return usageError(err, "ключи -o, --pdf и --split - один из них");
     std::error_code ec;
     for (const std::string* target : {&output, &pdf})
-        if (!target->empty() && std::filesystem::equivalent(positional[0], *target, ec))
+        if (!target->empty() && *target != kStandardOutput && std::filesystem::equivalent(positional[0], *target, ec))
             return usageError(err, "файл для печати не может быть самим файлом базы данных");
 
     auto file = openDatabase(positional[0], err);
@@ -311,23 +319,19 @@ std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, s
 // The month's close, as "Закрыть месяц..." of the desk does it: under the file's write lock,
 // never over a rescue copy that holds changes the file has not, and the same bytes.
 int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> positional;
+    static constexpr OptionSpec kOptions[] = {{"month", 0, true}, {"year", 0, true}, {"again"}};
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    const std::vector<std::string>& positional = line.operands;
     const PackedDate today = Today();
     int month = today.month + 1, year = today.year;
-    bool again = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if ((args[i] == "--month" || args[i] == "--year") && i + 1 < args.size()) {
-            auto v = wholeArgument(args[i + 1]);
-            if (!v) return usageError(err, "после " + args[i] + " нужно число");
-            (args[i] == "--month" ? month : year) = *v;
-            ++i;
-        } else if (args[i] == "--again") {
-            again = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return usageError(err, "неизвестный ключ " + args[i]);
-        } else {
-            positional.push_back(args[i]);
-        }
+    const bool again = line.has("again");
+    for (const auto& g : line.given) {
+        if (g.name != "month" && g.name != "year") continue;
+        auto v = wholeArgument(g.value);
+        if (!v) return usageError(err, "после --" + std::string(g.name) + " нужно число");
+        (g.name == "month" ? month : year) = *v;
     }
     if (positional.size() != 1) return usageError(err, "нужно имя файла базы");
     if (month < 1 || month > 12 || year < 1 || year > 9999) return usageError(err, "месяц 1-12, год 1-9999");
@@ -362,14 +366,15 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
             err << "paytool: " << shown << ": ошибка записи (" << std::strerror(r.err) << "); месяц не закрыт\n";
             return 1;
     }
-    out << when << " закрыт. " << (r.copyKept ? "Копия первого закрытия: " : "Прежняя база: ")
-        << ShownArgument(r.copyPath) << "\n";
-    if (r.nextYear != year) out << "Начат " << r.nextYear << " год.\n";
+    EncodedStream text(out, LocaleTextSet());
+    text << when << " закрыт. " << (r.copyKept ? "Копия первого закрытия: " : "Прежняя база: ")
+         << ShownArgument(r.copyPath) << "\n";
+    if (r.nextYear != year) text << "Начат " << r.nextYear << " год.\n";
     for (const ShortString& name : r.figures.uncategorised)
-        out << "Без категории 1-7, только в \"Итого\": " << ShownText(name.view(), OutputOptions{}) << "\n";
-    if (r.figures.sickDaysCut) out << "Дней больничных больше 255: в сводке 255.\n";
-    out.flush();
-    return out ? 0 : 1;
+        text << "Без категории 1-7, только в \"Итого\": " << ShownText(name.view(), OutputOptions{}) << "\n";
+    if (r.figures.sickDaysCut) text << "Дней больничных больше 255: в сводке 255.\n";
+    text.flush();
+    return text ? 0 : 1;
 }
 
 // The preview of a timesheet import as text: every change, then every line that cannot be used.
@@ -390,17 +395,14 @@ void writeImportPreview(const payroll::TimesheetImport& im, const payroll::Emplo
 // --dry-run the usable changes written as the desk writes them (under the file's write lock,
 // through the crash-safe save). Exit status 1 when a line could not be used, the changes of
 // the others written all the same, as the desk's "Применить" takes them.
-int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> positional;
-    bool dryRun = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--dry-run")
-            dryRun = true;
-        else if (args[i].size() > 1 && args[i][0] == '-')
-            return usageError(err, "неизвестный ключ " + args[i]);
-        else
-            positional.push_back(args[i]);
-    }
+int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& toOut, std::ostream& err) {
+    static constexpr OptionSpec kOptions[] = {{"dry-run"}};
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return usageError(err, extra);
+    const std::vector<std::string>& positional = line.operands;
+    const bool dryRun = line.has("dry-run");
+    EncodedStream out(toOut, LocaleTextSet());
     if (positional.size() != 2) return usageError(err, "нужны имя файла базы данных и имя файла CSV");
 
     std::ifstream in(positional[1], std::ios::binary);
@@ -456,28 +458,31 @@ int runPayrollCommand(const std::vector<std::string>& args) { return runPayrollC
 
 const std::string& payrollUsage() {
     static const std::string usage = std::string(
-        "  paytool table ФАЙЛ.MIB ВИД [--csv] [--cyrillic | --as-stored] [--bom]\n"
+        "  paytool table ФАЙЛ.MIB ВИД [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+        "                [--bom]\n"
         "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
-        "      список и сетка с рамками, в UTF-8, во всю ширину; с --csv — CSV (RFC 4180, UTF-8),\n"
+        "      список и сетка с рамками, в кодировке локали, во всю ширину; с --csv — CSV\n"
+        "      (RFC 4180, UTF-8),\n"
         "      одна строка заголовка и по строке на каждую строку таблицы, каждое число с\n"
         "      двенадцатью значащими цифрами, из которых рабочее место округляет свои\n"
         "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
         "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
         "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
         "      Сводки показывают периоды года базы по последний закрытый месяц, а в базе,\n"
-        "      где месяцы не закрывали, по сегодняшнюю дату.\n"
+        "      где месяцы не закрывали, по сегодняшнюю дату; в CSV их первый столбец,\n"
+        "      \"Строка\", говорит, месяц это или квартал (итог месяцев перед ним).\n"
         "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
         "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
-        "  paytool print-table ФАЙЛ.MIB ВИД [--copies K] [--title-once] [--pdf] [-o ВЫВОД]\n"
+        "  paytool print-table ФАЙЛ.MIB ВИД [--copies=K] [--title-once] [--pdf] [-o ВЫВОД]\n"
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"
-        "      1); в файл ВЫВОД или, без -o, в стандартный вывод; с --pdf — PDF в файл\n"
-        "      ВЫВОД, как напечатал бы принтер. Заголовок таблицы повторяется на каждом листе;\n"
+        "      1); в файл ВЫВОД или, без -o или с -o -, в стандартный вывод; с --pdf — PDF,\n"
+        "      как напечатал бы принтер. Заголовок таблицы повторяется на каждом листе;\n"
         "      с --title-once — только в начале таблицы. Таблица шире 255 знаков печатается\n"
         "      полосами целых столбцов, каждая со списком слева.\n"
-        "  paytool payslips ФАЙЛ.MIB [--personnel N] [-o ВЫВОД | --pdf ВЫВОД.pdf | --split КАТАЛОГ]\n"
+        "  paytool payslips ФАЙЛ.MIB [--personnel=N] [-o ВЫВОД | --pdf ВЫВОД.pdf | --split КАТАЛОГ]\n"
         "      расчетные листки за текущий месяц, как их печатает рабочее место (с настройками\n"
         "      печати по умолчанию): всех сотрудников или только с табельным номером N; байты\n"
         "      для принтера в файл ВЫВОД или в стандартный вывод, или PDF; с --split — по\n"
@@ -485,6 +490,7 @@ const std::string& payrollUsage() {
         "      фамилии (для рассылки сотрудникам).\n"
         "  paytool statement ФАЙЛ.MIB [-o ВЫВОД | --pdf ВЫВОД.pdf]\n"
         "      платежная ведомость за текущий месяц, как её печатает рабочее место.\n"
+        "      ВЫВОД \"-\" (-o - или --pdf -) — стандартный вывод.\n"
         "  paytool close-month ФАЙЛ.MIB [--month M --year Y] [--again]\n"
         "      закрытие месяца, как \"Закрыть месяц...\" рабочего места: итоги месяца M года Y\n"
         "      (по умолчанию сегодняшнего) в сводки, остатки на начало следующего месяца,\n"

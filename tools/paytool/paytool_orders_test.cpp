@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,10 +89,73 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
 
     ASSERT_EQ(run({"orders", "--csv", file_}), 0);
     EXPECT_EQ(out_.str(),
-              "Номер,Дата,Сумма,Плательщик,Получатель,Назначение платежа,Сумма прописью\r\n"
-              "3,25 Сентября 1993,\"7,00\",,,,Семь сом\r\n"
-              "12,5 Марта 1993,\"1234,50\",\"ОАО Альфа, филиал\",\"ТОО \"\"Бета\"\"\",\"за товар\n"
-              "по счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
+              "Номер,Дата,Дата прописью,Сумма,"
+              "Плательщик,Код плательщика,№ счета плательщика,Второй № плательщика,МФО плательщика,"
+              "Банк плательщика,Город плательщика,"
+              "Получатель,Код получателя,№ счета получателя,Второй № получателя,МФО получателя,"
+              "Банк получателя,Город получателя,Назначение платежа,Сумма прописью\r\n"
+              "3,25.09.1993,25 Сентября 1993,\"7,00\",,0,0,0,0,,,,0,0,0,0,,,,Семь сом\r\n"
+              "12,05.03.1993,5 Марта 1993,\"1234,50\",\"ОАО Альфа, филиал\",0,0,0,0,,,\"ТОО \"\"Бета\"\"\",0,0,0,0,,,"
+              "\"за товар\nпо счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
+}
+
+// Every requisite of both parties, each under its own header; the separator a Russian-locale
+// spreadsheet expects; the amount as the form shows it.
+TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount) {
+    OrderList list;
+    PaymentOrder a;
+    a.number = 7;
+    a.amount = Real6::saturate(1234.5678L);
+    a.date = MakeDate(31, 12, 2026);
+    a.payer = {1234567, 11, 300, 4567, cp("ОАО Альфа"), cp("АКБ \"Кыргызстан\""), cp("Бишкек")};
+    a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош")};
+    a.purpose = cp("за товар");
+    list.insert(a);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+
+    struct Case {
+        std::vector<std::string> options;
+        std::string row;
+    };
+    const Case cases[] = {
+        {{"--csv"},
+         "7,31.12.2026,31 Декабря 2026,\"1234,5678\",ОАО Альфа,1234567,4567,11,300,\"АКБ \"\"Кыргызстан\"\"\",Бишкек,"
+         "ТОО Бета; Гамма,7654321,7777,89,310,Промстройбанк,Ош,за товар,"},
+        {{"--csv", "--separator", ";", "--shown"},
+         "7;31.12.2026;31 Декабря 2026;1234,57;ОАО Альфа;1234567;4567;11;300;\"АКБ \"\"Кыргызстан\"\"\";Бишкек;"
+         "\"ТОО Бета; Гамма\";7654321;7777;89;310;Промстройбанк;Ош;за товар;"},
+        {{"--csv", "--separator=tab"},
+         "7\t31.12.2026\t31 Декабря 2026\t1234,5678\tОАО Альфа\t1234567\t4567\t11\t300\t\"АКБ \"\"Кыргызстан\"\"\"\t"
+         "Бишкек\tТОО Бета; Гамма\t7654321\t7777\t89\t310\tПромстройбанк\tОш\tза товар\t"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"orders", file_};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(args), 0) << err_.str();
+        const std::string out = out_.str();
+        const auto second = out.find("\r\n") + 2;
+        EXPECT_EQ(out.substr(second, c.row.size()), c.row) << c.options.back();
+    }
+    // The header counts one title a field of the row, none twice.
+    ASSERT_EQ(run({"orders", file_, "--csv", "--separator", ";"}), 0);
+    const std::string header = out_.str().substr(0, out_.str().find("\r\n"));
+    std::vector<std::string> titles;
+    for (std::size_t from = 0;;) {
+        const auto semi = header.find(';', from);
+        titles.push_back(header.substr(from, semi - from));
+        if (semi == std::string::npos) break;
+        from = semi + 1;
+    }
+    EXPECT_EQ(titles.size(), 20u);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end());
+
+    for (const auto& wrong : std::vector<std::vector<std::string>>{
+             {"orders", file_, "--csv", "--separator", "."}, {"orders", file_, "--csv", "--separator"},
+             {"orders", file_, "--csv", "--separator=;;"}}) {
+        EXPECT_EQ(run(wrong), 2) << wrong.back();
+        EXPECT_NE(err_.str().find("--separator"), std::string::npos) << wrong.back() << err_.str();
+    }
 }
 
 // The CSV amount with every digit it holds; a payer typed with Latin look-alikes ("OAO Aльфa")
@@ -140,7 +204,8 @@ TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
 
     ASSERT_EQ(run({"orders", "--csv", file_}), 0);
     EXPECT_EQ(controls(out_.str(), "\r\n"), "");
-    EXPECT_NE(out_.str().find(",Альфа←]0;owned•,←[2J⌂Ы x,\"←[31mза товар\n◘♀счет\","), std::string::npos)
+    EXPECT_NE(out_.str().find(",Альфа←]0;owned•,0,0,0,0,,,←[2J⌂Ы x,0,0,0,0,,,\"←[31mза товар\n◘♀счет\","),
+              std::string::npos)
         << out_.str();
 
     // A file name of the command line in a message: the same.
@@ -193,6 +258,46 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
     EXPECT_TRUE(out_.str().starts_with("Кодировка: DOS\nПоручений: 1\n\n№ 12\nДата: 5 Марта 1993\n")) << out_.str();
     EXPECT_NE(out_.str().find("Плательщик: ОАО Альфа, филиал\n"), std::string::npos);
     EXPECT_NE(out_.str().find("Назначение платежа: за товар\n  по счету 7\n"), std::string::npos);
+}
+
+// "-o -": the bytes a file would get, on the standard output; "--number=12" as "--number 12";
+// an argument too many refused with exit 2, naming it.
+TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
+    const LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
+    ScopedClock clock(FixedClock(at));
+    auto list = parseOrderFile(get(file_));
+    ASSERT_NE(list, nullptr);
+    const std::string out = (dir_ / "job.prn").string();
+    ASSERT_EQ(run({"print-order", file_, "--number=12", "--copies=2", "-o", out}), 0) << err_.str();
+    ASSERT_EQ(run({"print-order", "-o", "-", file_, "--number", "12", "--copies", "2"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), get(out));
+    EXPECT_EQ(out_.str(), OrderPrintBytes((*list)[1], [] {
+                  PrintSettings s;
+                  s.copies = 2;
+                  return s;
+              }()));
+
+    std::string image, message;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
+    ASSERT_EQ(run({"exchange", file_, "-o", "-"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), image) << "the bytes alone, no count after them";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string extra;
+    };
+    const Case cases[] = {
+        {{"orders", file_, "second.PLA"}, "second.PLA"},
+        {{"print-order", file_, "1", "2", "-o", out}, "2"},
+        {{"exchange", file_, "again", "-o", out}, "again"},
+        {{"check-exchange", out, "more"}, "more"},
+        {{"words", "1", "2"}, "2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args[0];
+        EXPECT_NE(err_.str().find("лишний аргумент " + c.extra), std::string::npos) << c.args[0] << ": " << err_.str();
+    }
+    ASSERT_EQ(run({"words", "--", "-5"}), 0) << err_.str();
 }
 
 TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {

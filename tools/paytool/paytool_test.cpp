@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/charset.h"
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "core/lebytes.h"
@@ -19,6 +20,7 @@
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "tools/paytool/csv.h"
+#include "tools/paytool/options.h"
 #include "tools/paytool/payroll_commands.h"
 
 namespace paytool {
@@ -28,7 +30,7 @@ using namespace payroll;
 using payroll::test::ScratchDir;
 
 // RFC 4180 read back independently of the writer: quoted fields, doubled quotes, CR LF records.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text, char separator = ',') {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string field;
@@ -46,7 +48,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
             }
         } else if (c == '"' && field.empty() && !wasQuoted) {
             quoted = wasQuoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             row.push_back(field);
             field.clear();
             wasQuoted = false;
@@ -207,7 +209,8 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     EXPECT_EQ(rows[0][7], "Неявки / Л");
     EXPECT_EQ(rows[0][18], "Начисления / СоцСтрах / Сумма");
     EXPECT_EQ(rows[0][22], "Начисления / Всего  начисленно");
-    EXPECT_EQ(rows[0][30], "Остаток");
+    EXPECT_EQ(rows[0][8], "Остаток на начало");  // the two "Остаток" told apart
+    EXPECT_EQ(rows[0][30], "Остаток на конец");
     for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
     EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");  // quoted and read back whole
     EXPECT_EQ(rows[2][3], "12345,00");          // not cut to the cell's 8 columns
@@ -217,11 +220,11 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     Outcome sick = Table({"table", d.path, "sickleave", "--csv"}, 31, 1);
     rows = ParseCsv(sick.out);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"По месяцам", "Производственные  травмы / Дни",
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Строка", "По месяцам", "Производственные  травмы / Дни",
                                                  "Производственные  травмы / Сумма", "За счет СоцСтраха / Дни",
                                                  "За счет СоцСтраха / Сумма", "По берем. и родам / Дни",
                                                  "По берем. и родам / Сумма"}));
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"месяц", "Январь", "0", "0,00", "0", "0,00", "0", "0,00"}));
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
@@ -251,8 +254,10 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     Outcome acc = Table({"table", d.path, "accruals", "--csv"}, 31, 1);
     rows = ParseCsv(acc.out);
     ASSERT_EQ(rows.size(), 13u);
-    EXPECT_EQ(rows[1][0], " ┌Повременно");  // the label as the list shows it
-    EXPECT_EQ(rows[12][0], "Январь.........Итого");
+    EXPECT_EQ(rows[1][1], " ┌Повременно");  // the label as the list shows it
+    EXPECT_EQ(rows[1][0], "месяц");
+    EXPECT_EQ(rows[12][1], "Январь.........Итого");
+    EXPECT_EQ(rows[12][0], "итого месяца");
 }
 
 // The twelve digits the cells round from, not the cell's two decimals, nor the shortest text
@@ -286,18 +291,54 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     EXPECT_EQ(text.out.find("1234,5678"), std::string::npos);
 }
 
+// The second employee's rate made 123 456,789, so that the results' "Оклад" is 1 234 567,89:
+// too wide for the cell's 8 columns.
+void GiveAWideSalary(const Department& d) {
+    auto f = EmployeeFile::open(d.path);
+    ASSERT_EQ(f->status(), stOk);
+    f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
+    ASSERT_TRUE(computeEmployee(*f->at(1)));
+    f->save();
+    ASSERT_TRUE(f->streamOk());
+}
+
+// --shown: the figures as the cells show them, a salary too wide for its cell as whole som; the
+// separator a Russian-locale spreadsheet takes; a summary's quarter rows told from its months.
+TEST(PaytoolTable, CsvShownWithTheSemicolonAndTheRowKinds) {
+    Department d;
+    GiveAWideSalary(d);
+    Outcome full = Table({"table", d.path, "results", "--csv", "--separator", ";"}, 15, 5);
+    ASSERT_EQ(full.status, 0) << full.err;
+    auto rows = ParseCsv(full.out, ';');
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0][3], "Оклад");
+    EXPECT_EQ(rows[2][3], "1234567,89");
+    EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");
+    EXPECT_NE(full.out.find("\"Ли, \"\"Старший\"\"\";"), std::string::npos) << "quoted for its quotes alone";
+
+    Outcome shown = Table({"table", d.path, "results", "--csv", "--separator=;", "--shown"}, 15, 5);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    rows = ParseCsv(shown.out, ';');
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2][3], "1234568");  // as the 8 columns of the cell show it
+    EXPECT_EQ(rows[1][3], "1120,00");
+    EXPECT_EQ(rows[1][4], "2,0");
+
+    Outcome fund = Table({"table", d.path, "fund", "--csv"}, 15, 5);
+    rows = ParseCsv(fund.out);
+    std::vector<std::string> kinds;
+    for (const auto& r : rows) kinds.push_back(r[0] + " " + r[1]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Строка По месяцам", "месяц Январь", "месяц Февраль", "месяц Март",
+                                                "квартал <<<<<<1 КВАРТАЛ>>>>>>", "месяц Апрель"}));
+
+    EXPECT_EQ(Table({"table", d.path, "fund", "--csv", "--separator", ":"}, 15, 5).status, 2);
+}
+
 // The results with a salary of 1 234 567,89, too wide for the 8 columns of "Оклад": whole som
 // in the text table, every digit in the CSV.
 TEST(PaytoolTable, ASalaryTooWideForItsCellShowsWholeSom) {
     Department d;
-    {
-        auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
-        f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
-        ASSERT_TRUE(computeEmployee(*f->at(1)));
-        f->save();
-        ASSERT_TRUE(f->streamOk());
-    }
+    GiveAWideSalary(d);
     Outcome text = Table({"table", d.path, "results"}, 15, 5);
     ASSERT_EQ(text.status, 0) << text.err;
     const auto lines = Lines(text.out);
@@ -621,9 +662,111 @@ TEST(PaytoolImportTimesheet, RoundTripThroughASpreadsheet) {
     for (const auto& [r, c] : resultCells) EXPECT_EQ(r, 1u) << "column " << resultsBefore[0][c];
 }
 
-// The installed program: exit statuses and where its messages go.
-Outcome Exec(const std::string& args) {
-    std::string cmd = std::string(PAYTOOL_BINARY) + " " + args + " 2>/tmp/paytool-test-err-" + std::to_string(getpid());
+// The option table read through getopt_long: each form a Debian user types, and each fault named.
+TEST(PaytoolOptions, EveryFormOfAnOptionAndEveryFaultNamed) {
+    static constexpr OptionSpec kOptions[] = {{"copies", 0, true}, {"output", 'o', true}, {"pdf"}, {"marked"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::string read;  // "name=value;..." then "|" and the operands, or the message
+    };
+    const Case cases[] = {
+        {{"x", "F", "--copies=2"}, "copies=2;|F;"},
+        {{"x", "--copies", "2", "F"}, "copies=2;|F;"},
+        {{"x", "--cop=3", "F"}, "copies=3;|F;"},  // an unambiguous prefix
+        {{"x", "F", "-o", "-"}, "output=-;|F;"},
+        {{"x", "-oout.prn", "F", "G"}, "output=out.prn;|F;G;"},
+        {{"x", "--output=out.prn", "--pdf", "F"}, "output=out.prn;pdf=;|F;"},
+        {{"x", "F", "--", "-G", "--pdf"}, "|F;-G;--pdf;"},
+        {{"x", "-", "F"}, "|-;F;"},
+        {{"x", "F", "--frobnicate"}, "неизвестный ключ --frobnicate"},
+        {{"x", "F", "--frob=1"}, "неизвестный ключ --frob"},
+        {{"x", "F", "-z"}, "неизвестный ключ -z"},
+        {{"x", "F", "--copies"}, "после --copies нужно значение"},
+        {{"x", "F", "-o"}, "после -o нужно значение"},
+        {{"x", "F", "--pdf=yes"}, "ключ --pdf не принимает значения"},
+    };
+    for (const Case& c : cases) {
+        ParsedLine line;
+        std::string read = ReadCommandLine(c.args, kOptions, line);
+        if (read.empty()) {
+            for (const auto& g : line.given) read += std::string(g.name) + "=" + g.value + ";";
+            read += "|";
+            for (const auto& o : line.operands) read += o + ";";
+        }
+        EXPECT_EQ(read, c.read) << c.args.back();
+    }
+    // A second line is read afresh, whatever the first left behind.
+    ParsedLine again;
+    EXPECT_EQ(ReadCommandLine({"x", "A"}, kOptions, again), "");
+    EXPECT_EQ(again.operands, std::vector<std::string>{"A"});
+    EXPECT_EQ(ExtraOperand({"A", "B"}, 1), "лишний аргумент B");
+    EXPECT_EQ(ExtraOperand({"A"}, 1), "");
+}
+
+// The commands through the table: "--copies=2" and "-o -" give the job the file would get; "--"
+// lets a file name begin with "-"; each wrong line ends with 2 and a message naming its word.
+TEST(PaytoolOptions, TheCommandsReadTheirLinesThroughTheTable) {
+    Department d;
+    auto file = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
+    PrintSettings twoCopies;
+    twoCopies.copies = 2;
+    const std::string job = payroll::TablePrintBytes(TableView(TableKind::Results, *file, 0), twoCopies);
+    Outcome toOut = Table({"print-table", d.path, "results", "--copies=2", "-o", "-"}, 15, 5);
+    ASSERT_EQ(toOut.status, 0) << toOut.err;
+    EXPECT_EQ(toOut.out, job);
+
+    // The month's documents the same way, "--pdf -" a PDF on the standard output.
+    const std::string slips = d.dir.path("SLIPS.PRN").string();
+    ASSERT_EQ(Table({"payslips", d.path, "--personnel", "2", "-o", slips}, 15, 5).status, 0);
+    Outcome slipsOut = Table({"payslips", "--personnel=2", d.path, "-o", "-"}, 15, 5);
+    ASSERT_EQ(slipsOut.status, 0) << slipsOut.err;
+    const auto slipsFile = test::ReadAll(slips);
+    EXPECT_EQ(slipsOut.out, std::string(slipsFile.begin(), slipsFile.end()));
+    Outcome statementPdf = Table({"statement", d.path, "--pdf", "-"}, 15, 5);
+    ASSERT_EQ(statementPdf.status, 0) << statementPdf.err;
+    EXPECT_TRUE(statementPdf.out.starts_with("%PDF-"));
+    EXPECT_EQ(Table({"statement", d.path, "--split", "x"}, 15, 5).status, 2) << "the slips' option alone";
+
+    const std::string dashed = d.dir.path("-dash.MIB").string();
+    std::filesystem::copy_file(d.path, dashed);
+    Outcome byDash = Table({"table", "--csv", "--", dashed, "info"}, 15, 5);
+    EXPECT_EQ(byDash.status, 0) << byDash.err;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"table", d.path, "info", "extra"}, "лишний аргумент extra"},
+        {{"table", d.path, "info", "--csv=1"}, "ключ --csv не принимает значения"},
+        {{"table", d.path, "info", "--xml"}, "неизвестный ключ --xml"},
+        {{"table", d.path, "info", "--encoding", "latin1"}, "--encoding"},
+        {{"table", d.path, "info", "--csv", "--bom", "--encoding=koi8-r"}, "--bom"},
+        {{"print-table", d.path, "info", "spare", "-o", "-"}, "лишний аргумент spare"},
+        {{"print-table", d.path, "info", "--copies=256"}, "число копий"},
+        {{"print-table", d.path, "info", "--copies"}, "после --copies нужно значение"},
+        {{"print-table", d.path, "info", "-q"}, "неизвестный ключ -q"},
+        {{"payslips", d.path, "other.MIB"}, "лишний аргумент other.MIB"},
+        {{"payslips", d.path, "--personnel"}, "после --personnel нужно значение"},
+        {{"close-month", d.path, "--month=May"}, "после --month нужно число"},
+        {{"close-month", d.path, "second.MIB"}, "лишний аргумент second.MIB"},
+        {{"close-month", d.path, "--again=1"}, "ключ --again не принимает значения"},
+        {{"import-timesheet", d.path, "sheet.csv", "more.csv"}, "лишний аргумент more.csv"},
+        {{"import-timesheet", d.path, "sheet.csv", "--wet"}, "неизвестный ключ --wet"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Table(c.args, 15, 5);
+        EXPECT_EQ(r.status, 2) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.named << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.named;
+    }
+}
+
+// The installed program: exit statuses and where its messages go; `environment` is put before it
+// ("LC_ALL=C.UTF-8").
+Outcome Exec(const std::string& args, const std::string& environment = "") {
+    std::string cmd = environment + " " + std::string(PAYTOOL_BINARY) + " " + args + " 2>/tmp/paytool-test-err-" +
+                      std::to_string(getpid());
     Outcome r{};
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
@@ -635,6 +778,37 @@ Outcome Exec(const std::string& args) {
     r.err.assign(e.begin(), e.end());
     std::filesystem::remove(errPath);
     return r;
+}
+
+// Text in the locale's set as the desks show theirs (a locale named but not installed is taken
+// by its name, as the desks take it), a CSV in UTF-8 unless --encoding says otherwise.
+TEST(PaytoolProgram, TextInTheLocalesSetAndCsvInUtf8) {
+    Department d;
+    using charset::Kind;
+    struct Case {
+        std::string locale, args;
+        Kind set;
+        std::string utf8;  // the start of the output
+    };
+    const Case cases[] = {
+        {"ru_RU.KOI8-R", "words 1", Kind::Koi8r, "Один сом\n"},
+        {"ru_RU.CP1251", "words 1", Kind::Cp1251, "Один сом\n"},
+        {"ru_RU.CP866", "words 1", Kind::Cp866, "Один сом\n"},
+        {"C.UTF-8", "words 1", Kind::Utf8, "Один сом\n"},
+        {"ru_RU.KOI8-R", "table " + d.path + " timesheet", Kind::Koi8r, "Табель\n"},
+        {"ru_RU.KOI8-R", "--help", Kind::Koi8r, "Использование:\n"},
+        {"ru_RU.KOI8-R", "table " + d.path + " timesheet --csv", Kind::Utf8, "Фамилия Имя Отчество,"},
+        {"C.UTF-8", "table " + d.path + " timesheet --csv --encoding cp1251", Kind::Cp1251, "Фамилия Имя Отчество,"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Exec(c.args, "LC_ALL=" + c.locale);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        const std::string want = charset::fromUtf8(c.utf8, c.set);
+        EXPECT_EQ(r.out.substr(0, want.size()), want) << c.locale << " " << c.args;
+    }
+    Outcome wrong = Exec("frobnicate", "LC_ALL=ru_RU.KOI8-R");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find(charset::fromUtf8("неизвестная команда", Kind::Koi8r)), std::string::npos);
 }
 
 TEST(PaytoolProgram, ExitStatuses) {

@@ -11,7 +11,10 @@
 
 #include "core/cp866.h"
 #include "render/painter.h"
+#include "tools/paytool/args.h"
+#include "tools/paytool/options.h"
 #include "tools/paytool/shown.h"
+#include "tools/paytool/textout.h"
 
 namespace paytool {
 namespace {
@@ -59,36 +62,24 @@ bool readJobFile(const std::string& path, std::string& bytes, std::string& why) 
 bool isRenderCommand(std::string_view name) { return name == "render"; }
 
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string job, pdf, pngDir;
+    static constexpr OptionSpec kOptions[] = {
+        {"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}, {"fanfold"}};
+    ParsedLine line;
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    const std::string pdf = line.last("output") ? *line.last("output") : std::string();
+    const std::string pngDir = line.last("png") ? *line.last("png") : std::string();
     double dpi = 150;
-    escp::Paper paper = escp::Paper::A4;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--fanfold") {
-            paper = escp::Paper::Printer;
-        } else if (a == "-o" || a == "--png" || a == "--dpi") {
-            if (i + 1 >= args.size()) return usageError(err, "после " + a + " нужно значение");
-            const std::string& v = args[++i];
-            if (a == "-o") {
-                pdf = v;
-            } else if (a == "--png") {
-                pngDir = v;
-            } else {
-                int n = 0;
-                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (ec != std::errc() || p != v.data() + v.size() || n < 10 || n > 1200)
-                    return usageError(err, "разрешение --dpi — от 10 до 1200 точек на дюйм");
-                dpi = n;
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError(err, "неизвестный ключ " + a);
-        } else if (job.empty()) {
-            job = a;
-        } else {
-            return usageError(err, "команде render нужен один файл задания печати");
-        }
+    const escp::Paper paper = line.has("fanfold") ? escp::Paper::Printer : escp::Paper::A4;
+    if (const std::string* v = line.last("dpi")) {
+        int n = 0;
+        auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+        if (ec != std::errc() || p != v->data() + v->size() || n < 10 || n > 1200)
+            return usageError(err, "разрешение --dpi — от 10 до 1200 точек на дюйм");
+        dpi = n;
     }
-    if (job.empty()) return usageError(err, "команде render нужно имя файла задания печати");
+    if (line.operands.empty()) return usageError(err, "команде render нужно имя файла задания печати");
+    const std::string& job = line.operands[0];
     if (pdf.empty() == pngDir.empty()) return usageError(err, "нужен ключ -o ФАЙЛ.pdf или --png КАТАЛОГ");
 
     std::string bytes, why;
@@ -97,6 +88,18 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         return kExitFile;
     }
     std::string error;
+    if (pdf == kStandardOutput) {
+        std::string rendered;
+        if (!escp::RenderPdf(bytes, rendered, error, {}, paper)) {
+            err << "paytool: " << ShownText(error) << "\n";
+            return kExitFile;
+        }
+        if (!out.write(rendered.data(), static_cast<std::streamsize>(rendered.size())).flush()) {
+            err << "paytool: ошибка вывода\n";
+            return kExitFile;
+        }
+        return kExitOk;
+    }
     if (!pdf.empty()) {
         if (!escp::WritePdf(bytes, pdf, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
@@ -109,14 +112,16 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "paytool: " << ShownText(error) << "\n";
         return kExitFile;
     }
-    out << "страниц: " << pages << "\n";
-    return kExitOk;
+    EncodedStream text(out, LocaleTextSet());
+    text << "страниц: " << pages << "\n";
+    text.flush();
+    return text ? kExitOk : kExitFile;
 }
 
 int runRenderCommand(const std::vector<std::string>& args) { return runRenderCommand(args, std::cout, std::cerr); }
 
 const char* renderUsage() {
-    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf [--fanfold]\n"
+    return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf [--fanfold] (-o -: в стандартный вывод)\n"
            "  paytool render ЗАДАНИЕ.prn --png КАТАЛОГ [--dpi N]\n"
            "      задание печати, записанное в файл (PRINTER=./ЗАДАНИЕ.prn), так, как его\n"
            "      напечатал бы матричный принтер: PDF или по картинке PNG на страницу\n"
