@@ -107,8 +107,8 @@ void listFiles() {
     PaymentOrder a;
     a.amount = Real6::saturate(1234.5L);
     a.date = MakeDate(5, 3, 1993);
-    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек")};
-    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош")};
+    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош"), {}, {}, {}, {}, {}};
     a.purpose = cp866::fromUtf8("за товар\r\nпо счету 7");
     list.acceptNew(a);
     PaymentOrder b = a;

@@ -33,8 +33,8 @@ struct EditorTest : DeskFixture {
 
 TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
     PaymentOrder o = SampleOrder(17, 1000.00, "ООО \"Альфа\"\r\nфилиал"_cp.data());
-    o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data()};
-    o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data()};
+    o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data(), {}, {}, {}, {}, {}};
+    o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data(), {}, {}, {}, {}, {}};
     o.purpose = "Первая строка\r\nвторая"_cp;
     OrderEditor* ed = editor(o);
     EXPECT_EQ(ed->title(), "N° 17"_cp);

@@ -45,6 +45,15 @@ protected:
         b.number = 3;
         b.amount = Real6::saturate(7.0L);
         b.date = MakeDate(25, 9, 1993);
+        // What a bank of the Kyrgyz Republic wants, on both.
+        for (PaymentOrder* o : {&a, &b}) {
+            o->payer.account = "1270010127004518";
+            o->payer.bankId = "127001";
+            o->payer.inn = "01503199820418";
+            o->recipient.account = "4400010440100311";
+            o->recipient.bankId = "440001";
+            o->recipient.inn = "01503199810514";
+        }
         list.insert(a);
         list.insert(b);
         std::ofstream(file_, std::ios::binary) << orderFileImage(list);
