@@ -27,6 +27,22 @@ e2e_wait_gone "не больше двух знаков"
 e2e_wait "Новая N° 1"
 e2e_keys BSpace
 e2e_wait "12 тыйына"
+e2e_keys M-h                           # "&Реквизиты...": what the bank wants
+e2e_wait "Корсчет"
+e2e_type "1270010127004518"
+e2e_keys Tab
+e2e_type "127001"
+e2e_keys Tab
+e2e_type "01503199820418"
+e2e_keys Tab Tab                       # the correspondent account left empty
+e2e_type "4400010440100311"
+e2e_keys Tab
+e2e_type "440001"
+e2e_keys Tab
+e2e_type "01503199810514"
+e2e_keys Enter                         # "&Назад"
+e2e_wait_gone "Корсчет"
+e2e_wait "Новая N° 1"
 e2e_keys Enter
 e2e_wait_gone "Новая N° 1"
 e2e_wait "*══ 1 / 1 "
@@ -56,6 +72,8 @@ e2e_expect_shell_restored "MARKER"
 form=$(iconv -f CP866 -t UTF-8 "$work/out.prn") || e2e_fail "the form is not cp866"
 "$PAYTOOL" exchange "$work/NEW.PLA" --marked --encoding dos -o "$work/BANK.TXT" || e2e_fail "paytool exchange failed"
 bank=$(iconv -f CP866 -t UTF-8 "$work/BANK.TXT" | tr -d '\r')
+printf '%s\n' "$bank" | grep -qx "ПлательщикСчет=1270010127004518" || e2e_fail "the bank's file lacks the payer's 16-digit account"
+printf '%s\n' "$bank" | grep -qx "ПолучательИНН=01503199810514" || e2e_fail "the bank's file lacks the recipient's ИНН"
 printf '%s\n' "$bank" | grep -qx "Сумма=0.12" || e2e_fail "the bank's file does not say 0.12: $(printf '%s\n' "$bank" | grep Сумма)"
 printf '%s\n' "$form" | grep -q "  0,12" || e2e_fail "the form's box does not say 0,12"
 printf '%s\n' "$form" | grep -q "12 тыйына" || e2e_fail "the words on the form are not 12 тыйына"
