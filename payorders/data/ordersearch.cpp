@@ -2,6 +2,7 @@
 
 #include "core/cyrillic.h"
 #include "core/real6.h"
+#include "payorders/data/requisites.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
         if (c == ' ') continue;
         digits += c == ',' ? '.' : (c == 'O' ? '0' : c);
     }
+    if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
     if (const IntConversion i = ValInt(digits); i.code == 0) number_ = i.value;
     if (const RealConversion r = ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)
         amount_ = amountText(r.value);
@@ -47,6 +49,12 @@ bool OrderQuery::matches(const PaymentOrder& o) const {
     if (folded_.empty()) return false;
     if (number_ && o.number == *number_) return true;
     if (amount_ && amountText(o.amount.value()) == *amount_) return true;
+    if (!digits_.empty()) {
+        constexpr std::size_t kPieceMin = 6;
+        for (const PartyRequisites* p : {&o.payer, &o.recipient})
+            for (const std::string& v : {PartyAccount(*p), PartyInn(*p)})
+                if (v == digits_ || (digits_.size() >= kPieceMin && v.find(digits_) != std::string::npos)) return true;
+    }
     for (std::string_view text : {std::string_view(o.payer.name), std::string_view(o.recipient.name),
                                   std::string_view(o.purpose)})
         if (FoldForSearch(text).find(folded_) != std::string::npos) return true;
