@@ -25,6 +25,7 @@
 #include "payorders/data/printjob.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
+#include "payorders/data/requisites.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/output.h"
 
@@ -124,6 +125,25 @@ struct OrderTexts {
     std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
+// Today's requisites of a party: account, БИК, ИНН, КПП, correspondent account (digits; the old
+// fields' digits where today's are empty).
+std::vector<std::string> partyRequisites(const PartyRequisites& p) {
+    return {PartyAccount(p), PartyBankId(p), PartyInn(p), p.kpp, p.corrAccount};
+}
+constexpr const char* kRequisiteTitles[] = {"Счет", "БИК", "ИНН", "КПП", "Корсчет"};
+
+// "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418": the requisites given, on one
+// line under the party; nothing when it has none.
+std::string requisitesLine(const PartyRequisites& p) {
+    const std::vector<std::string> v = partyRequisites(p);
+    std::string line;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!v[i].empty()) line += std::string("  ") + kRequisiteTitles[i] + ": " + v[i];
+    return line.empty() ? line : line + "\n";
+}
+
+std::string priorityText(const PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
+
 // The amount as the form shows it, or, for a CSV, with every digit it holds as stored.
 OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
     std::string amount = MoneyText(o.amount, 0);
@@ -151,8 +171,14 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
             << "Дата: " << t.date << "\n"
             << "Сумма: " << t.amount << "\n"
             << "Плательщик: " << t.payer << "\n"
+            << requisitesLine(orders[i].payer)
             << "Получатель: " << t.recipient << "\n"
-            << "Назначение платежа:";
+            << requisitesLine(orders[i].recipient);
+        const PaymentOrder& o = orders[i];
+        if (!o.paymentCode.empty()) out << "Код платежа: " << o.paymentCode << "\n";
+        if (o.priority) out << "Очередность: " << priorityText(o) << "\n";
+        if (!o.paymentKind.empty()) out << "Вид платежа: " << ShownText(o.paymentKind, options) << "\n";
+        out << "Назначение платежа:";
         std::string_view rest = t.purpose;
         for (bool first = true; first || !rest.empty(); first = false) {
             auto nl = rest.find('\n');
@@ -193,10 +219,22 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
     BeginOutput(out, options);
     if (options.csv) {
         CsvWriter w(out);
-        w.record({"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа", "Сумма прописью"});
+        std::vector<std::string> head = {"Номер", "Дата", "Сумма", "Плательщик", "Получатель", "Назначение платежа",
+                                         "Сумма прописью"};
+        for (const char* party : {" плательщика", " получателя"})
+            for (const char* title : kRequisiteTitles) head.push_back(title + std::string(party));
+        for (const char* title : {"Код платежа", "Очередность", "Вид платежа"}) head.push_back(title);
+        w.record(head);
         for (std::size_t i = 0; i < list->size(); ++i) {
-            OrderTexts t = textsOf((*list)[i], options);
-            w.record({t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words});
+            const PaymentOrder& o = (*list)[i];
+            OrderTexts t = textsOf(o, options);
+            std::vector<std::string> row = {t.number, t.date, t.amount, t.payer, t.recipient, t.purpose, t.words};
+            for (const PartyRequisites* p : {&o.payer, &o.recipient})
+                for (std::string& v : partyRequisites(*p)) row.push_back(std::move(v));
+            row.push_back(o.paymentCode);
+            row.push_back(priorityText(o));
+            row.push_back(ShownText(o.paymentKind, options));
+            w.record(row);
         }
     } else {
         printOrders(OrdersToExport(*list, false), out, options);
