@@ -78,9 +78,13 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
         ::close(fd);
         return fail();
     }
-    std::unique_ptr<OrderList> list = readOrderFileFrom(fd);
+    RequisitesBlock block = RequisitesBlock::None;
+    std::unique_ptr<OrderList> list = readOrderFileFrom(fd, nullptr, &block);
     ::close(fd);
     if (!list) return fail();
+    // The orders are there; their requisites were ignored, as the desk says on opening.
+    if (block == RequisitesBlock::Stale || block == RequisitesBlock::Damaged)
+        err << "paytool: " << plainMessage(requisitesIgnoredText(name)) << "\n";
     return list;
 }
 

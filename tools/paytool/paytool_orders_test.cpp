@@ -404,3 +404,18 @@ TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
 }
 
 }  // namespace
+
+// A list whose requisites block an old program left stale: the orders are listed, the requisites
+// are not, and stderr says why.
+TEST_F(OrdersPaytool, AStaleRequisitesBlockIsIgnoredAloud) {
+    std::string image = get(file_);
+    auto list = parseOrderFile(image);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE((*list)[0].hasRequisites());
+    // As an old writer would leave it: a mark toggled in the orders, the block behind untouched.
+    image[40] = static_cast<char>(image[40] ^ 1);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << image;
+    ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
+    EXPECT_EQ(out_.str().find("Счет:"), std::string::npos) << out_.str();
+    EXPECT_NE(err_.str().find("нужно ввести заново"), std::string::npos) << err_.str();
+}
