@@ -287,8 +287,14 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
     const uint32_t length = LoadU32(head + 2);
     const uint32_t crc = LoadU32(head + 6);
     if (version == 0 || length > kRequisitesMax || length < 2) return RequisitesBlock::Damaged;
-    std::string body(length, '\0');
-    if (in.readUpTo(body.data(), length) < length) return RequisitesBlock::Damaged;
+    // Read as it comes, so that a length the file does not have costs no more memory than it is.
+    std::string body;
+    char buf[4096];
+    while (body.size() < length) {
+        const std::size_t got = in.readUpTo(buf, std::min<std::size_t>(sizeof buf, length - body.size()));
+        if (got == 0) return RequisitesBlock::Damaged;
+        body.append(buf, got);
+    }
     if (crc != listCrc) return RequisitesBlock::Stale;
     OrderReader b(body);
     if (b.u16() != list.size()) return RequisitesBlock::Damaged;

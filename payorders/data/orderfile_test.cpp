@@ -897,13 +897,20 @@ TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
         giveRequisites(*f.list(), 2);
         ASSERT_TRUE(f.save(ui_));
     }
-    std::string image = get(p);
-    const std::string whole = image;
-    for (std::size_t cut : {image.size() - 1, threeOrderFile().size() + 20}) {
-        SCOPED_TRACE(cut);
+    const std::string whole = get(p);
+    // Its length, at 15 bytes into the block, forged: beyond any list, or beyond the file.
+    auto withLength = [&](uint32_t n) {
+        std::string b = whole;
+        for (int i = 0; i < 4; ++i) b[threeOrderFile().size() + 15 + i] = static_cast<char>(n >> (8 * i));
+        return b;
+    };
+    const std::string images[] = {whole.substr(0, whole.size() - 1), whole.substr(0, threeOrderFile().size() + 20),
+                                  withLength(0xFFFFFFF0u), withLength(1000000)};
+    for (const std::string& image : images) {
+        SCOPED_TRACE(image.size());
         int status = -1;
         RequisitesBlock block = RequisitesBlock::None;
-        auto list = parseOrderFile(whole.substr(0, cut), &status, &block);
+        auto list = parseOrderFile(image, &status, &block);
         ASSERT_TRUE(list);
         EXPECT_EQ(status, stOk);
         EXPECT_EQ(block, RequisitesBlock::Damaged);
