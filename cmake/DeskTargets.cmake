@@ -5,11 +5,16 @@
 #   (built before it). With DESK_TESTS off it is a target outside every build, so that the
 #   lines about it still hold, and GoogleTest is not needed.
 
+# Every warning is fatal. g++ 12 at -O2 takes a few inlined libstdc++ copies for overflows that
+# cannot happen (a string assigned or a vector inserted into while empty); the code that met them
+# is written so that it does not ask for those copies.
 set(DESK_WARNINGS -Wall -Wextra -Werror)
-# g++ 12 at -O2 reports buffer overflows inside inlined libstdc++ code that cannot happen
-# (vector and string inserts into empty containers): shown, but not fatal.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND DESK_WARNINGS -Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=restrict)
+# At -O3 (the package's Release build) g++ 12 also reports "a literal + a string" (the string
+# inserted at its front) as a memcpy whose ranges may overlap by 2^63 bytes: its -Wrestrict false
+# positive on libstdc++'s inlined insert, fixed in g++ 13. The check finds nothing else in C++
+# code of ours (no raw overlapping copies), so it is off for that compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND DESK_WARNINGS -Wno-restrict)
 endif()
 
 if(DESK_SANITIZE)

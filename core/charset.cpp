@@ -148,14 +148,22 @@ const char* iconvName(Kind kind) {
     return "UTF-8";
 }
 
+// Each set's tables are built the first time that set is asked for, and only that set's: a desk
+// on a UTF-8 terminal never opens a converter, so glibc loads none of its iconv modules.
 const SingleByteSet* singleByte(Kind kind) {
-    static const std::unique_ptr<SingleByteSet> koi8r = build(Kind::Koi8r);
-    static const std::unique_ptr<SingleByteSet> cp1251 = build(Kind::Cp1251);
-    static const std::unique_ptr<SingleByteSet> cp866set = build(Kind::Cp866);
     switch (kind) {
-        case Kind::Koi8r: return koi8r.get();
-        case Kind::Cp1251: return cp1251.get();
-        case Kind::Cp866: return cp866set.get();
+        case Kind::Koi8r: {
+            static const std::unique_ptr<SingleByteSet> koi8r = build(Kind::Koi8r);
+            return koi8r.get();
+        }
+        case Kind::Cp1251: {
+            static const std::unique_ptr<SingleByteSet> cp1251 = build(Kind::Cp1251);
+            return cp1251.get();
+        }
+        case Kind::Cp866: {
+            static const std::unique_ptr<SingleByteSet> cp866set = build(Kind::Cp866);
+            return cp866set.get();
+        }
         case Kind::Utf8:
         case Kind::Other: break;
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/cp866.h"
@@ -79,4 +81,35 @@ TEST(Charset, TheLocalesSetAlsoWhenTheLocaleIsNotInstalled) {
         setenv("LC_ALL", keep.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+// Whether glibc has loaded one of its iconv modules (gconv/NAME.so) into this process.
+bool iconvModuleLoaded() {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps)) found = std::strstr(line, "/gconv/") != nullptr;
+    std::fclose(maps);
+    return found;
+}
+
+// A desk on a UTF-8 terminal builds no single-byte tables, so no converter is opened and no iconv
+// module loaded at its start; a single-byte set's tables still come from iconv when asked for.
+// Each case runs in a fresh process, where nothing has touched iconv before.
+TEST(CharsetDeathTest, UTF8LoadsNoIconvModuleASingleByteSetItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            charset::setFileNameSet(Kind::Utf8);
+            const bool none = charset::singleByte(Kind::Utf8) == nullptr && charset::singleByte(Kind::Other) == nullptr;
+            std::exit(none && !iconvModuleLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            const bool built = charset::singleByte(Kind::Koi8r) != nullptr;
+            std::exit(built && iconvModuleLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

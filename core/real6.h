@@ -23,20 +23,6 @@ inline constexpr int kBias = 129;
 inline constexpr int kFractionBits = 39;
 inline constexpr uint64_t kHidden = uint64_t{1} << kFractionBits;
 inline constexpr uint64_t kFractionMask = kHidden - 1;
-
-// 2^(e - 129 - 39) for every exponent byte e: the weight of the significand's last bit. Each is
-// a power of two well inside a double's range, so the table is exact, and a double operand
-// multiplies straight out of memory into the extended real.
-inline constexpr std::array<double, 256> kUnitOfExponent = [] {
-    std::array<double, 256> t{};
-    for (int e = 1; e < 256; ++e) {
-        double w = 1.0;
-        for (int k = e - kBias - kFractionBits; k > 0; --k) w *= 2.0;
-        for (int k = e - kBias - kFractionBits; k < 0; ++k) w /= 2.0;
-        t[static_cast<std::size_t>(e)] = w;
-    }
-    return t;
-}();
 }  // namespace real6_detail
 
 class Real6 {
@@ -57,6 +43,9 @@ public:
     // The same, into `out`: false (out unchanged) for a value beyond the largest Real6 or not
     // a number.
     static inline bool tryFrom(long double v, Real6& out);
+    // The same, and the value the image holds (what `out.value()` gives) without reading the
+    // image back: for the computation, which stores a figure and goes on with the stored value.
+    static inline bool tryFrom(long double v, Real6& out, long double& storedValue);
     // For values known to fit (constants, results of bounded arithmetic): an overflow stores
     // the largest Real6 of that sign rather than garbage. Prefer `from` where the user can
     // bring the value.
@@ -93,10 +82,12 @@ inline long double Real6::value() const {
     const uint32_t exponent = low & 0xFF;
     if (exponent == 0) return 0.0L;
     const uint64_t fraction = (low >> 8) | (static_cast<uint64_t>(high & 0x7FFF) << 24);
-    // A 40-bit integer times a power of two: both exact in a long double, and the product too.
-    const long double magnitude = static_cast<long double>(static_cast<int64_t>(kHidden | fraction)) *
-                                  static_cast<long double>(kUnitOfExponent[exponent]);
-    return (high & 0x8000) ? -magnitude : magnitude;
+    // Every Real6 is a double: its 39 fraction bits in the double's place, its exponent
+    // rebiased, its sign. Built in the integer unit, it reaches the floating-point unit with one
+    // load and no multiplication.
+    const uint64_t bits = (static_cast<uint64_t>(high & 0x8000) << 48) |
+                          (static_cast<uint64_t>(exponent - kBias + 1023) << 52) | (fraction << (52 - kFractionBits));
+    return static_cast<long double>(std::bit_cast<double>(bits));
 }
 
 // Most values go through a double first: an extended real comes out of the floating-point unit
@@ -104,7 +95,7 @@ inline long double Real6::value() const {
 // the 40 a Real6 keeps. Rounding twice gives another result than rounding once only when the
 // double lands exactly halfway between two Real6 values (a double cannot jump over that point,
 // it can only land on it); those values, and exact halves, take the exact path.
-inline bool Real6::tryFrom(long double v, Real6& out) {
+inline bool Real6::tryFrom(long double v, Real6& out, long double& storedValue) {
     using namespace real6_detail;
     static_assert(std::endian::native == std::endian::little, "the image is built as a little-endian word");
     const double d = static_cast<double>(v);
@@ -114,6 +105,7 @@ inline bool Real6::tryFrom(long double v, Real6& out) {
     if (biased == 0x7FF) return false;
     if (biased == 0) {
         out = Real6{};
+        storedValue = 0;
         return true;
     }
     constexpr int kDropped = 52 - kFractionBits;  // double fraction bits a Real6 does not keep
@@ -121,7 +113,11 @@ inline bool Real6::tryFrom(long double v, Real6& out) {
     constexpr uint64_t kHalf = uint64_t{1} << (kDropped - 1);
     const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
     const uint64_t rest = fraction & kRestMask;
-    if (rest == kHalf) return tryFromExtended(v, out);
+    if (rest == kHalf) {
+        if (!tryFromExtended(v, out)) return false;
+        storedValue = out.value();
+        return true;
+    }
     uint64_t m = (fraction | (uint64_t{1} << 52)) >> kDropped;
     if (rest > kHalf) ++m;
     int exponent = biased - 1023 + kBias;
@@ -132,6 +128,7 @@ inline bool Real6::tryFrom(long double v, Real6& out) {
     if (exponent > 255) return false;
     if (exponent < 1) {
         out = Real6{};
+        storedValue = 0;
         return true;
     }
     const uint64_t image = static_cast<uint64_t>(exponent) | ((m & kFractionMask) << 8) | ((bits >> 63) << 47);
@@ -139,7 +136,17 @@ inline bool Real6::tryFrom(long double v, Real6& out) {
     const auto high = static_cast<uint16_t>(image >> 32);
     std::memcpy(out.b_.data(), &low, 4);
     std::memcpy(out.b_.data() + 4, &high, 2);
+    // The stored value is a double: the kept 40 bits in the double's place, its exponent as it
+    // came out of the rounding.
+    storedValue = std::bit_cast<double>((bits & (uint64_t{1} << 63)) |
+                                        (static_cast<uint64_t>(exponent - kBias + 1023) << 52) |
+                                        ((m & kFractionMask) << kDropped));
     return true;
+}
+
+inline bool Real6::tryFrom(long double v, Real6& out) {
+    long double unused;
+    return tryFrom(v, out, unused);
 }
 
 // Rounds through the Real6 form and back: what a value becomes once stored.

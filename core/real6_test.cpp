@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -154,3 +155,30 @@ TEST(Real6, SaturateStoresTheLargestOfTheSign) {
 }
 
 }  // namespace
+
+// The value a store hands back straight from its rounding is the stored image's value, and the
+// image the same as without it: at random, at the halfway points between two Real6 (the exact
+// path), at the carry into the next exponent, and at both ends of the range.
+TEST(Real6, TheStoredValueFromTheRoundingIsTheImagesValue) {
+    std::mt19937_64 rng(20270105);
+    std::vector<long double> values = {0.0L, 1.0L, -1.0L, std::ldexp(1.0L, -128), std::ldexp(1.0L, -140),
+                                       std::ldexp(1.0L, 126) * 1.9999L, 0.1L, 1e-30L, -1e30L,
+                                       1.0L + std::ldexp(1.0L, -40),                       // a tie, to even
+                                       2.0L - std::ldexp(1.0L, -41)};                      // carries to 2
+    for (int n = 0; n < 20000; ++n) {
+        const long double base = std::ldexp(static_cast<long double>(rng() >> 1) / 9.2233720368547758e18L,
+                                            static_cast<int>(rng() % 250) - 125);
+        values.push_back(n % 2 ? base : -base);
+        // Halfway between two neighbours: the fraction's 41st bit alone.
+        values.push_back(Real6::saturate(base).value() * (1.0L + std::ldexp(1.0L, -40)));
+    }
+    for (long double v : values) {
+        Real6 plain, withValue;
+        long double stored = -7;
+        const bool ok = Real6::tryFrom(v, plain);
+        ASSERT_EQ(Real6::tryFrom(v, withValue, stored), ok) << static_cast<double>(v);
+        if (!ok) continue;
+        ASSERT_EQ(withValue.bytes(), plain.bytes()) << static_cast<double>(v);
+        ASSERT_EQ(stored, plain.value()) << static_cast<double>(v);
+    }
+}

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "desk/freememory.h"
 #include "platform/views/drawbuffer.h"
+#include "platform/views/statusline.h"
 
 namespace ui {
 
@@ -38,7 +39,9 @@ void ClockView::draw() {
 HeapView::HeapView(const Rect& bounds, Source source)
     : View(bounds), source_(source ? std::move(source) : Source([] { return FreeMemory(); })) {}
 
-void HeapView::refresh() {
+void HeapView::refresh(const StatusLine* beside) {
+    const bool room = !beside || beside->usedWidth() <= origin.x;
+    if (room != ((state & sfVisible) != 0)) room ? show() : hide();
     if (source_() != shown_) drawView();
 }
 

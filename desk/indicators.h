@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class StatusLine;
+
 // Hours and minutes with a colon that blinks: on for 8 ticks of every 18, off for 10.
 class ClockView : public View {
 public:
@@ -37,8 +39,10 @@ public:
     // `source` gives the free amount; by default the system's figure (FreeMemory).
     explicit HeapView(const Rect& bounds, Source source = {});
 
-    // Called from idle: redraws only when the amount differs from the one shown.
-    void refresh();
+    // Called from idle: redraws only when the amount differs from the one shown. Given the
+    // status line it lies over, it shows only where the line's keys or notice leave it room (a
+    // narrow terminal, a long notice): they come first.
+    void refresh(const StatusLine* beside = nullptr);
     // Shows the amount measured now, and keeps it as the shown amount.
     void draw() override;
 

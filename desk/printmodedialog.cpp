@@ -30,8 +30,9 @@ const ByteField kByteFields[] = {
 // The dialog with its preview: the button's command shows the job under what the dialog holds.
 class PrintModeView : public ui::Dialog {
 public:
+    // With "&Просмотр" one column wider, so that the button stands clear of the right frame.
     PrintModeView(std::string_view title, PrintPreview preview, PrintOption* option)
-        : ui::Dialog(ui::Rect(0, 0, 45, 16), title), preview_(std::move(preview)), option_(option) {}
+        : ui::Dialog(ui::Rect(0, 0, preview ? 46 : 45, 16), title), preview_(std::move(preview)), option_(option) {}
 
     void handleEvent(ui::Event& e) override {
         ui::Dialog::handleEvent(e);

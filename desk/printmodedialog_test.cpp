@@ -184,13 +184,16 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(buttons[1]->getBounds(), Rect(10, 13, 22, 15));  // the others where they were
     EXPECT_EQ(buttons[2]->getBounds(), Rect(23, 13, 35, 15));
     EXPECT_EQ(d->current(), buttons[1]);
+    EXPECT_EQ(d->size.x, 46) << "a column wider than without the button";
 
     // П of "Просмотр" is the key G. Three copies typed, then a look, then "Сброс" by Esc.
     PrintSettings s;
     std::vector<PrintSettings> seen;
-    bool stillOpen = false;
+    bool stillOpen = false, buttonRow = false;
     driver.then([&] { backend.pushScript("Alt+R \"3\" Alt+G"); }).then([&] {
         stillOpen = backend.contains("Просмотр") && backend.contains("Печать таблицы");
+        // The button's shadow keeps a column clear of the right frame.
+        buttonRow = backend.contains("Просмотр▄ ║");
         backend.pushScript("Esc");
     });
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings& shown) { seen.push_back(shown); }));
@@ -199,6 +202,7 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(seen[0].copies, 3);
     EXPECT_EQ(seen[0].indent, 6);
     EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(buttonRow);
     EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
 }
 

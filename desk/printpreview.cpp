@@ -26,9 +26,12 @@ bool OnPath(const char* name) {
     std::string_view rest = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         const std::size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        if (::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        // Appended to an empty string: g++ 12 takes a copy into a string that already holds
+        // text for one that may overlap itself.
+        const std::string_view dir = rest.substr(0, colon);
+        std::string file;
+        file.append(dir.empty() ? std::string_view(".") : dir).append(1, '/').append(name);
+        if (::access(file.c_str(), X_OK) == 0) return true;
         if (colon == std::string_view::npos) return false;
         rest.remove_prefix(colon + 1);
     }

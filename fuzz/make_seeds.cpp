@@ -192,6 +192,20 @@ void numberTexts() {
     }
 }
 
+// ---- timesheets from spreadsheets ----
+
+void timesheetSheets() {
+    put("timesheet_csv", "comma.csv",
+        "Фамилия Имя Отчество,Табельный номер,По календарю,Отработано / Повременно / Часы\r\n"
+        "Ivanov,101,21,168\r\n\"Petrov\",0,22,\r\nSidorov,103,,8\r\n");
+    put("timesheet_csv", "semicolon-bom.csv",
+        "\xEF\xBB\xBFТабельный номер;По календарю;Дни неявок / Б;Премия\r\n2;\"21,00\";3;x\r\n999;1;1;\r\n2;;300;\r\n");
+    // Windows-1251: "Табельный номер;Норматив", then lines with quotes across a line break.
+    put("timesheet_csv", "cp1251.csv",
+        "\xD2\xE0\xE1\xE5\xEB\xFC\xED\xFB\xE9 \xED\xEE\xEC\xE5\xF0;\xCD\xEE\xF0\xEC\xE0\xF2\xE8\xE2\n"
+        "\"10\r\n1\";22\n103;\"2\"\"2\"\n101;a\"b\n");
+}
+
 // ---- object streams and desktops ----
 
 std::string objectImage(const svc::Streamable* obj) {
@@ -285,6 +299,7 @@ int main(int argc, char** argv) {
     helpFiles();
     keySequences();
     numberTexts();
+    timesheetSheets();
     streamsAndDesktops(scratch);
     std::error_code ec;
     fs::remove_all(scratch, ec);

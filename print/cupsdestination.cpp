@@ -8,6 +8,7 @@
 
 #include "core/cp866.h"
 #include "print/printerstate.h"
+#include "print/printlibs.h"
 #include "print/sigpipe.h"
 
 namespace {
@@ -19,43 +20,7 @@ constexpr double kReplySeconds = 30.0;
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
 
-std::string_view WithoutSuffix(std::string_view reason) {
-    for (std::string_view suffix : {"-error", "-warning", "-report"})
-        if (reason.ends_with(suffix)) return reason.substr(0, reason.size() - suffix.size());
-    return reason;
-}
-
 }  // namespace
-
-bool CupsQueueIsRaw(std::string_view makeAndModel, bool takesPdf) {
-    return makeAndModel == "Local Raw Printer" || !takesPdf;
-}
-
-CupsQueueName CupsQueueName::Parse(std::string_view value) {
-    CupsQueueName q;
-    std::size_t slash = value.find('/');
-    q.name = std::string(value.substr(0, slash));
-    if (slash != std::string_view::npos) q.instance = std::string(value.substr(slash + 1));
-    return q;
-}
-
-uint8_t PrinterStateOfCupsQueue(int printerState, std::string_view reasons, bool acceptingJobs) {
-    bool off = printerState == IPP_PSTATE_STOPPED, noPaper = false, timedOut = false;
-    while (!reasons.empty()) {
-        std::size_t comma = reasons.find(',');
-        std::string_view reason = WithoutSuffix(reasons.substr(0, comma));
-        reasons = comma == std::string_view::npos ? std::string_view{} : reasons.substr(comma + 1);
-        if (reason == "offline" || reason == "shutdown") off = true;
-        else if (reason == "media-empty" || reason == "media-needed") noPaper = true;
-        else if (reason == "timed-out") timedOut = true;
-    }
-    if (off) return kPrinterOff;
-    if (noPaper) return kPrinterNoPaper;
-    if (timedOut) return kPrinterTimeOut;
-    if ((printerState == IPP_PSTATE_IDLE || printerState == IPP_PSTATE_PROCESSING) && acceptingJobs)
-        return kPrinterReady;
-    return kPrinterNotReady;
-}
 
 // A connection of our own to the CUPS server, with bounded waits.
 struct CupsDestination::Connection {
@@ -91,6 +56,11 @@ struct CupsDestination::Job {
 CupsDestination::CupsDestination(CupsQueueName queue, PdfRenderer toPdf, std::chrono::milliseconds readyKept)
     : queue_(std::move(queue)), toPdf_(std::move(toPdf)), readyKept_(readyKept) {
     BeginCopy({});
+}
+
+std::unique_ptr<PrintDestination> CupsDestination::Open(const CupsQueueName& queue, PdfRenderer toPdf,
+                                                       std::chrono::milliseconds readyKept) {
+    return std::make_unique<CupsDestination>(queue, std::move(toPdf), readyKept);
 }
 
 CupsDestination::~CupsDestination() {

@@ -49,10 +49,19 @@ uint8_t PrinterStateOfCupsQueue(int printerState, std::string_view reasons, bool
 // does not take PDF.
 bool CupsQueueIsRaw(std::string_view makeAndModel, bool takesPdf);
 
+// The queue through the printing libraries' module (printlibs.h), or, when it cannot be
+// loaded, a destination that prints nothing and says why.
+std::unique_ptr<PrintDestination> OpenCupsQueue(const CupsQueueName& queue, PdfRenderer toPdf = {},
+                                                std::chrono::milliseconds readyKept = std::chrono::seconds(1));
+
+// The queue itself, in the module only (and in the programs that link the libraries in).
 class CupsDestination final : public PrintDestination {
 public:
     explicit CupsDestination(CupsQueueName queue, PdfRenderer toPdf = {},
                              std::chrono::milliseconds readyKept = std::chrono::seconds(1));
+    // The same, as the printing libraries' entry gives it (PrintLibsEntry::openCupsQueue).
+    static std::unique_ptr<PrintDestination> Open(const CupsQueueName& queue, PdfRenderer toPdf,
+                                                  std::chrono::milliseconds readyKept);
     ~CupsDestination() override;
     CupsDestination(const CupsDestination&) = delete;
     CupsDestination& operator=(const CupsDestination&) = delete;

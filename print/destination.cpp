@@ -3,16 +3,36 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
+#include "core/cp866.h"
 #include "print/cupsdestination.h"
+#include "print/printlibs.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
 #include "print/pdffiledestination.h"
 #include "print/printerstate.h"
 
 uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
+
+std::string FileProblemText(std::string_view fsPath, int err) {
+    std::string text = cp866::fromUtf8(fsPath) + ": ";
+    switch (err) {
+        case ENOENT: text += "нет такой папки"_cp; break;
+        case ENOTDIR: text += "в пути не папка"_cp; break;
+        case EACCES:
+        case EPERM: text += "нет права на запись"_cp; break;
+        case EROFS: text += "диск только для чтения"_cp; break;
+        case ENOSPC:
+        case EDQUOT: text += "нет места на диске"_cp; break;
+        case EISDIR: text += "это папка, а не файл"_cp; break;
+        default: text += cp866::fromUtf8(std::strerror(err)); break;
+    }
+    return text;
+}
 
 namespace {
 
@@ -38,18 +58,28 @@ bool NamesDevice(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<PrintDestination> OpenCupsQueue(const CupsQueueName& queue, PdfRenderer toPdf,
+                                                 std::chrono::milliseconds readyKept) {
+    if (const PrintLibsEntry* libs = PrintLibs()) return libs->openCupsQueue(queue, std::move(toPdf), readyKept);
+    return std::make_unique<UnavailableDestination>(PrintLibsProblem());
+}
+
 std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfRenderer toPdf) {
     std::string_view value = printer ? printer : "";
-    if (value.empty()) return std::make_unique<CupsDestination>(CupsQueueName{}, std::move(toPdf));
+    if (value.empty()) return OpenCupsQueue(CupsQueueName{}, std::move(toPdf));
     if (value.starts_with("pdf:") && value.size() == 4) return std::make_unique<NoDestination>();
-    if (std::string pdf = PdfFileOf(value); !pdf.empty())
+    if (std::string pdf = PdfFileOf(value); !pdf.empty()) {
+        // The desks' renderer draws with the printing libraries: without them no PDF can be
+        // made, and the first byte says so rather than the end of the copy, unheard.
+        if (toPdf && !PrintLibs()) return std::make_unique<UnavailableDestination>(PrintLibsProblem());
         return std::make_unique<PdfFileDestination>(std::move(pdf), std::move(toPdf));
+    }
     if (IsPath(value)) {
         std::string path(value);
         if (NamesDevice(path)) return std::make_unique<DeviceDestination>(path);
         return std::make_unique<FileDestination>(path);
     }
-    return std::make_unique<CupsDestination>(CupsQueueName::Parse(value), std::move(toPdf));
+    return OpenCupsQueue(CupsQueueName::Parse(value), std::move(toPdf));
 }
 
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {

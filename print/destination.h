@@ -44,7 +44,15 @@ public:
 
     // The status byte in the BIOS form (printerstate.h).
     virtual uint8_t Status() = 0;
+
+    // Why the last byte or copy did not go out, naming the file (cp866); empty when the
+    // destination has nothing to add to its state.
+    virtual std::string Problem() const { return {}; }
 };
+
+// A file that could not be written, as the retry question names it (cp866): its name and the
+// reason, "/no/such/dir/out.pdf: нет такой папки".
+std::string FileProblemText(std::string_view fsPath, int err);
 
 // No printer at all: switched off, and nothing goes out.
 class NoDestination final : public PrintDestination {

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/asnobody.h"
+#include "core/cp866.h"
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
@@ -141,25 +143,68 @@ TEST_F(FilePrinting, AFileMovedAwayBetweenCopiesIsMadeAnew) {
     EXPECT_EQ(ReadAll(out), "second");
 }
 
-// A print job file or a PDF file in a folder that cannot take it: asked at the first byte.
-TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsks) {
+// A print job file or a PDF file in a folder that cannot take it: asked at the first byte, the
+// question naming the file and the reason.
+TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
     const std::string folder = (dir / "no such folder").string();
-    std::unique_ptr<PrintDestination> destinations[] = {
-        std::make_unique<FileDestination>(folder + "/x.prn"),
-        std::make_unique<PdfFileDestination>(folder + "/x.pdf", Echo()),
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    struct Case {
+        std::unique_ptr<PrintDestination> destination;
+        std::string problem;  // UTF-8
+    } cases[] = {
+        {std::make_unique<FileDestination>(folder + "/x.prn"), folder + "/x.prn: нет такой папки"},
+        {std::make_unique<PdfFileDestination>(folder + "/x.pdf", Echo()), folder + "/x.pdf: нет такой папки"},
+        {std::make_unique<FileDestination>((dir / "plain/x.prn").string()), (dir / "plain/x.prn: в пути не папка").string()},
+        {std::make_unique<FileDestination>(dir.string()), dir.string() + ": это папка, а не файл"},
     };
-    for (auto& destination : destinations) {
+    for (auto& c : cases) {
         std::vector<std::string> questions;
-        Printer printer(std::move(destination), [&](std::string_view text) {
+        Printer printer(std::move(c.destination), [&](std::string_view text) {
             questions.emplace_back(text);
             return false;
         });
         EXPECT_FALSE(printer.PrintStr("abc"));
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], PrinterRetryText(kPrinterNotReady));
+        // The problem on a line of its own between the state and the question.
+        EXPECT_EQ(cp866::toUtf8(questions[0]), "\x03~Принтер неготов~,\r\x03" + c.problem + "\r\r\x03Продолжать ?");
         EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
         EXPECT_FALSE(printer.EndCopy());
     }
+}
+
+// A file or a device the user may not write: the question says so.
+TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
+    const fs::path file = dir / "locked.prn";
+    const fs::path fifo = dir / "lp0";
+    std::ofstream(file) << "";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    RunAsNobody([&] {
+        std::unique_ptr<PrintDestination> destinations[] = {
+            std::make_unique<FileDestination>(file.string()),
+            std::make_unique<DeviceDestination>(fifo.string(), std::chrono::milliseconds(50)),
+        };
+        const std::string names[] = {file.string(), fifo.string()};
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> questions;
+            Printer printer(std::move(destinations[i]), [&](std::string_view text) {
+                questions.emplace_back(text);
+                return false;
+            });
+            EXPECT_FALSE(printer.PrintChar('x'));
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_NE(cp866::toUtf8(questions[0]).find(names[i] + ": нет права на запись"), std::string::npos)
+                << cp866::toUtf8(questions[0]);
+        }
+    });
+    // An unplugged device is switched off, and that is all there is to say.
+    Printer unplugged(std::make_unique<DeviceDestination>((dir / "gone").string(), std::chrono::milliseconds(50)),
+                      [](std::string_view text) {
+                          EXPECT_EQ(text, PrinterRetryText(kPrinterOff));
+                          return false;
+                      });
+    EXPECT_FALSE(unplugged.PrintChar('x'));
 }
 
 using PdfFilePrinting = TempDir;

@@ -48,6 +48,7 @@ DeviceDestination::~DeviceDestination() { close(); }
 bool DeviceDestination::ensureOpen() {
     if (fd_ >= 0) return true;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    openError_ = fd_ < 0 ? errno : 0;
     struct stat st {};
     pipeLike_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && !S_ISCHR(st.st_mode);
     return fd_ >= 0;
@@ -89,6 +90,11 @@ bool DeviceDestination::Put(uint8_t byte) {
         // The parallel port driver has no poll and answers at once: do not spin.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+std::string DeviceDestination::Problem() const {
+    if (failure_ != Failure::Open || openError_ == ENOENT || openError_ == ENODEV || openError_ == ENXIO) return {};
+    return FileProblemText(path_, openError_);
 }
 
 uint8_t DeviceDestination::Status() {

@@ -30,6 +30,9 @@ public:
 
     bool Put(uint8_t byte) override;
     uint8_t Status() override;
+    // A device the desk may not open names itself; one that is not there (unplugged) is the
+    // state "switched off" and needs no more words.
+    std::string Problem() const override;
 
     const std::string& path() const { return path_; }
     bool isUsb() const { return usb_; }
@@ -45,6 +48,7 @@ private:
     int fd_ = -1;
     bool pipeLike_ = false;  // a FIFO or socket rather than a device node
     Failure failure_ = Failure::None;
+    int openError_ = 0;  // errno of the last open that failed
 };
 
 // The BIOS status byte for the line status an lp or usblp driver reports.

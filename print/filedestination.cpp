@@ -23,8 +23,10 @@ bool FileDestination::Put(uint8_t byte) {
         do n = ::write(fd_, &byte, 1);
         while (n < 0 && errno == EINTR);
         failed_ = n != 1;
+        if (failed_) error_ = n < 0 ? errno : ENOSPC;
     } else {
         failed_ = true;
+        error_ = errno;
     }
     return !failed_;
 }

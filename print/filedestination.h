@@ -26,10 +26,13 @@ public:
     bool Put(uint8_t byte) override;
     uint8_t Status() override;
 
+    std::string Problem() const override { return failed_ ? FileProblemText(path_, error_) : std::string(); }
+
     const std::string& path() const { return path_; }
 
 private:
     std::string path_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;  // errno of the failure
 };

@@ -1,6 +1,5 @@
 #include "print/pdffiledestination.h"
 
-#include <cstring>
 
 #include "core/cp866.h"
 #include "core/safesave.h"
@@ -28,7 +27,7 @@ bool PdfFileDestination::Put(uint8_t byte) {
         }
         auto file = std::make_unique<SafeSave>();
         if (!file->begin(path_)) {
-            error_ = cp866::fromUtf8(path_) + ": " + std::strerror(file->error());
+            error_ = FileProblemText(path_, file->error());
             failed_ = true;
             return false;
         }
@@ -48,7 +47,7 @@ bool PdfFileDestination::EndCopy() {
         return false;
     }
     if (!file->append(pdf) || !file->commit()) {
-        error_ = cp866::fromUtf8(path_) + ": " + std::strerror(file->error());
+        error_ = FileProblemText(path_, file->error());
         failed_ = true;
         return false;
     }

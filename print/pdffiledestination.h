@@ -33,6 +33,7 @@ public:
     const std::string& path() const { return path_; }
     // Why the last copy could not be written (cp866); empty when it was.
     const std::string& error() const { return error_; }
+    std::string Problem() const override { return failed_ ? error_ : std::string(); }
 
 private:
     std::string path_;

@@ -36,10 +36,17 @@ std::string_view PrinterRetryMessage(uint8_t state) {
     }
 }
 
-std::string PrinterRetryText(uint8_t state) {
+std::string PrinterRetryText(uint8_t state, std::string_view problem) {
     std::string text = "\x03~";
     text += PrinterRetryMessage(state);
-    text += "~,\r\r\x03";
+    text += "~,\r";
+    if (!problem.empty()) {
+        // The name is the file system's: a "~" in it is a character, not a highlight.
+        text += "\x03";
+        for (char c : problem) text += c == '~' ? '-' : c;
+        text += "\r";
+    }
+    text += "\r\x03";
     text += "Продолжать ?"_cp;
     return text;
 }

@@ -37,8 +37,9 @@ std::string_view PrinterStateText(uint8_t state);  // a state beyond 4 reads as 
 // The retry question's message for a state (the misspelt time-out message is the desks' own).
 std::string_view PrinterRetryMessage(uint8_t state);
 // The whole text of the question as the message box shows it: a centred, highlighted message,
-// an empty line, then the centred "Продолжать ?".
-std::string PrinterRetryText(uint8_t state);
+// the destination's problem on a centred line of its own when it names one (the file and why it
+// cannot be written), an empty line, then the centred "Продолжать ?".
+std::string PrinterRetryText(uint8_t state, std::string_view problem = {});
 
 // The status byte a destination reports when it knows only the state (a file, a CUPS queue, no
 // printer at all): every state but ready carries the I/O error bit, so a byte is never taken as

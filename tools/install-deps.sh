@@ -12,10 +12,11 @@ build="g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-de
 # GoogleTest; tmux for the end-to-end tests, cupsd for the print queue test (it starts one of
 # its own), the locale definitions for the KOI8-R screen and the decimal comma, poppler-utils
 # for the PDF tests, dpkg-dev and file for the package test, groff for the man pages, faketime
-# for the desktop restored on a later day.
+# for the desktop restored on a later day, gnumeric for its ssconvert (a timesheet through a
+# spreadsheet's own format and back).
 # clang-14 and its runtimes for the second compiler of make test and for libFuzzer (make fuzz).
 test_extra="libgtest-dev libgmock-dev tmux cups-daemon locales poppler-utils dpkg-dev file groff-base faketime
-            clang-14 libclang-rt-14-dev"
+            gnumeric clang-14 libclang-rt-14-dev"
 deb_extra="dpkg-dev file"
 bench_extra="libbenchmark-dev"
 

@@ -1,5 +1,7 @@
 #include "payorders/data/ordersearch.h"
 
+#include <cstdlib>
+
 #include "core/cyrillic.h"
 #include "core/real6.h"
 #include "payorders/data/requisites.h"
@@ -10,22 +12,43 @@ constexpr uint8_t kSmallYo = 0xF1, kCapitalYo = 0xF0;
 
 std::string amountText(long double v) { return FormatFixed(v, 0, 2); }
 
+// Each byte as the search compares it: the letters in upper case, ё as Ё, the Cyrillic
+// look-alikes as their Latin letters; 0 for a control character or a blank, which folds into
+// one blank between words.
+struct FoldTable {
+    uint8_t to[256];
+    FoldTable() : to{} {
+        for (int c = 0x21; c < 256; ++c) to[c] = UpLatin(static_cast<uint8_t>(c == kSmallYo ? kCapitalYo : c));
+    }
+};
+
+const FoldTable& foldTable() {
+    static const FoldTable table;
+    return table;
+}
+
 }  // namespace
 
-std::string FoldForSearch(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendFoldedForSearch(std::string& out, std::string_view text) {
+    const uint8_t* to = foldTable().to;
+    const std::size_t start = out.size();
     bool blank = false;
     for (char c : text) {
-        auto ch = static_cast<uint8_t>(c);
-        if (ch <= 0x20) {
-            blank = !out.empty();
+        const uint8_t f = to[static_cast<uint8_t>(c)];
+        if (f == 0) {
+            blank = out.size() > start;
             continue;
         }
         if (blank) out += ' ';
         blank = false;
-        out += static_cast<char>(UpLatin(ch == kSmallYo ? kCapitalYo : ch));
+        out += static_cast<char>(f);
     }
+}
+
+std::string FoldForSearch(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendFoldedForSearch(out, text);
     return out;
 }
 
@@ -41,24 +64,48 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
     }
     if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
     if (const IntConversion i = ValInt(digits); i.code == 0) number_ = i.value;
-    if (const RealConversion r = ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)
+    if (const RealConversion r = ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
         amount_ = amountText(r.value);
+        amountValue_ = r.value;
+        if (r.value >= 1) amountExponent_ = Real6::saturate(r.value).bytes()[0];
+    }
 }
 
-bool OrderQuery::matches(const PaymentOrder& o) const {
+OrderSearchForm MakeSearchForm(const PaymentOrder& o) {
+    OrderSearchForm form;
+    form.number = o.number;
+    form.amount = o.amount;
+    form.texts.reserve(o.payer.name.size() + o.recipient.name.size() + o.purpose.size() + 2);
+    AppendFoldedForSearch(form.texts, o.payer.name);
+    form.texts += '\n';
+    AppendFoldedForSearch(form.texts, o.recipient.name);
+    form.texts += '\n';
+    AppendFoldedForSearch(form.texts, o.purpose);
+    form.numbers = "\n";
+    for (const PartyRequisites* p : {&o.payer, &o.recipient})
+        for (const std::string& v : {PartyAccount(*p), PartyInn(*p)})
+            if (!v.empty()) form.numbers += v + '\n';
+    return form;
+}
+
+bool OrderQuery::matches(const OrderSearchForm& o) const {
     if (folded_.empty()) return false;
     if (number_ && o.number == *number_) return true;
-    if (amount_ && amountText(o.amount.value()) == *amount_) return true;
+    // Two amounts shown alike to the tyiyn lie within a tyiyn of each other (two tyiyn, whatever
+    // way the last digit is rounded): only those few are formatted to be compared as shown. From
+    // 1 up, such a neighbour's exponent is the typed amount's or next to it, which the stored
+    // byte tells without converting the amount.
+    if (amount_ && (amountExponent_ == 0 || std::abs(o.amount.bytes()[0] - amountExponent_) <= 1)) {
+        const long double v = o.amount.value();
+        if (v - amountValue_ < 0.02L && amountValue_ - v < 0.02L && amountText(v) == *amount_) return true;
+    }
     if (!digits_.empty()) {
         constexpr std::size_t kPieceMin = 6;
-        for (const PartyRequisites* p : {&o.payer, &o.recipient})
-            for (const std::string& v : {PartyAccount(*p), PartyInn(*p)})
-                if (v == digits_ || (digits_.size() >= kPieceMin && v.find(digits_) != std::string::npos)) return true;
+        // A piece holds no line feed, so it stays within one number.
+        if (o.numbers.find('\n' + digits_ + '\n') != std::string::npos) return true;
+        if (digits_.size() >= kPieceMin && o.numbers.find(digits_) != std::string::npos) return true;
     }
-    for (std::string_view text : {std::string_view(o.payer.name), std::string_view(o.recipient.name),
-                                  std::string_view(o.purpose)})
-        if (FoldForSearch(text).find(folded_) != std::string::npos) return true;
-    return false;
+    return o.texts.find(folded_) != std::string::npos;
 }
 
 std::optional<std::size_t> FindOrder(const OrderList& list, const OrderQuery& query, std::size_t from) {
@@ -66,7 +113,7 @@ std::optional<std::size_t> FindOrder(const OrderList& list, const OrderQuery& qu
     if (n == 0 || query.empty()) return std::nullopt;
     for (std::size_t step = 1; step <= n; ++step) {
         const std::size_t i = (from + step) % n;
-        if (query.matches(list[i])) return i;
+        if (query.matches(list.searchForm(i))) return i;
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 // and runs of blanks count as one blank. A query that is a whole number also finds the order of
 // that number; one that is an amount ("1500", "1500,5", "1 500.50") finds the orders of that
 // amount as the list shows it, to the tyiyn. Digits also find a party's account or ИНН: all of
+// it, or, from six digits on, a piece of it (the last digits of an account). Digits also find a party's account or ИНН: all of
 // it, or, from six digits on, a piece of it (the last digits of an account).
 #pragma once
 
@@ -20,6 +21,12 @@
 
 // A text in the form it is compared in.
 std::string FoldForSearch(std::string_view text);
+// The same, appended to `out`.
+void AppendFoldedForSearch(std::string& out, std::string_view text);
+// An order's search form. Its folded texts stand one a line: a folded query holds no line
+// feed (it turns every control character into a blank), so no match runs from one text into
+// the next.
+OrderSearchForm MakeSearchForm(const PaymentOrder& order);
 
 class OrderQuery {
 public:
@@ -27,13 +34,17 @@ public:
 
     // Nothing to look for: only blanks.
     bool empty() const { return folded_.empty(); }
-    bool matches(const PaymentOrder& order) const;
+    bool matches(const PaymentOrder& order) const { return matches(MakeSearchForm(order)); }
+    // The same, of the order's search form (as OrderList::searchForm keeps it).
+    bool matches(const OrderSearchForm& form) const;
 
 private:
     std::string folded_;
     std::optional<int32_t> number_;
     std::optional<std::string> amount_;  // two decimals, as the list shows amounts
-    std::string digits_;                  // the query when it is digits only (O read as 0)
+    long double amountValue_ = 0;        // the value typed, which amount_ shows
+    int amountExponent_ = 0;             // its 6-byte real's exponent byte when it is 1 or more
+    std::string digits_;                 // the query when it is digits only (O read as 0)
 };
 
 // The first order after `from` that matches, going round past the end to the start and ending

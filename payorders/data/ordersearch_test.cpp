@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp866.h"
+#include "core/real6.h"
 
 namespace {
 
@@ -63,6 +64,70 @@ TEST(OrdersSearch, FindsTheNextMatchGoingRound) {
     EXPECT_EQ(FindOrder(l, four, 3), 3u);  // the order it starts from comes last
     EXPECT_EQ(FindOrder(l, OrderQuery("гамма"_cp), 1), std::nullopt);
     EXPECT_EQ(FindOrder(OrderList(), beta, 0), std::nullopt);
+}
+
+// The list keeps each order's texts folded: every way an order enters or changes in the list
+// refolds them, so the search never finds what an order no longer says.
+TEST(OrdersSearch, KeptTextsFollowEveryChangeOfTheList) {
+    OrderList l;
+    l.insert(order(1, 10, "Альфа"_cp, "Бета"_cp, "за\r\nтовары"_cp));
+    l.insert(order(2, 20, "Гамма"_cp));
+    const auto at = [&](std::string_view q) { return FindOrder(l, OrderQuery(q), l.size() - 1); };
+    EXPECT_EQ(l.searchForm(0).texts, "AЛЬФA\nБETA\nЗA TOBAPЫ"_cp);  // look-alikes as Latin letters
+    EXPECT_EQ(at("бета"_cp), 0u);
+    EXPECT_EQ(at("бетагамма"_cp), std::nullopt);  // nothing runs from one text into the next
+    EXPECT_EQ(at("товары"_cp), 0u);
+
+    PaymentOrder changed = l[0];
+    changed.recipient.name = "Дельта"_cp;
+    l.update(0, changed);
+    EXPECT_EQ(at("бета"_cp), std::nullopt);
+    EXPECT_EQ(at("дельта"_cp), 0u);
+
+    changed.payer.name = "Эпсилон"_cp;
+    changed.number = 3;
+    const std::size_t moved = l.replace(0, changed);
+    EXPECT_EQ(moved, 1u);
+    EXPECT_EQ(at("альфа"_cp), std::nullopt);
+    EXPECT_EQ(at("эпсилон"_cp), 1u);
+
+    l.resortOrders(kSortByPayer);  // Гамма before Эпсилон: the texts go with their orders
+    EXPECT_EQ(at("эпсилон"_cp), 1u);
+    EXPECT_EQ(at("гамма"_cp), 0u);
+
+    l.remove(0);
+    EXPECT_EQ(at("гамма"_cp), std::nullopt);
+    EXPECT_EQ(at("эпсилон"_cp), 0u);
+
+    std::vector<std::unique_ptr<PaymentOrder>> read;
+    read.push_back(std::make_unique<PaymentOrder>(order(5, 50, "Зета"_cp)));
+    l.restore(std::move(read), 1, 20, 1, kSortByNumber, 6);
+    EXPECT_EQ(at("эпсилон"_cp), std::nullopt);
+    EXPECT_EQ(at("зета"_cp), 0u);
+}
+
+// An amount matches as the list shows it, to the tyiyn, right at the edges of its rounding too.
+TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
+    const long double amounts[] = {1500.49L, 1500.494L, 1500.495L, 1500.4951L, 1500.5L, 1500.5049L,
+                                   1500.505L, 1500.51L, -1500.5L, 0, 0.004L, 0.005L, 0.006L, 999999.995L};
+    struct Query {
+        const char* typed;
+        const char* value;  // as the user meant it
+    };
+    const Query queries[] = {{"1500,5", "1500.5"}, {"1500.49", "1500.49"},  {"1500,51", "1500.51"},
+                             {"0", "0"},           {"0,01", "0.01"},        {"1500.495", "1500.495"},
+                             {"1000000", "1000000"}, {"999 999,99", "999999.99"}};
+    OrderList l;
+    for (long double a : amounts) l.insert(order(100, a, "Альфа"_cp));
+    for (const Query& q : queries) {
+        const OrderQuery query(q.typed);
+        const std::string shown = FormatFixed(ValReal(q.value).value, 0, 2);
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            const bool expected = FormatFixed(l[i].amount.value(), 0, 2) == shown;
+            EXPECT_EQ(query.matches(l.searchForm(i)), expected) << q.typed << " " << FormatFixed(l[i].amount.value(), 0, 4);
+            EXPECT_EQ(query.matches(l[i]), expected) << q.typed;
+        }
+    }
 }
 
 }  // namespace

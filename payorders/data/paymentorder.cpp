@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/cyrillic.h"
+#include "payorders/data/ordersearch.h"
 
 namespace {
 
@@ -119,6 +120,16 @@ int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b)
     }
 }
 
+const OrderSearchForm& OrderList::searchForm(std::size_t i) const {
+    if (searchForms_.size() != orders_.size()) {
+        searchForms_.clear();
+        searchForms_.resize(orders_.size());
+    }
+    std::unique_ptr<const OrderSearchForm>& kept = searchForms_[i];
+    if (!kept) kept = std::make_unique<const OrderSearchForm>(MakeSearchForm(*orders_[i]));
+    return *kept;
+}
+
 std::size_t OrderList::sortedPlace(const PaymentOrder& order) const {
     // The first order that does not go before the new one: equal keys put it in front.
     auto it = std::partition_point(orders_.begin(), orders_.end(), [&](const auto& p) {
@@ -133,6 +144,7 @@ std::size_t OrderList::insert(PaymentOrder order) {
         capacity_ += growth_ > 0 ? growth_ : kDefaultGrowth;
     orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
                    std::make_unique<PaymentOrder>(std::move(order)));
+    if (!searchForms_.empty()) searchForms_.insert(searchForms_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
     modified_ = true;
     return at;
 }
@@ -148,17 +160,23 @@ std::size_t OrderList::replace(std::size_t index, PaymentOrder order) {
     std::size_t at = sortedPlace(order);
     orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
                    std::make_unique<PaymentOrder>(std::move(order)));
+    if (!searchForms_.empty()) {
+        searchForms_.erase(searchForms_.begin() + static_cast<std::ptrdiff_t>(index));
+        searchForms_.insert(searchForms_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+    }
     modified_ = true;
     return at;
 }
 
 void OrderList::update(std::size_t index, PaymentOrder order) {
     *orders_[index] = std::move(order);
+    if (!searchForms_.empty()) searchForms_[index].reset();
     modified_ = true;
 }
 
 void OrderList::remove(std::size_t index) {
     orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!searchForms_.empty()) searchForms_.erase(searchForms_.begin() + static_cast<std::ptrdiff_t>(index));
     modified_ = true;
 }
 
@@ -172,6 +190,7 @@ void OrderList::resortOrders(uint8_t key) {
     if (key == sortKey_ && inOrder()) return;
     sortKey_ = key;
     modified_ = true;
+    searchForms_.clear();
     switch (key) {
         case kSortByNumber:
             stableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; });
@@ -198,6 +217,7 @@ void OrderList::resortOrders(uint8_t key) {
 void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity,
                         int growth, uint8_t duplicates, uint8_t sortKey, int32_t nextNumber) {
     orders_ = std::move(orders);
+    searchForms_.clear();
     capacity_ = std::max<int>(capacity, static_cast<int>(orders_.size()));
     growth_ = growth;
     duplicates_ = duplicates;
@@ -220,6 +240,7 @@ bool OrderList::needsRequisitesBlock() const {
 }
 
 void OrderList::restoreRequisites(std::size_t index, const PaymentOrder& from) {
+    if (!searchForms_.empty()) searchForms_[index].reset();
     PaymentOrder& o = *orders_[index];
     auto take = [](PartyRequisites& to, const PartyRequisites& p) {
         to.account = p.account;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dates.h"
@@ -76,6 +77,16 @@ int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b)
 // The day number the list sorts dates by: DayNumber, computed without a loop.
 int32_t SortDayNumber(const PackedDate& date);
 
+// What a search compares of an order (ordersearch.h): its number, its amount, and its payer,
+// recipient and purpose folded (FoldForSearch), one line each. Kept together, apart from the
+// order, so that a search over a list reads these bytes and nothing else.
+struct OrderSearchForm {
+    int32_t number = 0;
+    Real6 amount;
+    std::string texts;
+    std::string numbers;  // the parties' accounts and ИНН, each between line feeds
+};
+
 class OrderList {
 public:
     static constexpr int16_t kDefaultGrowth = 20;
@@ -87,6 +98,11 @@ public:
     std::size_t size() const { return orders_.size(); }
     bool empty() const { return orders_.empty(); }
     const PaymentOrder& operator[](std::size_t i) const { return *orders_[i]; }
+    // The order's search form. Kept with the order: made by the first search that needs it and
+    // again after the order changed (every change of an order goes through the list, which
+    // drops its form then), so a search over the list is one scan of these bytes and folds
+    // nothing, and an open pays nothing for them.
+    const OrderSearchForm& searchForm(std::size_t i) const;
 
     uint8_t sortKey() const { return sortKey_; }
     int32_t nextNumber() const { return nextNumber_; }
@@ -146,6 +162,10 @@ private:
     std::size_t sortedPlace(const PaymentOrder& order) const;
 
     std::vector<std::unique_ptr<PaymentOrder>> orders_;
+    // Beside orders_, index for index, once a search asked for them; an order's entry is empty
+    // until its form is made. Kept apart from the orders so that an open, an insert and a sort
+    // move no more than they did without it; a sort drops them all.
+    mutable std::vector<std::unique_ptr<const OrderSearchForm>> searchForms_;
     int capacity_ = 0;
     int growth_ = kDefaultGrowth;
     uint8_t duplicates_ = 1;

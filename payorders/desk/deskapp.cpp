@@ -138,7 +138,7 @@ void OrderDeskApp::handleEvent(Event& e) {
 void OrderDeskApp::idle() {
     Application::idle();
     if (clock) clock->refresh();
-    if (heap) heap->refresh();
+    if (heap) heap->refresh(statusLine);
 }
 
 void OrderDeskApp::outOfMemory() {

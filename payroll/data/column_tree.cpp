@@ -37,6 +37,14 @@ std::string ColumnNode::exportText(const uint8_t* row) const {
     return s.str();
 }
 int ColumnNode::parse(std::string_view, uint8_t*) const { return 0; }
+
+IntegerRange IntegerRangeOf(int dataSize) {
+    switch (dataSize) {
+        case 1: return {0, 255};
+        case 2: return {-32768, 32767};
+        default: return {-2147483648LL, 2147483647LL};
+    }
+}
 void ColumnNode::space(uint8_t*, bool) const {}
 
 namespace {
@@ -105,6 +113,26 @@ private:
     int decimals_;
 };
 
+// The 1-based position of the digit at which a whole number the conversion accepted leaves
+// [lo, hi]: the position of the error a cell reports, as the conversion reports the digit that
+// overflows 32 bits. 0 when it stays inside.
+int OutOfRangePosition(std::string_view s, long long lo, long long hi) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int base = 10;
+    if (i < s.size() && s[i] == '$') base = 16, ++i;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c - 'a' + 10;
+        v = v * base + d;
+        if (negative ? -v < lo : v > hi) return static_cast<int>(i + 1);
+        if (v > (1LL << 40)) break;  // far outside any kind already
+    }
+    return 0;
+}
+
 // The integer kinds differ only in their size and how the value is taken from the row.
 class IntegerColumn : public ColumnNode {
 public:
@@ -119,12 +147,18 @@ public:
         ShortString s = normaliseNumber(text, false);
         IntConversion c = ValInt(s.view());
         if (c.code != 0) return c.code;
+        // A value the kind cannot hold is refused, never stored by its low bits (300 would
+        // have been 44 in a byte).
+        const IntegerRange r = IntegerRangeOf(dataSize_);
+        if (c.value < r.lo || c.value > r.hi) {
+            const int p = OutOfRangePosition(s.view(), r.lo, r.hi);
+            return p > 0 ? p : static_cast<int>(s.size());
+        }
         uint8_t* p = row + dataOffset_;
-        // The narrow kinds keep the low bits: 300 typed into a byte column stores 44.
         if (dataSize_ == 1)
             StoreByte(p, static_cast<uint8_t>(c.value));
         else if (dataSize_ == 2)
-            StoreI16(p, static_cast<int16_t>(static_cast<uint16_t>(c.value)));
+            StoreI16(p, static_cast<int16_t>(c.value));
         else
             StoreI32(p, c.value);
         return 0;

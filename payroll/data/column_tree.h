@@ -103,6 +103,14 @@ private:
     const ColumnNode* firstLeaf_ = nullptr;
 };
 
+// The values a whole-number cell of a data size holds: a byte 0-255, 16 bits -32768-32767,
+// 32 bits the whole Int32.
+struct IntegerRange {
+    long long lo = 0;
+    long long hi = 0;
+};
+IntegerRange IntegerRangeOf(int dataSize);
+
 // ---- constructors ----
 std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
                                       std::unique_ptr<ColumnNode> next);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace payroll {
 
@@ -18,13 +19,17 @@ public:
             std::memset(r_.resultsBytes() + off, 0, 6);
             return 0;
         }
+        // The stored value comes out of the rounding itself, not from reading the image back:
+        // the same value, at a fraction of the cost, for every figure of every employee.
         Real6 stored;
-        if (!Real6::tryFrom(v, stored)) {
+        long double value;
+        if (!Real6::tryFrom(v, stored, value)) {
             ok_ = false;
             stored = Real6::saturate(v);
+            value = stored.value();
         }
         r_.setResultReal(off, stored);
-        return stored.value();
+        return value;
     }
     bool ok() const { return ok_; }
 
@@ -32,6 +37,20 @@ private:
     EmployeeRecord& r_;
     bool ok_ = true;
 };
+
+// The typed columns copied one by one with offsets and sizes the compiler knows, so that each
+// is a move or two in place of a call of memcpy with a size it has to look at (a third of the
+// computation's time when the loop over the table did it). The same bytes either way.
+template <std::size_t I>
+void copyTypedResult(EmployeeRecord& r) {
+    constexpr TypedResult t = kTypedResults[I];
+    std::memcpy(r.resultsBytes() + t.result, r.storedBytes() + t.stored, t.size);
+}
+
+template <std::size_t... I>
+void copyTypedResults(EmployeeRecord& r, std::index_sequence<I...>) {
+    (copyTypedResult<I>(r), ...);
+}
 
 }  // namespace
 
@@ -78,6 +97,8 @@ bool computeEmployee(EmployeeRecord& r) {
 
     r.setResultI32(rs::resPersonnelNo, r.storedI32(st::personnelNo));
     r.setResultByte(rs::resCategory, r.storedByte(st::category));
+    // The columns the user types come from where the record keeps them, image for image.
+    copyTypedResults(r, std::make_index_sequence<kTypedResults.size()>{});
 
     Real6 rateStart = Real6::fromBytes(r.storedBytes() + st::rateStart);
     Real6 rateNew = Real6::fromBytes(r.storedBytes() + st::rateNew);
@@ -92,7 +113,6 @@ bool computeEmployee(EmployeeRecord& r) {
     r.setResultReal(timeRate ? rs::payPiece : rs::payTime, r.resultReal6(rs::salary));
     store(timeRate ? rs::payTime : rs::payPiece, 0);
     const long double piece = timeRate ? S : 0, time = timeRate ? 0 : S;
-    const long double extra = store(rs::payExtra, 0);
     const long double payClass = store(rs::payClass, S * (card(st::allowClass) + card(st::allowIrregularDay)));
     const long double other1 =
         store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
@@ -101,20 +121,15 @@ bool computeEmployee(EmployeeRecord& r) {
     const long double rate = otherRate(r.storedByte(st::fieldWork) != 0, r.storedByte(st::pensioner) != 0);
     const long double other2 = store(rs::payOther2, S * rate + card(st::personalAllowance));
 
-    r.setResultByte(rs::sickDays, 0);
-    const long double sick = store(rs::sickPay, 0);
-    r.setResultByte(rs::vacationDays, 0);
-    const long double vacation = store(rs::vacationPay, 0);
-    const long double field = store(rs::fieldPay, 0);
-
     long double accrued = piece;
-    for (long double v : {time, extra, payClass, other1, res(rs::payHighAltitude), district, other2, sick, vacation, field})
+    for (long double v : {time, res(rs::payExtra), payClass, other1, res(rs::payHighAltitude), district, other2,
+                          res(rs::sickPay), res(rs::vacationPay), res(rs::fieldPay)})
         accrued += v;
     const long double totalAccrued = store(rs::totalAccrued, accrued);
 
     long double deducted = 0;
     for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
-        deducted += store(off, 0);
+        deducted += res(off);
     const long double totalDeducted = store(rs::totalDeducted, deducted);
 
     store(rs::balanceEnd, res(rs::balanceStart) + totalAccrued - totalDeducted);

@@ -80,40 +80,57 @@ TEST(PayrollCompute, NewEmployeeGivesZeroEverywhere) {
     for (uint8_t b : r.resultsImage()) ASSERT_EQ(b, 0);
 }
 
-TEST(PayrollCompute, ResetsTypedColumnsAndKeepsTheUsersOwn) {
+TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
     EmployeeRecord r = Tariff(kTariffSalary, 10, 10, 10);
     r.setStoredI32(stored::personnelNo, 77);
     r.setStoredByte(stored::category, 3);
-    // Typed into the results window: the computation resets these…
-    for (std::size_t off : {results::sickPay, results::vacationPay, results::fieldPay, results::payExtra,
-                            results::dedFirstHalf, results::dedSecondHalf, results::dedIncomeTax, results::dedWrits,
-                            results::dedDeposited, results::dedOther, results::totalDeducted})
-        r.setResultReal(off, Money(5));
-    r.setResultByte(results::sickDays, 4);
-    r.setResultByte(results::vacationDays, 4);
-    // …and keeps these.
-    r.setResultReal(results::balanceStart, Money(50));
-    r.setResultReal(results::payHighAltitude, Money(7));
-    r.setResultByte(results::workedDays, 21);
-    r.setResultByte(results::absSickDays, 2);
-    r.setResultByte(results::absLeaveDays, 3);
+    // Typed into the results window and committed: kept in the record, then computed.
+    struct Typed {
+        std::size_t off;
+        long double v;
+    } typed[] = {
+        {results::balanceStart, 50}, {results::payHighAltitude, 7}, {results::payExtra, 11},
+        {results::sickPay, 20},      {results::vacationPay, 30},    {results::fieldPay, 40},
+        {results::dedFirstHalf, 60}, {results::dedSecondHalf, 1},   {results::dedIncomeTax, 2},
+        {results::dedWrits, 3},      {results::dedDeposited, 4},    {results::dedOther, 5},
+    };
+    for (const auto& t : typed) r.setResultReal(t.off, Money(t.v));
+    for (std::size_t off : {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays,
+                            results::vacationDays})
+        r.setResultByte(off, static_cast<uint8_t>(off));
+    // A figure the computation derives is not kept: its typed value goes.
+    r.setResultReal(results::payClass, Money(999));
+    r.keepTypedResults();
     computeEmployee(r);
 
     EXPECT_EQ(r.resultI32(results::resPersonnelNo), 77);
     EXPECT_EQ(r.resultByte(results::resCategory), 3);
-    for (std::size_t off : {results::sickPay, results::vacationPay, results::fieldPay, results::payExtra,
-                            results::dedFirstHalf, results::dedSecondHalf, results::dedIncomeTax, results::dedWrits,
-                            results::dedDeposited, results::dedOther, results::totalDeducted})
-        EXPECT_EQ(r.resultReal(off), 0) << off;
-    EXPECT_EQ(r.resultByte(results::sickDays), 0);
-    EXPECT_EQ(r.resultByte(results::vacationDays), 0);
-    EXPECT_EQ(r.resultReal(results::payHighAltitude), 7);
-    EXPECT_EQ(r.resultByte(results::workedDays), 21);
-    EXPECT_EQ(r.resultByte(results::absSickDays), 2);
-    EXPECT_EQ(r.resultByte(results::absLeaveDays), 3);
-    // 100 salary + 7 high-altitude + 13 district.
-    EXPECT_EQ(r.resultReal(results::totalAccrued), Real6::saturate(100 + 7 + 100 * 0.13L).value());
-    EXPECT_EQ(r.resultReal(results::balanceEnd), Real6::saturate(50 + r.resultReal(results::totalAccrued)).value());
+    for (const auto& t : typed) EXPECT_EQ(r.resultReal(t.off), Money(t.v).value()) << t.off;
+    for (std::size_t off : {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays,
+                            results::vacationDays})
+        EXPECT_EQ(r.resultByte(off), off);
+    EXPECT_EQ(r.resultReal(results::payClass), 0);
+    // 100 salary + 11 extra + 7 high-altitude + 13 district + 20 sick + 30 vacation + 40 field.
+    EXPECT_EQ(r.resultReal(results::totalAccrued), Real6::saturate(100 + 11 + 7 + 100 * 0.13L + 20 + 30 + 40).value());
+    EXPECT_EQ(r.resultReal(results::totalDeducted), 75);
+    EXPECT_EQ(r.resultReal(results::balanceEnd),
+              Real6::saturate(50 + r.resultReal(results::totalAccrued) - 75).value());
+
+    // The record keeps them: a copy of its stored part alone computes the same results.
+    EmployeeRecord read = EmployeeRecord::fromStored(r.storedBytes());
+    computeEmployee(read);
+    EXPECT_EQ(read.resultsImage(), r.resultsImage());
+}
+
+TEST(PayrollCompute, AnUnkeptResultsEditIsReplacedByTheKeptValue) {
+    // Only the record's stored part is the truth: results written without keepTypedResults
+    // (as after reading, all zero) are what the stored part says after a computation.
+    EmployeeRecord r = Tariff(kTariffSalary, 10, 10, 10);
+    r.setTypedReal(results::dedFirstHalf, Money(25));
+    r.setResultReal(results::dedFirstHalf, Money(70));
+    computeEmployee(r);
+    EXPECT_EQ(r.resultReal(results::dedFirstHalf), 25);
+    EXPECT_EQ(r.resultReal(results::totalDeducted), 25);
 }
 
 TEST(PayrollCompute, OverflowIsToldAndStoresTheLargestReal) {
@@ -173,8 +190,10 @@ TEST(PayrollCompute, SixByteImagesMatchTheExactModel) {
         r.setStoredReal(stored::allowHardConditions, R6(c.aHard));
         r.setStoredReal(stored::allowForeman, R6(c.aFore));
         r.setStoredReal(stored::personalAllowance, R6(c.personal));
-        r.setResultReal(results::balanceStart, R6(c.balance));
-        r.setResultReal(results::payHighAltitude, R6(c.high));
+        // The two columns every earlier version kept as typed; all else typed stays zero, so
+        // these images are the ones the computation has always given.
+        r.setTypedReal(results::balanceStart, R6(c.balance));
+        r.setTypedReal(results::payHighAltitude, R6(c.high));
         EXPECT_TRUE(computeEmployee(r));
         auto img = [&](std::size_t off) { return HexOf(r.resultsBytes() + off, 6); };
         EXPECT_EQ(img(results::salary), c.salary);

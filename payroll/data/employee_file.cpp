@@ -271,7 +271,7 @@ void EmployeeFile::readAll(unsigned threads) {
 
     if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(stReadError, errno);
     uint8_t head[6];
-    if (!readFull(fd, head, sizeof head) || !readFull(fd, reservedA_.data(), reservedA_.size()) ||
+    if (!readFull(fd, head, sizeof head) || !readFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
         !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
         return fail(stReadError, errno);
     lastPersonnelNo = LoadI32(head);
@@ -302,22 +302,7 @@ static_assert(std::is_trivially_destructible_v<EmployeeRecord>);
 void EmployeeFile::readEmployees(int n, unsigned threads) {
     const std::vector<EmployeeSlice> slices = PlanSlices(n, threads);
     std::vector<SliceOutcome> outcomes(slices.size());
-    {
-        // The calling thread reads the first slice itself; a thread the system refuses leaves its
-        // slice to the calling thread too, after its own.
-        std::vector<std::jthread> workers;
-        std::vector<std::size_t> leftOver;
-        workers.reserve(slices.size());
-        for (std::size_t i = 1; i < slices.size(); ++i) {
-            try {
-                workers.emplace_back(readSlice, fd_, block_, slices[i], std::ref(outcomes[i]));
-            } catch (const std::system_error&) {
-                leftOver.push_back(i);
-            }
-        }
-        readSlice(fd_, block_, slices[0], outcomes[0]);
-        for (std::size_t i : leftOver) readSlice(fd_, block_, slices[i], outcomes[i]);
-    }  // every worker joins here
+    RunOnSlices(slices.size(), [&](std::size_t i) { readSlice(fd_, block_, slices[i], outcomes[i]); });
 
     for (std::size_t i = 0; i < slices.size(); ++i) {
         for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
@@ -326,7 +311,24 @@ void EmployeeFile::readEmployees(int n, unsigned threads) {
     loaded_ = true;
 }
 
-bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
+void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work) {
+    // The calling thread takes the first slice itself; a thread the system refuses leaves its
+    // slice to the calling thread too, after its own.
+    std::vector<std::jthread> workers;
+    std::vector<std::size_t> leftOver;
+    workers.reserve(count);
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            workers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        }
+    }
+    if (count > 0) work(0);
+    for (std::size_t i : leftOver) work(i);
+}  // every worker joins here
+
+bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit) {
     SafeSave out;
     auto abandon = [&] {
         fail(stWriteError, out.error());
@@ -339,6 +341,11 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     // from the start.
     if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
     if (!putImage(out, filler, true)) return false;
+    if (beforeCommit && !beforeCommit()) {
+        out.abandon();
+        fail(stWriteError, EIO);
+        return false;
+    }
 
     bool ok = out.commit();
     if (out.renamed()) {
@@ -351,7 +358,90 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler) {
     if (!ok) return abandon();
     // What a rescue copy held is in the file now, or was turned down for what is.
     if (!filler) DropRescueCopy(diskPath_);
+    sealArchiveCopy();
     return true;
+}
+
+void EmployeeFile::sealArchiveCopy() {
+    if (sealAfterSave_.empty()) return;
+    struct stat st{};
+    if (::stat(sealAfterSave_.c_str(), &st) == 0)
+        ::chmod(sealAfterSave_.c_str(), st.st_mode & 07555);
+    sealAfterSave_.clear();
+}
+
+bool EmployeeFile::keepArchiveCopy(const std::string& path, int& err) {
+    err = 0;
+    if (!loaded_ || fd_ < 0) {
+        err = EBADF;
+        return false;
+    }
+    if (::link(diskPath_.c_str(), path.c_str()) == 0) {
+        // The copy is the file itself until the next save gives the database a new one: only
+        // then may its bits change, or the database would take them over.
+        sealAfterSave_ = path;
+        return true;
+    }
+    if (errno == EEXIST) {
+        err = EEXIST;
+        return false;
+    }
+    // No hard links here (or not across to that name): the file's bytes, copied whole.
+    return writeSealedCopy(path, [this](SafeSave& out) { return out.copyTail(fd_, 0); }, err);
+}
+
+bool EmployeeFile::writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill,
+                                   int& err) const {
+    SafeSave out;
+    struct stat st{};
+    errno = 0;
+    bool ok = out.begin(path, SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
+              fill(out) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
+    if (!ok) {
+        err = out.error() != 0 ? out.error() : (errno != 0 ? errno : EIO);
+        out.abandon();
+        return false;
+    }
+    ::close(out.takeFd());
+    return true;
+}
+
+bool EmployeeFile::takeImage(std::vector<uint8_t>& image) const {
+    if (!loaded_ || fd_ < 0) return false;
+    try {
+        image.resize(kDataStart + kStoredSize * items_.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* p = image.data();
+    if (::pread(fd_, p, kHeadAreaSize, 0) != static_cast<ssize_t>(kHeadAreaSize)) return false;
+    p += kHeadAreaSize;
+    StoreI32(p, lastPersonnelNo);
+    StoreI16(p + 4, static_cast<int16_t>(items_.size()));
+    p += 6;
+    std::memcpy(p, periods_->yearBlock.data(), periods_->yearBlock.size());
+    p += periods_->yearBlock.size();
+    std::memcpy(p, reservedB_.data(), reservedB_.size());
+    p += reservedB_.size();
+    std::memcpy(p, periods_->bytes.data(), kPeriodTableSize);
+    p += kPeriodTableSize;
+    for (const auto* e : items_) {
+        std::memcpy(p, e->storedBytes(), kStoredSize);
+        p += kStoredSize;
+    }
+    return true;
+}
+
+bool EmployeeFile::writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const {
+    return writeSealedCopy(path, [&image](SafeSave& out) { return out.append(image.data(), image.size()); }, err);
+}
+
+void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
+    if (image.size() != kDataStart + kStoredSize * items_.size()) return;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        std::memcpy(items_[i]->storedBytes(), image.data() + kDataStart + kStoredSize * i, kStoredSize);
+        computeEmployee(*items_[i]);
+    }
 }
 
 bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail) {
@@ -363,7 +453,7 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
         // Byte 127 is never written: in a new file it reads as 0.
         const uint8_t zero = 0;
         out.append(&zero, 1);
-        reservedA_.fill(0);
+        periods_->yearBlock.fill(0);
         reservedB_.fill(0);
         periods_->bytes.fill(0);
     } else {
@@ -381,7 +471,7 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
     StoreI32(fixed, lastPersonnelNo);
     StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
     out.append(fixed, sizeof fixed);
-    out.append(reservedA_.data(), reservedA_.size());
+    out.append(periods_->yearBlock.data(), periods_->yearBlock.size());
     out.append(reservedB_.data(), reservedB_.size());
     out.append(periods_->bytes.data(), kPeriodTableSize);
     for (const auto& e : items_) out.append(e->storedBytes(), kStoredSize);
@@ -415,19 +505,18 @@ bool EmployeeFile::takeRescueCopy() {
     std::swap(block_, copy->block_);
     std::swap(blockCount_, copy->blockCount_);
     std::swap(periods_, copy->periods_);
-    std::swap(reservedA_, copy->reservedA_);
     std::swap(reservedB_, copy->reservedB_);
     lastPersonnelNo = copy->lastPersonnelNo;
     modified = true;
     return true;
 }
 
-void EmployeeFile::save() {
+void EmployeeFile::save(const std::function<bool()>& beforeCommit) {
     if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
     // The save needs one buffer and one piece of the old tail; should even that be missing, the
     // save fails with ENOMEM and the old file stays.
     try {
-        writeImage(nullptr);
+        writeImage(nullptr, beforeCommit);
     } catch (const std::bad_alloc&) {
         fail(stWriteError, ENOMEM);
     }
@@ -509,9 +598,19 @@ HireResult hireByName(EmployeeFile& file, std::string_view typedText) {
     LatinLookStr(name);
     r.name = name;
     if (name.empty()) return r;
-    if (file.indexOfName(ShortString(name.view(), kFullNameMax).view()) >= 0) {
-        r.outcome = HireResult::Duplicate;
-        return r;
+    // A blank before or after a name does not make it another one ("Пак Виктор Сергеевич " is
+    // "Пак Виктор Сергеевич"): the stored 50 characters are compared without their outer blanks.
+    ShortString wanted(name.view(), kFullNameMax);
+    TrimBlanks(wanted);
+    for (int i = 0; i < file.count(); ++i) {
+        ShortString other = file.at(i)->fullName();
+        TrimBlanks(other);
+        if (other.view() == wanted.view()) {
+            // The message names the one who works here, as the list shows them.
+            r.name = file.at(i)->fullName();
+            r.outcome = HireResult::Duplicate;
+            return r;
+        }
     }
     auto e = std::make_unique<EmployeeRecord>();
     e->setFullName(name.view());

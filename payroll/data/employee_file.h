@@ -10,7 +10,9 @@
 //     127      1  never written by a save; readers ignore it
 //     128      4  Int32 lastPersonnelNo, the last personnel number handed out
 //     132      2  Int16 N, the employee count
-//     134    150  reserved block A, carried unchanged
+//     134    150  reserved block A: the year block of the period table (period_table.h), the
+//                 file's year, its closed months and the deductions' end balances; zero in a
+//                 file no month was closed in
 //     284     66  reserved block B, carried unchanged
 //     350  12833  the period table (period_table.h)
 //   13183  813·N  the stored parts of the N employees (employee_record.h), in register order
@@ -31,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +82,9 @@ struct EmployeeSlice {
 // `threads` of them (0: DefaultOpenThreads()), and no more than count / kEmployeesPerThread, but
 // always one at least. The slices cover 0 … count − 1 in order.
 std::vector<EmployeeSlice> PlanSlices(int count, unsigned threads = 0);
+// Runs work(0) … work(count − 1), each on a thread of its own but the first, which the calling
+// thread takes (as it takes any the system refuses a thread for); all have ended on return.
+void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work);
 
 class EmployeeFile {
 public:
@@ -109,8 +115,10 @@ public:
     EmployeeFile& operator=(const EmployeeFile&) = delete;
 
     // Writes the whole database (see the head of this file). A database whose file could not be
-    // opened or read is never written: the save is refused with stWriteError.
-    void save();
+    // opened or read is never written: the save is refused with stWriteError. `beforeCommit`,
+    // when given, runs once the new image is written and before it takes the file's place; its
+    // false abandons the save (stWriteError, EIO), the old file as it was.
+    void save(const std::function<bool()>& beforeCommit = {});
 
     int16_t status() const { return status_; }
     // The system's error number behind a negative status (0 when there is none).
@@ -158,12 +166,29 @@ public:
     // changed) when the copy cannot be read. The next successful save removes the copy.
     bool takeRescueCopy();
 
+    // The file the saves replace (a symbolic link resolved).
+    const std::string& diskPath() const { return diskPath_; }
+    // Keeps the file as it stands on disk under `path` as well, read only, for the month's
+    // close (month_close.h): a second name for the same file where the file system allows it
+    // (the next save puts a new file under the database's name and leaves this one with the
+    // old content; the copy turns read-only once that save is done), else a copy of its bytes
+    // through the crash-safe save. Never over an existing file. False (and the errno) with
+    // nothing left behind.
+    bool keepArchiveCopy(const std::string& path, int& err);
+    // The same copy made from what memory holds instead (the database as a save would write it,
+    // without the old file's bytes past its end): `image` taken now, while the records are as
+    // they are, and written by WriteArchiveCopy, which may run on another thread.
+    bool takeImage(std::vector<uint8_t>& image) const;
+    bool writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const;
+    // The employees' stored parts put back from such an image (and computed again).
+    void restoreEmployees(const std::vector<uint8_t>& image);
+
     bool modified = false;
     int32_t lastPersonnelNo = 0;
     PeriodTable& periodTable() { return *periods_; }
     const PeriodTable& periodTable() const { return *periods_; }
     // The reserved blocks of this file, carried unchanged through its saves.
-    const std::array<uint8_t, kReservedASize>& reservedA() const { return reservedA_; }
+    const std::array<uint8_t, kReservedASize>& reservedA() const { return periods_->yearBlock; }
     const std::array<uint8_t, kReservedBSize>& reservedB() const { return reservedB_; }
 
 private:
@@ -171,11 +196,15 @@ private:
     void readAll(unsigned threads);
     void readEmployees(int n, unsigned threads);
     // With `filler` a new file (its head area made here); without it a save of the open one.
-    bool writeImage(const std::array<uint8_t, kFillerSize>* filler);
+    bool writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit = {});
     // Appends the image (the new file's head with `filler`, else the old file's) and, with
     // `withTail`, the old file's bytes past the new end.
     bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
     void fail(int16_t status, int err);
+    void sealArchiveCopy();
+    // A copy beside the file through the crash-safe save, never over an existing file, with the
+    // file's owner and its bits less the write bits; `fill` writes its content.
+    bool writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill, int& err) const;
     void destroy(EmployeeRecord* record);
 
     // The employees in register order. Those read from the file live in one block allocated
@@ -186,6 +215,7 @@ private:
     std::size_t blockCount_ = 0;
     std::string fileName_;
     std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
+    std::string sealAfterSave_;  // an archive copy sharing the file, made read-only by the next save
     int fd_ = -1;
     Access access_ = Access::ReadWrite;
     bool locked_ = false;  // the file's description holds the write lock
@@ -195,7 +225,6 @@ private:
     int errno_ = 0;
     bool loaded_ = false;
     std::unique_ptr<PeriodTable> periods_ = std::make_unique<PeriodTable>();
-    std::array<uint8_t, kReservedASize> reservedA_{};
     std::array<uint8_t, kReservedBSize> reservedB_{};
 };
 

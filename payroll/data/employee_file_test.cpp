@@ -36,9 +36,10 @@ struct Fixture {
     uint8_t seed = 1;
 
     std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> f;
+        // Made with the signature rather than inserted into an empty vector, which g++ 12 takes
+        // for a write past its end.
         std::string_view sig = "KVT 1.O Данные сотрудников "_cp;
-        f.insert(f.end(), sig.begin(), sig.end());
+        std::vector<uint8_t> f(sig.begin(), sig.end());
         for (uint8_t b : {0x0D, 0x0A, 0x1A, 0xFB, 0x98, 0xC7, 0xA0}) f.push_back(b);
         while (f.size() < 127) f.push_back(0xCD);
         f.push_back(byte127);
@@ -635,6 +636,34 @@ TEST(PayrollFileSlices, ManyThreadsReadWhatOneReads) {
     }
 }
 
+// FNV-1a over every record's results and the open's status: one figure for a whole department.
+uint64_t ResultsDigest(const EmployeeFile& f) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    auto mix = [&h](uint8_t b) { h = (h ^ b) * 0x100000001B3ull; };
+    mix(static_cast<uint8_t>(f.status()));
+    for (int i = 0; i < f.count(); ++i)
+        for (uint8_t b : f.at(i)->resultsImage()) mix(b);
+    return h;
+}
+
+// The computation's arithmetic is tuned for speed; what it computes must not move by a bit. A
+// department of the most employees a file holds, every stored byte drawn at random (figures
+// from tiny to overflowing, every day count and flag), opened on one thread and on several:
+// the results of all of them are those the computation gave before any tuning, which this
+// digest was taken from. (When what the computation reads or writes changes on purpose, the
+// digest is taken again from the computation of that change alone.)
+TEST(PayrollFileSlices, TheLargestDepartmentComputesAsItAlwaysHas) {
+    FileDb db;
+    const Fixture fx = LargeDepartment(kMaxEmployees);
+    WriteAll(db.path, fx.bytes());
+    auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, 1);
+    ASSERT_EQ(one->status(), stOk);
+    ASSERT_EQ(one->count(), kMaxEmployees);
+    EXPECT_EQ(ResultsDigest(*one), 0xB091C7C0893A0AC7ull) << std::hex << ResultsDigest(*one);
+    auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
+    EXPECT_EQ(ResultsDigest(*many), ResultsDigest(*one));
+}
+
 TEST(PayrollFileSlices, AFileCutAnywhereFailsAsOnOneThread) {
     const Fixture fx = LargeDepartment(kLargeCount);
     const auto whole = fx.bytes();
@@ -712,7 +741,7 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
         // Each run of blanks becomes one; the look-alikes а, о turn into the Latin a, o.
         {"  Иванов   Иван ", HireResult::Hired, " Ивaнoв Ивaн "},
         {" Ивaнoв Ивaн ", HireResult::Duplicate, ""},
-        {"Иванов Иван", HireResult::Hired, "Ивaнoв Ивaн"},  // differs in its outer blanks
+        {"Иванов Иван", HireResult::Duplicate, ""},        // outer blanks make no other name
         {"   ", HireResult::Hired, " "},                   // one blank is a name
         {"\t ", HireResult::Duplicate, ""},
         {"КОРОТКОВ", HireResult::Hired, "KOPOTKOB"},  // look-alikes turned Latin

@@ -16,7 +16,16 @@
 //              175 Int16 timeHours, 177 Byte pieceDays, 178 Byte fieldAllowanceDays,
 //              179 Byte×10 absenceDays, 189 Byte holidayHours, 190 Byte shiftTravelDays,
 //              191 Byte normDays, 192 Byte×4 highAltitudePct, 196 Byte radioactiveWorkDays
-//   197 616  reserved, carried unchanged
+//   197  77  the results typed by the user, kept from one reading to the next (the computation
+//            takes them as inputs; a record that holds zeros here computes as one that never
+//            had them):
+//              197 Byte workedDays ("Раб"), 198 Byte absSickDays ("Б/С"), 199 Byte absLeaveDays ("Л"),
+//              200 Real balanceStart (the opening "Остаток"), 206 Real payHighAltitude,
+//              212 Real payExtra, 218 Byte sickDays, 219 Real sickPay, 225 Byte vacationDays,
+//              226 Real vacationPay, 232 Real fieldPay, 238 Real×6 the six deductions, from
+//              dedFirstHalf to dedOther, in the results' order
+//   274 539  reserved, carried unchanged
+// Readers of the older layout see 197-812 as reserved bytes and carry them unchanged.
 // Integers are little-endian; a Real is the 6-byte real of core/real6.h.
 //
 // The windows address the record only through these slices and their column trees, so the
@@ -76,7 +85,9 @@ inline constexpr std::size_t shiftTravelDays = 190;
 inline constexpr std::size_t normDays = 191;
 inline constexpr std::size_t highAltitudePct = 192;  // 4 bytes, grades I-IV
 inline constexpr std::size_t radioactiveWorkDays = 196;
-inline constexpr std::size_t reservedTail = 197;  // 616 bytes
+inline constexpr std::size_t typedResults = 197;  // 77 bytes, below
+inline constexpr std::size_t typedResultsSize = 77;
+inline constexpr std::size_t reservedTail = 274;  // 539 bytes
 }  // namespace stored
 
 // Offsets in the results block (the results window's slice).
@@ -112,6 +123,28 @@ inline constexpr std::size_t dedOther = 130;
 inline constexpr std::size_t totalDeducted = 136;
 inline constexpr std::size_t balanceEnd = 142;
 }  // namespace results
+
+// The results columns the user types, and where each is kept in the stored part: the results
+// block's own offset, the stored one, and the size (1 for a day count, 6 for a real).
+struct TypedResult {
+    std::size_t result;
+    std::size_t stored;
+    std::size_t size;
+};
+inline constexpr std::array<TypedResult, 17> kTypedResults = {{
+    {results::workedDays, 197, 1},    {results::absSickDays, 198, 1},   {results::absLeaveDays, 199, 1},
+    {results::balanceStart, 200, 6},  {results::payHighAltitude, 206, 6}, {results::payExtra, 212, 6},
+    {results::sickDays, 218, 1},      {results::sickPay, 219, 6},       {results::vacationDays, 225, 1},
+    {results::vacationPay, 226, 6},   {results::fieldPay, 232, 6},      {results::dedFirstHalf, 238, 6},
+    {results::dedSecondHalf, 244, 6}, {results::dedIncomeTax, 250, 6},  {results::dedWrits, 256, 6},
+    {results::dedDeposited, 262, 6},  {results::dedOther, 268, 6},
+}};
+// Where a typed results column is kept in the stored part.
+constexpr std::size_t typedStoredOffset(std::size_t resultOffset) {
+    for (const auto& t : kTypedResults)
+        if (t.result == resultOffset) return t.stored;
+    return 0;
+}
 
 // Codes of the card.
 enum TariffKind : uint8_t { kTariffSalary = 0, kTariffTimeRate = 1 };
@@ -175,6 +208,16 @@ public:
     void setResultI32(std::size_t off, int32_t v) { StoreI32(results_.data() + off, v); }
     void setResultReal(std::size_t off, const Real6& v) { v.toBytes(results_.data() + off); }
 
+    // The typed results columns as the results block holds them now (a cell of the results
+    // window was committed) are kept in the stored part, where the next computation, save and
+    // reading find them.
+    void keepTypedResults() {
+        for (const auto& t : kTypedResults) std::memcpy(stored_.data() + t.stored, results_.data() + t.result, t.size);
+    }
+    // The typed value of a results column as kept in the stored part.
+    long double typedReal(std::size_t resultOffset) const { return storedReal(typedStoredOffset(resultOffset)); }
+    void setTypedReal(std::size_t resultOffset, const Real6& v) { setStoredReal(typedStoredOffset(resultOffset), v); }
+
     int32_t personnelNo() const { return storedI32(stored::personnelNo); }
     void setPersonnelNo(int32_t n) { setStoredI32(stored::personnelNo, n); }
 
@@ -184,5 +227,14 @@ private:
 };
 
 static_assert(sizeof(EmployeeRecord) == kStoredSize + kResultsSize);
+// The typed results lie one after the other from stored offset 197, each of its column's size.
+static_assert([] {
+    std::size_t at = stored::typedResults;
+    for (const auto& t : kTypedResults) {
+        if (t.stored != at) return false;
+        at += t.size;
+    }
+    return at == stored::typedResults + stored::typedResultsSize && at == stored::reservedTail;
+}());
 
 }  // namespace payroll

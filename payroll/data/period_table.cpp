@@ -1,6 +1,9 @@
 #include "payroll/data/period_table.h"
 
+#include <cstring>
+
 #include "core/cp866.h"
+#include "core/lebytes.h"
 
 namespace payroll {
 
@@ -11,6 +14,39 @@ int periodRowCount(const PackedDate& today) {
 }
 
 int periodRowCount() { return periodRowCount(Today()); }
+
+int periodRowCount(const PeriodTable& table) {
+    if (table.markedYear() == 0) return periodRowCount();
+    const int d = table.lastClosedMonth() + 1;
+    return d + d / 3;
+}
+
+int PeriodTable::markedYear() const { return LoadI16(yearBlock.data() + yearblock::year); }
+
+uint16_t PeriodTable::closedMonths() const {
+    return static_cast<uint16_t>(LoadU16(yearBlock.data() + yearblock::closed) & 0x0FFFu);
+}
+
+int PeriodTable::lastClosedMonth() const {
+    for (int m = 11; m >= 0; --m)
+        if (monthClosed(m)) return m;
+    return -1;
+}
+
+void PeriodTable::setMark(int year, uint16_t closed) {
+    StoreI16(yearBlock.data() + yearblock::year, static_cast<int16_t>(year));
+    StoreU16(yearBlock.data() + yearblock::closed, closed);
+}
+
+uint8_t* PeriodTable::deductionsRow(int p) {
+    uint8_t* row = shownDeductions_[static_cast<std::size_t>(p)].data();
+    std::memcpy(row, block(p) + period::deductions, kDeductionsSize);
+    if (markedYear() != 0) {
+        const int m = isQuarterPeriod(p) ? 3 * (p / 4) + 2 : p - p / 4;
+        std::memcpy(row + kDeductionsSize - kClosingBalancesSize, closingBalances(m), kClosingBalancesSize);
+    }
+    return row;
+}
 
 ShortString periodLabel(int p, int w) {
     ShortString label;

@@ -214,7 +214,7 @@ uint8_t* summaryRowAddress(TableKind kind, PeriodTable& t, int r) {
     if (p >= kPeriodCount) return nullptr;
     switch (kind) {
         case TableKind::PayrollFund: return t.block(p) + period::fund;
-        case TableKind::Deductions: return t.block(p) + period::deductions;
+        case TableKind::Deductions: return t.deductionsRow(p);
         case TableKind::AccrualSummary:
             return t.block(p) + period::accruals + period::accrualRowSize * static_cast<std::size_t>(r % rowsPerPeriod);
         case TableKind::Headcount: return t.block(p) + period::headcount;

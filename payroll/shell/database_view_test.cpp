@@ -157,9 +157,18 @@ TEST_F(DatabaseViewTest, DuplicateNameIsRefusedWithItsMessage) {
     EXPECT_EQ(db->file()->count(), 2);
     EXPECT_FALSE(db->file()->modified);
     EXPECT_EQ(driver->stepsLeft(), 0u);
-    // Another case, or a blank before, is another name.
+    // Another case is another name; a blank before or after is not.
     db->hireByTypedName("petrov petr");
+    EXPECT_EQ(db->file()->count(), 3);
+    answer("Сотрудник Petrov Petr", "Esc");
     db->hireByTypedName(" Petrov Petr");
+    answer("Сотрудник Petrov Petr", "Esc");
+    db->hireByTypedName("Petrov Petr ");
+    EXPECT_EQ(db->file()->count(), 3);
+    // The name in the message reads as typed, though it is stored with Latin look-alikes.
+    answer("Сотрудник Пак Виктор Сергеевич", "Esc");
+    db->hireByTypedName("Пак Виктор Сергеевич"_cp);
+    db->hireByTypedName("Пак Виктор Сергеевич "_cp);
     EXPECT_EQ(db->file()->count(), 4);
 }
 

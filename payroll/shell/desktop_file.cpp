@@ -28,25 +28,28 @@ constexpr std::size_t kMaxStoredName = 255;
 
 void stateFileError(std::string_view text) { ui::messageBox(text, ui::mfError | ui::mfCancelButton); }
 
-// The open database's name as the file stores it: its full name, or, when that is longer than a
-// length byte can tell, its name from the current directory on. A name cut short would reopen
-// another file, so a database that cannot be named either way is stored as none.
+// The open database's name as the file stores it. A database in the desktop file's folder (the
+// current directory) or below it is stored by its name from there, so a copy of the folder opens
+// its own copy; any other by its full name. A name cut short would reopen another file, so a
+// database that cannot be named in a length byte either way is stored as none.
 std::optional<std::string> databaseNameForDesktop() {
     DatabaseView* db = DatabaseView::current();
     const EmployeeFile* f = db ? db->file() : nullptr;
     if (!f) return std::nullopt;
-    std::string stored;
-    if (f->fileName().size() <= kMaxStoredName) {
-        f->fileNameForDesktop(stored);
-        return stored;
-    }
-    std::string cwd;
-    if (!ui::files::currentDirectoryOnDisk(cwd)) return std::nullopt;
-    const std::string dir = ui::files::withSeparator(cwd);
     const std::string& name = f->fileName();
-    if (name.compare(0, dir.size(), dir) != 0 || name.size() - dir.size() > kMaxStoredName) return std::nullopt;
-    stored.push_back(static_cast<char>(name.size() - dir.size()));
-    stored.append(name, dir.size());
+    std::string stored;
+    std::string cwd;
+    if (ui::files::currentDirectoryOnDisk(cwd)) {
+        const std::string dir = ui::files::withSeparator(cwd);
+        if (name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0) {
+            if (name.size() - dir.size() > kMaxStoredName) return std::nullopt;
+            stored.push_back(static_cast<char>(name.size() - dir.size()));
+            stored.append(name, dir.size());
+            return stored;
+        }
+    }
+    if (name.size() > kMaxStoredName) return std::nullopt;
+    f->fileNameForDesktop(stored);
     return stored;
 }
 
@@ -72,7 +75,7 @@ void TPayrollApp::writeDesktop(svc::ObjectStream& s) {
     s.writeObject(desktop);
 }
 
-bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
+bool TPayrollApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
     std::array<char, kDesktopText.size()> text{};
     std::array<char, kDesktopTextEnd.size()> textEnd{};
     std::array<char, kDesktopMagic.size()> magic{};
@@ -90,9 +93,7 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
 
     if (s.read8() != 0) {
         const ShortString name = s.readString();
-        // A database that is open stays: the windows attach to it, as they would after the
-        // named one failed to open beside it.
-        if (s.ok() && !DatabaseView::current()) openDatabaseOnDisk(name.view());
+        if (s.ok() && database == DesktopDatabase::Open) openDesktopDatabase(name.view());
     }
     bool replaced = false;
     std::unique_ptr<ui::Desktop> d = s.readObject<ui::Desktop>();
@@ -105,6 +106,13 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s) {
     }
     redraw();
     return replaced;
+}
+
+void TPayrollApp::openDesktopDatabase(std::string_view stored) {
+    // A relative name is the desktop file's own folder's, the current directory. A database
+    // that is open stays and the windows attach to it; the open says so when the file names
+    // another one.
+    openDatabaseOnDisk(stored);
 }
 
 void TPayrollApp::saveDesktop() {
@@ -124,7 +132,7 @@ void TPayrollApp::saveDesktop() {
     stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
-bool TPayrollApp::restoreDesktop() {
+bool TPayrollApp::restoreDesktop(DesktopDatabase database) {
     if (ui::SafetyPool::lowMemory()) {
         outOfMemory();
         return false;
@@ -138,7 +146,7 @@ bool TPayrollApp::restoreDesktop() {
     bool replaced = false;
     {
         svc::ObjectStream s(f);
-        replaced = readDesktop(s);
+        replaced = readDesktop(s, database);
     }
     const int status = f.status();
     f.close();

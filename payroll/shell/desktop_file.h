@@ -7,7 +7,8 @@
 //   45      4      the magic 54 43 23 01
 //   49      1      1 when a database was open at the save, 0 otherwise
 //   50      1 + n  with the flag only: the database's file name, a length byte and n bytes as
-//                  the file system spells it
+//                  the file system spells it; relative to the desktop file's folder when the
+//                  database lies there or below (a copied folder opens its own copy), else full
 //   then           the desktop as an object stream holds it (platform/views/viewstream.cpp):
 //                  its views, each the identifier of its registered type and its own data
 //

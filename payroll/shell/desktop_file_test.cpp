@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/savefault.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
@@ -231,7 +232,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(calculator->display()->shownText(), " 201");
     sheet->select();
     driver->runUntilIdle();
-    const std::string name = cp866::toUtf8(DatabaseView::current()->file()->at(27)->fullName().str());
+    const std::string name = cp866::toUtf8(CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
     EXPECT_NE(row(sheet->origin.y + 2 + sheet->grid->headerRows + 27 - sheet->grid->topItem).find(name.substr(0, 10)),
               std::string::npos);
     driver->run("Alt+F3");
@@ -289,16 +290,88 @@ TEST_F(DesktopFile, ADesktopSavedOnALargerTerminalKeepsItsWindowsOnTheScreen) {
     EXPECT_TRUE(backend.contains("Календарь"));
 }
 
-TEST_F(DesktopFile, TheDatabaseNameFollowsTheFlag) {
+TEST_F(DesktopFile, TheDatabaseNameFollowsTheFlagRelativeToTheFolderOrInFull) {
+    // In the desktop's folder or below it: the name from there on.
+    fs::create_directory(path("sub"));
+    MakeDatabase(path("sub/OTDEL.MIB"), {"Ivanov"});
+    // Elsewhere: the full name.
+    fs::create_directory(path("../" + cwd.path().filename().string() + ".other"));
+    const std::string outside = cwd.path().string() + ".other/FAR.MIB";
+    MakeDatabase(outside, {"Petrov"});
+    for (const std::string& name : {std::string("sub/OTDEL.MIB"), outside}) {
+        app->openDatabaseOnDisk(name);
+        ASSERT_NE(DatabaseView::current(), nullptr) << name;
+        command(cmSaveDesktop);
+        const std::string image = readAll(desktopFile());
+        ASSERT_GT(image.size(), 51 + name.size());
+        EXPECT_EQ(image[49], '\1');
+        EXPECT_EQ(static_cast<uint8_t>(image[50]), name.size()) << name;
+        EXPECT_EQ(image.substr(51, name.size()), name);
+        EXPECT_EQ(image.substr(51 + name.size(), 2), std::string("\x07\x00", 2)) << "the desktop's type follows";
+        DatabaseView::close();
+    }
+    fs::remove_all(cwd.path().string() + ".other");
+}
+
+TEST_F(DesktopFile, ACopiedFolderOpensItsOwnCopyOfTheDatabase) {
+    openDepartment();
+    command(cmTimesheet);
+    command(cmSaveDesktop);
+    DatabaseView::close();
+    const std::string copy = cwd.path().string() + ".copy";
+    fs::copy(cwd.path(), copy, fs::copy_options::recursive);
+    const std::string original = readAll(path("OTDEL.MIB"));
+    fs::current_path(copy);
+    restart();
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), copy + "/OTDEL.MIB");
+    EXPECT_NE(linked<TimesheetWindow>(TableKind::Timesheet), nullptr);
+    ASSERT_EQ(hireByName(*DatabaseView::current()->file(), "Новый Человек"_cp).outcome, HireResult::Hired);
+    DatabaseView::current()->saveDatabase();
+    EXPECT_NE(readAll(copy + "/OTDEL.MIB"), original);
+    EXPECT_EQ(readAll(path("OTDEL.MIB")), original) << "the original folder's file stays as it was";
+    DatabaseView::close();
+    fs::current_path(cwd.path());
+    fs::remove_all(copy);
+}
+
+TEST_F(DesktopFile, TheDatabaseNamedOnTheCommandLineIsTheOneTheWindowsAttachTo) {
+    openDepartment();
+    command(cmTimesheet);
+    command(cmSaveDesktop);
+    DatabaseView::close();
+    MakeDatabase(path("OTHER.MIB"), {"Petrov"});
+    makeApp({});
+    app->start({"OTHER.MIB"});
+    driver->runUntilIdle();
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTHER.MIB"));
+    auto* sheet = linked<TimesheetWindow>(TableKind::Timesheet);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->database, DatabaseView::current());
+    EXPECT_EQ(sheet->grid->range, 1);
+
+    // Named but not there, and not made: the desktop's own database stays closed all the same,
+    // and its windows go with the rest of the desktop.
+    DatabaseView::close();
+    makeApp({});
+    answer("ненайден", "Esc");
+    app->start({"NONE.MIB"});
+    driver->runUntilIdle();
+    EXPECT_EQ(DatabaseView::current(), nullptr);
+    EXPECT_FALSE(fs::exists(path("NONE.MIB")));
+}
+
+TEST_F(DesktopFile, ARestoreOverAnotherOpenDatabaseSaysItStaysClosed) {
     openDepartment();
     command(cmSaveDesktop);
-    const std::string image = readAll(desktopFile());
-    const std::string name = path("OTDEL.MIB");
-    ASSERT_GT(image.size(), 51 + name.size());
-    EXPECT_EQ(image[49], '\1');
-    EXPECT_EQ(static_cast<uint8_t>(image[50]), name.size());
-    EXPECT_EQ(image.substr(51, name.size()), name);
-    EXPECT_EQ(image.substr(51 + name.size(), 2), std::string("\x07\x00", 2)) << "the desktop's type follows";
+    DatabaseView::close();
+    MakeDatabase(path("OTHER.MIB"), {"Petrov"});
+    app->openDatabaseFile("OTHER.MIB");
+    answer("закройте её, чтобы открыть", "Enter");
+    command(cmRestoreDesktop);
+    ASSERT_NE(DatabaseView::current(), nullptr);
+    EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTHER.MIB"));
 }
 
 TEST_F(DesktopFile, ANameLongerThanItsLengthByteIsStoredFromTheCurrentDirectoryOrNotAtAll) {
@@ -539,8 +612,10 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     ASSERT_GT(good.size(), 1000u);
 
     // Every box a damaged file may lead to: the restore's own, and those of the database it
-    // names (a name that is not the file's asks to create it; a file that is not a database).
-    const std::vector<std::string> allowed = {kCannotOpen, kDamaged, kCannotRead, "ненайден", "Создать новый ?", "Ошибка открытия"};
+    // names (a name that is not the file's asks to create it; a file that is not a database;
+    // another name while the database is open stays closed).
+    const std::vector<std::string> allowed = {kCannotOpen,       kDamaged,         kCannotRead,    "ненайден",
+                                              "Создать новый ?", "Ошибка открытия", "чтобы открыть"};
     std::vector<std::string> unexpected;
     int boxes = 0;
     const std::function<bool()> driversHook = app->starvedHook;

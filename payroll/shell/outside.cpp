@@ -208,7 +208,7 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     ui::files::currentDirectoryOnDisk(cwd);
     const std::string program = FindProgram(request.names, cwd, path);
     app.suspend();
-    // On a line of its own under the desk's last picture, which stays on view.
+    // On a line of its own on the shell's screen, which the desk's picture has left.
     const std::string shellText = "\r\n" + cp866::toUtf8(ui::texts::kShellText) + "\r\n";
     std::fwrite(shellText.data(), 1, shellText.size(), stdout);
     std::fflush(stdout);

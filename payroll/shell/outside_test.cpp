@@ -239,10 +239,10 @@ TEST(PayrollStart, ChecksAndTheirMessages) {
     };
     const std::string banner = "Pelvaro 286, Beta version 0.5/Velmorant 2.0\r\n";
     const Case cases[] = {
-        {"/proc/self/exe", 1u << 30, kExitOk, banner + "Not found EMS driver.\r\n"},
+        {"/proc/self/exe", 1u << 30, kExitOk, banner},  // no expanded memory exists to be missed
         {"/nonexistent/pelvaro", 1u << 30, kExitStartFailed, banner + "Overlay file not found, program aborted.\r\n"},
         {"/proc/self/exe", 50000, kExitStartFailed,
-         banner + "Not found EMS driver.\r\nNot enough memory, program aborted.\r\n"},
+         banner + "Not enough memory, program aborted.\r\n"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -78,18 +78,26 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     heap->growMode = ui::gfGrowAll;
     insert(heap);
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
-                     cmPayrollFund, cmHeadcount, cmSickLeave, cmPrintPaySlips, cmPrintStatement});
+                     cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement,
+                     cmImportTimesheet, cmUndoImport});
 }
 
 TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
 
 void TPayrollApp::start(const std::vector<std::string>& params) {
-    // A desktop file that exists is restored, however that ends; without one, the about box.
-    if (DesktopFileExists())
-        restoreDesktop();
-    else
-        aboutBox();
-    for (const std::string& p : params) openParameter(p);
+    // The file the command line names is the file opened: it comes before the desktop file, whose
+    // windows then attach to it, and the desktop's own database is not opened. A name after the
+    // one that opened is said to stay closed. A desktop file that exists is restored, however
+    // that ends; without one, the about box.
+    const bool desktop = DesktopFileExists();
+    if (!desktop) aboutBox();
+    for (const std::string& p : params) {
+        if (DatabaseView::current())
+            sayDatabaseOpen(ShownFileName(ParameterTargetOf(p).name));
+        else
+            openParameter(p);
+    }
+    if (desktop) restoreDesktop(params.empty() ? DesktopDatabase::Open : DesktopDatabase::Skip);
 }
 
 ui::Desktop* TPayrollApp::initDesktop(Rect r) {
@@ -139,6 +147,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
                 menuItem("&Численность..."_cp, cmHeadcount),
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
+            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             separatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
@@ -146,6 +155,9 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
             separatorLine(),
             menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
             menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
+            separatorLine(),
+            menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));
 }
@@ -241,7 +253,7 @@ void TPayrollApp::handleEvent(ui::Event& e) {
 void TPayrollApp::idle() {
     ui::Application::idle();
     if (clock) clock->refresh();
-    if (heap) heap->refresh();
+    if (heap) heap->refresh(statusLine);
 }
 
 void TPayrollApp::rescue() {
@@ -335,15 +347,17 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
     }
     const std::string shown = ShownFileName(name);
     std::unique_ptr<EmployeeFile> file;
+    if (DatabaseView* db = DatabaseView::current()) {
+        // The open database itself is not opened a second time beside it (its own lock would
+        // stand in the way); it cannot be shown twice anyway. Another one is not opened, nor
+        // made, only to be dropped.
+        if (!db->file() || !db->file()->isOpenOn(name)) sayDatabaseOpen(shown);
+        return;
+    }
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
-        // The open database itself is not opened a second time beside it (its own lock would
-        // stand in the way); it cannot be shown twice anyway.
-        if (DatabaseView* db = DatabaseView::current(); db && db->file() && db->file()->isOpenOn(name)) return;
         file = EmployeeFile::open(name);
     } else {
-        // A second database cannot be opened: no new file is made only to be dropped.
-        if (DatabaseView::current()) return;
         const uint16_t answer =
             ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
                            ui::mfConfirmation | ui::mfYesNoCancel);
@@ -382,6 +396,13 @@ void TPayrollApp::openParameter(std::string_view param) {
         openDatabaseDialog(ui::files::fromFs(t.name));
     else
         openDatabaseOnDisk(t.name);
+}
+
+void TPayrollApp::sayDatabaseOpen(std::string_view shownName) {
+    const DatabaseView* db = DatabaseView::current();
+    ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
+                   "\x03закройте её, чтобы открыть ~%s~."_cp,
+                   {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
 }
 
 void TPayrollApp::changeDirectory() {

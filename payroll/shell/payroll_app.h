@@ -62,13 +62,18 @@ public:
     void openDatabaseOnDisk(std::string_view fsName);
     // One command-line parameter (file system bytes, never converted), as the start handles it.
     void openParameter(std::string_view param);
+    // Says that a database (cp866 name) stays closed because another one is open.
+    void sayDatabaseOpen(std::string_view shownName);
     void changeDirectory();
     void showHelp();
     void runCommander();
     // ---- the desktop file (desktop_file.h) ----
+    // Whether a restore opens the database the file names: not at a start whose command line
+    // named one, where the restored windows attach to that one instead.
+    enum class DesktopDatabase { Open, Skip };
     // "&Восстановить стол" and the start: reads "MIB2.DSK" and reports what went wrong; true
     // when the desktop was replaced by the file's.
-    virtual bool restoreDesktop();
+    virtual bool restoreDesktop(DesktopDatabase database = DesktopDatabase::Open);
     // "&Сохранить стол" and the normal end: writes "MIB2.DSK" anew, or says it cannot.
     virtual void saveDesktop();
     // The file's content on any stream: the header, the database and the desktop.
@@ -77,7 +82,10 @@ public:
     // stBadSignature), the consent of the windows on the desktop to close, the database named
     // there opened as a name on the command line, then the new desktop, which takes the place
     // of the current one when it reads whole and validates. True when it did.
-    bool readDesktop(svc::ObjectStream& s);
+    bool readDesktop(svc::ObjectStream& s, DesktopDatabase database = DesktopDatabase::Open);
+    // The database a desktop file names (a name relative to its folder, or a full one), opened
+    // as a name on the command line.
+    void openDesktopDatabase(std::string_view stored);
 
     // The table and summary windows of a kind for the open database (MakeTableWindow of the
     // tables); a kind for which it makes nothing opens nothing.

@@ -15,6 +15,7 @@
 #include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
 #include "payroll/shell/shell_fixture.h"
+#include "payroll/tables/status_notice.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_commands.h"
@@ -75,6 +76,26 @@ TEST_F(PayrollShell, ScreenRowsAndTheirViews) {
     EXPECT_EQ(app->heap->getBounds(), ui::Rect(93, 29, 99, 30));
 }
 
+TEST_F(PayrollShell, TheFreeMemoryShowsOnlyWhereTheStatusLineLeavesItRoom) {
+    driver->runUntilIdle();
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find("Alt-X Выход"), std::string::npos);
+    // 40 columns: the keys reach under the indicator's place, and the keys win.
+    driver->run("Resize:40x25");
+    EXPECT_FALSE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find(" F1 Помощь  F10 Меню  Alt-X Выход  "), std::string::npos) << row(24);
+    driver->run("Resize:80x25");
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
+    // A notice of the tables as long as the line goes to its end too.
+    ShowStatusNotice(std::string(76, 'x'));
+    driver->runUntilIdle();
+    EXPECT_FALSE(app->heap->state & ui::sfVisible);
+    EXPECT_NE(row(24).find(std::string(76, 'x')), std::string::npos) << row(24);
+    ClearStatusNotice();
+    driver->runUntilIdle();
+    EXPECT_TRUE(app->heap->state & ui::sfVisible);
+}
+
 TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     // Each item: depth, text with its hot letter, key word, key text, command, help context.
     struct Row {
@@ -124,6 +145,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {2, "&Фонд зарплаты...", 0, "", 192, 0},
         {2, "&Численность...", 0, "", 193, 0},
         {2, "&Больничные листы", 0, "", 194, 0},
+        {1, "Закрыть &месяц...", 0, "", 1110, 130},
         {1, "", 0, "", 0, 0},
         {1, "&Информация", 0, "", 182, 0},
         {1, "&Табель", 0, "", 184, 0},
@@ -131,6 +153,9 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
         {1, "", 0, "", 0, 0},
         {1, "Печать &листков...", 0, "", 1121, 140},
         {1, "&Платежная ведомость...", 0, "", 1122, 141},
+        {1, "", 0, "", 0, 0},
+        {1, "Импорт та&беля...", 0, "", 1130, 150},
+        {1, "Отме&нить импорт", 0, "", 1131, 152},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -342,11 +367,13 @@ TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
     }
 }
 
-TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirst) {
+TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirstAndSaySoOfTheOthers) {
     MakeDatabase(path("A.MIB"), {"Ivanov"});
     MakeDatabase(path("B.MIB"), {"Petrov"});
     driver->thenType("Enter");
-    app->start({"A.MIB", "B.MIB", "C.MIB"});
+    answer("закройте её, чтобы открыть B.MIB", "Enter");
+    answer("закройте её, чтобы открыть C.MIB", "Enter");
+    app->start({"A.MIB", "B.MIB", "C"});
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("A.MIB"));
     EXPECT_EQ(driver->stepsLeft(), 0u);
@@ -424,7 +451,7 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         }
     };
     walk(*app->menuBar->menu);
-    EXPECT_EQ(items.size(), 28u);
+    EXPECT_EQ(items.size(), 31u);
     auto greyOnes = [&] {
         std::vector<uint16_t> grey;
         for (const ui::MenuItem* i : items)
@@ -436,13 +463,16 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
                                                ui::cmClose, cmTileWindows, cmCascadeWindows};
     std::vector<uint16_t> without = windowItems;
     without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
-                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmStaffInfo, cmTimesheet, cmResults,
-                                           cmPrintPaySlips, cmPrintStatement});
+                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmStaffInfo, cmTimesheet, cmResults,
+                                           cmPrintPaySlips, cmPrintStatement, cmImportTimesheet, cmUndoImport});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});
     app->openParameter("OTDEL");
     driver->runUntilIdle();
-    EXPECT_EQ(greyOnes(), windowItems);
+    // Nothing imported yet: nothing to take back.
+    std::vector<uint16_t> open = windowItems;
+    open.push_back(cmUndoImport);
+    EXPECT_EQ(greyOnes(), open);
 }
 
 TEST_F(PayrollShell, CommandsReachWhatTheyServe) {

@@ -52,8 +52,8 @@ int StartChecks(const StartEnvironment& env, std::string& out) {
     out += kBanner;
     // The processor check passes: every x86-64 processor is of the highest class the desk knows.
     if (failed(openProgramFile(env.programFile), out)) return kExitStartFailed;
-    // There is no expanded memory to move the code into; the start goes on without it.
-    out += "Not found EMS driver.\r\n";
+    // There is no expanded memory to move the code into, nor any driver for it to be missing:
+    // the start goes on without a word about it.
     if (env.canAllocate && !env.canAllocate(kCodeBufferSize)) {
         failed(lrNoMemory, out);
         return kExitStartFailed;

@@ -2,12 +2,20 @@
 
 #include <array>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/fileguard.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
+#include "payroll/tables/import_preview.h"
 #include "payroll/tables/table_commands.h"
+#include "platform/controls/filedialog.h"
+#include "platform/controls/filenames.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
@@ -27,11 +35,14 @@ void enableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
                                                   cmPayrollFund,    cmHeadcount,        cmSickLeave,
-                                                  cmPrintPaySlips,  cmPrintStatement};
+                                                  cmCloseMonth,     cmPrintPaySlips,    cmPrintStatement,
+                                                  cmImportTimesheet};
     if (on)
         ui::View::enableCommands(cmds);
     else
         ui::View::disableCommands(cmds);
+    // A database opened has nothing to take back; one closed takes its undo with it.
+    ui::View::disableCommands({cmUndoImport});
 }
 
 constexpr uint8_t kRowAttr = 0x87;
@@ -86,6 +97,7 @@ bool DatabaseWindow::valid(uint16_t command) {
 void DatabaseWindow::rowChanged(int) { drawView(); }
 void DatabaseWindow::rowCountChanged(int) { drawView(); }
 void DatabaseWindow::summariesChanged() { drawView(); }
+void DatabaseWindow::rowsChanged() { drawView(); }
 
 // ---- DatabaseView ----
 
@@ -213,6 +225,10 @@ void DatabaseView::handleEvent(ui::Event& e) {
             computeSummaries();
             clearEvent(e);
             break;
+        case cmCloseMonth:
+            clearEvent(e);
+            closeMonth();
+            break;
         case cmPrintPaySlips:
             clearEvent(e);
             PrintPaySlips(*this, {});
@@ -220,6 +236,14 @@ void DatabaseView::handleEvent(ui::Event& e) {
         case cmPrintStatement:
             clearEvent(e);
             PrintStatement(*this);
+            break;
+        case cmImportTimesheet:
+            importTimesheet();
+            clearEvent(e);
+            break;
+        case cmUndoImport:
+            undoImport();
+            clearEvent(e);
             break;
         default: break;
     }
@@ -278,6 +302,7 @@ void DatabaseView::saveDatabase() {
     const int err = file_->errorInfo();
     if (file_->streamOk()) {
         file_->modified = false;
+        dropImportUndo();
     } else if (err == ENOMEM) {
         if (ui::Application* app = ui::application()) app->outOfMemory();
     } else {
@@ -305,6 +330,8 @@ void DatabaseView::recomputeRow(int index) {
     EmployeeRecord* r = file_->at(index);
     if (!r) return;
     setActivity(acComputing);
+    // A cell of the results window may have been typed: the record keeps it before computing.
+    r->keepTypedResults();
     computeEmployee(*r);
     for (TableKind k : kEmployeeKinds)
         if (DatabaseWindow* w = link(k)) w->rowChanged(index);
@@ -355,7 +382,7 @@ int DatabaseView::hireByTypedName(std::string_view typed) {
     switch (r.outcome) {
         case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
-            const std::string name = r.name.str();
+            const std::string name = CyrillicLookWords(r.name.view());
             ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
             return -1;
@@ -375,13 +402,117 @@ void DatabaseView::dismissEmployee(int index) {
     if (!file_) return;
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
-    const std::string name(r->fullName().view());
+    const std::string name = CyrillicLookWords(r->fullName().view());
     const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;
     file_->modified = true;
+    dropImportUndo();
     file_->removeAndDestroy(index);
     refreshRows();
+}
+
+// ---- the timesheet from a spreadsheet ----
+
+namespace {
+
+// A timesheet of the largest department is a few megabytes; a file far beyond that is not one.
+constexpr std::size_t kImportFileMax = 64u << 20;
+
+}  // namespace
+
+void DatabaseView::importTimesheet() {
+    ui::Application* app = ui::application();
+    if (!app || !app->desktop || !file_ || !commitEdits()) return;
+    auto* d = new ui::FileDialog("*.CSV", "Импорт табеля"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton,
+                                 kImportHistory);
+    d->helpCtx = hcImportTimesheet;
+    if (!app->validView(d)) return;
+    const uint16_t result = app->desktop->execView(d);
+    const std::string chosen = result != ui::cmCancel ? d->getFileName() : std::string();
+    delete d;
+    if (chosen.empty()) return;
+
+    std::string bytes;
+    bool read = false;
+    try {
+        std::ifstream in(ui::files::toFs(chosen), std::ios::binary);
+        if (in.is_open()) {
+            in.seekg(0, std::ios::end);
+            const auto size = in.tellg();
+            in.seekg(0);
+            if (size >= 0 && static_cast<std::size_t>(size) <= kImportFileMax) {
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                read = !in.bad();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        app->outOfMemory();
+        return;
+    }
+    if (!read) {
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {chosen}, ui::mfError | ui::mfOKButton);
+        return;
+    }
+    // The preview names the file without its directory: a long path would not fit its line.
+    std::string dir, base;
+    ui::files::splitPath(chosen, dir, base);
+    importTimesheetFrom(base.empty() ? chosen : base, bytes);
+}
+
+bool DatabaseView::importTimesheetFrom(std::string_view fileName, std::string_view csvBytes) {
+    if (!file_ || !commitEdits()) return false;
+    std::unique_ptr<TimesheetImport> im;
+    try {
+        im = std::make_unique<TimesheetImport>(*file_, csvBytes);
+    } catch (const std::bad_alloc&) {
+        if (ui::Application* app = ui::application()) app->outOfMemory();
+        return false;
+    }
+    if (!RunImportPreview(*im, *file_, fileName)) return false;
+    return applyImport(*im);
+}
+
+bool DatabaseView::applyImport(const TimesheetImport& im) {
+    if (!file_) return false;
+    if (im.changes().empty()) return true;
+    setActivity(acComputing);
+    try {
+        importUndo_ = im.apply(*file_);
+    } catch (const std::bad_alloc&) {
+        setActivity(acNone);
+        if (ui::Application* app = ui::application()) app->outOfMemory();
+        return false;
+    }
+    redrawEmployeeWindows();
+    file_->modified = true;
+    summariesStale = true;
+    ui::View::enableCommands({cmUndoImport});
+    setActivity(acNone);
+    drawView();
+    return true;
+}
+
+void DatabaseView::undoImport() {
+    if (!file_ || importUndo_.empty() || !commitEdits()) return;
+    setActivity(acComputing);
+    importUndo_.restore(*file_);
+    dropImportUndo();
+    redrawEmployeeWindows();
+    file_->modified = true;
+    summariesStale = true;
+    setActivity(acNone);
+    drawView();
+}
+
+void DatabaseView::dropImportUndo() {
+    importUndo_ = ImportUndo();
+    ui::View::disableCommands({cmUndoImport});
+}
+
+void DatabaseView::redrawEmployeeWindows() {
+    for (TableKind k : kEmployeeKinds)
+        if (DatabaseWindow* w = link(k)) w->rowsChanged();
 }
 
 }  // namespace payroll

@@ -15,6 +15,7 @@
 
 #include "payroll/data/employee_file.h"
 #include "payroll/data/table_kinds.h"
+#include "payroll/data/timesheet_import.h"
 #include "platform/views/dialog.h"
 #include "platform/views/view.h"
 
@@ -47,6 +48,7 @@ public:
     virtual void rowChanged(int index);    // the employee at index was recomputed, or renamed
     virtual void rowCountChanged(int count);  // employees were hired or dismissed
     virtual void summariesChanged();       // the summaries were recomputed
+    virtual void rowsChanged();            // many employees were recomputed at once
     // Puts a cell still being typed into its row before the database is saved, closed or its
     // rows change; false (the cursor in the cell) when the cell refuses its text.
     virtual bool commitEdit() { return true; }
@@ -97,6 +99,12 @@ public:
     // Writes the file, after the cells still being typed in the employee windows were
     // committed; on failure the message, and the database stays modified.
     void saveDatabase();
+    // "Закрыть месяц...": the dialog of the month and year (today's by default), then
+    // closeMonthOf.
+    void closeMonth();
+    // Closes the month (0-11) of the year after the cells being typed were committed, asking
+    // first when it was closed before; the outcome in a message box. True when it was closed.
+    bool closeMonthOf(int month, int year);
     // Commits the typed cells of the open employee windows; false, with that window in front,
     // when one refuses its text.
     bool commitEdits();
@@ -120,6 +128,21 @@ public:
     // While a table prints the word stays "Печать" when other work ends (n = acNone).
     void setActivity(uint8_t n);
 
+    // ---- the timesheet from a spreadsheet (timesheet_import.h) ----
+    // The file dialog, then importTimesheetFrom with the chosen file.
+    void importTimesheet();
+    // Reads a CSV file's bytes, shows the preview and, when it is accepted, applies it; true
+    // when the changes were taken. `fileName` as the messages show it. A shortage of memory
+    // shows the desk's message and changes nothing.
+    bool importTimesheetFrom(std::string_view fileName, std::string_view csvBytes);
+    // Takes every change of an import in one step: the employees recomputed and redrawn in
+    // every window, the database changed, the summaries stale; "Отменить импорт" is enabled.
+    // False, with the out-of-memory message and nothing changed, when memory ran short.
+    bool applyImport(const TimesheetImport& im);
+    // Puts back the values from before the last import; nothing when there is none.
+    void undoImport();
+    bool canUndoImport() const { return !importUndo_.empty(); }
+
     // ---- the print of a table (table_print.h) ----
     // The progress window of the table that prints, or null.
     PrintProgressWindow* printWindow() const { return printWindow_; }
@@ -136,8 +159,15 @@ private:
     // The name as the title row and the messages show it (cp866).
     std::string shownName() const;
 
+    // The undo of the last import is kept until the database is saved or closed, or an
+    // employee is dismissed (the register's indices move).
+    void dropImportUndo();
+    // Every employee window shows its rows anew.
+    void redrawEmployeeWindows();
+
     std::unique_ptr<EmployeeFile> file_;
     PrintProgressWindow* printWindow_ = nullptr;
+    ImportUndo importUndo_;
 };
 
 // The file name of a database as the desk shows it: the file system's bytes in cp866.

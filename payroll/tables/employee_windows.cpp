@@ -3,6 +3,8 @@
 #include "core/cp866.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/tables/summary_windows.h"
+#include "payroll/tables/table_commands.h"
+#include "platform/views/button.h"
 
 namespace payroll {
 
@@ -32,6 +34,11 @@ uint8_t* StaffInfoWindow::rowAddress(int row) {
 
 TimesheetWindow::TimesheetWindow(DatabaseView* db) : EmployeeTableWindow("Табель"_cp, TableKind::Timesheet, db) {
     buildPanes();
+    // The month's figures from a spreadsheet, between the register's buttons and the file's.
+    auto* b = new ui::Button(ui::Rect(27, size.y - 3, 41, size.y - 1), "И&мпорт..."_cp, cmImportTimesheet, ui::bfNormal);
+    b->growMode = ui::gfGrowLoY | ui::gfGrowHiY;
+    insert(b);
+    nameList()->select();
 }
 
 std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::columnTree(TableKind::Timesheet); }

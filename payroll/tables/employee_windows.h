@@ -5,6 +5,7 @@
 //
 //   StaffInfoWindow  the card from personnelNo (stored offset 51), 82 bytes      stream id 5006
 //   TimesheetWindow  the timesheet from sheetPersonnelNo (stored offset 169), 28  stream id 5007
+//                    (with a fifth button, "И&мпорт...", the timesheet from a spreadsheet)
 //   ResultsWindow    the results block from resPersonnelNo, 148 bytes             stream id 5008
 #pragma once
 

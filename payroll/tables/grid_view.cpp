@@ -88,6 +88,7 @@ void GridView::enterCell() {
     edit_ = leaf_ && row ? FitText(leaf_->format(row), leaf_->contentWidth()) : std::string();
     entry_ = edit_;
     changed_ = false;
+    reached_ = true;
     entryBytes_.fill(0);
     if (leaf_ && row)
         std::memcpy(entryBytes_.data(), row + leaf_->dataOffset(),
@@ -137,6 +138,8 @@ void GridView::refuse(int p) {
     }
     pos = std::clamp(pos, 0, std::max(leaf_->contentWidth() - 1, 0));
     x_ = leafStart_ + pos;
+    // The cursor stands on the fault to mend it there, not to start the cell anew.
+    reached_ = false;
     scrollToCursor();
     updateScrollBar();
     placeCursor();
@@ -145,7 +148,12 @@ void GridView::refuse(int p) {
 }
 
 void GridView::rowRefreshed(int row) {
-    if (row == focused && !changed_) enterCell();
+    if (row == focused && !changed_) {
+        // The cursor has not moved: a cell entered for editing in place stays so.
+        const bool reached = reached_;
+        enterCell();
+        reached_ = reached;
+    }
     drawView();
 }
 
@@ -329,8 +337,10 @@ bool GridView::editKey(const KeyEvent& key) {
     }
 
     const int cw = leaf_->contentWidth();
-    const auto pos = static_cast<std::size_t>(x_ - leafStart_);
+    auto pos = static_cast<std::size_t>(x_ - leafStart_);
     std::string text = edit_;
+    const bool reached = reached_;
+    reached_ = false;
     switch (code) {
         case term::kb::Backspace:
             if (pos > 0 && pos <= text.size()) {
@@ -360,8 +370,16 @@ bool GridView::editKey(const KeyEvent& key) {
             break;
         default:
             if (ch == kCtrlU) {
+                // Back as the cursor found it.
                 text = entry_;
+                reached_ = true;
             } else if (isPrintable(ch)) {
+                if (reached) {
+                    // The first character typed in a cell just reached starts it anew.
+                    text.clear();
+                    x_ = leafStart_;
+                    pos = 0;
+                }
                 if (text.size() < pos) text.resize(pos, ' ');
                 if (pos >= static_cast<std::size_t>(cw)) {
                     // After the cell's last character the text grows to the left, as a
@@ -379,6 +397,7 @@ bool GridView::editKey(const KeyEvent& key) {
                     x_ = std::min(x_ + 1, leafStart_ + cw);
                 }
             } else {
+                reached_ = reached;
                 return false;
             }
             break;
@@ -445,6 +464,10 @@ void GridView::handleEvent(Event& e) {
                 break;
             default: used = verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
         }
+        // The cursor walked by characters: what is typed next goes into the text where it
+        // stands, in this cell or the one it walked into.
+        if (code == term::kb::Left || code == term::kb::Right || code == term::kb::Home || code == term::kb::End)
+            reached_ = false;
         // Typed characters never reach the window's buttons while the grid has the focus.
         if (used) clearEvent(e);
         return;
@@ -469,10 +492,15 @@ void GridView::mouseAt(Point p, bool first) {
     }
     const int x = offset_ + p.x;
     const int row = rowAt(p);
+    const ColumnNode* leaf = leaf_;
+    const int before = focused;
     if (row < 0)
         moveTo(focused, x);  // a click on the header picks the column
     else if (row < range)
         moveTo(row, x);
+    // A click into another cell reaches it, as the keys do; one inside the cell the cursor
+    // stands in puts the cursor into its text.
+    if (row >= 0 && leaf_ == leaf && focused == before) reached_ = false;
 }
 
 void GridView::setState(uint16_t flags, bool enable) {

@@ -9,7 +9,9 @@
 // steps over.
 //
 // Editing: entering a cell loads its formatted value as the edit text (and keeps it as the entry
-// text); number cells take typed characters, Backspace, Del, Ctrl+Backspace (outer blanks off),
+// text). As in a spreadsheet, the first character typed in a cell the cursor has just reached
+// replaces its whole text; an editing key first (Left, Right, Home, End, Backspace, Del, Ins and
+// the rest) goes into the text to edit it in place. Number cells take typed characters, Backspace, Del, Ctrl+Backspace (outer blanks off),
 // Ins (insert / overwrite), Ctrl+Del (clear), Shift+Del (cut), Ctrl+Ins (copy), Shift+Ins
 // (paste) and Ctrl+U (undo); boolean and choice cells step their value with Space (Shift+Space
 // backwards). A changed cell shows the left-pointing triangle in its separator. Leaving the cell
@@ -60,6 +62,8 @@ public:
     const std::string& editText() const { return edit_; }
     const std::string& entryText() const { return entry_; }
     bool cellChanged() const { return changed_; }
+    // The cursor has just reached the cell: a typed character replaces the whole text.
+    bool cellJustReached() const { return reached_; }
     bool insertMode() const { return !(state & ui::sfCursorIns); }
 
     // The clipboard of all grids (String[255]), empty at start.
@@ -124,6 +128,7 @@ private:
     std::string edit_;
     std::string entry_;
     bool changed_ = false;
+    bool reached_ = false;
     // The cell's bytes on entering it: boolean and choice cells change the row at once, and undo
     // puts these back.
     std::array<uint8_t, 8> entryBytes_{};

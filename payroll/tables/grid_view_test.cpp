@@ -87,7 +87,7 @@ TEST_F(GridTest, LettersInAMoneyCellKeepTheCursorOnTheFirstLetterAndCtrlURestore
     driver->run("\"12ab\" Down");
     EXPECT_EQ(g.focused, 0);
     EXPECT_EQ(g.tableColumn(), start + 2);  // on the "a"
-    EXPECT_EQ(edit(g), "12ab  10");
+    EXPECT_EQ(edit(g), "12ab    ");
     EXPECT_TRUE(g.cellChanged());
     EXPECT_EQ(real(0, stored::rateStart), 100);
     EXPECT_NE(StatusNotice().find("Начало"_cp), std::string::npos);
@@ -112,6 +112,69 @@ TEST_F(GridTest, LettersInAMoneyCellKeepTheCursorOnTheFirstLetterAndCtrlURestore
     driver->run("Ctrl+U Down");
     EXPECT_EQ(g.focused, 1);
     EXPECT_EQ(real(0, stored::rateStart), 100);
+}
+
+TEST_F(GridTest, TypingOverACellJustReachedReplacesItAndAnEditingKeyFirstEditsInPlace) {
+    openDatabase({"Ivanov", "Petrov"});
+    auto* w = open<StaffInfoWindow>();
+    GridView& g = *w->grid;
+    struct Case {
+        const char* keys;  // on the first employee's "Начало", which shows "  232,00"
+        long double stored;
+    } cases[] = {
+        {"\"200\" Down", 200},
+        // In overwrite mode too, the cell just reached starts anew.
+        {"Ins Down Up \"200\" Down", 200},
+        {"Right Right Right Left \"1\" Down", 1232},  // in place: "  1232,0"
+        {"Right Right Del \"3\" Down", 332},
+        {"Backspace End Home \"5\" Down", 232},       // Home walks into another cell
+        {"Del \"7\" Down", 7232},                    // "  232,00" less a blank, then 7 before it
+        {"\"9\" Ctrl+U \"45\" Down", 45},            // restored as found: typing replaces again
+    };
+    for (const Case& c : cases) {
+        file().at(0)->setStoredReal(stored::rateStart, *Real6::from(232));
+        toCell(w, 0, "Начало");
+        ASSERT_EQ(edit(g), "  232,00");
+        EXPECT_TRUE(g.cellJustReached());
+        driver->run(c.keys);
+        EXPECT_EQ(real(0, stored::rateStart), c.stored) << c.keys;
+        if (g.getState(ui::sfCursorIns)) driver->run("Ins");
+    }
+    // The cursor on a refused character mends it there.
+    toCell(w, 0, "Начало");
+    driver->run("\"2x0\" Down Del \"5\" Down");
+    EXPECT_EQ(real(0, stored::rateStart), 250);
+}
+
+TEST_F(GridTest, AWholeNumberOutsideItsCellIsRefusedWithTheRange) {
+    openDatabase({"Ivanov", "Petrov"});
+    file().at(0)->setStoredByte(stored::category, 2);
+    auto* info = open<StaffInfoWindow>();
+    struct Case {
+        EmployeeTableWindow* window;
+        const char* column;
+        const char* typed;
+        const char* range;
+        int cursor;  // on the digit that leaves the range
+    } cases[] = {
+        {info, "Кат", "300", "только число от 0 до 255", 2},
+        {nullptr, "Часы", "70000", "только число от -32768 до 32767", 4},
+    };
+    cases[1].window = open<TimesheetWindow>();
+    for (const Case& c : cases) {
+        c.window->select();
+        toCell(c.window, 0, c.column);
+        GridView& g = *c.window->grid;
+        const std::string before = edit(g);
+        driver->run(std::string("\"") + c.typed + "\" Down");
+        EXPECT_TRUE(g.cellChanged()) << c.column;
+        EXPECT_EQ(g.tableColumn() - g.leafStart(), c.cursor) << c.column;
+        EXPECT_NE(StatusNotice().find(cp866::fromUtf8(c.range)), std::string::npos) << cp866::toUtf8(StatusNotice());
+        EXPECT_EQ(g.focused, 0);
+        driver->run("Ctrl+U");
+        EXPECT_EQ(edit(g), before) << "the row keeps its value";
+    }
+    EXPECT_EQ(file().at(0)->storedByte(stored::category), 2);
 }
 
 TEST_F(GridTest, TypedAmountIsStoredRecomputedEverywhereAndTheCursorMovesDown) {
@@ -314,6 +377,12 @@ TEST_F(GridTest, AClickMovesToTheCellAndTheWheelScrolls) {
     EXPECT_EQ(g.focused, 2);
     EXPECT_EQ(cp866::toUtf8(g.currentLeaf()->title()), "Часы");
     EXPECT_EQ(w->listPane->focused, 2);
+    // Reached by the click, typing replaces the cell; a second click inside it edits in place.
+    EXPECT_TRUE(g.cellJustReached());
+    backend->pushClick(cell.x, cell.y);
+    driver->runUntilIdle();
+    EXPECT_FALSE(g.cellJustReached());
+    EXPECT_EQ(g.tableColumn() - g.leafStart(), 3);
     term::MouseInput wheel;
     wheel.kind = term::MouseInput::WheelDown;
     wheel.x = cell.x;
@@ -363,6 +432,73 @@ TEST_F(GridTest, ANameEditedInTheInformationWindowShowsInTheOtherTwoAndSetsTheMa
     EXPECT_EQ(cp866::toUtf8(file().at(0)->fullName().view()), "Jano");
 }
 
+TEST_F(GridTest, NamesStoredWithLatinLookAlikesReadAsRussianOnTheScreen) {
+    // Hired as typed: "Орлов Сергей" is stored "Opлoв Cepгeй", the look-alikes Latin; a Latin
+    // word and a word with a Latin letter that has no look-alike stay as they are.
+    openDatabase({"Орлов Сергей"_cp, "Petrov Petr", "Sмирнов"_cp});
+    ASSERT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй"_cp);
+    auto* sheet = open<TimesheetWindow>();
+    auto* info = open<StaffInfoWindow>();
+    const int h = info->listPane->headerRows;
+    EXPECT_EQ(viewRow(*info->listPane, h), "│Орлов Сергей        ║");
+    EXPECT_EQ(viewRow(*sheet->listPane, h), "│Орлов Сергей        ║");
+    EXPECT_EQ(viewRow(*info->listPane, h + 1), "│Petrov Petr         ║");
+    EXPECT_EQ(viewRow(*info->listPane, h + 2), "│Sмиpнoв             ║");
+
+    // Edited in place, the name keeps the bytes it had and takes the typed ones as they are.
+    info->listPane->focus();
+    driver->runUntilIdle();
+    driver->run("End \" Иванович\"");
+    EXPECT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй Иванович"_cp);
+    EXPECT_EQ(viewRow(*info->listPane, h), "│лов Сергей Иванович ║");  // scrolled with the cursor
+    driver->run("Ctrl+U");
+    EXPECT_EQ(file().at(0)->fullName().view(), "Opлoв Cepгeй"_cp);
+
+    // The dismissal question names her as the list does.
+    answer("Орлов Сергей  ?", "Esc");
+    db().dismissEmployee(0);
+    EXPECT_EQ(file().count(), 3);
+}
+
+TEST_F(GridTest, AfterTheTerminalShrinksAndGrowsBackTheRowsAboveFillTheTable) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("Employee " + std::to_string(100 + i));
+    openDatabase({});
+    for (const std::string& n : names) hireByName(file(), n);
+    db().refreshRows();
+    auto* w = open<TimesheetWindow>();
+    GridView& g = *w->grid;
+    struct Case {
+        int focused;
+        int top;  // afterwards
+    } cases[] = {
+        {39, -1},  // the last row: at the bottom, every row above it that fits
+        {20, 20},  // rows below to show: the top stays where it was
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        driver->run("Resize:80x25");
+        g.focus();
+        g.focusItemNum(c.focused);
+        driver->run("Resize:80x10 Resize:80x25");
+        const int rows = g.dataRows();
+        ASSERT_GT(rows, 5);
+        EXPECT_EQ(g.focused, c.focused);
+        EXPECT_EQ(g.topItem, c.top >= 0 ? c.top : c.focused - rows + 1) << c.focused;
+        EXPECT_EQ(w->listPane->topItem, g.topItem);
+        // The last screen row of the grid shows an employee, never blanks under the last one.
+        EXPECT_NE(viewRow(g, g.size.y - 1).find("│"), std::string::npos) << c.focused;
+        EXPECT_NE(viewRow(*w->listPane, g.size.y - 1).find("Employee"), std::string::npos) << c.focused;
+    }
+    // A picture kept from before (a window read back with the last row on top) fills up when
+    // the window takes its rows.
+    g.follow(39, 39);
+    w->listPane->follow(39, 39);
+    db().refreshRows();
+    EXPECT_EQ(g.topItem, 40 - g.dataRows());
+    EXPECT_EQ(w->listPane->topItem, g.topItem);
+}
+
 TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
     openDatabase({"Ivanov"});
     auto* sheet = open<TimesheetWindow>();
@@ -384,11 +520,11 @@ TEST_F(GridTest, AFailedCommitIsReportedAndASaveTakesTheCellBeingTyped) {
     EXPECT_NE(StatusNotice().find("целое число"_cp), std::string::npos);
     EXPECT_EQ(w->grid->tableColumn() - w->grid->leafStart(), 1);
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 0);
-    // Digits only but beyond 32 bits: the notice says the number is too large, not that it has
+    // Digits only but beyond 32 bits: the notice names the range, not that it has
     // letters.
     driver->run("Ctrl+U Home Ctrl+Del \"99999999999\" F2");
     EXPECT_EQ(w->grid->tableColumn(), 9);  // on the digit that overflows
-    EXPECT_NE(StatusNotice().find("слишком большое число"_cp), std::string::npos) << cp866::toUtf8(StatusNotice());
+    EXPECT_NE(StatusNotice().find("только число от -2147483648 до 2147483647"_cp), std::string::npos) << cp866::toUtf8(StatusNotice());
     EXPECT_EQ(StatusNotice().find("букв"_cp), std::string::npos);
     EXPECT_EQ(file().at(0)->storedI32(stored::sheetPersonnelNo), 0);
     driver->run("Ctrl+U");

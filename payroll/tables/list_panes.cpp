@@ -1,5 +1,7 @@
 #include "payroll/tables/list_panes.h"
 
+#include "core/cyrillic.h"
+
 #include <algorithm>
 
 #include "payroll/data/column_tree.h"
@@ -109,9 +111,10 @@ void NameListView::bind(EmployeeFile* f) {
 std::string NameListView::itemText(int item) const {
     const EmployeeRecord* r = file ? file->at(item) : nullptr;
     if (!r) return {};
-    const ShortString name = r->fullName();
-    return offset_ < static_cast<int>(name.size()) ? std::string(name.view().substr(static_cast<std::size_t>(offset_)))
-                                                   : std::string();
+    // Shown with its Latin look-alikes read back as the Cyrillic letters of its words; the
+    // record keeps its bytes, and a letter shown stands where its byte lies for editing.
+    const std::string name = CyrillicLookWords(r->fullName().view());
+    return offset_ < static_cast<int>(name.size()) ? name.substr(static_cast<std::size_t>(offset_)) : std::string();
 }
 
 void NameListView::saveName() {

@@ -1,11 +1,6 @@
 #include "payroll/tables/status_notice.h"
 
-#include <algorithm>
-
 #include "core/cp866.h"
-#include "core/cyrillic.h"
-#include "core/shortstring.h"
-#include "payroll/data/column_tree.h"
 #include "platform/views/application.h"
 #include "platform/views/statusline.h"
 
@@ -15,27 +10,5 @@ void ShowStatusNotice(std::string_view text) { ui::ShowStatusNotice(text); }
 void ClearStatusNotice() { ui::ClearStatusNotice(); }
 
 const std::string& StatusNotice() { return ui::StatusNotice(); }
-
-std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
-    ShortString title(leaf.title());
-    TrimBlanks(title);
-    std::string text("Графа ~"_cp);
-    text += title.view();
-    text += "~: "_cp;
-    if (leaf.alignment() == Alignment::Centred) {
-        text += "значение меняет клавиша Пробел"_cp;
-    } else if (leaf.dataSize() == 6) {  // the 6-byte real of a money column
-        text += "только сумма, цифры и одна запятая (1234,56)"_cp;
-    } else {
-        // A sign and digits only: refused because the number does not fit 32 bits.
-        ShortString s(typed);
-        DelBlanks(s);
-        std::string_view digits = s.view();
-        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-        const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-        text += whole ? "слишком большое число, не больше 2147483647"_cp : "только целое число, без запятой и букв"_cp;
-    }
-    return text;
-}
 
 }  // namespace payroll

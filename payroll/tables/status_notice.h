@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
-namespace payroll {
+#include "payroll/data/cell_notice.h"
 
-class ColumnNode;
+namespace payroll {
 
 // cp866, "~" around the part in the highlight colour.
 void ShowStatusNotice(std::string_view text);
 void ClearStatusNotice();
 const std::string& StatusNotice();
-
-// What a leaf column accepts, as the notice says it after the refused text `typed`: a whole
-// number too large for the conversion is told as such, since it has no wrong character.
-std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed);
 
 }  // namespace payroll

@@ -22,10 +22,15 @@ enum : uint16_t {
     cmDismissEmployee = 1101,
     cmComputeSummaries = 1102,
     cmPrintTable = 1103,
+    cmCloseMonth = 1110,  // "Закрыть месяц..." of the "База" menu
     // The month's documents ("База" menu; in the results window the slips offer the employee at
     // the cursor).
     cmPrintPaySlips = 1121,
     cmPrintStatement = 1122,
+    // The timesheet from a spreadsheet's CSV file ("База" menu, the timesheet window), and the
+    // one step back from it until the database is saved or closed.
+    cmImportTimesheet = 1130,
+    cmUndoImport = 1131,
 };
 
 // The commands a grid enables while it has the focus (17 and 20-29); of them it carries out
@@ -60,8 +65,15 @@ enum : uint16_t {
     hcSickLeave = 118,
     hcPrintMode = 120,
     hcPrinter = 121,
+    hcCloseMonth = 130,
     hcPaySlips = 140,
     hcPayStatement = 141,
+    hcImportTimesheet = 150,
+    hcImportPreview = 151,
+    hcUndoImport = 152,
 };
+
+// The history list of the import's file dialog.
+inline constexpr uint16_t kImportHistory = 102;
 
 }  // namespace payroll

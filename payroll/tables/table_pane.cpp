@@ -60,12 +60,28 @@ void TablePane::setRowCount(int n) {
     following_ = true;  // the linked pane takes the same count itself
     setRange(n);
     following_ = false;
+    const int top = topItem;
+    fillRows();
+    if (topItem != top) drawView();
 }
 
 void TablePane::changeBounds(const Rect& bounds) {
     View::changeBounds(bounds);
     if (vScrollBar) vScrollBar->setStep(std::max(dataRows() - 1, 1), 1);
+    fillRows();
     placeFocus(focused);
+}
+
+// A pane that grows again (the terminal shrunk and came back), or that gets its rows anew (a
+// window read from the desktop file with the picture of a smaller one), fills its rows with those
+// above the focused one rather than leaving blanks under the last: the focused row stays in view,
+// and the top comes up as far as the rows below run out. Both panes of a window have the same
+// size and rows, and so the same top row.
+void TablePane::fillRows() {
+    const int rows = dataRows();
+    const int lowest = std::max(focused - rows + 1, 0);
+    const int highest = std::max(std::min(focused, range - rows), lowest);
+    topItem = std::clamp(topItem, lowest, highest);
 }
 
 TablePane::Colors TablePane::colors() const {

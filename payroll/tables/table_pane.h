@@ -66,6 +66,8 @@ protected:
     bool verticalKey(uint16_t keyCode);
     // Sets focused and topItem as focusItem does, without telling the linked pane.
     void placeFocus(int item);
+    // The top row brought up so that no blank rows lie under the last while rows above are hidden.
+    void fillRows();
 
     bool following_ = false;
     TablePane* streamLink_ = nullptr;

@@ -3,6 +3,8 @@
 // database's window once accepted; a window whose references do not name its panes is damage.
 #include "payroll/tables/tables_fixture.h"
 
+#include "core/clock.h"
+
 #include <functional>
 #include <typeinfo>
 
@@ -18,6 +20,8 @@ using namespace payroll::testing;
 namespace {
 
 struct TableStreams : TablesFixture {
+    // A day with summary rows to focus (late August: nine periods).
+    ScopedClock clock{FixedClock({.year = 2024, .month = 8, .day = 15})};
     void SetUp() override {
         TablesFixture::SetUp();
         RegisterTableTypes();

@@ -131,7 +131,9 @@ void TableWindow::rowCountChanged(int count) {
     grid->setRowCount(count);
 }
 
-void TableWindow::summariesChanged() {
+void TableWindow::summariesChanged() { rowsChanged(); }
+
+void TableWindow::rowsChanged() {
     // The cursor's cell shows its own copy of the value: it is loaded anew with the rest.
     if (grid && !grid->cellChanged()) grid->enterCell();
     drawView();
@@ -236,10 +238,18 @@ TablePane* SummaryWindow::makeRowList(const Rect& bounds, GridView*, ScrollBar* 
     return list;
 }
 
-int SummaryWindow::rowCount() { return periodRowCount(); }
+int SummaryWindow::rowCount() {
+    EmployeeFile* f = database ? database->file() : nullptr;
+    return f ? periodRowCount(f->periodTable()) : periodRowCount();
+}
 
 bool SummaryWindow::takesListPane(const TablePane* pane) const {
     return dynamic_cast<const RowLabelList*>(pane) != nullptr;
+}
+
+void SummaryWindow::summariesChanged() {
+    refreshRowCount();
+    TableWindow::summariesChanged();
 }
 
 void SummaryWindow::refreshRowCount() {

@@ -65,6 +65,7 @@ public:
     void rowChanged(int index) override;
     void rowCountChanged(int count) override;
     void summariesChanged() override;
+    void rowsChanged() override;
     bool commitEdit() override;
 
     // ---- the desktop file (table_streams.cpp) ----
@@ -121,11 +122,13 @@ public:
     // ---- what a summary kind may supply ----
     // The list on the left; the default is the periods, titled "По месяцам".
     virtual TablePane* makeRowList(const ui::Rect& bounds, GridView* grid, ui::ScrollBar* vScrollBar);
-    // The rows: the default is the period rows of today's date.
+    // The rows: the default is the period rows of the file's year up to its last closed month,
+    // or of today's date in a file no month was closed in.
     virtual int rowCount();
 
-    // Both panes take rowCount() anew (the periods of another day).
+    // Both panes take rowCount() anew (the periods of another day, or a month closed).
     void refreshRowCount();
+    void summariesChanged() override;
 
 protected:
     SummaryWindow(std::string_view title, TableKind kind, DatabaseView* database);

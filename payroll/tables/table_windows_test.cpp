@@ -67,7 +67,8 @@ TEST_F(TableWindowTest, LayoutOfTheTwoKinds) {
     EXPECT_EQ(sheet->listPane->hScrollBar->getBounds(), ui::Rect(1, 16, 22, 17));
     const std::vector<std::pair<std::string, ui::Rect>> employeeButtons = {
         {"&Принять", ui::Rect(1, 18, 13, 20)},  {"&Уволить", ui::Rect(14, 18, 26, 20)},
-        {"&Записать", ui::Rect(43, 18, 55, 20)}, {"Печ&ать", ui::Rect(56, 18, 68, 20)}};
+        {"&Записать", ui::Rect(43, 18, 55, 20)}, {"Печ&ать", ui::Rect(56, 18, 68, 20)},
+        {"И&мпорт...", ui::Rect(27, 18, 41, 20)}};  // the timesheet's own, between them
     EXPECT_EQ(buttons(*sheet), employeeButtons);
     EXPECT_EQ(sheet->current(), sheet->listPane);
     EXPECT_TRUE(sheet->grid->editable);

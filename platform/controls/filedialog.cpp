@@ -32,6 +32,14 @@ FileList::FileList(const Rect& bounds, ScrollBar* bar) : ListViewer(bounds, 2, n
 
 void FileList::setEntries(std::vector<files::DirEntry> entries) {
     entries_ = std::move(entries);
+    // Two columns while every name fits in one; a longer name ("Зарплата 2026.MIB") is shown
+    // in full in a single column of the whole width, never cut.
+    const int twoColumnText = size.x / 2 - 2;
+    const bool fits = std::all_of(entries_.begin(), entries_.end(), [&](const files::DirEntry& e) {
+        return static_cast<int>(shownName(e).size()) <= twoColumnText;
+    });
+    numCols = fits ? 2 : 1;
+    if (vScrollBar) vScrollBar->setStep(std::max(numCols == 1 ? size.y - 1 : size.y * numCols, 1), 1);
     focused = 0;
     topItem = 0;
     setRange(static_cast<int>(entries_.size()));
@@ -66,16 +74,24 @@ void FileList::setState(uint16_t f, bool enable) {
 
 FileInfoPane::FileInfoPane(const Rect& bounds) : View(bounds) { eventMask |= evBroadcast; }
 
-std::string fileInfoLine(const files::DirEntry& e) {
+std::string fileInfoLine(const files::DirEntry& e, int width) {
     std::tm t{};
     const std::time_t when = e.modified;
     localtime_r(&when, &t);
     const std::string_view month = texts::kShortMonths[static_cast<std::size_t>(std::clamp(t.tm_mon, 0, 11))];
-    if (e.directory)
-        return svc::FormatStr(texts::kDirectoryInfoFormat, e.name, texts::kSubdirectory, t.tm_mday, month,
-                              t.tm_year + 1900, t.tm_hour, t.tm_min);
-    return svc::FormatStr(texts::kFileInfoFormat, e.name, e.size, t.tm_mday, month, t.tm_year + 1900,
-                          t.tm_hour, t.tm_min);
+    std::string line =
+        e.directory ? svc::FormatStr(texts::kDirectoryInfoFormat, e.name, texts::kSubdirectory, t.tm_mday, month,
+                                     t.tm_year + 1900, t.tm_hour, t.tm_min)
+                    : svc::FormatStr(texts::kFileInfoFormat, e.name, e.size, t.tm_mday, month, t.tm_year + 1900,
+                                     t.tm_hour, t.tm_min);
+    if (width <= 0 || static_cast<int>(line.size()) <= width) return line;
+    // A long name: the size (or the word for a subdirectory) follows it after one blank, and
+    // only what still does not fit is taken off the name, so that the date and time stay.
+    const std::string what = e.directory ? std::string(texts::kSubdirectory) : std::to_string(e.size);
+    const std::string tail =
+        svc::FormatStr(" %s %2d %-4s %4d %2d:%02d ", what, t.tm_mday, month, t.tm_year + 1900, t.tm_hour, t.tm_min);
+    const auto room = static_cast<std::size_t>(std::max(width - 1 - static_cast<int>(tail.size()), 0));
+    return " " + e.name.substr(0, room) + tail;
 }
 
 void FileInfoPane::draw() {
@@ -84,7 +100,7 @@ void FileInfoPane::draw() {
         DrawBuffer b(size.x);
         b.moveChar(0, ' ', color, size.x);
         if (y == 0) b.moveStr(1, path, color);
-        if (y == 1 && hasEntry) b.moveStr(0, fileInfoLine(entry), color);
+        if (y == 1 && hasEntry) b.moveStr(0, fileInfoLine(entry, size.x), color);
         writeLine(0, y, size.x, 1, b);
     }
 }

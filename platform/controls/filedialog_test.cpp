@@ -97,6 +97,40 @@ TEST_F(ControlsFileDialog, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
     delete d;
 }
 
+TEST_F(ControlsFileDialog, ANameWithABlankShowsInFullWithItsTime) {
+    // In the pane's 48 columns: the size after one blank; a name too long for any room gives up
+    // its end, never the date and time.
+    EXPECT_EQ(fileInfoLine({std::string("Зарплата 2026.MIB"_cp), false, 13183, march5()}, 48),
+              " Зарплата 2026.MIB 13183  5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(fileInfoLine({std::string(40, 'N'), true, 0, march5()}, 48),
+              " " + std::string(16, 'N') + std::string(" Подкаталог  5 Март 2024 14:07 "_cp));
+    EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}, 48), fileInfoLine({"DATA.MIB", false, 1234, march5()}));
+
+    // The list takes one column of its whole width while a name does not fit half of it.
+    FileDialog* d = makeDialog();
+    EXPECT_EQ(d->fileList->numCols, 2);
+    delete d;
+    touch(root / "Зарплата 2026.MIB", 13183, march5());
+    d = makeDialog();
+    EXPECT_EQ(d->fileList->numCols, 1);
+    // The time on screen is the one the file system gives (a faked clock shifts it too).
+    std::string shown;
+    for (const files::DirEntry& e : d->fileList->entries())
+        if (e.name == std::string("Зарплата 2026.MIB"_cp)) shown = cp866::toUtf8(fileInfoLine(e, 48));
+    ASSERT_NE(shown.find("Зарплата 2026.MIB 13183 "), std::string::npos) << shown;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    driver.then([&] {
+        EXPECT_TRUE(backend.contains("Зарплата 2026.MIB")) << backend.text();
+        backend.pushScript("Tab Down Down");
+        driver.then([&] {
+            EXPECT_TRUE(backend.contains(shown.substr(1))) << shown << "\n" << backend.text();
+            backend.pushScript("Esc");
+        });
+    });
+    EXPECT_EQ(app.desktop->execView(d), cmCancel);
+    delete d;
+}
+
 TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
     EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
     EXPECT_EQ(fileInfoLine({"ARCHIVE", true, 0, march5()}), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);

@@ -92,8 +92,9 @@ public:
     // The shift state now (ShiftPressed reads it).
     virtual uint8_t shiftState() const = 0;
 
-    // Hands the terminal back as it was before the program started (for an outside program),
-    // leaving the last picture on view; resume() takes it again and repaints everything.
+    // Hands the terminal back as it was before the program started (for an outside program):
+    // the program's screen goes, and the shell's comes back; resume() takes it again and
+    // repaints everything.
     virtual void suspend() {}
     virtual void resume() {}
 };

@@ -319,8 +319,7 @@ void Terminal::close() {
     // Replies still on their way would otherwise reach the shell as typed text.
     if (queried_ && !repliesSeen_ && g.active) awaitReplies(200);
     if (suspended_) {
-        // Ended while another program had the terminal: the alternate screen is still ours.
-        writeAll(fd_, g.leave, g.leaveLen);
+        // Ended while another program had the terminal, which was handed back whole then.
         suspended_ = false;
         g.handedOver = 0;
     }
@@ -513,17 +512,10 @@ bool Terminal::poll(Input& out, int timeoutMs) {
 
 void Terminal::suspend() {
     if (suspended_) return;
-    // Hand the terminal back but stay on the alternate screen: the last picture remains on view
-    // until the other program draws its own.
-    std::string reset;
-    if (kittyPushed_) reset += "\x1b[<u";
-    if (options_.keyboardProtocols && !linuxConsole_) reset += "\x1b[>4m";
-    if (options_.mouse) reset += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-    reset += "\x1b[0m\x1b[?25h\x1b[?7h";
-    reset += "\x1b[" + std::to_string(height_) + ";1H";
-    send(reset);
-    tcsetattr(fd_, TCSADRAIN, &g.saved);
-    g.active = 0;
+    // Hand the terminal back as it was before the program started: the alternate screen left
+    // (a console without one cleared), so that the last picture, a question box included, does
+    // not stay under the other program's prompt as if it were still at work.
+    leaveTerminal();
     g.handedOver = 1;
     suspended_ = true;
     mouse_.reset();

@@ -350,12 +350,16 @@ TEST(Terminal, SuspendForAnOutsideProgramAndResumeWithAFullRepaint) {
     EXPECT_EQ(c.waitFor("resumed"), "resumed raw");
     c.waitForOutput("HELLO", 3000, before);
     std::string after = c.output().substr(before);
-    // The mouse was handed back and taken again, the alternate screen kept, all drawn anew.
+    // The mouse and the screen were handed back (the alternate screen left, so the last picture
+    // does not stay under the other program) and taken again, all drawn anew.
     auto off = after.find("\x1b[?1000l");
     ASSERT_NE(off, std::string::npos);
-    EXPECT_NE(after.find("\x1b[?1000h", off), std::string::npos);
-    EXPECT_EQ(after.find(kLeaveScreen), std::string::npos);
-    EXPECT_NE(after.find("HELLO", off), std::string::npos);
+    const auto left = after.find(kLeaveScreen, off);
+    ASSERT_NE(left, std::string::npos);
+    const auto entered = after.find("\x1b[?1049h", left);
+    ASSERT_NE(entered, std::string::npos);
+    EXPECT_NE(after.find("\x1b[?1000h", entered), std::string::npos);
+    EXPECT_NE(after.find("HELLO", entered), std::string::npos);
     c.send("\x1b");
     EXPECT_EQ(c.waitFor("restored"), "restored");
 }

@@ -1,5 +1,7 @@
 #include "platform/views/statusline.h"
 
+#include <algorithm>
+
 #include "platform/views/application.h"
 #include "platform/views/hotkeys.h"
 
@@ -68,6 +70,19 @@ void ClearStatusNotice() {
 }
 
 const std::string& StatusNotice() { return notice(); }
+
+int StatusLine::usedWidth() const {
+    if (!notice().empty()) return std::min(1 + shownLength(notice()), size.x);
+    int x = 0;
+    if (current_)
+        for (const StatusItem& it : current_->items) {
+            if (it.text.empty()) continue;
+            const int w = shownLength(it.text) + 2;
+            if (x + w > size.x) break;
+            x += w;
+        }
+    return x;
+}
 
 void StatusLine::draw() {
     DrawBuffer b(size.x);

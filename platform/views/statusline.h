@@ -44,6 +44,9 @@ public:
     const StatusDef* currentDef() const { return current_; }
     // The item shown at a column, or null.
     const StatusItem* itemAt(int x) const;
+    // How many columns from the left the line's keys or its notice take as it draws them now
+    // (a view lying over the line's right end, such as an indicator, keeps clear of them).
+    int usedWidth() const;
 
     std::vector<StatusDef> defs;
 

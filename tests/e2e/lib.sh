@@ -12,7 +12,6 @@
 #   e2e_wait TEXT [SECONDS]       until the screen shows TEXT (with E2E_LATIN_GLYPHS=1, for a
 #                                 desk started with --latin-glyphs, the Cyrillic look-alikes
 #                                 compared as the Latin letters it shows them as)
-#   e2e_stored TEXT               a name as the payroll desk stores (and shows) it
 #   e2e_wait_gone TEXT [SECONDS]
 #   e2e_wait_row ROW TEXT [SECONDS] until row ROW (from 1) shows TEXT
 #   e2e_flag NAME                 a pane format, e.g. alternate_on, cursor_flag, mouse_any_flag
@@ -22,6 +21,8 @@
 #   e2e_payroll_item LETTER TEXT  the payroll desk's menu "База", then its item with the hot
 #                                 LETTER, until the screen shows TEXT
 #   e2e_payroll_summary LETTER TEXT  the same for a summary of "База" → "Сводки"
+#   e2e_payroll_demo PROGRAM      on an 80 × 25 session, the payroll desk PROGRAM started in
+#                                 $work on DEMO.MIB, past its about box, the database open
 #   e2e_demo_data PROGRAM         a fresh copy of the demo files in $work (DEMO.MIB is $db),
 #                                 made by the demo-data of PROGRAM's build tree; skips (77)
 #                                 when that is not built
@@ -71,10 +72,6 @@ e2e_shown() {
         printf '%s' "$1"
     fi
 }
-
-# A name as the payroll desk stores it: its Cyrillic look-alike letters turned Latin when it was
-# typed; the screen shows those letters as they are stored.
-e2e_stored() { printf '%s' "$1" | sed 'y/КЕНХВАРОСМТехарос/KEHXBAPOCMTexapoc/'; }
 
 e2e_wait() {
     local want tries
@@ -157,6 +154,14 @@ e2e_payroll_item() {
     e2e_wait "Результаты"
     e2e_type "$1"
     e2e_wait "$2"
+}
+
+e2e_payroll_demo() {
+    e2e_start 80 25
+    e2e_run "cd $work; $1 DEMO.MIB; echo EXIT=\$?"
+    e2e_wait "Вы прочли ?" 10
+    e2e_keys Enter
+    e2e_wait "База: $db"
 }
 
 e2e_payroll_summary() {

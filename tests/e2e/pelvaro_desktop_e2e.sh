@@ -4,7 +4,7 @@
 # employee windows, the payroll fund summary, the calendar moved and the calculator with
 # "200+1" typed, the timesheet scrolled; Alt+X writes MIB2.DSK. Started again with no
 # parameters: the database reopened and the same picture, and "=" in the calculator gives 201.
-# Started in June: the summary shows the periods up to May.
+# Started in June: the summary shows the same periods, those of the file's closed months.
 #   pelvaro_desktop_e2e.sh PATH-TO-pelvaro
 . "$(dirname "$0")/lib.sh"
 pelvaro=$1
@@ -44,10 +44,10 @@ e2e_payroll_item "и" "═ Информация сотрудников ═"
 e2e_payroll_item "р" "═ Результаты ═"
 e2e_payroll_item "т" "═ Табель ═"
 e2e_keys PageDown Down Down
-# The payroll fund: January and February.
+# The payroll fund: the months the demo's year has closed, whatever the day (November is open).
 e2e_payroll_summary "ф" "═ Фонд заработной платы ═"
-e2e_wait "Февраль"
-if e2e_screen | grep -qF "$(e2e_shown "Март")"; then e2e_fail "March is not complete on the 15th"; fi
+e2e_wait "Март"
+e2e_wait "1 КВАРТАЛ"
 # The calendar, moved three columns to the right with Ctrl+F5.
 e2e_keys F10 Enter
 e2e_wait "Калькулятор"
@@ -79,7 +79,7 @@ calculator_shows 201
 e2e_keys M-x
 e2e_wait "EXIT=0" 10
 
-# In June the summary has the periods up to May and the first quarter.
+# In June the summary has the same periods: those of the file's closed months.
 e2e_run "clear; $(on_day 1996-06-15); echo EXIT=\$?"
 e2e_wait "База: $db" 10
 e2e_payroll_summary "ф" "Май"

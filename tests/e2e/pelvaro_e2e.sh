@@ -1,7 +1,8 @@
 #!/bin/bash
 # The payroll desk on a real terminal (tmux), on a fresh copy of the demo database: the about
 # box, the title row with "База:" and the file name, a help topic on F1 (also over an open
-# menu), Alt+Esc with no commander to be found, the calculator's
+# menu), Alt+Esc with no commander to be found (and the command processor on the shell's own
+# screen, nothing of the desk left under its prompt), the calculator's
 # 200 + 10 % = 220, F2 writing the file, Alt+F4 closing the database, Alt+X quitting, and the
 # shell as it was afterwards; then the look-alike letters as Latin ones with --latin-glyphs.
 #   pelvaro_e2e.sh PATH-TO-pelvaro
@@ -31,6 +32,19 @@ e2e_wait "Вызвать просто DOS ?"
 e2e_keys Right Enter
 e2e_wait_gone "Вызвать просто DOS ?"
 e2e_wait "База: $db"
+# Again, with "Да": the command processor gets the shell's own screen, with nothing of the desk's
+# picture (the question box included) left under its prompt; "exit" brings the desk back.
+e2e_keys M-Escape
+e2e_wait "Вызвать просто DOS ?"
+e2e_keys Enter
+e2e_wait "Используйте команду EXIT для возврашения..."
+e2e_wait_gone "Вызвать просто DOS ?"
+e2e_wait_gone "База: $db"
+e2e_expect_flag alternate_on 0
+e2e_type "exit"
+e2e_keys Enter
+e2e_wait "База: $db"
+e2e_expect_flag alternate_on 1
 
 # F1 in an open menu: the help window lies over the menu box.
 e2e_keys F10 Right Down F1
@@ -67,7 +81,7 @@ e2e_wait "TTY-SAME" 10
 e2e_wait "EXIT=0"
 # The start's lines, written before the screen was taken, are still there.
 e2e_wait "Pelvaro 286, Beta version 0.5/Velmorant 2.0"
-e2e_wait "Not found EMS driver."
+if e2e_screen | grep -qF "EMS"; then e2e_fail "a word about expanded memory, which Linux does not have"; fi
 e2e_expect_shell_restored "MARKER-PELVARO"
 
 # The old look, one option away: the look-alike letters come as the Latin ones ("Бaзa"), and

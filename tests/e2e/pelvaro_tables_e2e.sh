@@ -9,13 +9,9 @@
 pelvaro=$1
 e2e_demo_data "$pelvaro"
 identity() { stat -c '%i %.9Y %s' "$db"; }
-first="$(e2e_stored "Абдыкадыров Нурлан Б")║"
+first="$(e2e_shown "Абдыкадыров Нурлан Б")║"
 
-e2e_start 80 25
-e2e_run "cd $work; $pelvaro DEMO.MIB; echo EXIT=\$?"
-e2e_wait "Вы прочли ?" 10
-e2e_keys Enter
-e2e_wait "База: $db"
+e2e_payroll_demo "$pelvaro"
 
 e2e_payroll_item "т" "═ Табель ═"
 e2e_wait "$first          1│    31│ 21│   168│"

@@ -29,8 +29,12 @@ for f in ./usr/bin/pelvaro ./usr/bin/payorders ./usr/bin/paytool \
          ./usr/share/doc/bookkeeping-desks/copyright ./usr/share/doc/bookkeeping-desks/changelog.gz; do
     grep -qxF "$f" "$tmp/files" || fail "the package has no $f"
 done
+# The printing libraries' module, in the package's own library folder.
+grep -qE '^\./usr/lib/([a-z0-9_]+-linux-gnu[a-z0-9_]*/)?bookkeeping-desks/desk-printlibs\.so$' "$tmp/files" ||
+    fail "the package has no desk-printlibs.so"
 # Nothing else: no tests, no tools of the build.
-others=$(grep -v '/$' "$tmp/files" | grep -vE '^\./usr/(bin/(pelvaro|payorders|paytool)|share/(bookkeeping-desks|man|doc)/)')
+others=$(grep -v '/$' "$tmp/files" |
+    grep -vE '^\./usr/(bin/(pelvaro|payorders|paytool)|share/(bookkeeping-desks|man|doc)/|lib/([a-z0-9_]+-linux-gnu[a-z0-9_]*/)?bookkeeping-desks/desk-printlibs\.so$)')
 [ -z "$others" ] || fail "files the package should not hold: $others"
 
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # make install's step into a scratch DESTDIR: the three programs in bin/, the help file in
-# share/bookkeeping-desks/, the man pages; the installed pelvaro tells its version, the
-# installed paytool reads a demo database, and the installed pelvaro, started where no other
+# share/bookkeeping-desks/, the man pages, the printing libraries' module in the package's
+# library folder; the installed pelvaro tells its version, the installed paytool reads a demo
+# database and renders a job through the installed module, and the installed pelvaro, started where no other
 # copy of MIBHLP.HLP lies, shows help on F1 (on a terminal, when tmux is there).
 #   install_test.sh BUILD_DIR DEMO_DATA VERSION
 set -u
@@ -37,6 +38,23 @@ if ! "$bin/paytool" table "$work/DEMO.MIB" results >"$tmp/results" 2>"$tmp/err";
     fail "installed paytool table: $(cat "$tmp/err")"
 fi
 grep -q "Результаты" "$tmp/results" || fail "installed paytool: no results table: $(head -3 "$tmp/results")"
+
+# The printing libraries' module is installed in the package's library folder and is the one
+# the installed paytool loads to render a job (the build's own copy is only its second choice).
+module=$(find "$root$prefix/lib" -name desk-printlibs.so 2>/dev/null | head -1)
+[ -n "$module" ] || fail "not installed: desk-printlibs.so"
+printf 'Hello\r\n\f' >"$work/job.prn"
+if ! LD_DEBUG=files "$bin/paytool" render "$work/job.prn" -o "$work/job.pdf" >"$tmp/render" 2>&1; then
+    fail "installed paytool render: $(tail -3 "$tmp/render")"
+fi
+grep -q "file=$module " "$tmp/render" || fail "installed paytool did not load the installed module"
+# The programs themselves link none of the printing libraries: they start without them.
+for p in pelvaro payorders paytool; do
+    needed=$(LC_ALL=C readelf -d "$bin/$p" | grep NEEDED)
+    case $needed in
+        *libcups* | *libcairo* | *libfontconfig*) fail "$p links a printing library: $needed" ;;
+    esac
+done
 
 if command -v tmux >/dev/null 2>&1; then
     (

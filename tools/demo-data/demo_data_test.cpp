@@ -138,81 +138,80 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
     EXPECT_TRUE(field);
 }
 
-// Every period holds figures, and they agree with one another as the summary windows show them.
-TEST_F(DemoFiles, PeriodTableIsFilledAndConsistentForEveryMonthAndQuarter) {
+// The months January to October are closed, as the desk closes them, and November is open: the
+// summaries hold the figures of ten months and three quarters, and they agree with one another
+// as the summary windows show them.
+TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
     auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
     ASSERT_EQ(file->status(), payroll::stOk);
-    const PeriodTable& t = file->periodTable();
-    auto near = [](long double a, long double b) { return std::fabs(a - b) < 0.02L; };
+    PeriodTable& t = file->periodTable();
+    EXPECT_EQ(t.markedYear(), demo::kDemoYear);
+    EXPECT_EQ(t.closedMonths(), 0x3FF);
+    EXPECT_EQ(periodRowCount(t), 13);
+    auto near = [](long double a, long double b) { return std::fabs(a - b) < 0.0001L; };
     long double carried = -1;
-    for (int p = 0; p < kPeriodCount; ++p) {
+    for (int p = 0; p < 13; ++p) {
         SCOPED_TRACE("period " + std::to_string(p));
         const uint8_t* b = t.block(p);
         const uint8_t* fund = b + period::fund;
         const uint8_t* head = b + period::headcount;
-        const uint8_t* ded = b + period::deductions;
+        const uint8_t* ded = t.deductionsRow(p);
         auto acc = [&](std::size_t k) { return b + period::accruals + period::accrualRowSize * k; };
 
-        EXPECT_GT(fig(fund, 7), 10000);
+        EXPECT_GT(fig(fund, 7), 20000);
         // Every summary column is 8 characters with two decimals (13 for the sick-leave sums):
-        // a figure of 100000 or more would show cut.
+        // a figure of 100000 or more would show in whole som.
         for (std::size_t off = 0; off < period::sickLeave; off += 6) {
             EXPECT_GE(realAt(b + off), 0) << "offset " << off;
             EXPECT_LT(realAt(b + off), 100000) << "offset " << off;
         }
+        // "Числ" is calendar days over days worked: fifteen people with short months count more.
         EXPECT_GT(fig(head, 7), 10);
-        EXPECT_LT(fig(head, 7), 20);
-        for (const uint8_t* row : {fund, head, acc(0), acc(5), acc(8), acc(11)}) {
-            long double sum = 0;
-            for (std::size_t c = 0; c < 7; ++c) sum += fig(row, c);
-            EXPECT_TRUE(near(sum, fig(row, 7))) << "a total column";
-        }
+        EXPECT_LT(fig(head, 7), 30);
         for (std::size_t c = 0; c < 8; ++c) {
-            long double fzp = 0;
-            for (std::size_t k = 0; k < 8; ++k) fzp += fig(acc(k), c);
-            EXPECT_TRUE(near(fzp, fig(acc(8), c)));
-            EXPECT_TRUE(near(fig(fund, c), fig(acc(8), c)));
-            EXPECT_TRUE(near(fig(acc(11), c), fig(acc(8), c) + fig(acc(9), c) + fig(acc(10), c)));
-        }
-        // The deductions row balances, and its end is the "Повременно" figures it lies under.
-        long double deducted = 0;
-        for (std::size_t d = 3; d < 16; ++d) {
-            EXPECT_GE(fig(ded, d), 0);
-            deducted += fig(ded, d);
-        }
-        EXPECT_GT(fig(ded, 3), 0) << "cash paid out";
-        EXPECT_TRUE(near(fig(ded, 2), fig(acc(11), 7)));
-        EXPECT_TRUE(near(fig(ded, 16), deducted));
-        EXPECT_TRUE(near(fig(ded, 17), fig(ded, 0) + fig(ded, 1) + fig(ded, 2) - deducted));
-        if (!isQuarterPeriod(p)) {
-            if (carried >= 0) {
-                EXPECT_EQ(fig(ded, 0), carried) << "the start is last month's end";
+            long double fzp = 0, all = 0;
+            for (std::size_t k = 0; k < 11; ++k) {
+                all += fig(acc(k), c);
+                if (k < 8) fzp += fig(acc(k), c);
             }
-            carried = fig(ded, 17);
+            EXPECT_TRUE(near(fig(fund, c), fzp)) << "the fund is kinds 0-7, category " << c;
+            EXPECT_TRUE(near(fig(acc(11), c), all)) << "the total row, category " << c;
         }
-        long double sick = 0;
-        for (std::size_t g = 0; g < 3; ++g) sick += realAt(b + period::sickLeave + 7 * g + 1);
-        EXPECT_TRUE(near(sick, fig(acc(9), 7)));
+        EXPECT_GT(fig(acc(0), 0), 0) << "time pay of the engineers";
+        // The deductions row balances: what the enterprise owed, plus accrued, less deducted, is
+        // what it owes at the end (what employees owe counted against).
+        long double deducted = 0;
+        for (std::size_t d = 3; d < 16; ++d) deducted += fig(ded, d);
+        EXPECT_GT(fig(ded, 3), 0) << "cash paid out";
+        EXPECT_TRUE(near(fig(ded, 16), deducted));
+        EXPECT_TRUE(near(fig(ded, 2), fig(acc(11), 7)));
+        if (!isQuarterPeriod(p)) {
+            EXPECT_TRUE(near(fig(ded, 1) - fig(ded, 0) + fig(ded, 2) - fig(ded, 16), fig(ded, 18) - fig(ded, 17)));
+            if (carried >= 0) {
+                EXPECT_TRUE(near(fig(ded, 1) - fig(ded, 0), carried)) << "the start is last month's end";
+            }
+            carried = fig(ded, 18) - fig(ded, 17);
+        }
+        EXPECT_TRUE(near(realAt(b + period::sickLeave + 8), fig(acc(9), 7)));
     }
-    for (int q = 0; q < 4; ++q) {
+    for (int q = 0; q < 3; ++q) {
         SCOPED_TRACE("quarter " + std::to_string(q + 1));
         const uint8_t* qb = t.block(4 * q + 3);
-        for (auto [off, count] : {std::pair{period::fund, 8}, {period::deductions, 19}, {period::accruals, 96}}) {
+        for (auto [off, count] : {std::pair{period::fund, 8}, {period::accruals, 96}}) {
             for (int i = 0; i < count; ++i) {
                 long double sum = 0;
                 for (int m = 0; m < 3; ++m) sum += fig(t.block(4 * q + m) + off, static_cast<std::size_t>(i));
                 EXPECT_TRUE(near(sum, fig(qb + off, static_cast<std::size_t>(i)))) << "offset " << off << " figure " << i;
             }
         }
+        const uint8_t* qd = t.deductionsRow(4 * q + 3);
+        EXPECT_EQ(fig(qd, 0), fig(t.deductionsRow(4 * q), 0)) << "the opening balances are the first month's";
+        EXPECT_EQ(fig(qd, 18), fig(t.deductionsRow(4 * q + 2), 18)) << "the closing ones the last month's";
         long double heads = 0;
-        int sickDays = 0;
-        for (int m = 0; m < 3; ++m) {
-            heads += fig(t.block(4 * q + m) + period::headcount, 7);
-            sickDays += t.block(4 * q + m)[period::sickLeave + 7];
-        }
+        for (int m = 0; m < 3; ++m) heads += fig(t.block(4 * q + m) + period::headcount, 7);
         EXPECT_TRUE(near(heads / 3, fig(qb + period::headcount, 7)));
-        EXPECT_EQ(sickDays, qb[period::sickLeave + 7]);
     }
+    for (int p = 13; p < kPeriodCount; ++p) EXPECT_EQ(fig(t.block(p) + period::fund, 7), 0) << "no figures past October";
 }
 
 TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
@@ -275,16 +274,20 @@ TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
     auto list = parseOrderFile(readBytes(pla()));
     ASSERT_TRUE(list);
     ASSERT_EQ(db->status(), payroll::stOk);
-    const uint8_t* nov = db->periodTable().block(10 + 10 / 3) + period::deductions;
+    // November, the month still open: what its results deduct.
+    auto deducted = [&](std::size_t column) {
+        long double sum = 0;
+        for (int i = 0; i < db->count(); ++i) sum += db->at(i)->resultReal(column);
+        return Real6::saturate(sum).value();
+    };
     auto amountOf = [&](int number) {
         for (std::size_t i = 0; i < list->size(); ++i)
             if ((*list)[i].number == number) return (*list)[i].amount.value();
         return -1.0L;
     };
-    EXPECT_EQ(amountOf(1), fig(nov, 3 + 7)) << "salaries to the card accounts";
-    EXPECT_EQ(amountOf(2), fig(nov, 3 + 2)) << "income tax";
-    EXPECT_EQ(amountOf(4), fig(nov, 3 + 11)) << "union dues";
-    EXPECT_EQ(amountOf(5), fig(nov, 3 + 3)) << "the writ";
+    EXPECT_NEAR(amountOf(1), deducted(results::dedOther), 0.005L) << "salaries to the card accounts";
+    EXPECT_NEAR(amountOf(2), deducted(results::dedIncomeTax), 0.005L) << "income tax";
+    EXPECT_NEAR(amountOf(5), deducted(results::dedWrits), 0.005L) << "the writ";
 }
 
 TEST(DemoData, SecondRunWritesTheSameBytes) {
@@ -374,11 +377,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"CategoryOutOfRange", "department.txt", "категория = 1", "категория = 300", "от 0 до 255"},
         BadLine{"UnknownTariffKind", "department.txt", "тариф = Оклад 232.00", "тариф = Сдельно 232.00", "Оклад"},
         BadLine{"LineWithoutValue", "department.txt", "премия = Есть", "премия бывает", "ключ = значение"},
-        BadLine{"UnknownAbsenceCode", "department.txt", "неявки = О 5", "неявки = Х 5", "код неявки"},
+        BadLine{"UnknownAbsenceCode", "department.txt", "неявки = Б 3", "неявки = Х 5", "код неявки"},
         BadLine{"DuplicateEmployee", "department.txt", "сотрудник = Колесникова Ирина Владимировна",
                 "сотрудник = Абдыкадыров Нурлан Бакытович", "уже есть"},
         BadLine{"MonthOutOfOrder", "department.txt", "месяц = Март", "месяц = Апрель", "Март"},
-        BadLine{"MalformedAmount", "department.txt", "по почте ", "по почте = 1.2.3", "сумму"},
+        BadLine{"MalformedAmount", "department.txt", "Пак = отпускные 5 380.00", "Пак = отпускные 5 3.8.0", "сумму"},
+        BadLine{"UnknownColumn", "department.txt", "Исмаилов = дополнит 120.00", "Исмаилов = премия 120", "столбец"},
+        BadLine{"UnknownSurname", "department.txt", "Ибраимова = б/с 4", "Иванова = б/с 4", "фамилия"},
+        BadLine{"BalanceAfterTheFirstMonth", "department.txt", "Исмаилов = дополнит 120.00", "Исмаилов = остаток 5",
+                "первом месяце"},
         BadLine{"CharacterOutsideCp866", "department.txt", "поле = да", "поле = Ӝ", "866"},
         BadLine{"UnknownKey", "department.txt", "работа с РВ = 4", "стаж = 4", "неизвестный ключ"},
         BadLine{"NoSuchDay", "orders.txt", "дата = 03.12.2002", "дата = 31.11.2002", "ДД.ММ.ГГГГ"},
@@ -390,27 +397,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "64"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
-// The months must balance: deductions larger than what the month accrued leave nothing for the
-// cash desk, and the sick-leave lines must add up to the social-insurance benefits.
-TEST(DemoData, MonthsThatCannotBalanceAreRefused) {
+// A month must be payable: an advance larger than what is left refuses the run on that line.
+TEST(DemoData, AMonthThatCannotBePaidIsRefused) {
     TempDir src;
     fs::copy_file(fs::path(DESK_SOURCE_DIR) / "demo" / "department.txt", src.path() / "department.txt");
     demo::DepartmentSource source;
     demo::SourceError error;
     ASSERT_TRUE(demo::parseDepartment((src.path() / "department.txt").string(), source, error)) << error.text();
-    PeriodTable table;
-    ASSERT_TRUE(demo::buildPeriodTable(source, table, error)) << error.text();
-
+    ASSERT_EQ(source.months.size(), 11u);
+    {
+        auto f = EmployeeFile::create((src.path() / "A.MIB").string());
+        ASSERT_TRUE(demo::buildDepartment(source, *f, error)) << error.text();
+    }
     demo::DepartmentSource greedy = source;
-    greedy.months[4].deductions[6] = 1e7;
-    EXPECT_FALSE(demo::buildPeriodTable(greedy, table, error));
-    EXPECT_EQ(error.line, source.months[4].line);
-    EXPECT_NE(error.message.find("касс"), std::string::npos);
-
-    demo::DepartmentSource sick = source;
-    sick.months[7].sickAmount[0] += 100;
-    EXPECT_FALSE(demo::buildPeriodTable(sick, table, error));
-    EXPECT_EQ(error.line, source.months[7].line);
+    demo::EmployeeMonth& pak = greedy.months[3].employees.emplace_back(3, demo::EmployeeMonth{}).second;
+    pak.line = 999;
+    pak.advance = 1e6L;
+    auto f = EmployeeFile::create((src.path() / "B.MIB").string());
+    EXPECT_FALSE(demo::buildDepartment(greedy, *f, error));
+    EXPECT_EQ(error.line, 999);
+    EXPECT_NE(error.message.find("должен"), std::string::npos) << error.message;
 }
 
 // A directory where a file should be: that file cannot be made, the run says which, and leaves

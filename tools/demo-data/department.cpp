@@ -1,6 +1,10 @@
 #include "tools/demo-data/department.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -8,6 +12,7 @@
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
 
 namespace demo {
 
@@ -174,69 +179,81 @@ const std::vector<KeyRule<EmployeeRecord>>& employeeRules() {
 
 // ---- months ----
 
-std::string setCategoryRow(std::array<long double, kCategories>& row, std::string_view v) {
-    auto w = splitWords(v);
-    if (w.size() != kCategories) return badValue("семь чисел: ИТР, Служащие, Рабочие, МОП, Сл.Итрнп, Раб.Нп, Охрана");
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        auto x = parseAmount(w[i]);
-        if (!x) return badValue("неотрицательные числа");
-        row[i] = x->value();
+std::optional<long double> parsePercent(std::string_view v) {
+    auto x = parseNumber(v);
+    if (!x || *x < 0 || *x > 100) return std::nullopt;
+    return x;
+}
+
+// The columns a month's line for an employee may name: "столбец число" or, for the two with
+// days and a sum, "столбец дни сумма".
+struct TypedColumn {
+    std::string_view word;
+    std::size_t days;    // the results column of the day count, or none
+    std::size_t amount;  // the results column of the amount, or none
+};
+constexpr std::size_t kNone = SIZE_MAX;
+const std::array<TypedColumn, 9> kTypedColumns = {{
+    {"раб"_cp, payroll::results::workedDays, kNone},
+    {"б/с"_cp, payroll::results::absSickDays, kNone},
+    {"л"_cp, payroll::results::absLeaveDays, kNone},
+    {"в/горные"_cp, kNone, payroll::results::payHighAltitude},
+    {"дополнит"_cp, kNone, payroll::results::payExtra},
+    {"соцстрах"_cp, payroll::results::sickDays, payroll::results::sickPay},
+    {"отпускные"_cp, payroll::results::vacationDays, payroll::results::vacationPay},
+    {"полевое"_cp, kNone, payroll::results::fieldPay},
+    {"депонент"_cp, kNone, payroll::results::dedDeposited},
+}};
+
+// "остаток -150.00; б/с 3; соцстрах 3 188.57" into what it types.
+std::string parseEmployeeMonth(std::string_view value, bool firstMonth, EmployeeMonth& m) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(';', start);
+        if (end == std::string_view::npos) end = value.size();
+        auto w = splitWords(value.substr(start, end - start));
+        start = end + 1;
+        if (w.empty()) return badValue("\"столбец число\" через \";\"");
+        const std::string_view col = w[0];
+        auto amountAt = [&](std::size_t i) { return i < w.size() ? parseAmount(w[i]) : std::nullopt; };
+        if (col == "остаток"_cp) {
+            auto x = w.size() == 2 ? parseReal(w[1]) : std::nullopt;
+            if (!x) return badValue("остаток: сумму");
+            if (!firstMonth) return "остаток на начало дается только в первом месяце: дальше он переносится";
+            m.balance = x->value();
+            continue;
+        }
+        if (col == "отработано"_cp) {
+            auto d = w.size() == 2 ? parseByte(w[1]) : std::nullopt;
+            if (!d) return badValue("отработано: число дней");
+            m.timeDays = *d;
+            continue;
+        }
+        if (col == "за"_cp && w.size() == 4 && w[1] == "1"_cp && w[2] == "пол"_cp) {
+            auto x = amountAt(3);
+            if (!x) return badValue("за 1 пол: сумму");
+            m.advance = x->value();
+            continue;
+        }
+        const TypedColumn* c = nullptr;
+        for (const auto& t : kTypedColumns)
+            if (t.word == col) c = &t;
+        if (!c) return "неизвестный столбец \"" + shown(col) + "\"";
+        const std::size_t want = 1 + (c->days != kNone) + (c->amount != kNone);
+        if (w.size() != want) return badValue(shown(col) + (want == 3 ? ": дни и сумму" : ": одно число"));
+        std::size_t i = 1;
+        if (c->days != kNone) {
+            auto d = parseByte(w[i++]);
+            if (!d) return badValue(shown(col) + ": число дней от 0 до 255");
+            m.typed.emplace_back(c->days, *d);
+        }
+        if (c->amount != kNone) {
+            auto x = amountAt(i);
+            if (!x) return badValue(shown(col) + ": неотрицательную сумму");
+            m.typed.emplace_back(c->amount, x->value());
+        }
     }
     return {};
-}
-
-std::string setMoney(long double& to, std::string_view v) {
-    auto x = parseAmount(v);
-    if (!x) return badValue("неотрицательную сумму");
-    to = x->value();
-    return {};
-}
-
-std::string setSickLine(MonthSource& m, int group, std::string_view v) {
-    auto w = splitWords(v);
-    auto days = w.size() == 2 ? parseByte(w[0]) : std::nullopt;
-    auto amount = w.size() == 2 ? parseAmount(w[1]) : std::nullopt;
-    if (!days || !amount) return badValue("число дней и сумму");
-    m.sickDays[static_cast<std::size_t>(group)] = *days;
-    m.sickAmount[static_cast<std::size_t>(group)] = amount->value();
-    return {};
-}
-
-// Accrual kinds by their source keys, in kind order; "Итого из ФЗП" (kind 8) has none.
-constexpr std::array<std::string_view, kAccrualKinds> kAccrualKeys = {
-    "повременно"_cp,          "совмещение профессий"_cp, "за классность"_cp,
-    "за ненормированный день"_cp, "высокогорные"_cp,     "районный коэффициент"_cp,
-    "очередной отпуск"_cp,    "дополнительный заработок"_cp, {},
-    "пособия соцстраха"_cp,   "полевое довольствие"_cp};
-
-// Deductions by their source keys, in the order of the deductions table; "Касса" has none.
-constexpr std::array<std::string_view, kDeductionKinds> kDeductionKeys = {
-    std::string_view{},      "аккредитив"_cp, "подоходный налог"_cp, "исполнительные листы"_cp,
-    "госстрах"_cp,           "депонент"_cp,   "ссуда"_cp,            "переводы"_cp,
-    "погашение ссуды"_cp,    "квартплата"_cp, "питание"_cp,          "профсоюз"_cp,
-    "по почте"_cp};
-
-const std::vector<KeyRule<MonthSource>>& monthRules() {
-    using M = MonthSource;
-    static const std::vector<KeyRule<M>> rules = [] {
-        std::vector<KeyRule<M>> r = {
-            {"численность"_cp, [](M& m, std::string_view v) { return setCategoryRow(m.headcount, v); }},
-            {"остаток на начало"_cp, [](M& m, std::string_view v) { return setMoney(m.balanceStart, v); }},
-            {"остаток за прошлые периоды"_cp,
-             [](M& m, std::string_view v) { return setMoney(m.balancePrevious, v); }},
-            {"больничные травмы"_cp, [](M& m, std::string_view v) { return setSickLine(m, 0, v); }},
-            {"больничные соцстрах"_cp, [](M& m, std::string_view v) { return setSickLine(m, 1, v); }},
-            {"больничные роды"_cp, [](M& m, std::string_view v) { return setSickLine(m, 2, v); }},
-        };
-        for (std::size_t k = 0; k < kAccrualKeys.size(); ++k)
-            if (!kAccrualKeys[k].empty())
-                r.push_back({kAccrualKeys[k], [k](M& m, std::string_view v) { return setCategoryRow(m.accruals[k], v); }});
-        for (std::size_t k = 0; k < kDeductionKeys.size(); ++k)
-            if (!kDeductionKeys[k].empty())
-                r.push_back({kDeductionKeys[k], [k](M& m, std::string_view v) { return setMoney(m.deductions[k], v); }});
-        return r;
-    }();
-    return rules;
 }
 
 template <typename Target>
@@ -246,7 +263,6 @@ std::string applyRule(const std::vector<KeyRule<Target>>& rules, Target& target,
     return "неизвестный ключ \"" + shown(line.key) + "\"";
 }
 
-bool near(long double a, long double b) { return std::fabs(a - b) < 0.005L; }
 
 }  // namespace
 
@@ -256,7 +272,6 @@ bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError
     out = {};
     enum class Block { None, Employee, Month } block = Block::None;
     std::set<std::string> seen;  // keys of the current block
-    int monthsRead = 0;
     std::set<std::string> names;
 
     auto fail = [&](int line, std::string message) {
@@ -276,36 +291,36 @@ bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError
         }
         return true;
     };
-    auto closeMonth = [&]() -> bool {
-        if (block != Block::Month) return true;
-        const MonthSource& m = out.months[static_cast<std::size_t>(monthsRead - 1)];
-        if (!seen.count(std::string("численность"_cp)) || !seen.count(std::string("повременно"_cp)))
-            return fail(m.line, "у месяца нет строки \"численность\" или \"повременно\"");
-        return true;
+    auto employeeBySurname = [&](std::string_view surname) {
+        for (std::size_t i = 0; i < out.employees.size(); ++i)
+            if (out.employees[i].surname == surname) return static_cast<int>(i);
+        return -1;
     };
 
     for (const SourceLine& line : lines) {
         if (line.section) return fail(line.number, "ожидается \"ключ = значение\"");
         if (line.key == "сотрудник"_cp || line.key == "месяц"_cp) {
-            if (!closeEmployee() || !closeMonth()) return false;
+            if (!closeEmployee()) return false;
             seen.clear();
         }
         if (line.key == "сотрудник"_cp) {
-            if (monthsRead > 0) return fail(line.number, "сотрудники идут до месяцев");
-            if (splitWords(line.value).size() != 3)
-                return fail(line.number, "ожидается \"Фамилия Имя Отчество\"");
-            if (line.value.size() > payroll::kFullNameMax)
-                return fail(line.number, "имя длиннее 50 знаков");
+            if (!out.months.empty()) return fail(line.number, "сотрудники идут до месяцев");
+            auto words = splitWords(line.value);
+            if (words.size() != 3) return fail(line.number, "ожидается \"Фамилия Имя Отчество\"");
+            if (line.value.size() > payroll::kFullNameMax) return fail(line.number, "имя длиннее 50 знаков");
             if (!names.insert(line.value).second) return fail(line.number, "этот сотрудник уже есть");
-            out.employees.push_back({line.number, line.value, {}});
+            if (employeeBySurname(words[0]) >= 0) return fail(line.number, "фамилия уже есть: месяцы не различат");
+            out.employees.push_back({line.number, line.value, std::string(words[0]), {}, 0});
             block = Block::Employee;
             continue;
         }
         if (line.key == "месяц"_cp) {
-            if (monthsRead == 12) return fail(line.number, "месяцев больше двенадцати");
-            if (line.value != MonthNames[static_cast<std::size_t>(monthsRead)])
-                return fail(line.number, "ожидается месяц \"" + shown(MonthNames[static_cast<std::size_t>(monthsRead)]) + "\"");
-            out.months[static_cast<std::size_t>(monthsRead++)].line = line.number;
+            const std::size_t m = out.months.size();
+            if (m == 12) return fail(line.number, "месяцев больше двенадцати");
+            if (line.value != MonthNames[m])
+                return fail(line.number, "ожидается месяц \"" + shown(MonthNames[m]) + "\"");
+            out.months.push_back({});
+            out.months.back().line = line.number;
             block = Block::Month;
             continue;
         }
@@ -313,142 +328,122 @@ bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError
         if (!seen.insert(line.key).second) return fail(line.number, "ключ \"" + shown(line.key) + "\" повторен");
         std::string why;
         if (block == Block::Employee) {
-            why = applyRule(employeeRules(), out.employees.back().record, line);
+            EmployeeSource& e = out.employees.back();
+            if (line.key == "перевод на карту"_cp) {
+                auto x = parseAmount(line.value);
+                if (!x) why = badValue("неотрицательную сумму");
+                else e.transfer = x->value();
+            } else {
+                why = applyRule(employeeRules(), e.record, line);
+            }
         } else {
-            MonthSource& m = out.months[static_cast<std::size_t>(monthsRead - 1)];
-            if (line.key == "остаток на начало"_cp && monthsRead != 1)
-                why = "остаток на начало дается только для января: дальше он переносится";
-            else
-                why = applyRule(monthRules(), m, line);
+            MonthSource& m = out.months.back();
+            if (line.key == "аванс"_cp || line.key == "подоходный налог"_cp) {
+                auto p = parsePercent(line.value);
+                if (!p) why = badValue("процент от 0 до 100");
+                else (line.key == "аванс"_cp ? m.advancePct : m.taxPct) = *p;
+            } else if (line.key == "выдача"_cp) {
+                auto b = parseYesNo(line.value);
+                if (!b) why = badValue("\"да\" или \"нет\"");
+                else m.payOut = *b;
+            } else if (int who = employeeBySurname(line.key); who >= 0) {
+                EmployeeMonth em;
+                em.line = line.number;
+                why = parseEmployeeMonth(line.value, out.months.size() == 1, em);
+                m.employees.emplace_back(who, std::move(em));
+            } else {
+                why = "неизвестный ключ \"" + shown(line.key) + "\" (ни ключ месяца, ни фамилия сотрудника)";
+            }
         }
         if (!why.empty()) return fail(line.number, why);
     }
-    if (!closeEmployee() || !closeMonth()) return false;
+    if (!closeEmployee()) return false;
     if (out.employees.empty()) return fail(0, "нет ни одного сотрудника");
-    if (monthsRead != 12) return fail(0, "нужны все двенадцать месяцев");
+    if (out.months.empty()) return fail(0, "нет ни одного месяца");
     return true;
 }
 
 namespace {
 
-// One summary row: seven categories and their total.
-struct Row8 {
-    std::array<long double, 8> v{};
-    void setCategories(const std::array<long double, kCategories>& c) {
-        v.fill(0);
-        for (int i = 0; i < kCategories; ++i) {
-            v[static_cast<std::size_t>(i)] = StoredValue(c[static_cast<std::size_t>(i)]);
-            v[7] += v[static_cast<std::size_t>(i)];
+long double floorTo(long double v, long double unit) { return std::floor(v / unit) * unit; }
+long double roundTo(long double v, long double unit) { return std::round(v / unit) * unit; }
+
+// The month typed in for one employee as the bookkeeper would: the usual timesheet and what the
+// month's lines give, computed, then the deductions, computed again.
+bool typeMonth(const EmployeeSource& src, const MonthSource& month, const EmployeeMonth* own, EmployeeRecord& r,
+               SourceError& error) {
+    namespace rs = payroll::results;
+    std::memcpy(r.timesheetSlice() + 4, src.record.timesheetSlice() + 4, st::timesheetSize - 4);
+    if (own) {
+        if (own->balance) r.setTypedReal(rs::balanceStart, Real6::saturate(*own->balance));
+        if (own->timeDays) r.setStoredByte(st::timeDays, *own->timeDays);
+        for (auto [col, v] : own->typed) {
+            if (col == rs::workedDays || col == rs::absSickDays || col == rs::absLeaveDays || col == rs::sickDays ||
+                col == rs::vacationDays)
+                r.setStoredByte(payroll::typedStoredOffset(col), static_cast<uint8_t>(v));
+            else
+                r.setTypedReal(col, Real6::saturate(v));
         }
-        v[7] = StoredValue(v[7]);
     }
-};
-
-// The figures of one period, as they go into its block.
-struct PeriodFigures {
-    Row8 fund, headcount;
-    std::array<Row8, payroll::kAccrualRowsPerPeriod> accruals;
-    std::array<long double, 19> deductions{};
-    std::array<int, 3> sickDays{};
-    std::array<long double, 3> sickAmount{};
-};
-
-void putReals(uint8_t* at, const long double* v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) Real6::saturate(v[i]).toBytes(at + 6 * i);
-}
-
-void storePeriod(const PeriodFigures& f, uint8_t* block) {
-    putReals(block + payroll::period::fund, f.fund.v.data(), 8);
-    // The deductions first: their last two figures lie under "Повременно" and must agree with it.
-    putReals(block + payroll::period::deductions, f.deductions.data(), f.deductions.size());
-    for (std::size_t k = 0; k < f.accruals.size(); ++k)
-        putReals(block + payroll::period::accruals + payroll::period::accrualRowSize * k, f.accruals[k].v.data(), 8);
-    putReals(block + payroll::period::headcount, f.headcount.v.data(), 8);
-    for (std::size_t g = 0; g < 3; ++g) {
-        uint8_t* at = block + payroll::period::sickLeave + 7 * g;
-        at[0] = static_cast<uint8_t>(f.sickDays[g]);
-        Real6::saturate(f.sickAmount[g]).toBytes(at + 1);
+    long double writs = 0;
+    for (std::size_t i = 0; i < 4; ++i) writs += src.record.storedReal(st::writs + 6 * i);
+    r.setTypedReal(rs::dedWrits, Real6::saturate(writs));
+    r.setTypedReal(rs::dedOther, Real6::saturate(src.transfer));
+    if (!payroll::computeEmployee(r)) {
+        error.line = src.line;
+        error.message = "тариф сотрудника вне пределов";
+        return false;
     }
+    const long double accrued = r.resultReal(rs::totalAccrued);
+    const long double advance = own && own->advance ? *own->advance : floorTo(accrued * month.advancePct / 100, 1);
+    r.setTypedReal(rs::dedFirstHalf, Real6::saturate(advance));
+    r.setTypedReal(rs::dedIncomeTax, Real6::saturate(roundTo(accrued * month.taxPct / 100, 0.01L)));
+    payroll::computeEmployee(r);
+    if (month.payOut) {
+        const long double rest = floorTo(r.resultReal(rs::balanceEnd), 0.01L);
+        if (rest < 0) {
+            error.line = own ? own->line : month.line;
+            error.message = "удержаний больше начисленного: " + shown(src.surname) + " должен предприятию";
+            return false;
+        }
+        // Paid out to the tyiyn, what is left stays owed: never a hair below zero, which the
+        // 6-byte rounding of the figures could otherwise leave.
+        for (long double pay = rest; pay >= 0; pay -= 0.01L) {
+            r.setTypedReal(rs::dedSecondHalf, Real6::saturate(pay));
+            payroll::computeEmployee(r);
+            if (r.resultReal(rs::balanceEnd) >= 0) break;
+        }
+    }
+    return true;
 }
-
-// Deduction figure positions in the deductions table.
-enum : std::size_t { dStart = 0, dPrevious = 1, dAccrued = 2, dFirst = 3, dTotal = 16, dEnd = 17, dToPay = 18 };
 
 }  // namespace
 
-bool buildPeriodTable(const DepartmentSource& source, payroll::PeriodTable& table, SourceError& error) {
-    table.bytes.fill(0);
-    std::array<PeriodFigures, 12> months{};
-    long double balance = StoredValue(source.months[0].balanceStart);
-    for (std::size_t m = 0; m < 12; ++m) {
-        const MonthSource& in = source.months[m];
-        PeriodFigures& f = months[m];
-        f.headcount.setCategories(in.headcount);
-        std::array<long double, kCategories> fund{}, total{};
-        for (std::size_t k = 0; k < kAccrualKinds; ++k) {
-            if (k == kFundKind) continue;
-            f.accruals[k].setCategories(in.accruals[k]);
-            for (std::size_t c = 0; c < kCategories; ++c) {
-                if (k < kFundKind) fund[c] += f.accruals[k].v[c];
-                else total[c] += f.accruals[k].v[c];
-            }
-        }
-        f.accruals[kFundKind].setCategories(fund);
-        for (std::size_t c = 0; c < kCategories; ++c) total[c] += f.accruals[kFundKind].v[c];
-        f.accruals[11].setCategories(total);
-        f.fund = f.accruals[kFundKind];
-
-        auto& d = f.deductions;
-        d[dStart] = balance;
-        d[dPrevious] = StoredValue(in.balancePrevious);
-        d[dAccrued] = f.accruals[11].v[7];
-        d[dEnd] = f.accruals[0].v[0];
-        d[dToPay] = f.accruals[0].v[1];
-        long double others = 0;
-        for (std::size_t k = 1; k < kDeductionKinds; ++k) others += d[dFirst + k] = StoredValue(in.deductions[k]);
-        long double cash = StoredValue(d[dStart] + d[dPrevious] + d[dAccrued] - others - d[dEnd]);
-        if (cash < 0) {
-            error = {error.file, in.line, "удержания месяца больше начисленного: кассе нечего выдать"};
+bool buildDepartment(const DepartmentSource& source, payroll::EmployeeFile& file, SourceError& error) {
+    for (const EmployeeSource& e : source.employees) {
+        payroll::HireResult hired = payroll::hireByName(file, e.name);
+        if (hired.outcome != payroll::HireResult::Hired) {
+            error.line = e.line;
+            error.message = "сотрудника нельзя принять";
             return false;
         }
-        d[dFirst + kCashDeduction] = cash;
-        d[dTotal] = StoredValue(others + cash);
-        balance = d[dEnd];
-
-        long double sick = 0;
-        for (std::size_t g = 0; g < 3; ++g) {
-            f.sickDays[g] = in.sickDays[g];
-            f.sickAmount[g] = StoredValue(in.sickAmount[g]);
-            sick += f.sickAmount[g];
-        }
-        if (!near(sick, f.accruals[9].v[7])) {
-            error = {error.file, in.line, "сумма больничных не равна итогу пособий соцстраха"};
-            return false;
-        }
-        storePeriod(f, table.block(static_cast<int>(m + m / 3)));
+        EmployeeRecord& r = *file.at(hired.index);
+        // Everything typed after hiring: the card past its personnel number, and the timesheet.
+        const std::size_t cardRest = st::personnelNo + 4;
+        std::memcpy(r.storedBytes() + cardRest, e.record.storedBytes() + cardRest, st::card + st::cardSize - cardRest);
+        std::memcpy(r.timesheetSlice(), e.record.timesheetSlice(), st::timesheetSize);
+        r.setStoredI32(st::sheetPersonnelNo, r.personnelNo());
     }
-
-    for (std::size_t q = 0; q < 4; ++q) {
-        PeriodFigures sum{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const PeriodFigures& f = months[3 * q + i];
-            for (std::size_t c = 0; c < 8; ++c) {
-                sum.fund.v[c] += f.fund.v[c];
-                sum.headcount.v[c] += f.headcount.v[c] / 3;
-                for (std::size_t k = 0; k < sum.accruals.size(); ++k) sum.accruals[k].v[c] += f.accruals[k].v[c];
-            }
-            for (std::size_t k = 0; k < sum.deductions.size(); ++k) sum.deductions[k] += f.deductions[k];
-            for (std::size_t g = 0; g < 3; ++g) {
-                sum.sickDays[g] += f.sickDays[g];
-                sum.sickAmount[g] += f.sickAmount[g];
-            }
+    for (std::size_t m = 0; m < source.months.size(); ++m) {
+        const MonthSource& month = source.months[m];
+        for (std::size_t i = 0; i < source.employees.size(); ++i) {
+            const EmployeeMonth* own = nullptr;
+            for (const auto& [who, em] : month.employees)
+                if (who == static_cast<int>(i)) own = &em;
+            if (!typeMonth(source.employees[i], month, own, *file.at(static_cast<int>(i)), error)) return false;
         }
-        for (std::size_t g = 0; g < 3; ++g)
-            if (sum.sickDays[g] > 255) {
-                error = {error.file, source.months[3 * q].line, "больничных дней за квартал больше 255"};
-                return false;
-            }
-        storePeriod(sum, table.block(static_cast<int>(4 * q + 3)));
+        // Every month but the last is closed, as the desk closes it.
+        if (m + 1 < source.months.size()) payroll::closeMonthInMemory(file, static_cast<int>(m), kDemoYear);
     }
     return true;
 }
@@ -459,36 +454,19 @@ static constexpr uint32_t kDemoFillerSeed = 20251231u;
 
 bool writeDepartment(const DepartmentSource& source, const std::string& sourcePath, const std::string& target,
                      std::string& message) {
-    // The figures first, so that a month that cannot balance leaves no file behind.
-    SourceError error{sourcePath, 0, {}};
-    payroll::PeriodTable periods;
-    if (!buildPeriodTable(source, periods, error)) {
-        message = error.text();
-        return false;
-    }
     auto file = payroll::EmployeeFile::create(target, kDemoFillerSeed);
     if (file->status() != payroll::stOk) {
         message = target + ": не могу создать базу (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
     }
-    for (const EmployeeSource& e : source.employees) {
-        payroll::HireResult hired = payroll::hireByName(*file, e.name);
-        if (hired.outcome != payroll::HireResult::Hired) {
-            message = sourcePath + ":" + std::to_string(e.line) + ": сотрудника нельзя принять";
-            return false;
-        }
-        EmployeeRecord& r = *file->at(hired.index);
-        // Everything typed after hiring: the card past its personnel number, and the timesheet.
-        const std::size_t cardRest = st::personnelNo + 4;
-        std::memcpy(r.storedBytes() + cardRest, e.record.storedBytes() + cardRest, st::card + st::cardSize - cardRest);
-        std::memcpy(r.timesheetSlice(), e.record.timesheetSlice(), st::timesheetSize);
-        r.setStoredI32(st::sheetPersonnelNo, r.personnelNo());
-        if (!payroll::computeEmployee(r)) {
-            message = sourcePath + ":" + std::to_string(e.line) + ": тариф сотрудника вне пределов";
-            return false;
-        }
+    SourceError error{sourcePath, 0, {}};
+    if (!buildDepartment(source, *file, error)) {
+        // A month that cannot be paid leaves no file behind.
+        file->close();
+        ::unlink(target.c_str());
+        message = error.text();
+        return false;
     }
-    file->periodTable() = periods;
     file->save();
     if (file->status() != payroll::stOk) {
         message = target + ": ошибка записи базы (" + std::string(std::strerror(file->errorInfo())) + ")";

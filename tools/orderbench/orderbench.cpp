@@ -3,18 +3,27 @@
 //   Resort/k    100,000 orders sorted again by key k (from the order of the key after it)
 //   KeysOnly/k  std::stable_sort of the same keys, taken out of the orders beforehand
 // The two last should stay within 1.5× of each other.
+// After them, in interleaved rounds with min and median, the search of the list window over the
+// same 100,000 orders beside a plain std::string_view::find of the same query in each order's
+// payer, recipient and purpose as stored (the scan of the same bytes, with no folding): for a
+// text in none of them and for a number none has. Goal: the search ≤ 1.5× the plain scan. The
+// status is 2 when a goal is missed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "payorders/data/orderfile.h"
+#include "payorders/data/ordersearch.h"
+#include "tools/benchsupport/interleaved.h"
 
 namespace {
 
@@ -123,10 +132,72 @@ void Open(benchmark::State& state) {
     fs::remove(p);
 }
 
+// The plain scan a search is measured against: the query looked for as it stands in the texts as
+// they are stored, an order after the one it starts from, round to that one.
+std::optional<std::size_t> plainScan(const OrderList& list, std::string_view query, std::size_t from) {
+    const std::size_t n = list.size();
+    for (std::size_t step = 1; step <= n; ++step) {
+        const std::size_t i = (from + step) % n;
+        const PaymentOrder& o = list[i];
+        if (std::string_view(o.payer.name).find(query) != std::string_view::npos ||
+            std::string_view(o.recipient.name).find(query) != std::string_view::npos ||
+            std::string_view(o.purpose).find(query) != std::string_view::npos)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void searchBesidePlainScan(bench::Goals& goals) {
+    OrderList& list = sharedList();
+    struct Case {
+        const char* name;
+        std::string query;
+    };
+    const Case cases[] = {{"a text in none", std::string("Несуществующий банк"_cp)}, {"a number none has", "7777777"}};
+    constexpr int kRounds = 30;
+    std::printf("Search of %zu orders beside a plain scan of the same texts; %d rounds, interleaved.\n", list.size(),
+                kRounds);
+    std::printf("  %-20s %10s %12s %10s %12s\n", "", "search min", "search med", "scan min", "scan med");
+    for (const Case& c : cases) {
+        const OrderQuery query(c.query);
+        auto stats = bench::Interleaved(
+            {
+                [&] {
+                    auto start = bench::Clock::now();
+                    if (FindOrder(list, query, 0)) std::abort();
+                    return bench::MsSince(start);
+                },
+                [&] {
+                    auto start = bench::Clock::now();
+                    if (plainScan(list, c.query, 0)) std::abort();
+                    return bench::MsSince(start);
+                },
+            },
+            kRounds);
+        std::printf("  %-20s %10.3f %12.3f %10.3f %12.3f\n", c.name, stats[0].min, stats[0].median, stats[1].min,
+                    stats[1].median);
+        goals.check(std::string("search for ") + c.name + ", × the plain scan", stats[0], stats[1], 1.5);
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 BENCHMARK(Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(Resort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeysOnly)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Fixed thresholds: glibc otherwise moves them by what was freed before, and an open then
+    // costs more or less by the history of the heap, not by its own work.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The search last: the texts it keeps folded would change what the heap gives the open.
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Goals goals;
+    searchBesidePlainScan(goals);
+    return goals.finish();
+}

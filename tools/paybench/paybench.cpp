@@ -4,31 +4,43 @@
 //
 //   paybench [--rounds N] [--paytool PATH] [--cat PATH] [google-benchmark options]
 //
-// 1. Open beside read. One plain read of the whole file into fresh memory (mapped for the
-//    read, so the read pays the first touch of every page as the open does), and the open with
-//    1, 2, 4 and all threads, measured in the same run, interleaved round by round (each round
-//    starts with another of them), with min and median; the ratios are the open's over the
-//    read's. Beside them the same read into warm memory, the kernel's copy alone. The memory
-//    the open keeps is given per employee.
+// 1. Open beside read. The baseline is a plain read of the whole file into the kind of memory
+//    the open reads into (fresh, 2 MB aligned, huge pages where the system gives them), by as
+//    many threads as the open uses, each a slice of its own; against it the open with 1, 2, 4
+//    and all threads, in the same run, interleaved round by round (each round starts with
+//    another of them), with min and median; the ratios are the open's over the read's with the
+//    same threads. Beside them, for comparison only, the read into fresh 4 KB pages (it pays a
+//    fault per page that the open does not) and into warm memory (the kernel's copy alone).
+//    Goals: the open ≤ 2.5× the read on one thread, ≤ 2× on two. The memory the open keeps is
+//    given per employee.
 // 2. The computation alone, on one thread, over the records of the open file.
-// 3. With --paytool: the whole program, `paytool table BIG.MIB headcount` less the same on a
-//    one-employee file, beside `cat BIG.MIB > /dev/null` less `cat` of the small file; each a
-//    fresh process, interleaved in the same way.
-// 4. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
+// 3. With --paytool: the whole program on two processors, `paytool table BIG.MIB headcount`
+//    less the same on a one-employee file, beside `cat BIG.MIB > /dev/null` less `cat` of the
+//    small file; each a fresh process, interleaved in the same way. Goal ≤ 2.5×. And the start
+//    alone: `paytool --version` beside `cat` of an empty file, goal ≤ 2×.
+// 4. The month's close beside a save of the same file.
+// 5. Google benchmarks: save beside a plain write and fsync of the same bytes, and the
 //    computation over 100,000 records in memory.
-// 5. Google benchmarks of the tables on the same file, in the timesheet window of an 80 × 25
+// 6. Google benchmarks of the tables on the same file, in the timesheet window of an 80 × 25
 //    screen, each step with its screen pass and the bytes the terminal would be sent: the cursor
 //    moved one row, a page scrolled, and a typed cell committed with the employee's
 //    recomputation, beside a full repaint of the same screen (the baseline; its bytes are those
 //    of a full paint).
 //
+// 6. The timesheet import: a sheet of every employee as `paytool table FILE timesheet --csv`
+//    writes it, with two cells of each changed, read, planned and taken (every employee
+//    recomputed) on the open database, beside opening and computing the same database with all
+//    threads, interleaved; the goal is at most twice the open.
+//
 // The employee count of the file is a 16-bit signed number, so the largest database holds
 // 32,767 employees; the file benchmarks use that many. The files go to $PAYBENCH_DIR (default:
 // the current directory), which should be on the disk the desks' data lives on, for fsync to mean
-// what it means there. tools/bench.sh (make bench) runs all of it.
+// what it means there. tools/bench.sh (make bench) runs all of it; the status is 2 when a goal
+// was missed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -44,10 +56,15 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
+#include "payroll/data/table_kinds.h"
+#include "payroll/data/timesheet_import.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "platform/terminal/headless.h"
@@ -55,13 +72,14 @@
 #include "platform/terminal/output.h"
 #include "platform/views/application.h"
 #include "platform/views/testdriver.h"
+#include "tools/benchsupport/interleaved.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace payroll;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kEmployees = kMaxEmployees;
 
@@ -114,13 +132,25 @@ const std::string& SmallFile() {
     return path;
 }
 
-// Memory the process has never touched, given back to the system when the buffer goes.
+// Memory the process has never touched, given back to the system when the buffer goes: in 4 KB
+// pages, or as the open's block is (from a 2 MB boundary, marked for transparent huge pages).
 class FreshMemory {
 public:
-    explicit FreshMemory(std::size_t size) : size_(size) {
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    enum class Pages { Small, Huge };
+    explicit FreshMemory(std::size_t size, Pages pages = Pages::Small) : size_(size) {
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        const std::size_t extra = pages == Pages::Huge ? kHuge : 0;
+        void* p = ::mmap(nullptr, size + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) std::abort();
-        p_ = static_cast<uint8_t*>(p);
+        auto* raw = static_cast<uint8_t*>(p);
+        p_ = raw;
+        if (pages == Pages::Huge) {
+            p_ = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + kHuge - 1) & ~(kHuge - 1));
+            const auto head = static_cast<std::size_t>(p_ - raw);
+            if (head > 0) ::munmap(raw, head);
+            if (head < kHuge) ::munmap(p_ + size, kHuge - head);
+            ::madvise(p_, size, MADV_HUGEPAGE);
+        }
     }
     ~FreshMemory() { ::munmap(p_, size_); }
     FreshMemory(const FreshMemory&) = delete;
@@ -132,54 +162,40 @@ private:
     std::size_t size_;
 };
 
-struct Stats {
-    double min = 0, median = 0;
-};
-Stats Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    Stats s;
-    s.min = v.front();
-    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    return s;
+using bench::Interleaved;
+using bench::MsSince;
+using bench::Stats;
+using bench::Summarise;
+
+// The bytes [from, to) of the file into `buf` at the same offsets, as a plain program reads them.
+void ReadRange(int fd, uint8_t* buf, std::size_t from, std::size_t to) {
+    while (from < to) {
+        ssize_t n = ::pread(fd, buf + from, to - from, static_cast<off_t>(from));
+        if (n <= 0) std::abort();
+        from += static_cast<std::size_t>(n);
+    }
 }
 
-// Runs every variant `rounds` times, round r starting with variant r mod count, so that none of
-// them always runs on what the one before left warm or cold. Each returns its time in ms.
-std::vector<Stats> Interleaved(const std::vector<std::function<double()>>& variants, int rounds) {
-    std::vector<std::vector<double>> times(variants.size());
-    for (auto& v : variants) v();  // once untimed: the file in the page cache, the code loaded
-    for (int r = 0; r < rounds; ++r)
-        for (std::size_t k = 0; k < variants.size(); ++k) {
-            std::size_t i = (static_cast<std::size_t>(r) + k) % variants.size();
-            times[i].push_back(variants[i]());
-        }
-    std::vector<Stats> out;
-    for (auto& t : times) out.push_back(Summarise(t));
-    return out;
-}
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// One read of the whole file into `buf`, as a plain program reads it.
-void ReadWhole(const std::string& path, uint8_t* buf, std::size_t size) {
+// The whole file into `buf` by `threads` threads, each a slice of its own (the calling thread
+// the first), as the open splits its reading.
+void ReadWhole(const std::string& path, uint8_t* buf, std::size_t size, unsigned threads = 1) {
     int fd = ::open(path.c_str(), O_RDONLY);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, buf + got, size - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    if (fd < 0) std::abort();
+    {
+        std::vector<std::jthread> workers;
+        const std::size_t slice = (size + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(ReadRange, fd, buf, std::min(size, t * slice), std::min(size, (t + 1) * slice));
+        ReadRange(fd, buf, 0, std::min(size, slice));
     }
     ::close(fd);
-    if (got != size) std::abort();
     benchmark::DoNotOptimize(buf[size - 1]);
 }
 
-double PlainRead(const std::string& path, std::size_t size) {
+double PlainRead(const std::string& path, std::size_t size, FreshMemory::Pages pages, unsigned threads) {
     auto start = Clock::now();
-    FreshMemory buf(size);
-    ReadWhole(path, buf.data(), size);
+    FreshMemory buf(size, pages);
+    ReadWhole(path, buf.data(), size, threads);
     return MsSince(start);
 }
 
@@ -218,32 +234,46 @@ double WarmRead(const std::string& path, std::size_t size) {
     return MsSince(start);
 }
 
-void OpenBesideRead(int rounds) {
+void OpenBesideRead(int rounds, bench::Goals& goals) {
     const std::string& path = BenchFile();
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
     const unsigned all = DefaultOpenThreads();
     std::vector<unsigned> threads = {1, 2, 4};
     if (all > 4) threads.push_back(all);
-    std::vector<std::string> names = {"plain read", "warm read"};
-    std::vector<std::function<double()>> variants = {[&] { return PlainRead(path, size); },
-                                                     [&] { return WarmRead(path, size); }};
+    std::vector<std::string> names = {"read, 4 KB pages", "warm read"};
+    std::vector<std::function<double()>> variants = {
+        [&] { return PlainRead(path, size, FreshMemory::Pages::Small, 1); },
+        [&] { return WarmRead(path, size); }};
     for (unsigned t : threads) {
-        names.push_back("open, " + std::to_string(t) + (t == 1 ? " thread" : " threads"));
+        const std::string n = std::to_string(t) + (t == 1 ? " thread" : " threads");
+        names.push_back("read, " + n);
+        variants.push_back([&path, size, t] { return PlainRead(path, size, FreshMemory::Pages::Huge, t); });
+        names.push_back("open, " + n);
         variants.push_back([&path, t] { return TimedOpen(path, t); });
     }
     auto stats = Interleaved(variants, rounds);
 
-    std::printf("Open and compute %d employees beside one plain read of the file (%.1f MB) into fresh\n"
-                "memory; %d rounds, interleaved.\n",
+    std::printf("Open and compute %d employees beside a plain read of the file (%.1f MB) into the kind of\n"
+                "memory the open uses (fresh, huge pages), by as many threads; %d rounds, interleaved.\n",
                 kEmployees, static_cast<double>(size) / 1e6, rounds);
     std::printf("  %-18s %9s %11s %14s %16s %13s\n", "", "min ms", "median ms", "ns/employee", "× read (median)",
                 "× read (min)");
-    for (std::size_t i = 0; i < stats.size(); ++i)
-        std::printf("  %-18s %9.2f %11.2f %14.0f %16.2f %13.2f\n", names[i].c_str(), stats[i].min, stats[i].median,
-                    stats[i].median * 1e6 / kEmployees, stats[i].median / stats[0].median, stats[i].min / stats[0].min);
-    std::printf("  (warm read: the same read into memory touched before, the kernel's copy alone)\n"
-                "  memory the open keeps: %zu bytes per employee (resident, the record %zu of it)\n\n",
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        // An open's row is measured against the read just before it, with the same threads.
+        const bool open = i >= 2 && i % 2 == 1;
+        const Stats& base = open ? stats[i - 1] : stats[i];
+        std::printf("  %-18s %9.2f %11.2f %14.0f", names[i].c_str(), stats[i].min, stats[i].median,
+                    stats[i].median * 1e6 / kEmployees);
+        if (open) std::printf(" %16.2f %13.2f", stats[i].median / base.median, stats[i].min / base.min);
+        std::printf("\n");
+    }
+    std::printf("  (for comparison only: the read into fresh 4 KB pages pays a fault per page that the open does\n"
+                "  not; the warm read is the kernel's copy alone)\n"
+                "  memory the open keeps: %zu bytes per employee (resident, the record %zu of it)\n",
                 g_bytesPerEmployee, sizeof(EmployeeRecord));
+    goals.check("open, 1 thread, × the read", stats[3], stats[2], 2.5);
+    goals.check("open, 2 threads, × the read", stats[5], stats[4], 2.0);
+    std::printf("\n");
 }
 
 void ComputeAlone(int rounds) {
@@ -258,6 +288,67 @@ void ComputeAlone(int rounds) {
     std::printf("The computation alone, one thread, over the %d records of the open file: min %.0f ns,\n"
                 "median %.0f ns per employee.\n\n",
                 f->count(), s.min * 1e6 / f->count(), s.median * 1e6 / f->count());
+}
+
+// The month's close of the large file beside a save of the same file, both on a fresh copy just
+// opened for writing (as the desk has it): the close writes the month's summaries, keeps the
+// file as it was beside it, carries every employee on and saves.
+void CloseBesideSave(int rounds) {
+    const std::string path = BenchDir() + "/paybench-close.mib";
+    const std::string copy = archiveCopyName(path, 4, 2026);
+    auto fresh = [&] {
+        std::error_code ec;
+        std::filesystem::remove(copy, ec);
+        std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
+        auto f = EmployeeFile::open(path);
+        if (f->status() != stOk || f->readOnly()) std::abort();
+        return f;
+    };
+    auto stats = Interleaved(
+        {
+            [&] {
+                auto f = fresh();
+                auto start = Clock::now();
+                f->save();
+                double ms = MsSince(start);
+                if (!f->streamOk()) std::abort();
+                return ms;
+            },
+            [&] {
+                auto f = fresh();
+                auto start = Clock::now();
+                CloseResult r = closeMonth(*f, 4, 2026, false);
+                double ms = MsSince(start);
+                if (r.outcome != CloseResult::Closed) std::abort();
+                return ms;
+            },
+            // Changes not saved yet: the copy must hold them, so the file is saved first.
+            [&] {
+                auto f = fresh();
+                f->modified = true;
+                auto start = Clock::now();
+                CloseResult r = closeMonth(*f, 4, 2026, false);
+                double ms = MsSince(start);
+                if (r.outcome != CloseResult::Closed) std::abort();
+                return ms;
+            },
+        },
+        rounds);
+    std::printf("The month's close of %d employees beside a save of the same file, each on a fresh copy\n"
+                "just opened; %d rounds, interleaved.\n",
+                kEmployees, rounds);
+    std::printf("  %-10s %9s %11s\n", "", "min ms", "median ms");
+    std::printf("  %-10s %9.2f %11.2f\n", "save", stats[0].min, stats[0].median);
+    std::printf("  %-10s %9.2f %11.2f\n", "close", stats[1].min, stats[1].median);
+    std::printf("  %-10s %9.2f %11.2f   (changes not saved before it: one save more)\n", "close, *", stats[2].min,
+                stats[2].median);
+    std::printf("  the close over the save: %.2f× (medians), %.2f× (minima); the goal is 2× at most\n",
+                stats[1].median / stats[0].median, stats[1].min / stats[0].min);
+    std::printf("  of a changed database: %.2f× (medians), %.2f× (minima)\n\n", stats[2].median / stats[0].median,
+                stats[2].min / stats[0].min);
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    std::filesystem::remove(path, ec);
 }
 
 // One run of a program with its standard output thrown away; the wall time in ms.
@@ -285,20 +376,37 @@ double RunProgram(const std::vector<std::string>& argv) {
     return ms;
 }
 
-void WholeProgram(const std::string& paytool, const std::string& cat, int rounds) {
+// Runs `work` with the process (and the programs it starts) on two of its processors.
+template <class Work>
+void OnTwoProcessors(Work work) {
+    cpu_set_t before, two;
+    CPU_ZERO(&before);
+    CPU_ZERO(&two);
+    const bool known = ::sched_getaffinity(0, sizeof before, &before) == 0;
+    for (int c = 0, taken = 0; known && c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &before)) CPU_SET(c, &two), ++taken;
+    if (known) ::sched_setaffinity(0, sizeof two, &two);
+    work();
+    if (known) ::sched_setaffinity(0, sizeof before, &before);
+}
+
+void WholeProgram(const std::string& paytool, const std::string& cat, int rounds, bench::Goals& goals) {
     const std::string& big = BenchFile();
     const std::string& small = SmallFile();
-    auto stats = Interleaved(
-        {
-            [&] { return RunProgram({paytool, "table", big, "headcount"}); },
-            [&] { return RunProgram({paytool, "table", small, "headcount"}); },
-            [&] { return RunProgram({cat, big}); },
-            [&] { return RunProgram({cat, small}); },
-        },
-        rounds);
+    std::vector<Stats> stats;
+    OnTwoProcessors([&] {
+        stats = Interleaved(
+            {
+                [&] { return RunProgram({paytool, "table", big, "headcount"}); },
+                [&] { return RunProgram({paytool, "table", small, "headcount"}); },
+                [&] { return RunProgram({cat, big}); },
+                [&] { return RunProgram({cat, small}); },
+            },
+            rounds);
+    });
     const char* names[] = {"paytool, 32767", "paytool, 1", "cat, 32767", "cat, 1"};
-    std::printf("The whole program: `paytool table FILE headcount` and `cat FILE`, each a fresh process,\n"
-                "%d rounds, interleaved.\n",
+    std::printf("The whole program on two processors: `paytool table FILE headcount` and `cat FILE`, each a\n"
+                "fresh process, %d rounds, interleaved.\n",
                 rounds);
     std::printf("  %-16s %9s %11s\n", "", "min ms", "median ms");
     for (std::size_t i = 0; i < stats.size(); ++i)
@@ -306,8 +414,79 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
     const double toolMedian = stats[0].median - stats[1].median, catMedian = stats[2].median - stats[3].median;
     const double toolMin = stats[0].min - stats[1].min, catMin = stats[2].min - stats[3].min;
     std::printf("  the large file less the small one: paytool %.2f ms, cat %.2f ms (medians): %.2f×;\n"
-                "  by the minima %.2f ms beside %.2f ms: %.2f×\n\n",
+                "  by the minima %.2f ms beside %.2f ms: %.2f×\n",
                 toolMedian, catMedian, toolMedian / catMedian, toolMin, catMin, toolMin / catMin);
+    goals.check("paytool table, the large file less the small one, × cat", Stats{toolMin, toolMedian},
+                Stats{catMin, catMedian}, 2.5);
+
+    const std::string empty = BenchDir() + "/paybench-empty";
+    std::fclose(std::fopen(empty.c_str(), "w"));
+    auto start = Interleaved({[&] { return RunProgram({paytool, "--version"}); },
+                              [&] { return RunProgram({cat, empty}); }},
+                             rounds);
+    std::filesystem::remove(empty);
+    std::printf("The start alone: `paytool --version` min %.2f ms, median %.2f ms; `cat` of an empty file\n"
+                "min %.2f ms, median %.2f ms.\n",
+                start[0].min, start[0].median, start[1].min, start[1].median);
+    goals.check("paytool --version, × cat of an empty file", start[0], start[1], 2.0);
+    std::printf("\n");
+}
+
+// The exported timesheet of the file, in UTF-8, each employee's "По календарю" and "Часы"
+// changed as a foreman's sheet changes them.
+std::string ChangedTimesheet(EmployeeFile& f) {
+    auto tree = columnTree(TableKind::Timesheet);
+    std::string csv = "Фамилия Имя Отчество";
+    for (const auto& t : leafPathTitles(*tree)) csv += "," + cp866::toUtf8(t);
+    csv += "\r\n";
+    const auto leaves = tree->leaves();
+    for (int i = 0; i < f.count(); ++i) {
+        EmployeeRecord sheet = *f.at(i);
+        // The card's number: the database's timesheet numbers are blank.
+        sheet.setStoredI32(stored::sheetPersonnelNo, sheet.personnelNo());
+        sheet.setStoredByte(stored::calendarDays, static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
+        sheet.setStoredI16(stored::timeHours, static_cast<int16_t>(8 * (i % 23)));
+        csv += cp866::toUtf8(sheet.fullName().view());
+        for (const auto* leaf : leaves) csv += "," + cp866::toUtf8(leaf->exportText(sheet.timesheetSlice()));
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+// The parts of the last import: the CSV read alone, the plan (the reading included), the apply.
+double g_importRead = 0, g_importPlan = 0, g_importApply = 0;
+
+double TimedImport(const std::string& path, const std::string& csv) {
+    auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly);
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(ReadCsv(csv).records.size());
+    g_importRead = MsSince(start);
+    start = Clock::now();
+    const TimesheetImport im(*f, csv);
+    g_importPlan = MsSince(start);
+    auto applied = Clock::now();
+    const ImportUndo undo = im.apply(*f);
+    g_importApply = MsSince(applied);
+    const double ms = MsSince(start);
+    if (!im.problems().empty() || undo.employees.size() != static_cast<std::size_t>(kEmployees)) std::abort();
+    return ms;
+}
+
+// False when the goal was missed.
+bool ImportBesideOpen(int rounds) {
+    const std::string& path = BenchFile();
+    const std::string csv = ChangedTimesheet(*EmployeeFile::open(path, EmployeeFile::Access::ReadOnly));
+    auto stats = Interleaved({[&] { return TimedOpen(path, 0); }, [&] { return TimedImport(path, csv); }}, rounds);
+    const double ratio = stats[1].median / stats[0].median;
+    std::printf("The timesheet import of %d employees (%.1f MB of CSV, two cells of each changed, every\n"
+                "employee recomputed) beside opening and computing the same database; %d rounds, interleaved.\n"
+                "  open, all threads %9.2f ms min %9.2f ms median\n"
+                "  import            %9.2f ms min %9.2f ms median: %.2f× the open (goal: at most 2×)%s\n",
+                kEmployees, static_cast<double>(csv.size()) / 1e6, rounds, stats[0].min, stats[0].median,
+                stats[1].min, stats[1].median, ratio, ratio <= 2.0 ? "" : " MISSED");
+    std::printf("  (the last import: %.2f ms the plan, of it %.2f ms reading the CSV, %.2f ms the apply)\n\n",
+                g_importPlan, g_importRead, g_importApply);
+    return ratio <= 2.0;
 }
 
 void BM_Save(benchmark::State& state) {
@@ -477,14 +656,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
 
-    OpenBesideRead(rounds);
+    bench::Goals goals;
+    OpenBesideRead(rounds, goals);
     ComputeAlone(std::min(rounds, 20));
-    if (!paytool.empty()) WholeProgram(paytool, cat, rounds);
+    CloseBesideSave(std::min(rounds, 20));
+    if (!paytool.empty()) WholeProgram(paytool, cat, rounds, goals);
+    goals.require("the timesheet import, at most 2× the open", ImportBesideOpen(std::min(rounds, 20)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::error_code ec;
     std::filesystem::remove(BenchDir() + "/paybench.mib", ec);
     std::filesystem::remove(BenchDir() + "/paybench-one.mib", ec);
-    return 0;
+    return goals.finish();
 }

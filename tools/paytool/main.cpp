@@ -1,8 +1,10 @@
 // paytool: the command-line companion of the desks. It reads their files and prints their
-// tables and lists for a spreadsheet or a script; it never writes a data file.
+// tables and lists for a spreadsheet or a script; the one data file it writes is a database
+// that takes a timesheet from a spreadsheet (import-timesheet), as the desk writes it.
 //
-// Exit status: 0 done; 1 a file could not be opened or read, or the output failed (a message on
-// standard error); 2 a wrong command line.
+// Exit status: 0 done; 1 a file could not be opened, read or written, the output failed, or a
+// line of an imported timesheet could not be used (a message on standard error, or the
+// preview); 2 a wrong command line.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -24,7 +26,8 @@ void usage(std::ostream& out) {
            "      эта справка\n"
            "  paytool --version\n"
            "      версия программы\n"
-           "Код завершения: 0 — готово, 1 — файл не открылся или не прочитан, 2 — ошибка в командной строке.\n";
+           "Код завершения: 0 — готово, 1 — файл не открылся, не прочитан или не записан (или строку\n"
+           "табеля нельзя взять), 2 — ошибка в командной строке.\n";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/paytool/payroll_commands.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,11 +12,14 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/clock.h"
+#include "core/dates.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
 #include "payroll/data/pay_documents.h"
 #include "payroll/data/period_table.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
+#include "payroll/data/timesheet_import.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
 #include "tools/paytool/csv.h"
@@ -169,7 +174,7 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
     BeginOutput(out, options);
     if (options.csv)
         writeCsv(table, options, out);
@@ -208,7 +213,7 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount());
+    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
     payroll::TablePrintJob job(table, settings, nullptr, !titleOnce);
@@ -266,16 +271,183 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
     return sendJob(job, pdf.empty() ? output : pdf, !pdf.empty(), out, err);
 }
 
+std::optional<int> wholeArgument(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoi(text);
+}
+
+std::string utf8(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); }
+
+// The database opened for a command that writes it, as a desk opens it for writing: under the
+// file's write lock. Null, with the message on `err`, when it cannot be opened, a desk has it
+// open for writing, the user may not write it, or a rescue copy newer than the file lies beside
+// it (a save removes that copy, and with it changes the file has not: a desk offers it first).
+std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, std::ostream& err) {
+    const std::string shown = ShownArgument(path);
+    auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
+    if (!file || file->status() != payroll::stOk) {
+        err << "paytool: " << shown << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+        return nullptr;
+    }
+    if (file->heldElsewhere()) {
+        err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
+        if (!file->lockHolder().empty()) err << " (" << ShownArgument(file->lockHolder()) << ")";
+        err << "\n";
+        return nullptr;
+    }
+    if (file->readOnly()) {
+        err << "paytool: " << shown << ": файл только для чтения\n";
+        return nullptr;
+    }
+    if (file->rescueCopyIsNewer()) {
+        err << "paytool: " << shown << ": рядом лежит несохранённая копия (.save), новее файла: "
+            << "откройте базу в pelvaro и решите, что с ней делать\n";
+        return nullptr;
+    }
+    return file;
+}
+
+// The month's close, as "Закрыть месяц..." of the desk does it: under the file's write lock,
+// never over a rescue copy that holds changes the file has not, and the same bytes.
+int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    const PackedDate today = Today();
+    int month = today.month + 1, year = today.year;
+    bool again = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if ((args[i] == "--month" || args[i] == "--year") && i + 1 < args.size()) {
+            auto v = wholeArgument(args[i + 1]);
+            if (!v) return usageError(err, "после " + args[i] + " нужно число");
+            (args[i] == "--month" ? month : year) = *v;
+            ++i;
+        } else if (args[i] == "--again") {
+            again = true;
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            return usageError(err, "неизвестный ключ " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return usageError(err, "нужно имя файла базы");
+    if (month < 1 || month > 12 || year < 1 || year > 9999) return usageError(err, "месяц 1-12, год 1-9999");
+    const std::string& path = positional[0];
+    const std::string shown = ShownArgument(path);
+
+    auto file = openForWriting(path, err);
+    if (!file) return 1;
+    const std::string when = utf8(MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
+    switch (payroll::checkClose(*file, month - 1, year)) {
+        case payroll::CloseCheck::Ready: break;
+        case payroll::CloseCheck::AlreadyClosed:
+            if (again) break;
+            err << "paytool: " << when << " уже закрыт; закрыть еще раз (итоги заменятся, остатки "
+                << "перенесутся снова): --again\n";
+            return 1;
+        case payroll::CloseCheck::OtherYear:
+            err << "paytool: в базе ведется " << file->periodTable().markedYear() << " год\n";
+            return 1;
+        default:
+            err << "paytool: " << when << " закрыть нельзя\n";
+            return 1;
+    }
+    payroll::CloseResult r = payroll::closeMonth(*file, month - 1, year, again);
+    switch (r.outcome) {
+        case payroll::CloseResult::Closed: break;
+        case payroll::CloseResult::CopyFailed:
+            err << "paytool: копию " << ShownArgument(r.copyPath) << " сделать не удалось: " << std::strerror(r.err)
+                << "; месяц не закрыт\n";
+            return 1;
+        default:
+            err << "paytool: " << shown << ": ошибка записи (" << std::strerror(r.err) << "); месяц не закрыт\n";
+            return 1;
+    }
+    out << when << " закрыт. " << (r.copyKept ? "Копия первого закрытия: " : "Прежняя база: ")
+        << ShownArgument(r.copyPath) << "\n";
+    if (r.nextYear != year) out << "Начат " << r.nextYear << " год.\n";
+    for (const ShortString& name : r.figures.uncategorised)
+        out << "Без категории 1-7, только в \"Итого\": " << ShownText(name.view(), OutputOptions{}) << "\n";
+    if (r.figures.sickDaysCut) out << "Дней больничных больше 255: в сводке 255.\n";
+    out.flush();
+    return out ? 0 : 1;
+}
+
+// The preview of a timesheet import as text: every change, then every line that cannot be used.
+void writeImportPreview(const payroll::TimesheetImport& im, const payroll::EmployeeFile& file, std::ostream& out) {
+    const OutputOptions o;
+    out << "Изменения: " << im.changes().size() << "\n";
+    for (const auto& c : im.changes()) {
+        out << "  строка " << c.line << "  таб. № " << c.personnelNo << "  "
+            << ShownText(file.at(c.employee)->fullName().view(), o) << "  " << ShownText(im.columnTitle(c), o) << ": "
+            << ShownText(im.before(c), o) << " -> " << ShownText(im.after(c), o) << "\n";
+    }
+    if (im.problems().empty()) return;
+    out << "Строки, которые нельзя взять: " << im.problems().size() << "\n";
+    for (const auto& p : im.problems()) out << "  строка " << p.line << ": " << ShownText(p.text, o) << "\n";
+}
+
+// The timesheet from a spreadsheet's CSV file into the database: the preview, and without
+// --dry-run the usable changes written as the desk writes them (under the file's write lock,
+// through the crash-safe save). Exit status 1 when a line could not be used, the changes of
+// the others written all the same, as the desk's "Применить" takes them.
+int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> positional;
+    bool dryRun = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--dry-run")
+            dryRun = true;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            return usageError(err, "неизвестный ключ " + args[i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2) return usageError(err, "нужны имя файла базы данных и имя файла CSV");
+
+    std::ifstream in(positional[1], std::ios::binary);
+    if (!in.is_open()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": файл не открылся\n";
+        return 1;
+    }
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        err << "paytool: " << ShownArgument(positional[1]) << ": не удалось прочитать файл\n";
+        return 1;
+    }
+
+    auto file = dryRun ? openDatabase(positional[0], err) : openForWriting(positional[0], err);
+    if (!file) return 1;
+
+    const payroll::TimesheetImport im(*file, csv);
+    writeImportPreview(im, *file, out);
+    const int status = im.problems().empty() ? 0 : 1;
+    if (dryRun) return status;
+    if (im.changes().empty()) {
+        out << "Изменений нет: файл не записан.\n";
+        return status;
+    }
+    im.apply(*file);
+    file->save();
+    if (!file->streamOk()) {
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка записи файла"_cp)
+            << "; файл остался прежним\n";
+        return 1;
+    }
+    out << "Записано: изменений " << im.changes().size() << ", сотрудников " << im.employees().size() << ".\n";
+    return status;
+}
+
 }  // namespace
 
 bool isPayrollCommand(std::string_view name) {
-    return name == "table" || name == "print-table" || name == "payslips" || name == "statement";
+    return name == "table" || name == "print-table" || name == "payslips" || name == "statement" ||
+           name == "close-month" || name == "import-timesheet";
 }
 
 int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
     if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
     if (!args.empty() && (args[0] == "payslips" || args[0] == "statement")) return documentCommand(args, out, err);
+    if (!args.empty() && args[0] == "close-month") return closeMonthCommand(args, out, err);
+    if (!args.empty() && args[0] == "import-timesheet") return importTimesheetCommand(args, out, err);
     return usageError(err, "неизвестная команда");
 }
 
@@ -291,7 +463,8 @@ const std::string& payrollUsage() {
         "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
         "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
         "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
-        "      Сводки показывают периоды по сегодняшнюю дату.\n"
+        "      Сводки показывают периоды года базы по последний закрытый месяц, а в базе,\n"
+        "      где месяцы не закрывали, по сегодняшнюю дату.\n"
         "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
         "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
         "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
@@ -310,7 +483,18 @@ const std::string& payrollUsage() {
         "      файлу PDF на каждого сотрудника в КАТАЛОГ, с именем из табельного номера и\n"
         "      фамилии (для рассылки сотрудникам).\n"
         "  paytool statement ФАЙЛ.MIB [-o ВЫВОД | --pdf ВЫВОД.pdf]\n"
-        "      платежная ведомость за текущий месяц, как её печатает рабочее место.\n";
+        "      платежная ведомость за текущий месяц, как её печатает рабочее место.\n"
+        "  paytool close-month ФАЙЛ.MIB [--month M --year Y] [--again]\n"
+        "      закрытие месяца, как \"Закрыть месяц...\" рабочего места: итоги месяца M года Y\n"
+        "      (по умолчанию сегодняшнего) в сводки, остатки на начало следующего месяца,\n"
+        "      табель очищен; прежняя база остается рядом как ФАЙЛ.ГГГГ-ММ.MIB только для\n"
+        "      чтения. Закрытый месяц закрывается снова только с --again.\n"
+        "  paytool import-timesheet ФАЙЛ.MIB ТАБЕЛЬ.csv [--dry-run]\n"
+        "      табель из CSV электронной таблицы (UTF-8 или Windows-1251, \",\" или \";\",\n"
+        "      заголовки граф как в paytool table ФАЙЛ timesheet --csv, графа \"Табельный\n"
+        "      номер\" обязательна, пустая ячейка ничего не меняет): каждое изменение и каждая\n"
+        "      строка, которую нельзя взять; без --dry-run изменения записываются в ФАЙЛ (под\n"
+        "      его блокировкой, надёжной записью). Код 1, если какую-то строку нельзя взять.\n";
     return usage;
 }
 

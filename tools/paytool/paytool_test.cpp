@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +11,11 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/lebytes.h"
 #include "payroll/data/computation.h"
+#include "core/fileguard.h"
 #include "payroll/data/employee_file.h"
+#include "payroll/data/month_close.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/data/test_support.h"
 #include "tools/paytool/csv.h"
@@ -219,13 +225,17 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
 }
 
 TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
-    // Names that differ only in their outer blanks are two employees of the department; the
-    // export must not make them one.
+    // Names that differ only in their outer blanks are two employees of the department (a
+    // file may hold them from before the hire refused such a name); the export must not make
+    // them one.
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), stOk);
-        for (auto name : {"  Ким  "_cp, "Ким"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+        ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
+        auto e = std::make_unique<EmployeeRecord>();
+        e->setFullName("Ким"_cp);
+        ASSERT_TRUE(f->insert(std::move(e)));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
@@ -456,6 +466,156 @@ TEST(PaytoolPrintTable, WrongCommandLinesAndFiles) {
     EXPECT_EQ(test::ReadAll(d.path), database);
 }
 
+// ---- import-timesheet ----
+
+std::string Text(const std::string& path) {
+    auto b = test::ReadAll(path);
+    return {b.begin(), b.end()};
+}
+void WriteText(const std::string& path, const std::string& text) {
+    test::WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(PaytoolImportTimesheet, PreviewThenWritesUnderTheLock) {
+    Department d;
+    const std::string csv = d.dir.path("SHEET.csv").string();
+    // Semicolons and a decimal comma, as a spreadsheet with a Russian locale saves; the first
+    // two employees by name (their timesheet numbers are blank), the third line unknown.
+    WriteText(csv,
+              "Табельный номер;Фамилия Имя Отчество;По календарю;Отработано / Повременно / Часы\r\n"
+              "0;Бум Гуль Джек;23;\r\n"
+              ";\"Ли, \"\"Старший\"\"\";;\"8,0\"\r\n"
+              "77;;1;1\r\n");
+    const auto before = test::ReadAll(d.path);
+    const std::string preview =
+        "Изменения: 2\n"
+        "  строка 2  таб. № 1  Бум Гуль Джек  По календарю: 22 -> 23\n"
+        "  строка 3  таб. № 2  Ли, \"Старший\"  Отработано / Повременно / Часы: -3 -> 8\n"
+        "Строки, которые нельзя взять: 1\n"
+        "  строка 4: неизвестный табельный номер 77\n";
+    Outcome dry = Table({"import-timesheet", d.path, csv, "--dry-run"}, 15, 5);
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.out, preview);
+    EXPECT_EQ(test::ReadAll(d.path), before);
+
+    {
+        // Another desk has the database open for writing: nothing is written, a preview is
+        // still given.
+        auto holder = EmployeeFile::open(d.path);
+        ASSERT_FALSE(holder->readOnly());
+        Outcome held = Table({"import-timesheet", d.path, csv}, 15, 5);
+        EXPECT_EQ(held.status, 1);
+        EXPECT_NE(held.err.find("другом рабочем месте"), std::string::npos) << held.err;
+        EXPECT_EQ(test::ReadAll(d.path), before);
+        EXPECT_EQ(Table({"import-timesheet", d.path, csv, "--dry-run"}, 15, 5).out, preview);
+    }
+
+    {
+        // A desk ended by a hang-up left its unsaved changes beside the file: a save would drop
+        // them, so nothing is written until a desk has offered them.
+        auto desk = EmployeeFile::open(d.path);
+        desk->modified = true;
+        desk->saveRescueCopy();
+        desk.reset();
+        ASSERT_TRUE(std::filesystem::exists(d.path + ".save"));
+        Outcome rescued = Table({"import-timesheet", d.path, csv}, 15, 5);
+        EXPECT_EQ(rescued.status, 1);
+        EXPECT_NE(rescued.err.find("несохранённая копия"), std::string::npos) << rescued.err;
+        EXPECT_EQ(test::ReadAll(d.path), before);
+        EXPECT_TRUE(std::filesystem::exists(d.path + ".save"));
+        std::filesystem::remove(d.path + ".save");
+    }
+
+    Outcome written = Table({"import-timesheet", d.path, csv}, 15, 5);
+    EXPECT_EQ(written.status, 1);  // line 4 could not be used; the others are written
+    EXPECT_EQ(written.out, preview + "Записано: изменений 2, сотрудников 2.\n");
+    auto f = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->at(0)->storedByte(stored::calendarDays), 23);
+    EXPECT_EQ(LoadI16(f->at(1)->storedBytes() + stored::timeHours), 8);
+    EXPECT_EQ(f->at(2)->storedImage(), EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly)->at(2)->storedImage());
+
+    Outcome wrong = Table({"import-timesheet", d.path}, 15, 5);
+    EXPECT_EQ(wrong.status, 2);
+    Outcome noCsv = Table({"import-timesheet", d.path, d.dir.path("NONE.csv").string()}, 15, 5);
+    EXPECT_EQ(noCsv.status, 1);
+    EXPECT_NE(noCsv.err.find("не открылся"), std::string::npos);
+}
+
+// gnumeric's command-line converter, when it is installed.
+std::string FindSsconvert() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string p = (dir.empty() ? std::string(".") : dir) + "/ssconvert";
+        if (::access(p.c_str(), X_OK) == 0) return p;
+    }
+    return {};
+}
+
+// An exported timesheet goes through a spreadsheet's own format and back, and comes in as it
+// went out; one cell changed in between changes that cell and that employee's results alone.
+TEST(PaytoolImportTimesheet, RoundTripThroughASpreadsheet) {
+    const std::string ssconvert = FindSsconvert();
+    if (ssconvert.empty()) GTEST_SKIP() << "ssconvert not found: install the Debian package gnumeric (tools/install-deps.sh test)";
+    Department d;
+    const auto before = test::ReadAll(d.path);
+    const std::string sheet = d.dir.path("sheet.csv").string(), book = d.dir.path("sheet.xlsx").string(),
+                      back = d.dir.path("back.csv").string();
+    Outcome exported = Table({"table", d.path, "timesheet", "--csv"}, 15, 5);
+    ASSERT_EQ(exported.status, 0);
+    WriteText(sheet, exported.out);
+    // Its settings go to a home of its own, the numbers in a fixed locale.
+    const std::string env = "HOME=" + d.dir.dir().string() + " LC_ALL=C.UTF-8 ";
+    for (const auto& [from, to] : {std::pair{sheet, book}, std::pair{book, back}}) {
+        const std::string cmd = env + ssconvert + " '" + from + "' '" + to + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    // The converter writes its own form (every text quoted, LF line ends): not the same bytes,
+    // the same table.
+    auto crlf = [](const std::string& lf) {
+        std::string out;
+        for (char c : lf) {
+            if (c == '\n' && (out.empty() || out.back() != '\r')) out.push_back('\r');
+            out.push_back(c);
+        }
+        return out;
+    };
+    EXPECT_EQ(ParseCsv(crlf(Text(back))), ParseCsv(exported.out));
+
+    Outcome same = Table({"import-timesheet", d.path, back}, 15, 5);
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_EQ(same.out, "Изменения: 0\nИзменений нет: файл не записан.\n");
+    EXPECT_EQ(test::ReadAll(d.path), before);
+
+    // "По календарю" of the first employee, 22, becomes 33.
+    std::string edited = Text(back);
+    const std::string row = "\n\"Бум Гуль Джек\",0,22,";
+    const std::size_t at = edited.find(row);
+    ASSERT_NE(at, std::string::npos) << edited;
+    edited.replace(at, row.size(), "\n\"Бум Гуль Джек\",0,33,");
+    WriteText(back, edited);
+    const auto sheetBefore = ParseCsv(exported.out);
+    const auto resultsBefore = ParseCsv(Table({"table", d.path, "results", "--csv"}, 15, 5).out);
+    Outcome changed = Table({"import-timesheet", d.path, back}, 15, 5);
+    EXPECT_EQ(changed.status, 0) << changed.out;
+    const auto sheetAfter = ParseCsv(Table({"table", d.path, "timesheet", "--csv"}, 15, 5).out);
+    const auto resultsAfter = ParseCsv(Table({"table", d.path, "results", "--csv"}, 15, 5).out);
+    ASSERT_EQ(sheetAfter.size(), sheetBefore.size());
+    ASSERT_EQ(resultsAfter.size(), resultsBefore.size());
+    std::vector<std::pair<std::size_t, std::size_t>> sheetCells, resultCells;
+    for (std::size_t r = 0; r < sheetBefore.size(); ++r)
+        for (std::size_t c = 0; c < sheetBefore[r].size(); ++c)
+            if (sheetAfter[r][c] != sheetBefore[r][c]) sheetCells.emplace_back(r, c);
+    for (std::size_t r = 0; r < resultsBefore.size(); ++r)
+        for (std::size_t c = 0; c < resultsBefore[r].size(); ++c)
+            if (resultsAfter[r][c] != resultsBefore[r][c]) resultCells.emplace_back(r, c);
+    EXPECT_EQ(sheetCells, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 2}}));
+    EXPECT_EQ(sheetAfter[1][2], "33");
+    ASSERT_FALSE(resultCells.empty());
+    for (const auto& [r, c] : resultCells) EXPECT_EQ(r, 1u) << "column " << resultsBefore[0][c];
+}
+
 // The installed program: exit statuses and where its messages go.
 Outcome Exec(const std::string& args) {
     std::string cmd = std::string(PAYTOOL_BINARY) + " " + args + " 2>/tmp/paytool-test-err-" + std::to_string(getpid());
@@ -486,6 +646,80 @@ TEST(PaytoolProgram, ExitStatuses) {
     Outcome ok = Exec("table " + d.path + " timesheet");
     EXPECT_EQ(ok.status, 0);
     EXPECT_TRUE(ok.out.starts_with("Табель\n"));
+}
+
+TEST(PaytoolCloseMonth, TheDesksCloseByteForByte) {
+    Department a;
+    ScratchDir other;
+    const std::string b = other.path("DEPT.MIB").string();
+    std::filesystem::copy_file(a.path, b);
+    Outcome r = Table({"close-month", a.path, "--month", "2", "--year", "2026"}, 10, 5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Февраль 2026 закрыт. Прежняя база: " + a.dir.path("DEPT.2026-02.MIB").string() + "\n" +
+                         "Без категории 1-7, только в \"Итого\": Ли, \"Старший\"\n"
+                         "Без категории 1-7, только в \"Итого\": Шульц Фёдор\n");
+    {
+        auto f = EmployeeFile::open(b);
+        ASSERT_EQ(closeMonth(*f, 1, 2026, false).outcome, CloseResult::Closed);
+    }
+    EXPECT_EQ(payroll::test::ReadAll(a.path), payroll::test::ReadAll(b));
+    EXPECT_EQ(payroll::test::ReadAll(a.dir.path("DEPT.2026-02.MIB")), payroll::test::ReadAll(other.path("DEPT.2026-02.MIB")));
+
+    // The month of today by default; a closed one only with --again.
+    EXPECT_EQ(Table({"close-month", a.path}, 10, 5).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(a.dir.path("DEPT.2026-05.MIB")));
+    const auto closed = payroll::test::ReadAll(a.path);
+    Outcome twice = Table({"close-month", a.path}, 10, 5);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("--again"), std::string::npos) << twice.err;
+    EXPECT_EQ(payroll::test::ReadAll(a.path), closed);
+    EXPECT_EQ(Table({"close-month", a.path, "--again"}, 10, 5).status, 0);
+    EXPECT_EQ(Table({"close-month", a.path, "--year", "2027"}, 10, 5).status, 1) << "the file keeps 2026";
+}
+
+TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
+    Department d;
+    const auto before = payroll::test::ReadAll(d.path);
+    {
+        auto desk = EmployeeFile::open(d.path);
+        ASSERT_FALSE(desk->heldElsewhere());
+        Outcome r = Table({"close-month", d.path}, 10, 5);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("другом рабочем месте"), std::string::npos) << r.err;
+    }
+    // A rescue copy newer than the file: the changes it holds would look older than the close.
+    std::filesystem::copy_file(d.path, RescueCopyPath(d.path));
+    // Both stamps set outright, the copy's five seconds later (a faked clock shifts both alike).
+    const struct timespec fileTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    const struct timespec copyTime[2] = {{1700000005, 0}, {1700000005, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, d.path.c_str(), fileTime, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, RescueCopyPath(d.path).c_str(), copyTime, 0), 0);
+    Outcome r = Table({"close-month", d.path}, 10, 5);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(".save"), std::string::npos) << r.err;
+    EXPECT_EQ(payroll::test::ReadAll(d.path), before);
+    EXPECT_FALSE(std::filesystem::exists(d.dir.path("DEPT.2026-05.MIB")));
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"close-month"}, {"close-month", d.path, "--month", "13"}, {"close-month", d.path, "--month"},
+             {"close-month", d.path, "--year", "x"}, {"close-month", d.path, "--what"}})
+        EXPECT_EQ(Table(wrong, 10, 5).status, 2) << wrong.back();
+}
+
+TEST(PaytoolCloseMonth, TheDecemberCopyShowsSixteenPeriodsOnTheFourthOfJanuary) {
+    Department d;
+    ASSERT_EQ(Table({"close-month", d.path, "--month", "12", "--year", "2026"}, 31, 12).status, 0);
+    LocalDateTime at;
+    at.year = 2027;
+    at.month = 1;
+    at.day = 4;
+    ScopedClock clock(FixedClock(at));
+    std::ostringstream out, err;
+    ASSERT_EQ(runPayrollCommand({"table", d.dir.path("DEPT.2026-12.MIB").string(), "fund"}, out, err), 0) << err.str();
+    EXPECT_EQ(Lines(out.str()).size(), 1u + 4 + 16 + 1);
+    std::ostringstream now;
+    ASSERT_EQ(runPayrollCommand({"table", d.path, "fund"}, now, err), 0);
+    EXPECT_EQ(Lines(now.str()).size(), 1u + 4 + 1) << "2027 has no month closed yet";
 }
 
 }  // namespace

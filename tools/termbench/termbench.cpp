@@ -1,111 +1,41 @@
 // termbench: counts the bytes a program writes to its terminal for the screens a desk draws, for
-// our output engine and, in the same run, for a reference program using plain ncursesw
-// `refresh`. Each runs as a child on a pseudo-terminal of 80x25 (TERM=xterm-256color unless
-// given); the parent reads the master side and attributes the bytes to the steps:
-//   full paint, a window moved by one column, a menu selection moved by one item, one cell
-//   changed, nothing changed; and the time from the start of the child to its first frame.
+// our output engine and, in the same run, for a separate small program using plain ncursesw
+// `refresh` (termbench-ncurses, beside this one). Each runs as a child on a pseudo-terminal of
+// 80x25 (TERM=xterm-256color unless given); the parent reads the master side and attributes the
+// bytes to the steps: full paint, a window moved by one column, a menu selection moved by one
+// item, one cell changed, nothing changed. Goal: every step ≤ 0.8× the ncursesw program's
+// bytes, nothing sent when nothing changed; where a terminal repeats only ASCII characters (no
+// REP of the shades and frames), the full paint's least possible bytes (the floor, below) lie
+// above that, and the goal is then ≤ 1.1× the floor.
 //
-//   termbench [TERM]
-#include <curses.h>
+// Then the start: each desk given with --desk (pelvaro, payorders), and the ncursesw program,
+// from the start of the process to the last byte of its first frame (the first burst of output
+// after which the terminal stays quiet), in interleaved rounds with min and median. Goal: each
+// desk ≤ 1.3× the ncursesw program. The status is 2 when a goal is missed.
+//
+//   termbench [--desk PATH]... [--rounds N] [TERM]
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/cp866.h"
 #include "platform/terminal/terminal.h"
+#include "tools/benchsupport/interleaved.h"
+#include "tools/termbench/scene.h"
 
 namespace {
 
-constexpr int kWidth = 80, kHeight = 25;
-
-struct Scene {
-    int windowX = 10;
-    int menuItem = 0;
-    bool oneCell = false;
-};
-
-void text(term::CellGrid& g, int x, int y, std::string_view cp, uint8_t attr) {
-    for (std::size_t i = 0; i < cp.size() && g.contains(x + static_cast<int>(i), y); ++i)
-        g.at(x + static_cast<int>(i), y) = {static_cast<uint8_t>(cp[i]), attr};
-}
-
-// A desk's screen: menu bar, desktop of shades, a window with a shadow, an open menu, the
-// status line.
-term::CellGrid draw(const Scene& s) {
-    term::CellGrid g(kWidth, kHeight);
-    for (int y = 1; y < kHeight - 1; ++y)
-        for (int x = 0; x < kWidth; ++x) g.at(x, y) = {0xB0, 0x17};
-    text(g, 0, 0, std::string(kWidth, ' '), 0x70);
-    text(g, 2, 0, "Файл  Правка  Расчёт  Отчёты  Окна  Справка"_cp, 0x70);
-    for (int x : {2, 8, 16, 24, 32, 38}) g.at(x, 0).attr = 0x74;
-    text(g, 0, kHeight - 1, std::string(kWidth, ' '), 0x70);
-    text(g, 1, kHeight - 1, "F1 Помощь  F2 Сохранить  F3 Открыть  Alt+X Выход"_cp, 0x70);
-    // The window, its frame, lines of text and its shadow.
-    const int wx = s.windowX, wy = 4, ww = 46, wh = 14;
-    for (int y = wy; y < wy + wh; ++y)
-        for (int x = wx; x < wx + ww; ++x) {
-            uint8_t ch = ' ';
-            if (y == wy || y == wy + wh - 1) ch = 0xCD;
-            else if (x == wx || x == wx + ww - 1) ch = 0xBA;
-            g.at(x, y) = {ch, 0x1F};
-        }
-    g.at(wx, wy).ch = 0xC9;
-    g.at(wx + ww - 1, wy).ch = 0xBB;
-    g.at(wx, wy + wh - 1).ch = 0xC8;
-    g.at(wx + ww - 1, wy + wh - 1).ch = 0xBC;
-    text(g, wx + 16, wy, " Сотрудники "_cp, 0x1F);
-    const char* names[] = {"Иванов Иван Иванович", "Петров Пётр Петрович", "Сидорова Анна Павловна",
-                           "Кузнецов Олег Ильич", "Смирнова Ольга Юрьевна", "Волков Сергей Андреевич"};
-    for (int i = 0; i < 6; ++i) {
-        text(g, wx + 2, wy + 2 + i, cp866::fromUtf8(names[i]), 0x1E);
-        text(g, wx + 30, wy + 2 + i, cp866::fromUtf8(std::to_string(12000 + i * 1375) + ",00"), 0x1F);
-    }
-    if (s.oneCell) g.at(wx + 33, wy + 3).ch = '9';
-    for (int y = wy + 1; y <= wy + wh; ++y)
-        for (int x = wx + ww; x < wx + ww + 2; ++x)
-            if (g.contains(x, y)) g.at(x, y).attr = 0x08;
-    for (int x = wx + 2; x < wx + ww + 2; ++x)
-        if (g.contains(x, wy + wh)) g.at(x, wy + wh).attr = 0x08;
-    // The open menu.
-    const char* items[] = {"Новый", "Открыть...", "Сохранить", "Печать...", "Выход"};
-    const int mx = 7, my = 1, mw = 20;
-    for (int y = my; y < my + 7; ++y) text(g, mx, y, std::string(mw, ' '), 0x70);
-    for (int x = mx + 1; x < mx + mw - 1; ++x) g.at(x, my).ch = g.at(x, my + 6).ch = 0xC4;
-    for (int y = my + 1; y < my + 6; ++y) g.at(mx, y).ch = g.at(mx + mw - 1, y).ch = 0xB3;
-    g.at(mx, my).ch = 0xDA, g.at(mx + mw - 1, my).ch = 0xBF;
-    g.at(mx, my + 6).ch = 0xC0, g.at(mx + mw - 1, my + 6).ch = 0xD9;
-    for (int i = 0; i < 5; ++i) {
-        uint8_t a = i == s.menuItem ? 0x20 : 0x70;
-        text(g, mx + 1, my + 1 + i, std::string(mw - 2, ' '), a);
-        text(g, mx + 2, my + 1 + i, cp866::fromUtf8(items[i]), a);
-        g.at(mx + 2, my + 1 + i).attr = i == s.menuItem ? 0x2E : 0x74;
-    }
-    return g;
-}
-
-const Scene kSteps[] = {{10, 0, false}, {11, 0, false}, {11, 1, false}, {11, 1, true}, {11, 1, true}};
-const char* kStepNames[] = {"full paint 80x25", "window moved by one column", "menu selection moved",
-                            "one cell changed", "nothing changed"};
-constexpr int kStepCount = 5;
-
-// ---- the children ----
-
-void handshake(int report, int go, int step) {
-    char msg = static_cast<char>('0' + step);
-    [[maybe_unused]] auto w = ::write(report, &msg, 1);
-    char c;
-    [[maybe_unused]] auto r = ::read(go, &c, 1);
-}
+using namespace termbench;
 
 int runOurs(int report, int go) {
     std::string err;
@@ -122,68 +52,46 @@ int runOurs(int report, int go) {
     return 0;
 }
 
-int runReference(int report, int go) {
-    setlocale(LC_ALL, "C.UTF-8");
-    initscr();
-    raw();
-    noecho();
-    start_color();
-    curs_set(0);
-    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    auto pairOf = [&](uint8_t attr) {
-        int fg = kAnsi[attr & 7] + (attr & 8), bg = kAnsi[(attr >> 4) & 7] + ((attr >> 4) & 8);
-        int n = 1 + fg + bg * 16;
-        init_pair(static_cast<short>(n), static_cast<short>(fg), static_cast<short>(bg));
-        return n;
-    };
-    std::vector<int> pairs(256);
-    for (int a = 0; a < 256; ++a) pairs[a] = pairOf(static_cast<uint8_t>(a));
-    for (int i = 0; i < kStepCount; ++i) {
-        term::CellGrid g = draw(kSteps[i]);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp866::glyph(g.at(x, y).ch)), 0};
-                cchar_t cc;
-                setcchar(&cc, wc, A_NORMAL, static_cast<short>(pairs[g.at(x, y).attr]), nullptr);
-                mvadd_wch(y, x, &cc);
-            }
-        refresh();
-        handshake(report, go, i);
-    }
-    endwin();
-    return 0;
-}
-
 // ---- the parent ----
 
 struct Result {
     long bytes[kStepCount] = {};
-    double firstFrameMs = 0;
     bool ok = false;
 };
 
-Result measure(const char* self, const char* which, const char* termName, const char* asXterm = nullptr) {
-    Result res;
-    int report[2], go[2];
-    if (pipe(report) != 0 || pipe(go) != 0) return res;
+// Runs `argv` on a pseudo-terminal of the bench's size, with TERM and a UTF-8 locale.
+pid_t startOnPty(const std::vector<std::string>& argv, const char* termName, const char* asXterm, int& master,
+                 const std::vector<int>& closeInChild = {}) {
     struct winsize ws {};
     ws.ws_col = kWidth;
     ws.ws_row = kHeight;
-    int master = -1;
-    auto started = std::chrono::steady_clock::now();
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid != 0) return pid;
+    for (int fd : closeInChild) ::close(fd);
+    setenv("TERM", termName, 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    // Where the terminal says it is xterm, REP repeats any character.
+    if (asXterm) setenv("XTERM_VERSION", asXterm, 1);
+    else unsetenv("XTERM_VERSION");
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+Result measure(const std::string& program, const std::vector<std::string>& args, const char* termName,
+               const char* asXterm = nullptr) {
+    Result res;
+    int report[2], go[2];
+    if (pipe(report) != 0 || pipe(go) != 0) return res;
+    int master = -1;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(std::to_string(report[1]));
+    argv.push_back(std::to_string(go[0]));
+    pid_t pid = startOnPty(argv, termName, asXterm, master, {report[0], go[1]});
     if (pid < 0) return res;
-    if (pid == 0) {
-        ::close(report[0]);
-        ::close(go[1]);
-        setenv("TERM", termName, 1);
-        // Where the terminal says it is xterm, REP repeats any character.
-        if (asXterm) setenv("XTERM_VERSION", asXterm, 1);
-        else unsetenv("XTERM_VERSION");
-        std::string r = std::to_string(report[1]), g = std::to_string(go[0]);
-        execl(self, self, "--child", which, r.c_str(), g.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     ::close(report[1]);
     ::close(go[0]);
     fcntl(master, F_SETFL, O_NONBLOCK);
@@ -212,8 +120,6 @@ Result measure(const char* self, const char* which, const char* termName, const 
             if (!(p[0].revents | p[1].revents)) break;
         }
         if (::read(report[0], &msg, 1) != 1) break;
-        if (i == 0)
-            res.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         res.bytes[i] = pendingBytes + drain(20);
         pendingBytes = 0;
         [[maybe_unused]] auto w = ::write(go[1], "g", 1);
@@ -230,41 +136,157 @@ Result measure(const char* self, const char* which, const char* termName, const 
     return res;
 }
 
+// The time from the start of a program on a pseudo-terminal to the last byte of its first
+// frame: the first burst of at least `kFrameBytes` after which the terminal stays quiet for
+// `kQuietMs` (a desk's first frame is one screen pass; the queries it sends first are a few
+// dozen bytes). The program is then ended with SIGTERM, as a closed terminal ends it.
+constexpr long kFrameBytes = 1000;
+constexpr int kQuietMs = 60;
+
+double firstFrameMs(const std::vector<std::string>& argv, const char* termName) {
+    auto started = bench::Clock::now();
+    int master = -1;
+    pid_t pid = startOnPty(argv, termName, nullptr, master);
+    if (pid < 0) return -1;
+    double lastByte = -1;
+    long total = 0;
+    char buf[65536];
+    for (;;) {
+        struct pollfd p = {master, POLLIN, 0};
+        const int wait = total >= kFrameBytes ? kQuietMs : 3000;
+        if (::poll(&p, 1, wait) <= 0) break;
+        ssize_t k = ::read(master, buf, sizeof buf);
+        if (k <= 0) break;
+        total += k;
+        lastByte = bench::MsSince(started);
+    }
+    ::kill(pid, SIGTERM);
+    for (int k = 0; k < 200; ++k) {
+        struct pollfd p = {master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0 && ::read(master, buf, sizeof buf) <= 0) {}
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            break;
+        }
+    }
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ::close(master);
+    return total >= kFrameBytes ? lastByte : -1;
+}
+
+// The least a full paint can send where REP repeats only ASCII characters: every glyph in UTF-8,
+// a run of one ASCII character as the character and a REP where that is shorter, and at every
+// change of colours from one cell to the next the shortest SGR that makes it: ESC [ 3x m for
+// the foreground alone (ESC [ 9x m when bright), ESC [ 4x m for the background alone (ESC [ 10x m),
+// ESC [ 3x;4x m for both. No cursor movement: the rows follow one another by the margin's wrap.
+long fullPaintFloor(const term::CellGrid& g) {
+    auto utf8Length = [](char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
+    long bytes = 0;
+    int prevAttr = -1;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width();) {
+            const term::Cell c = g.at(x, y);
+            if (c.attr != prevAttr) {
+                const bool fg = prevAttr < 0 || (c.attr & 0x0F) != (prevAttr & 0x0F);
+                const bool bg = prevAttr < 0 || (c.attr & 0xF0) != (prevAttr & 0xF0);
+                const long bgBytes = (c.attr & 0x80) ? 6 : 5;
+                bytes += fg && bg ? 3 + bgBytes : fg ? 5 : bgBytes;
+                prevAttr = c.attr;
+            }
+            const char32_t glyph = cp866::glyph(c.ch);
+            int run = 1;
+            while (x + run < g.width() && g.at(x + run, y) == c) ++run;
+            if (glyph < 0x80 && run > 1) {
+                const long rep = 1 + 3 + static_cast<long>(std::to_string(run - 1).size());  // c ESC [ n b
+                bytes += std::min<long>(run, rep);
+            } else {
+                bytes += static_cast<long>(run) * utf8Length(glyph);
+            }
+            x += run;
+        }
+    return bytes;
+}
+
+std::string besideSelf(const char* name) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return name;
+    self[n] = 0;
+    return (std::filesystem::path(self).parent_path() / name).string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
-        int report = std::atoi(argv[3]), go = std::atoi(argv[4]);
-        return std::strcmp(argv[2], "ours") == 0 ? runOurs(report, go) : runReference(report, go);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "ours") == 0)
+        return runOurs(std::atoi(argv[3]), std::atoi(argv[4]));
+    const char* termName = "xterm-256color";
+    std::vector<std::string> desks;
+    int rounds = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc) desks.push_back(std::filesystem::absolute(argv[++i]).string());
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else termName = argv[i];
     }
-    const char* termName = argc > 1 ? argv[1] : "xterm-256color";
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return 1;
     self[n] = 0;
+    const std::string reference = besideSelf("termbench-ncurses");
     // Ours twice: on a terminal of unknown make (REP of ASCII only) and on one that says it is
     // xterm (REP of any character); the reference once, as ncursesw decides for itself.
-    Result ours = measure(self, "ours", termName);
-    Result oursXterm = measure(self, "ours", termName, "390");
-    Result ref = measure(self, "ncurses", termName);
+    Result ours = measure(self, {"--child", "ours"}, termName);
+    Result oursXterm = measure(self, {"--child", "ours"}, termName, "390");
+    Result ref = measure(reference, {}, termName);
     if (!ours.ok || !oursXterm.ok || !ref.ok) {
         std::fprintf(stderr, "termbench: a child did not finish\n");
         return 1;
     }
+    bench::Goals goals;
+    const long floor = fullPaintFloor(draw(kSteps[0]));
     std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %10s  %s\n", termName, kWidth, kHeight, "step", "ours",
                 "as xterm", "ncursesw", "ratios");
-    bool good = true;
     for (int i = 0; i < kStepCount; ++i) {
         double ratio = ref.bytes[i] ? static_cast<double>(ours.bytes[i]) / ref.bytes[i] : 0;
         double ratioX = ref.bytes[i] ? static_cast<double>(oursXterm.bytes[i]) / ref.bytes[i] : 0;
-        bool stepGood = i == kStepCount - 1 ? ours.bytes[i] == 0 && oursXterm.bytes[i] == 0 : ratio <= 0.8 && ratioX <= 0.8;
-        good &= stepGood;
-        std::printf("%-30s %10ld %10ld %10ld  %.2f %.2f%s\n", kStepNames[i], ours.bytes[i], oursXterm.bytes[i],
-                    ref.bytes[i], ratio, ratioX, stepGood ? "" : "  (over the goal)");
+        std::printf("%-30s %10ld %10ld %10ld  %.2f %.2f\n", kStepNames[i], ours.bytes[i], oursXterm.bytes[i],
+                    ref.bytes[i], ratio, ratioX);
     }
-    std::printf("%-30s %8.1fms %8.1fms %8.1fms\n", "first frame after start", ours.firstFrameMs,
-                oursXterm.firstFrameMs, ref.firstFrameMs);
-    good &= ours.firstFrameMs <= 30 && oursXterm.firstFrameMs <= 30;
-    std::printf(good ? "all goals met\n" : "some goals missed\n");
-    return good ? 0 : 2;
+    std::printf("  the full paint's floor where REP repeats ASCII only: %ld bytes (ours %.2f× of it)\n", floor,
+                static_cast<double>(ours.bytes[0]) / floor);
+    for (int i = 0; i < kStepCount - 1; ++i) {
+        const std::string step = kStepNames[i];
+        if (i == 0 && 0.8 * static_cast<double>(ref.bytes[0]) < 1.1 * static_cast<double>(floor))
+            goals.check(step + ", terminal of unknown make, × the floor (0.8× ncursesw lies below it)",
+                        static_cast<double>(ours.bytes[0]) / floor, 1.1);
+        else
+            goals.check(step + ", terminal of unknown make, × ncursesw",
+                        static_cast<double>(ours.bytes[i]) / ref.bytes[i], 0.8);
+        goals.check(step + ", as xterm, × ncursesw", static_cast<double>(oursXterm.bytes[i]) / ref.bytes[i], 0.8);
+    }
+    goals.require("nothing sent when nothing changed",
+                  ours.bytes[kStepCount - 1] == 0 && oursXterm.bytes[kStepCount - 1] == 0);
+
+    // The start. The desks run in a scratch directory of their own (the payroll desk looks for
+    // its desktop file in the current one).
+    char scratch[] = "/tmp/termbench.XXXXXX";
+    if (!desks.empty() && mkdtemp(scratch) && chdir(scratch) == 0) {
+        std::vector<std::function<double()>> variants = {[&] { return firstFrameMs({reference, "--start"}, termName); }};
+        for (const auto& d : desks) variants.push_back([&d, termName] { return firstFrameMs({d}, termName); });
+        auto stats = bench::Interleaved(variants, rounds);
+        std::printf("\nStart to the first frame on the pseudo-terminal, %d rounds, interleaved:\n", rounds);
+        std::printf("  %-24s %9s %11s\n", "", "min ms", "median ms");
+        std::printf("  %-24s %9.2f %11.2f\n", "ncursesw program", stats[0].min, stats[0].median);
+        for (std::size_t k = 0; k < desks.size(); ++k) {
+            const std::string name = std::filesystem::path(desks[k]).filename().string();
+            std::printf("  %-24s %9.2f %11.2f\n", name.c_str(), stats[k + 1].min, stats[k + 1].median);
+            if (stats[k + 1].min < 0) goals.require(name + " drew its first frame", false);
+            else goals.check(name + ", start to first frame, × the ncursesw program", stats[k + 1], stats[0], 1.3);
+        }
+        std::filesystem::remove_all(scratch);
+    }
+    return goals.finish();
 }

@@ -1,0 +1,112 @@
+#include "print/printlibs.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/cp866.h"
+#include "print/printerstate.h"
+
+// The module's folder in an installation, from the folder above the programs' bin/.
+#ifndef DESK_PRINTLIBS_DIR
+#define DESK_PRINTLIBS_DIR "lib/bookkeeping-desks"
+#endif
+
+namespace {
+
+constexpr const char* kModuleFile = "desk-printlibs.so";
+
+struct Loaded {
+    bool tried = false;
+    const PrintLibsEntry* entry = nullptr;
+    std::string problem;
+    void* handle = nullptr;
+};
+
+Loaded& loaded() {
+    static Loaded l;
+    return l;
+}
+
+const PrintLibsEntry*& linkedIn() {
+    static const PrintLibsEntry* e = nullptr;
+    return e;
+}
+
+std::optional<std::string>& modulePathForTests() {
+    static std::optional<std::string> p;
+    return p;
+}
+
+// Where the module is looked for: the package's library folder beside the program's `bin/`,
+// then the build's own folder for it.
+std::vector<std::string> candidates() {
+    if (modulePathForTests()) return {*modulePathForTests()};
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) paths.push_back((self.parent_path().parent_path() / DESK_PRINTLIBS_DIR / kModuleFile).string());
+#ifdef DESK_PRINTLIBS_BUILT
+    paths.push_back(DESK_PRINTLIBS_BUILT);
+#endif
+    return paths;
+}
+
+void load(Loaded& l) {
+    l.tried = true;
+    std::string reason = std::string(kModuleFile) + ": not found";
+    for (const std::string& path : candidates()) {
+        if (::access(path.c_str(), F_OK) != 0) continue;
+        // Its own symbols stay its own: the module carries its copies of what it needs of the
+        // floors below, and nothing of it should stand in for the program's.
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = ::dlerror();
+            reason = why ? why : path;
+            break;
+        }
+        using EntryFunction = const PrintLibsEntry* (*)();
+        auto fn = reinterpret_cast<EntryFunction>(::dlsym(handle, kPrintLibsEntryName));
+        const PrintLibsEntry* entry = fn ? fn() : nullptr;
+        if (!entry || entry->version != PrintLibsEntry::kVersion) {
+            reason = path + ": not the module of this version";
+            ::dlclose(handle);
+            break;
+        }
+        l.handle = handle;
+        l.entry = entry;
+        return;
+    }
+    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + cp866::fromUtf8(reason) + ")";
+}
+
+}  // namespace
+
+const PrintLibsEntry* PrintLibs() {
+    if (linkedIn()) return linkedIn();
+    Loaded& l = loaded();
+    if (!l.tried) load(l);
+    return l.entry;
+}
+
+std::string PrintLibsProblem() { return linkedIn() ? std::string() : loaded().problem; }
+
+void UsePrintLibsLinkedIn(const PrintLibsEntry* entry) { linkedIn() = entry; }
+
+ScopedPrintLibsModule::ScopedPrintLibsModule(std::string path) : linkedIn_(linkedIn()) {
+    linkedIn() = nullptr;
+    modulePathForTests() = std::move(path);
+    loaded() = Loaded{};
+}
+
+ScopedPrintLibsModule::~ScopedPrintLibsModule() {
+    modulePathForTests().reset();
+    // A module loaded here stays mapped: destinations and renderers it made may still be about.
+    loaded() = Loaded{};
+    linkedIn() = linkedIn_;
+}
+
+uint8_t UnavailableDestination::Status() { return StatusOfState(kPrinterOff); }

@@ -1,0 +1,29 @@
+// The printing libraries' module: its one exported function hands the desks the CUPS queue and
+// the cairo painter (print/printlibs.h).
+#include "print/cupsdestination.h"
+#include "print/printlibs.h"
+#include "render/cairopainter.h"
+
+namespace {
+
+bool renderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, int paper) {
+    return escp::cairopaint::RenderPdf(job, pdf, error, title, static_cast<escp::Paper>(paper));
+}
+
+bool writePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, int paper) {
+    return escp::cairopaint::WritePdf(job, path, error, title, static_cast<escp::Paper>(paper));
+}
+
+const PrintLibsEntry kEntry = [] {
+    PrintLibsEntry e;
+    e.openCupsQueue = CupsDestination::Open;
+    e.renderPdf = renderPdf;
+    e.writePdf = writePdf;
+    e.writePngPages = escp::cairopaint::WritePngPages;
+    e.printFontFile = escp::cairopaint::PrintFontFile;
+    return e;
+}();
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const PrintLibsEntry* DeskPrintLibsEntry() { return &kEntry; }
