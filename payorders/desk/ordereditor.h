@@ -66,6 +66,7 @@ public:
     void load(const PaymentOrder& order);
     // Today's requisites into `order`; the rest of it stays.
     void read(PaymentOrder& order) const;
+    using ui::Dialog::read;  // the stream reader stays visible beside it
     // The field of a fault, for the cursor.
     ui::View* fieldOf(OrderField field) const;
     bool valid(uint16_t command) override;
