@@ -123,6 +123,18 @@ void listFiles() {
     list.resortOrders(kSortByAmount);
     put("list_file", "orders.PLA", orderFileImage(list));
 
+    // The same with today's requisites on one order: the block after the next number.
+    PaymentOrder d = a;
+    d.payer.account = "1270010127004518";
+    d.payer.bankId = "127001";
+    d.payer.inn = "01503199820418";
+    d.priority = 3;
+    d.paymentKind = cp866::fromUtf8("электронно");
+    OrderList withBlock;
+    withBlock.acceptNew(d);
+    withBlock.acceptNew(c);
+    put("list_file", "requisites.PLA", orderFileImage(withBlock));
+
     // Print jobs as the desks send them: an order on its form, and two in fast print with the
     // slashed zero.
     put("escp_render", "order.prn", OrderPrintBytes(list[0], PrintSettings{}));
