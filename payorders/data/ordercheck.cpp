@@ -1,5 +1,7 @@
 #include "payorders/data/ordercheck.h"
 
+#include <tuple>
+
 #include "core/cp866.h"
 #include "core/money.h"
 #include "core/amountwords.h"
@@ -194,6 +196,29 @@ std::optional<OrderFault> CheckOrderForBank(const PaymentOrder& o, const Country
     return std::nullopt;
 }
 
+namespace {
+
+// The 1993 form prints a party's old fields; one left 0 because today's requisite beside it does
+// not fit 32 bits would print as an empty box.
+std::optional<OrderFault> fitsForm1993(const PartyRequisites& p, const PartyFields& f) {
+    for (auto [field, digits, old] : {std::tuple{f.account, std::string_view(p.account), p.accountNo},
+                                      std::tuple{f.bankId, std::string_view(p.bankId), p.bankCode},
+                                      std::tuple{f.inn, std::string_view(p.inn), p.code}})
+        if (!digits.empty() && old <= 0)
+            return OrderFault{field, named(field, "больше цифр,\r\x03чем вмещает бланк 1993 года:\r"
+                                                  "\x03печатайте на нынешнем бланке."_cp)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& o, OrderForm form, const CountryProfile& c) {
+    if (auto f = CheckOrder(o, c)) return f;
+    if (form != OrderForm::Form1993) return std::nullopt;
+    if (auto f = fitsForm1993(o.payer, kPayerFields)) return f;
+    return fitsForm1993(o.recipient, kRecipientFields);
+}
+
 std::string OrderFaultText(const PaymentOrder& o, const OrderFault& f) {
     return "\x03Поручение N° "_cp.data() + std::to_string(o.number) + ":\r" + f.text;
 }
@@ -202,5 +227,11 @@ std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, 
     for (const PaymentOrder& o : orders)
         if (const std::optional<OrderFault> f = forBank ? CheckOrderForBank(o) : CheckOrder(o))
             return OrderFaultText(o, *f);
+    return std::nullopt;
+}
+
+std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form) {
+    for (const PaymentOrder& o : orders)
+        if (const std::optional<OrderFault> f = CheckOrderForForm(o, form)) return OrderFaultText(o, *f);
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "payorders/data/paymentorder.h"
+#include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
 
 // The purpose on the form: six lines of 54 characters; in the bank's file one line of at most
@@ -48,6 +49,12 @@ std::optional<OrderFault> CheckOrder(const PaymentOrder& order, const CountryPro
 // is refused for its short numbers), and the priority where the profile asks for it. The bank
 // file asks this.
 std::optional<OrderFault> CheckOrderForBank(const PaymentOrder& order, const CountryProfile& profile = ActiveProfile());
+// The same, and then whether the form has the order's requisites in its boxes: the 1993 form
+// prints the old 32-bit fields, so an account, bank code or ИНН of today's that does not fit
+// them (its old field left 0, an empty box on the form) is refused for it and left to today's
+// form. The print asks this.
+std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& order, OrderForm form,
+                                            const CountryProfile& profile = ActiveProfile());
 // Today's requisites that are filled in, each against the profile.
 std::optional<OrderFault> CheckRequisites(const PaymentOrder& order, const CountryProfile& profile);
 // The field's name as the messages give it ("ИНН плательщика").
@@ -56,6 +63,8 @@ std::string_view OrderFieldName(OrderField field);
 // ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
 // and the print ask it: a list file may hold orders that no editor made.
 std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
+// The same for a print on the form.
+std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
 // The message of a fault of one order, named by its number.
 std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
 

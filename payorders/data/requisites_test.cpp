@@ -95,6 +95,50 @@ TEST(CountryProfiles, EmptyRequisitesPassTheEditorsCheckButNotTheBanks) {
     EXPECT_EQ(CheckOrderForBank(o, ProfileFor(Country::Kyrgyzstan))->field, OrderField::PayerAccount);
 }
 
+// The 1993 form prints the old 32-bit fields: today's requisite whose old field stayed 0 (it
+// does not fit) would leave an empty box, so that form refuses the order, naming the field;
+// today's form takes it. Old fields of their own, beside today's, print as they are.
+TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
+    const struct {
+        const char* what;
+        void (*change)(PaymentOrder&);
+        std::optional<OrderField> field;  // nullopt: the 1993 form takes it
+    } cases[] = {
+        {"the old fields only", [](PaymentOrder& o) { o.payer.account = o.payer.bankId = o.payer.inn = ""; o.recipient = o.payer; }, std::nullopt},
+        {"today's fitted into the old fields", [](PaymentOrder&) {}, OrderField::PayerAccount},
+        {"a payer's ИНН of 14 digits", [](PaymentOrder& o) { o.payer.accountNo = 127004518; }, OrderField::PayerInn},
+        {"the recipient's account", [](PaymentOrder& o) { o.payer.accountNo = 1; o.payer.code = 2; }, OrderField::RecipientAccount},
+        {"the old fields beside today's", [](PaymentOrder& o) {
+             for (PartyRequisites* p : {&o.payer, &o.recipient}) { p->accountNo = 127004518; p->code = 20418; }
+         }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        PaymentOrder o = kyrgyzOrder();
+        FitShortNumbers(o.payer);
+        FitShortNumbers(o.recipient);
+        c.change(o);
+        ASSERT_FALSE(CheckOrderForForm(o, OrderForm::Today, ProfileFor(Country::Kyrgyzstan))) << c.what;
+        const std::optional<OrderFault> f = CheckOrderForForm(o, OrderForm::Form1993, ProfileFor(Country::Kyrgyzstan));
+        ASSERT_EQ(f.has_value(), c.field.has_value()) << c.what;
+        if (!f) continue;
+        EXPECT_EQ(f->field, *c.field) << c.what;
+        EXPECT_NE(f->text.find("~" + std::string(OrderFieldName(*c.field)) + "~"), std::string::npos) << c.what;
+        EXPECT_NE(f->text.find("1993"), std::string::npos) << c.what;
+        // What the editor refuses comes first, on either form.
+        PaymentOrder noAmount = o;
+        noAmount.amount = Real6::saturate(0);
+        EXPECT_EQ(CheckOrderForForm(noAmount, OrderForm::Form1993)->field, OrderField::Amount);
+    }
+    PaymentOrder fine = kyrgyzOrder(), wide = kyrgyzOrder();
+    fine.payer.account = fine.payer.bankId = fine.payer.inn = "";
+    fine.recipient = fine.payer;
+    wide.number = 9;
+    const std::optional<std::string> text = OrdersPrintFault({fine, wide}, OrderForm::Form1993);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind("\x03Поручение N° 9:\r"_cp.data(), 0), 0u) << cp866::toUtf8(*text);
+    EXPECT_FALSE(OrdersPrintFault({fine, wide}, OrderForm::Today));
+}
+
 TEST(CountryProfiles, ProfileByCodeAndTheDefault) {
     EXPECT_EQ(ProfileByCode("RU"), &ProfileFor(Country::Russia));
     EXPECT_EQ(ProfileByCode("KG"), &ProfileFor(Country::Kyrgyzstan));

@@ -23,7 +23,7 @@ namespace {
 PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
     // An order the form cannot carry whole (no amount, more than its box holds, no day of an
     // order, a purpose beyond its lines) would print wrong: it is named, and nothing prints.
-    if (const std::optional<std::string> fault = OrdersFault(orders)) {
+    if (const std::optional<std::string> fault = OrdersPrintFault(orders, OrderForm::Form1993)) {
         messageBox(*fault, mfError | mfOKButton);
         return nullptr;
     }

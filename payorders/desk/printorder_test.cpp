@@ -65,9 +65,13 @@ TEST_F(PrintTest, AnOrderTheFormCannotCarryIsNamedAndNothingPrints) {
     twoDigitYear.date = MakeDate(31, 1, 26);
     PaymentOrder longPurpose = SampleOrder(10, 5);
     longPurpose.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7";
+    // Today's account has no place in the 1993 form's 32-bit box: it would print empty.
+    PaymentOrder longAccount = SampleOrder(11, 5);
+    longAccount.recipient.account = "1270010127900012";
+    longAccount.recipient.accountNo = 0;
     const std::pair<PaymentOrder, const char*> cases[] = {
         {noAmount, "Поручение N° 7:"}, {tooMuch, "Поручение N° 8:"}, {twoDigitYear, "Поручение N° 9:"},
-        {longPurpose, "Поручение N° 10:"}};
+        {longPurpose, "Поручение N° 10:"}, {longAccount, "Счет получателя"}};
     for (const auto& [o, says] : cases) {
         WriteList(path("BAD.PLA"), {o});
         OrderListWindow* w = open("BAD.PLA");

@@ -291,7 +291,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     if (std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
     // What the desk refuses to print, paytool does not print either.
-    if (const std::optional<std::string> fault = OrdersFault(orders)) {
+    if (const std::optional<std::string> fault = OrdersPrintFault(orders, OrderForm::Form1993)) {
         err << "paytool: " << plainMessage(*fault) << "\n";
         return kExitFile;
     }

@@ -53,6 +53,13 @@ protected:
             o->recipient.account = "4400010440100311";
             o->recipient.bankId = "440001";
             o->recipient.inn = "01503199810514";
+            // and the old fields beside them, which the 1993 form prints
+            o->payer.code = 20418;
+            o->payer.bankCode = 127001;
+            o->payer.accountNo = 127004518;
+            o->recipient.code = 10514;
+            o->recipient.bankCode = 440001;
+            o->recipient.accountNo = 440100311;
         }
         a.paymentCode = "11120100";
         a.priority = 3;
@@ -266,6 +273,15 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
+
+    // Today's account beside an old field left 0 would print as an empty box on the 1993 form.
+    o.amount = Real6::saturate(1234.5L);
+    o.payer.accountNo = 0;
+    list->update(1, o);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
+    EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Счет плательщика больше цифр,", 0), 0u) << err_.str();
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
@@ -416,6 +432,7 @@ TEST_F(OrdersPaytool, AStaleRequisitesBlockIsIgnoredAloud) {
     image[40] = static_cast<char>(image[40] ^ 1);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << image;
     ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
-    EXPECT_EQ(out_.str().find("Счет:"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("1270010127004518"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("127004518"), std::string::npos) << out_.str();  // the old field stays
     EXPECT_NE(err_.str().find("нужно ввести заново"), std::string::npos) << err_.str();
 }
