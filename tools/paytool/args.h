@@ -24,6 +24,7 @@ struct PrintArgs {
     bool marked = false;
     std::string number;  // empty: not given
     bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
+    std::string form;    // --form 1993|today; empty: not given
 };
 // Empty when the line was read; otherwise what is wrong with it, for the usage message.
 inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false) {
@@ -33,11 +34,14 @@ inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs
             out.pdf = true;
         } else if (orderChoice && a == "--marked") {
             out.marked = true;
-        } else if (a == "--copies" || a == "-o" || (orderChoice && a == "--number")) {
+        } else if (a == "--copies" || a == "-o" || (orderChoice && (a == "--number" || a == "--form"))) {
             if (i + 1 >= args.size()) return "после " + a + " нужно значение";
             const std::string& v = args[++i];
             if (a == "--number") {
                 out.number = v;
+            } else if (a == "--form") {
+                if (v != "1993" && v != "today") return "бланк (--form) — 1993 или today";
+                out.form = v;
             } else if (a == "-o") {
                 if (v.empty()) return "после -o нужно имя файла";
                 out.output = v;

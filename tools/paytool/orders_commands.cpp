@@ -290,15 +290,18 @@ int printOrder(const std::vector<std::string>& args, std::ostream& err) {
     std::error_code ec;
     if (std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
+    // The form as the desk starts with it for this list, unless --form names one.
+    OrderForm form = DefaultOrderForm(*list);
+    if (!line.form.empty()) ParseOrderForm(line.form, form);
     // What the desk refuses to print, paytool does not print either.
-    if (const std::optional<std::string> fault = OrdersPrintFault(orders, OrderForm::Form1993)) {
+    if (const std::optional<std::string> fault = OrdersPrintFault(orders, form)) {
         err << "paytool: " << plainMessage(*fault) << "\n";
         return kExitFile;
     }
 
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
-    std::string bytes = OrderPrintBytes(orders, settings);
+    std::string bytes = OrderPrintBytes(orders, settings, form);
     if (pdf) {
         std::string error;
         if (!escp::WritePdf(bytes, output, error, "Платежное поручение"_cp)) {
@@ -425,15 +428,18 @@ const std::string& ordersUsage() {
            "      плательщик, получатель, назначение платежа и сумма прописью, в UTF-8;\n"
            "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка, сумма полностью.\n") +
            kOutputOptionsUsage + std::string(
-           "  paytool print-order ФАЙЛ.PLA N [--copies K] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --number № [--copies K] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --marked [--copies K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies K] [--form 1993|today] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --number № [...] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA --marked [...] -o ВЫВОД\n"
            "      печать в файл ВЫВОД — байты, как их получает принтер (cp866), с настройками\n"
            "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
            "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
            "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
            "      в порядке списка, одно за другим, как печатает «Печать отмеченных»;\n"
-           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию.\n"
+           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию. Бланк:\n"
+           "      today — нынешний (A4, все цифры счетов, ИНН и БИК), 1993 — бланк 1993 года\n"
+           "      с короткими полями; без --form — как у стола: нынешний для списка\n"
+           "      с сегодняшними реквизитами, иначе 1993 (или PAYORDERS_FORM).\n"
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"

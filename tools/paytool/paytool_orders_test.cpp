@@ -189,9 +189,16 @@ TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
     auto list = parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
-    std::string once = OrderPrintBytes((*list)[1], PrintSettings{});
+    // The list has today's requisites: today's form, unless --form names the other.
+    std::string once = OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Today);
     EXPECT_EQ(get(out), once);
     EXPECT_EQ((*list)[1].number, 12);
+    ASSERT_EQ(run({"print-order", file_, "2", "--form", "1993", "-o", out}), 0) << err_.str();
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Form1993));
+    ASSERT_EQ(run({"print-order", file_, "2", "--form", "today", "-o", out}), 0) << err_.str();
+    EXPECT_EQ(get(out), once);
+    EXPECT_EQ(run({"print-order", file_, "2", "--form", "2007", "-o", out}), 2);
+    EXPECT_NE(err_.str().find("1993 или today"), std::string::npos) << err_.str();
 
     ASSERT_EQ(run({"print-order", file_, "2", "--copies", "2", "-o", out}), 0);
     EXPECT_EQ(get(out), once + once);
@@ -274,14 +281,17 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
 
-    // Today's account beside an old field left 0 would print as an empty box on the 1993 form.
+    // Today's account beside an old field left 0 would print as an empty box on the 1993 form;
+    // today's form has every digit.
     o.amount = Real6::saturate(1234.5L);
     o.payer.accountNo = 0;
     list->update(1, o);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
-    EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "--form", "1993", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Счет плательщика больше цифр,", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 0) << err_.str();
+    EXPECT_NE(get(out).find("1270010127004518"), std::string::npos);
 }
 
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
@@ -291,7 +301,7 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     ASSERT_EQ((*list)[0].number, 3);  // in list order: № 3, then № 12
     // By its own №, not its place: № 3 is the first order.
     ASSERT_EQ(run({"print-order", file_, "--number", "3", "-o", out}), 0) << err_.str();
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}));
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}, OrderForm::Today));
     EXPECT_EQ(run({"print-order", file_, "--number", "2", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет поручения № 2\n");
     EXPECT_EQ(run({"print-order", file_, "--marked", "-o", out}), 1);
@@ -309,7 +319,7 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
     PrintSettings two;
     two.copies = 2;
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two) + OrderPrintBytes((*list)[1], two));
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two, OrderForm::Today) + OrderPrintBytes((*list)[1], two, OrderForm::Today));
     // One way of choosing at a time.
     EXPECT_EQ(run({"print-order", file_, "1", "--marked", "-o", out}), 2);
     EXPECT_EQ(run({"print-order", file_, "--number", "3", "--marked", "-o", out}), 2);
