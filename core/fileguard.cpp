@@ -1,6 +1,7 @@
 #include "core/fileguard.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,7 +9,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/cp866.h"
 #include "core/filepath.h"
@@ -30,7 +33,13 @@ WriteLock LockForWriting(int fd) {
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however it grows
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return WriteLock::Taken;
-    return errno == EAGAIN || errno == EACCES ? WriteLock::HeldElsewhere : WriteLock::Unsupported;
+    if (errno != EAGAIN && errno != EACCES) return WriteLock::Unsupported;
+    // A read lock would be refused only by a write lock: asking for one tells the two apart.
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) return WriteLock::ReadersOnly;
+    return WriteLock::HeldElsewhere;
 }
 
 namespace {
@@ -122,7 +131,9 @@ std::string LockedFileQuestion(std::string_view name, std::string_view holder) {
 }
 
 void RemoveSaveLeftovers(const std::string& target) {
-    for (const std::string& prefix : {SaveTempPrefix(target), SaveTempPrefix(target + ".save")}) {
+    std::vector<std::string> prefixes{SaveTempPrefix(target), SaveTempPrefix(BackupPath(target))};
+    for (const std::string& place : RescueCopyPlaces(target)) prefixes.push_back(SaveTempPrefix(place));
+    for (const std::string& prefix : prefixes) {
         const std::string dir = DirectoryOf(prefix);
         const std::string start = BaseNameOf(prefix);
         DIR* d = ::opendir(dir.c_str());
@@ -144,21 +155,158 @@ void RemoveSaveLeftovers(const std::string& target) {
 
 std::string RescueCopyPath(const std::string& target) { return target + ".save"; }
 
-bool RescueCopyIsNewer(const std::string& target) {
-    struct stat file {}, copy {};
-    if (::stat(target.c_str(), &file) != 0 || ::stat(RescueCopyPath(target).c_str(), &copy) != 0) return false;
-    if (!S_ISREG(copy.st_mode)) return false;
-    // The same time counts as newer: file systems stamp with a clock of a few milliseconds, and
-    // a copy is written after the file's last save (which removes any copy older than itself).
-    if (copy.st_mtim.tv_sec != file.st_mtim.tv_sec) return copy.st_mtim.tv_sec > file.st_mtim.tv_sec;
-    return copy.st_mtim.tv_nsec >= file.st_mtim.tv_nsec;
+namespace {
+
+std::string userName() {
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
+    return std::to_string(::geteuid());
 }
 
-void DropRescueCopy(const std::string& target) { ::unlink(RescueCopyPath(target).c_str()); }
+// $XDG_STATE_HOME/bookkeeping-desks, or ~/.local/state/bookkeeping-desks; empty without a home.
+std::string stateDirectory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state == '/') return std::string(state) + "/bookkeeping-desks";
+    const char* home = std::getenv("HOME");
+    std::string h = home && *home == '/' ? home : "";
+    if (h.empty())
+        if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) h = pw->pw_dir;
+    return h.empty() ? std::string() : h + "/.local/state/bookkeeping-desks";
+}
+
+// Makes the directory and the ones above it that are missing, private to the user.
+bool makeDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::string up = DirectoryOf(dir);
+    if (up != dir && !makeDirectories(up)) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Whether this user may write under the name: nothing there, or a regular file of the user's.
+bool ownPlace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool writableFolder(const std::string& path) {
+    return ::faccessat(AT_FDCWD, DirectoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool sameTimeOrLater(const struct stat& a, const struct stat& b) {
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::vector<std::string> RescueCopyPlaces(const std::string& target) {
+    std::vector<std::string> places{RescueCopyPath(target), RescueCopyPath(target) + "-" + userName()};
+    if (std::string dir = stateDirectory(); !dir.empty()) {
+        // FNV-1a of the whole path: one file's copies never meet another's of the same name.
+        uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : target) h = (h ^ c) * 1099511628211ull;
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h));
+        std::string base = BaseNameOf(target);
+        if (base.size() > 200) base.resize(200);
+        places.push_back(dir + "/" + base + "." + hash + ".save");
+    }
+    return places;
+}
+
+bool RescueCopyTrusted(const std::string& path, uid_t fileOwner) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_uid == fileOwner || st.st_uid == ::geteuid());
+}
+
+std::string NewerRescueCopy(const std::string& target) {
+    struct stat file {};
+    if (::stat(target.c_str(), &file) != 0) return {};
+    std::string best;
+    struct stat bestSt {};
+    for (const std::string& place : RescueCopyPlaces(target)) {
+        struct stat copy {};
+        if (!RescueCopyTrusted(place, file.st_uid) || ::lstat(place.c_str(), &copy) != 0) continue;
+        // The same time counts as newer: file systems stamp with a clock of a few milliseconds,
+        // and a copy is written after the file's last save (which removes any copy older than
+        // itself).
+        if (!sameTimeOrLater(copy, file)) continue;
+        if (best.empty() || !sameTimeOrLater(bestSt, copy)) {
+            best = place;
+            bestSt = copy;
+        }
+    }
+    return best;
+}
+
+int OpenRescueCopy(const std::string& path, uid_t fileOwner) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != fileOwner && st.st_uid != ::geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string WriteRescueCopy(const std::string& target, int fd, const std::function<bool(SafeSave&)>& put) {
+    const std::vector<std::string> places = RescueCopyPlaces(target);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::string& place = places[i];
+        if (!ownPlace(place)) continue;
+        if (i + 1 == places.size() && !makeDirectories(DirectoryOf(place))) continue;
+        SafeSave out;
+        if (!out.begin(place, SafeSave::Target::Replace, SafeSave::Links::Own) || !out.copyAttributesOf(fd) || !put(out))
+            continue;
+        if (out.commit()) return place;
+        if (out.renamed()) {
+            ::close(out.takeFd());
+            return place;
+        }
+    }
+    return {};
+}
+
+void DropRescueCopy(const std::string& target) {
+    struct stat file {};
+    const uid_t owner = ::stat(target.c_str(), &file) == 0 ? file.st_uid : ::geteuid();
+    for (const std::string& place : RescueCopyPlaces(target))
+        if (RescueCopyTrusted(place, owner)) ::unlink(place.c_str());
+}
+
+std::string PlantedRescueCopyText(const std::string& target, std::string_view name) {
+    const std::vector<std::string> places = RescueCopyPlaces(target);
+    struct stat st {};
+    if (::lstat(places[0].c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) return {};
+    std::string instead;
+    for (std::size_t i = 1; i < places.size() && instead.empty(); ++i)
+        if (ownPlace(places[i]) && (i + 1 == places.size() || writableFolder(places[i]))) instead = places[i];
+    std::string s("\x03Под именем копии файла ~"_cp);
+    s += name;
+    s += "~\r\x03на случай прерывания работы стоит ссылка или чужой файл;\r\x03он не будет ни записан, ни открыт."_cp;
+    if (!instead.empty()) {
+        s += "\r\r\x03Копия будет записана в файл ~"_cp;
+        s += cp866::fromUtf8(instead);
+        s += "~."_cp;
+    }
+    return s;
+}
 
 std::string RescueCopyQuestion(std::string_view name) {
     std::string s("\x03Найдена несохранённая копия файла ~"_cp);
     s += name;
     s += "~,\r\x03записанная при прошлом прерывании работы.\r\r\x03Открыть эту копию ?"_cp;
     return s;
+}
+
+bool KeepBackups() {
+    const char* v = std::getenv("DESK_BACKUP");
+    if (!v) return true;
+    const std::string_view s(v);
+    return !(s == "0" || s == "no" || s == "off");
 }

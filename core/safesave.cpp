@@ -67,23 +67,36 @@ bool SafeSave::fail(int err) {
     return false;
 }
 
-bool SafeSave::begin(const std::string& path, Target target) {
+std::string BackupPath(const std::string& target) { return target + ".bak"; }
+
+bool SafeSave::begin(const std::string& path, Target target, Links links) {
     abandon();
     err_ = 0;
     renamed_ = false;
     end_ = bufAt_ = 0;
     kind_ = target;
     try {
-        return start(path, target);
+        return start(path, target, links);
     } catch (const std::bad_alloc&) {
         abandon();
         return fail(ENOMEM);
     }
 }
 
-bool SafeSave::start(const std::string& path, Target target) {
+bool SafeSave::start(const std::string& path, Target target, Links links) {
     target_ = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
+    if (links == Links::Own) {
+        // The name itself, never what it may lead to: lstat, and the rename below replaces a
+        // name without following it. Only a regular file of the saver's own is replaced.
+        struct stat here {};
+        if (::lstat(target_.c_str(), &here) == 0) {
+            if (S_ISLNK(here.st_mode)) return fail(ELOOP);
+            if (!S_ISREG(here.st_mode)) return fail(S_ISDIR(here.st_mode) ? EISDIR : EINVAL);
+            if (here.st_uid != ::geteuid()) return fail(EPERM);
+        } else if (errno != ENOENT) {
+            return fail(errno);
+        }
+    } else if (char* real = ::realpath(path.c_str(), nullptr)) {
         target_ = real;
         std::free(real);
     }
@@ -101,7 +114,7 @@ bool SafeSave::start(const std::string& path, Target target) {
     temp_ = std::move(temp);
 
     struct stat st {};
-    if (target == Target::Replace && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (target == Target::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (!takeAttributes(st)) return false;
     } else if (::fchmod(fd_, umaskMode()) != 0) {
         return fail(errno);
@@ -246,10 +259,26 @@ bool SafeSave::commit() {
         return fail(err);
     };
     if (SaveIo().fsync(fd_) != 0) return undo(errno);
-    if (SaveIo().rename(temp_.c_str(), target_.c_str(), kind_ == Target::New ? RENAME_NOREPLACE : 0) != 0)
-        return undo(errno);
+    // The backup's names are made before the rename, after which nothing may need memory; a
+    // shortage only costs the backup.
+    std::string backup, backupName;
+    if (backup_ && kind_ == Target::Replace) {
+        try {
+            backup = makeBackup();
+            if (!backup.empty()) backupName = BackupPath(target_);
+        } catch (const std::bad_alloc&) {
+            if (!backup.empty()) ::unlink(backup.c_str());
+            backup.clear();
+        }
+    }
+    if (SaveIo().rename(temp_.c_str(), target_.c_str(), kind_ == Target::New ? RENAME_NOREPLACE : 0) != 0) {
+        const int err = errno;
+        if (!backup.empty()) ::unlink(backup.c_str());
+        return undo(err);
+    }
     renamed_ = true;
     temp_.clear();
+    if (!backup.empty() && SaveIo().rename(backup.c_str(), backupName.c_str(), 0) != 0) ::unlink(backup.c_str());
     int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         int rc = SaveIo().fsync(dir);
@@ -259,6 +288,30 @@ bool SafeSave::commit() {
         if (rc != 0 && err != EINVAL) return fail(err);
     }
     return true;
+}
+
+std::string SafeSave::makeBackup() {
+    struct stat old {};
+    if (::lstat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return {};  // nothing to keep
+    const std::string backup = BackupPath(target_);
+    // A second name of the old file, under a temporary name until the new image has the file's
+    // name; then it replaces the old backup. At every moment the backup is the old one or the
+    // new one, whole, and a save that fails leaves the old one.
+    std::string temp = SaveTempPrefix(backup) + std::string(kRandomPart, 'X');
+    int fd = SaveIo().makeTemp(temp.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (::link(target_.c_str(), temp.c_str()) == 0) return temp;
+    // No hard links here (or none allowed to another user's file): a copy, itself crash-safe,
+    // made at once.
+    int oldFd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (oldFd < 0) return {};
+    SafeSave copy;
+    if (copy.begin(backup, Target::Replace, Links::Own) && copy.copyAttributesOf(oldFd) && copy.copyTail(oldFd, 0))
+        copy.commit();
+    ::close(oldFd);
+    return {};
 }
 
 void SafeSave::abandon() {

@@ -48,6 +48,9 @@ private:
     SaveCalls saved_;
 };
 
+// The backup a save keeps of the file it replaces (SafeSave::keepBackup): NAME.EXT.bak.
+std::string BackupPath(const std::string& target);
+
 // The name of the temporary files of a save of `target` start with this (in its directory):
 // "." and the target's base name (cut so that the whole name fits the file system's limit),
 // then "." and six random characters.
@@ -67,9 +70,26 @@ public:
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
 
-    // Starts a save of `path`; a symbolic link is followed, so that the link stays and its
-    // target gets the new image. False (error() tells why) when no temporary file could be made.
-    bool begin(const std::string& path, Target target = Target::Replace);
+    enum class Links {
+        Follow,  // a name the user chose: a symbolic link is followed, so that the link stays
+                 // and its target gets the new image
+        Own,     // a name the program makes up itself (a rescue copy, the desktop file), which
+                 // someone else may have planted in a shared folder: never followed, and a link
+                 // (ELOOP), another user's file (EPERM) or anything but a regular file (EINVAL)
+                 // under it refuses the save and stays as it is
+    };
+
+    // Starts a save of `path`. False (error() tells why) when no temporary file could be made
+    // or the name is refused.
+    bool begin(const std::string& path, Target target = Target::Replace, Links links = Links::Follow);
+
+    // Keeps the file the save replaces as NAME.bak beside it (BackupPath), one generation:
+    // made at the commit as a second name of the old file (a hard link, so it keeps its owner,
+    // bits and bytes without a copy) that takes the backup's name once the new image has the
+    // file's, or, where the file system has no such links, as a crash-safe copy. A backup that
+    // cannot be made (a name held by another user, a full disk) leaves the old backup and does
+    // not stop the save.
+    void keepBackup(bool on) { backup_ = on; }
 
     // The new file takes the owner, group and permission bits of the file open as `fd` instead
     // (a copy beside a file, kept as private as the file is).
@@ -105,7 +125,8 @@ public:
     const std::string& targetPath() const { return target_; }
 
 private:
-    bool start(const std::string& path, Target target);
+    bool start(const std::string& path, Target target, Links links);
+    std::string makeBackup();  // the temporary name of the old file, empty when none (or copied)
     bool takeAttributes(const struct stat& st);
     bool fail(int err);
     bool flush();
@@ -117,6 +138,7 @@ private:
     int fd_ = -1;
     int err_ = 0;
     bool renamed_ = false;
+    bool backup_ = false;
     uint64_t end_ = 0;         // the image's size, the buffer included
     uint64_t bufAt_ = 0;       // where the buffer's bytes go
     std::string buf_;

@@ -172,6 +172,73 @@ TEST_F(SafeSaveTest, ALinkStaysALinkAndItsTargetGetsTheImage) {
     EXPECT_EQ(get(real), "new");
 }
 
+TEST_F(SafeSaveTest, ANameOfTheProgramsOwnIsNeverFollowedNorTakenFromAnotherUser) {
+    const std::string elsewhere = path("PRIVATE.MIB");
+    put(elsewhere, "hers");
+    fs::create_symlink(elsewhere, path("A.MIB.save"));
+    put(path("THEIRS.save"), "his");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path("THEIRS.save").c_str(), 4000000, 4000000), 0);
+    }
+    struct Case {
+        const char* name;
+        int err;
+    } cases[] = {{"A.MIB.save", ELOOP}, {"THEIRS.save", root ? EPERM : 0}};
+    for (const Case& c : cases) {
+        if (c.err == 0) continue;  // another user's file needs root to be made
+        SCOPED_TRACE(c.name);
+        SafeSave out;
+        EXPECT_FALSE(out.begin(path(c.name), SafeSave::Target::Replace, SafeSave::Links::Own));
+        EXPECT_EQ(out.error(), c.err);
+    }
+    EXPECT_EQ(get(elsewhere), "hers");
+    EXPECT_TRUE(fs::is_symlink(path("A.MIB.save")));
+    EXPECT_EQ(get(path("THEIRS.save")), "his");
+    // A name with nothing under it, or a file of the saver's own, is saved as ever.
+    for (const char* name : {"NEW.save", "NEW.save"}) {  // made, then replaced
+        SafeSave out;
+        ASSERT_TRUE(out.begin(path(name), SafeSave::Target::Replace, SafeSave::Links::Own));
+        ASSERT_TRUE(out.append("copy") && out.commit());
+        EXPECT_EQ(get(path(name)), "copy");
+    }
+}
+
+TEST_F(SafeSaveTest, TheFileASaveReplacesIsKeptAsItsBackup) {
+    const std::string p = path("A.PLA");
+    put(p, "first");
+    ::chmod(p.c_str(), 0640);
+    auto saveKeeping = [&](const std::string& bytes) {
+        SafeSave out;
+        out.keepBackup(true);
+        return out.begin(p) && out.append(bytes) && out.commit();
+    };
+    ASSERT_TRUE(saveKeeping("second"));
+    EXPECT_EQ(get(p), "second");
+    EXPECT_EQ(get(BackupPath(p)), "first");
+    struct stat st {};
+    ASSERT_EQ(::stat(BackupPath(p).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the old file's bits";
+    // One generation: the next save's backup is the version it replaced.
+    ASSERT_TRUE(saveKeeping("third"));
+    EXPECT_EQ(get(BackupPath(p)), "second");
+    // A save that fails leaves the file and its backup as they were, and nothing beside them.
+    for (SaveFault step : {SaveFault::Sync, SaveFault::Rename}) {
+        ScopedSaveFault fault(step);
+        EXPECT_FALSE(saveKeeping("fourth"));
+    }
+    EXPECT_EQ(get(p), "third");
+    EXPECT_EQ(get(BackupPath(p)), "second");
+    EXPECT_EQ(entries(), 2u);
+    // A new file has nothing to keep; a save without the backup leaves the old one alone.
+    SafeSave fresh;
+    fresh.keepBackup(true);
+    ASSERT_TRUE(fresh.begin(path("B.PLA")) && fresh.append("b") && fresh.commit());
+    EXPECT_FALSE(fs::exists(BackupPath(path("B.PLA"))));
+    ASSERT_TRUE(save(p, "fifth"));
+    EXPECT_EQ(get(BackupPath(p)), "second");
+}
+
 TEST_F(SafeSaveTest, OnlyARegularFileIsReplaced) {
     // A pipe, a folder, or a link to either (a list "saved" to a link to /dev/null) stays what
     // it is: every kind of save refuses it, and nothing is left beside it.

@@ -7,6 +7,8 @@
 // an input that once found a fault stays a test for all compilers.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,5 +57,21 @@ private:
     const char* p_;
     std::size_t n_;
 };
+
+// A directory of the target's own in /tmp, made at the first call, for the inputs it has to put
+// into files (paytool reads only files): "/tmp/NAME.XXXXXX", removed at the end of the run (the
+// target removes the files it puts there after each input).
+inline const std::string& ScratchDirectory(const char* name) {
+    struct Dir {
+        std::string path;
+        ~Dir() { ::rmdir(path.c_str()); }
+    };
+    static const Dir dir{[name] {
+        std::string tmpl = std::string("/tmp/") + name + ".XXXXXX";
+        if (!::mkdtemp(tmpl.data())) fail("a scratch directory", __FILE__, __LINE__);
+        return tmpl;
+    }()};
+    return dir.path;
+}
 
 }  // namespace fuzz

@@ -18,6 +18,7 @@
 #include "core/dates.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printjob.h"
 #include "payroll/data/computation.h"
@@ -95,6 +96,15 @@ void employeeFiles(const fs::path& scratch) {
     put("employee_file", "staff.MIB", readFile(staff));
     // A table's print job, as the desk prints the results.
     put("escp_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), PrintSettings{}));
+    put("paytool_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), PrintSettings{}));
+    // paytool table of every kind, as text and as CSV (the first byte picks; see the target).
+    const std::string database = readFile(staff);
+    for (int kind = 2; kind < 10; ++kind) {
+        put("paytool_output", "table" + std::to_string(kind) + ".in",
+            std::string(1, static_cast<char>(kind)) + database);
+        put("paytool_output", "table" + std::to_string(kind) + "csv.in",
+            std::string(1, static_cast<char>(0x80 | kind)) + database);
+    }
 }
 
 // ---- list files ----
@@ -124,14 +134,14 @@ void listFiles() {
     put("list_file", "orders.PLA", orderFileImage(list));
 
     // The same with today's requisites on one order: the block after the next number.
-    PaymentOrder d = a;
-    d.payer.account = "1270010127004518";
-    d.payer.bankId = "127001";
-    d.payer.inn = "01503199820418";
-    d.priority = 3;
-    d.paymentKind = cp866::fromUtf8("электронно");
+    PaymentOrder today = a;
+    today.payer.account = "1270010127004518";
+    today.payer.bankId = "127001";
+    today.payer.inn = "01503199820418";
+    today.priority = 3;
+    today.paymentKind = cp866::fromUtf8("электронно");
     OrderList withBlock;
-    withBlock.acceptNew(d);
+    withBlock.acceptNew(today);
     withBlock.acceptNew(c);
     put("list_file", "requisites.PLA", orderFileImage(withBlock));
 
@@ -143,6 +153,41 @@ void listFiles() {
     fast.quality = 0;
     fast.modes = kModeSlashedZero;
     put("escp_render", "orders2.prn", OrderPrintBytes(list[1], fast));
+    put("paytool_render", "order.prn", OrderPrintBytes(list[0], PrintSettings{}));
+
+    // The bank's exchange file of the orders, in both encodings, as the desk exports it; and
+    // paytool's outputs of the list and of the exchange file.
+    const std::string image = orderFileImage(list);
+    put("paytool_output", "orders.in", std::string(1, '\0') + image);
+    put("paytool_output", "orderscsv.in", std::string(1, '\x80') + image);
+    // Orders the desk lets leave (the one above carries a purpose no form holds).
+    PaymentOrder d = a;
+    d.number = 9;
+    d.amount = Real6::saturate(0.42L);
+    d.date = MakeDate(31, 12, 1999);
+    std::vector<PaymentOrder> exported{a, d};
+    // with what a bank takes today
+    for (PaymentOrder& o : exported) {
+        o.payer.account = today.payer.account;
+        o.payer.bankId = today.payer.bankId;
+        o.payer.inn = today.payer.inn;
+        o.recipient.account = "4400010440100311";
+        o.recipient.bankId = "440001";
+        o.recipient.inn = "01503199810514";
+    }
+    for (auto [encoding, name] :
+         {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
+        std::string exchange, message;
+        ExchangeOptions options;
+        options.encoding = encoding;
+        options.created = LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
+        if (!ExchangeFileImage(exported, options, exchange, message)) {
+            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", cp866::toUtf8(message).c_str());
+            g_failed = true;
+        }
+        put("exchange_file", name, exchange);
+        put("paytool_output", std::string("check-") + name, std::string(1, '\x01') + exchange);
+    }
 }
 
 // ---- help files ----

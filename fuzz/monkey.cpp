@@ -6,7 +6,11 @@
 //     window at least partly on the desktop;
 //   - a data file on disk changes only through a save: whenever it changed it reads, and it is
 //     what the desk holds (the list or database of its window, no longer marked changed, or as
-//     it was last seen when the window closed); no other file (a save's temporary file) is left.
+//     it was last seen when the window closed); a new file (a list created under a typed name)
+//     reads as one of the desk's, a bank export reads as an exchange file, and no other file
+//     (a save's temporary file) is left;
+//   - the desk never hangs: a run that takes no step for a minute fails (a loop that waits
+//     for input asks for its next step, so only a loop that spins without waiting trips it).
 // Outside programs and printing are stubbed (the program starter reports success without
 // starting anything, the printer takes every byte); a quit ends the desk, which is started
 // again on the same files, as a user would.
@@ -14,6 +18,7 @@
 // The desk runs in a fresh directory with the demo files, and may write nowhere else: Landlock
 // confines every write of the process to that directory (a random walk through the file
 // dialogs would otherwise create files wherever it lands). Without Landlock the run is skipped.
+// The run is a child process, so that its parent, outside the sandbox, removes the directory.
 //
 //   desk-monkey payorders|pelvaro [--seed N] [--steps N] [--trace]
 // Exit 0: every step held; 1: a broken invariant (the seed, the step and the last events are
@@ -22,9 +27,13 @@
 #include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,12 +44,15 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/desk/deskapp.h"
 #include "payorders/desk/orderlistwindow.h"
@@ -59,6 +71,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Seconds without a step after which the desk counts as hung (a step takes milliseconds, under
+// the sanitizers too).
+constexpr int kHangSeconds = 60;
 
 // ---- the sandbox ----
 
@@ -125,8 +141,11 @@ public:
     virtual ui::Application& app() = 0;
     // Opens the files as the command line would.
     virtual void start() = 0;
-    // The data files' extension, upper case.
-    virtual std::string_view extension() const = 0;
+    // Whether the bytes are a whole bank export of the desk (an exchange file that reads).
+    virtual bool isExport(const std::string& bytes) const {
+        (void)bytes;
+        return false;
+    }
     // True with the content a file of the desk's kind holds, in a form to compare; false when
     // it does not read.
     virtual bool readsAs(const std::string& bytes, const fs::path& path, std::string& content) const = 0;
@@ -147,7 +166,11 @@ public:
     void start() override {
         for (const auto& f : files_) app_.openList(f.string());
     }
-    std::string_view extension() const override { return ".PLA"; }
+    bool isExport(const std::string& bytes) const override {
+        ExchangeFile file;
+        std::string message;
+        return ParseExchangeFile(bytes, file, message);
+    }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
         auto list = parseOrderFile(bytes);
         if (!list) return false;
@@ -193,7 +216,6 @@ public:
         for (const auto& f : files_) params.push_back(f.string());
         app_.start(params);
     }
-    std::string_view extension() const override { return ".MIB"; }
     bool readsAs(const std::string&, const fs::path& path, std::string& content) const override {
         auto f = payroll::EmployeeFile::open(path.string(), payroll::EmployeeFile::Access::ReadOnly);
         if (f->status() != payroll::stOk) return false;
@@ -219,6 +241,8 @@ public:
     Monkey(std::string desk, uint64_t seed, int steps, fs::path dir, std::vector<fs::path> files)
         : deskName_(std::move(desk)), seed_(seed), steps_(steps), rng_(seed), dir_(std::move(dir)),
           files_(std::move(files)) {}
+
+    int progress() const { return progress_.load(); }
 
     int run() {
         for (const auto& f : files_) {
@@ -435,6 +459,7 @@ private:
     }
 
     void check() {
+        ++progress_;
         if (broken_) return;
         if (backend_) checkScreen();
         if (!broken_) checkFiles();
@@ -489,13 +514,32 @@ private:
             const fs::path p = e.path();
             const std::string name = p.filename().string();
             if (seen_.count(p)) continue;
-            if (endsWithNoCase(name, "MIB2.DSK")) continue;  // the payroll desk's desktop file
+            if (endsWithNoCase(name, "MIB2.DSK") || endsWithNoCase(name, "MIB2.DSK.BAK")) continue;  // the desktop file
+            // The version a save replaced, beside its file: one of the desk's files, whole.
+            if (endsWithNoCase(name, ".BAK") && seen_.count(p.parent_path() / p.stem())) {
+                bool there = false;
+                const std::string bytes = readFile(p, there);
+                std::string content;
+                if (there && backups_[p] != bytes && !desk_->readsAs(bytes, p, content))
+                    return (void)failed("a backup that does not read: " + name);
+                backups_[p] = bytes;
+                continue;
+            }
             bool exists = false;
             Seen s;
             s.disk = readFile(p, exists);
             if (!exists) continue;  // gone again
+            // The bank export the desk writes on request.
+            if (desk_->isExport(s.disk)) {
+                log("-- an export " + name);
+                seen_[p] = s;
+                exports_.insert(p);
+                continue;
+            }
+            // A new file under whatever name was typed for it (the desk adds its extension only
+            // to a name without one): it must read as one of the desk's files.
             std::string content;
-            if (!endsWithNoCase(name, desk_->extension()) || !desk_->readsAs(s.disk, p, content))
+            if (!desk_->readsAs(s.disk, p, content))
                 return (void)failed("a file the desk left that is not one of its files: " + name);
             s.contents.push_back(content);
             log("-- a new file " + name);
@@ -506,6 +550,13 @@ private:
             bool exists = false;
             const std::string disk = readFile(path, exists);
             if (!exists) return (void)failed("a data file vanished: " + path.string());
+            if (exports_.count(path)) {
+                // Written again by a later export: still an export, whole.
+                if (disk != seen.disk && !desk_->isExport(disk))
+                    return (void)failed("an export was overwritten by something else: " + path.string());
+                seen.disk = disk;
+                continue;
+            }
             const std::vector<Desk::Held> held = desk_ ? desk_->holds(path) : std::vector<Desk::Held>{};
             if (disk != seen.disk) {
                 std::string content;
@@ -539,12 +590,15 @@ private:
     fs::path dir_;
     std::vector<fs::path> files_;
     std::map<fs::path, Seen> seen_;
+    std::set<fs::path> exports_;
+    std::map<fs::path, std::string> backups_;  // NAME.EXT.bak as last read
     std::unique_ptr<term::HeadlessBackend> backend_;
     std::unique_ptr<Desk> desk_;
     std::unique_ptr<ui::HeadlessDriver> driver_;
     std::function<void()> modalStep_;
     std::deque<std::string> recent_;
     int step_ = 0;
+    std::atomic<int> progress_{0};  // checks made: what the hang detector watches
     int modalRun_ = 0;  // steps given to modal loops since the last one at the top level
     bool broken_ = false;
 
@@ -586,13 +640,23 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/desk-monkey.XXXXXX";
     if (!::mkdtemp(tmpl)) return 1;
     const fs::path dir = fs::canonical(tmpl);
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
+    // The run is a child of its own: the sandbox it puts itself in forbids removing the
+    // directory itself, which this process does once the child has ended, however it ended.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child > 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (WIFSIGNALED(status)) {
+            std::fprintf(stderr, "desk-monkey %s --seed %llu: ended by signal %d\n", desk.c_str(),
+                         static_cast<unsigned long long>(seed), WTERMSIG(status));
+            return 1;
         }
-    } cleanup{dir};
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
 
     // The demo files, and a second one for the desk that opens several.
     std::string message;
@@ -633,6 +697,23 @@ int main(int argc, char** argv) {
                        [&ticks] { return ticks++; }});
     Monkey monkey(desk, seed, steps, dir, files);
     monkey.trace = trace;
+    // The hang detector: a desk that takes no step for kHangSeconds spins in a loop that neither
+    // handles input nor waits for it (a loop that waits asks the driver for its next step, and
+    // that is a step).
+    std::thread([&monkey, &desk, seed] {
+        int last = -1, still = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int now = monkey.progress();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (still >= kHangSeconds) {
+                std::fprintf(stderr, "desk-monkey %s --seed %llu: step %d: no step for %d s: the desk hangs\n",
+                             desk.c_str(), static_cast<unsigned long long>(seed), now, kHangSeconds);
+                std::_Exit(1);
+            }
+        }
+    }).detach();
     const int rc = monkey.run();
     if (rc == 0)
         std::fprintf(stderr,
@@ -640,5 +721,6 @@ int main(int argc, char** argv) {
                      "files, %d restarts after a quit\n",
                      desk.c_str(), static_cast<unsigned long long>(seed), steps, monkey.modalSteps_, monkey.saves_,
                      monkey.newFiles_, monkey.restarts_);
-    return rc;
+    std::fflush(nullptr);
+    std::_Exit(rc);  // the child ends here; the hang detector's thread with it
 }

@@ -59,6 +59,18 @@ void AsciiFrames(PrintXlatTable& table) {
     table[0xCD - 0x80] = '-';
 }
 
+std::string PrintableText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b == 0x07)
+            c = static_cast<char>(0xF9);  // • on the screen, ∙ on paper
+        else if (b < 0x20 || b == 0x7F)
+            c = ' ';
+    }
+    return out;
+}
+
 std::string PrintXlatText(const PrintXlatTable& table, std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(PrintXlatChar(table, static_cast<uint8_t>(c)));

@@ -81,6 +81,14 @@ inline uint8_t PrintXlatChar(const PrintXlatTable& table, uint8_t ch) {
 // is a number, not a character, and never goes through the table.
 std::string PrintXlatText(const PrintXlatTable& table, std::string_view text);
 
+// A text from a file (a name, a bank, a purpose, a table's cell) as a print job carries it:
+// every control byte, 00h-1Fh and 7Fh, becomes a blank, or the character of the printer's cp866
+// set that looks as the screen shows the byte (the dot 07h as ∙ F9h), one byte for one, so that
+// nothing a file holds reaches the printer as a command and the columns stay where they were.
+// Every job passes its data through it before it puts the job's own commands and line ends
+// around them; a text without control bytes comes back as it was.
+std::string PrintableText(std::string_view text);
+
 // The table a desk builds for a copy from its settings: the modes, and ASCII frames when frames
 // are printed in the fast quality.
 void BuildJobXlat(PrintXlatTable& table, const PrintSettings& settings);

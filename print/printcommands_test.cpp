@@ -162,3 +162,19 @@ TEST(PayrollPitch, ScaledWidth) {
 }
 
 }  // namespace
+
+TEST(PrintableText, NoControlByteOfATextReachesThePrinter) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+    const std::string out = PrintableText(all);
+    ASSERT_EQ(out.size(), all.size()) << "one byte for one: the columns stay";
+    for (int c = 0; c < 256; ++c) {
+        const auto got = static_cast<uint8_t>(out[static_cast<std::size_t>(c)]);
+        if (c == 0x07)
+            EXPECT_EQ(got, 0xF9) << "the screen's dot as the printer's";
+        else if (c < 0x20 || c == 0x7F)
+            EXPECT_EQ(got, ' ') << c;
+        else
+            EXPECT_EQ(got, c) << "a printable byte as it was";
+    }
+}

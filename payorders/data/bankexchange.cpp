@@ -338,6 +338,11 @@ public:
             message_ = keyMessage(v.line, k, "- не число."_cp);
             return false;
         }
+        // The desk never writes one, and an order holds none the editor would take.
+        if (out < 0) {
+            message_ = keyMessage(v.line, k, "- число меньше нуля."_cp);
+            return false;
+        }
         return true;
     }
     // An empty or absent value is 0, as the desk holds an empty field.
@@ -361,10 +366,17 @@ public:
         const Value* v = required(kDateKey);
         if (!v) return false;
         const std::string& t = v->text;
-        const bool shaped = t.size() == 10 && t[2] == '.' && t[5] == '.' &&
-                            std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+        // DD.MM.YYYY: a digit in every place but the two points.
+        bool shaped = t.size() == 10;
+        for (std::size_t i = 0; shaped && i < t.size(); ++i)
+            shaped = (i == 2 || i == 5) ? t[i] == '.' : (t[i] >= '0' && t[i] <= '9');
         if (shaped) {
-            out = MakeDate(std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(6, 4)));
+            auto digits = [&t](std::size_t at, std::size_t n) {
+                int v = 0;
+                for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+                return v;
+            };
+            out = MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
             if (realDate(out)) return true;
         }
         message_ = keyMessage(v->line, kDateKey, "- не дата ДД.ММ.ГГГГ."_cp);
@@ -448,9 +460,19 @@ public:
     }
     bool build(PaymentOrder& o) {
         const Value* n = required(kNumberKey);
-        return n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
-               party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && orderRequisites(o) &&
-               purpose(o.purpose);
+        if (!(n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
+              party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && orderRequisites(o) &&
+              purpose(o.purpose)))
+            return false;
+        // What the desk would not send (an amount the form cannot hold, a purpose too long for
+        // it) does not pass the check either: the section is named, then why.
+        if (const std::optional<OrderFault> f = CheckOrder(o)) {
+            std::string_view why = f->text;
+            if (!why.empty() && why.front() == '\x03') why.remove_prefix(1);  // one centring mark, the line's
+            message_ = lineMessage(s_.line, why);
+            return false;
+        }
+        return true;
     }
 
 private:

@@ -523,6 +523,9 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     if (!readList()) return false;
     if ((block_ == RequisitesBlock::Stale || block_ == RequisitesBlock::Damaged) && ui.error)
         ui.error(requisitesIgnoredText(displayName()));
+    // The writer is told when the name of its rescue copy is taken by someone else's link or file.
+    if (!readOnly_ && ui.error)
+        if (std::string planted = PlantedRescueCopyText(realPath_, displayName()); !planted.empty()) ui.error(planted);
     // Another desk writes the file: its rescue copy is that desk's to offer.
     if (!heldElsewhere_ && RescueCopyIsNewer(realPath_) && ui.confirm &&
         ui.confirm(RescueCopyQuestion(displayName())) == Answer::Yes)
@@ -531,8 +534,9 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
 }
 
 void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
-    const std::string copyPath = RescueCopyPath(realPath_);
-    int fd = ::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const std::string copyPath = NewerRescueCopy(realPath_);
+    struct stat file {};
+    int fd = copyPath.empty() || ::fstat(fd_, &file) != 0 ? -1 : OpenRescueCopy(copyPath, file.st_uid);
     std::unique_ptr<OrderList> copy;
     if (fd >= 0) {
         copy = readOrderFileFrom(fd);
@@ -549,16 +553,15 @@ void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
 }
 
 void OrderFile::saveRescueCopy() {
-    if (!list_ || !list_->modified() || heldElsewhere_ || fd_ < 0) return;
+    // A desk that may not write the file writes no copy of it either.
+    if (!list_ || !list_->modified() || readOnly_ || fd_ < 0) return;
     try {
-        SafeSave out;
-        if (!out.begin(RescueCopyPath(realPath_)) || !out.copyAttributesOf(fd_)) return;
-        std::string head;
-        writeSignature(head);
-        out.append(head);
-        writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
-        out.commit();
-        if (out.renamed()) ::close(out.takeFd());
+        WriteRescueCopy(realPath_, fd_, [this](SafeSave& out) {
+            std::string head;
+            writeSignature(head);
+            return out.append(head) &&
+                   writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
+        });
     } catch (const std::bad_alloc&) {
         // Nothing more can be done on the way out.
     }
@@ -570,6 +573,7 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
             locked_ = true;
             RemoveSaveLeftovers(realPath_);
             return true;
+        case WriteLock::ReadersOnly:
         case WriteLock::Unsupported: return true;
         case WriteLock::HeldElsewhere: break;
     }
@@ -635,8 +639,10 @@ bool OrderFile::save(const OrderFileUi& ui) {
     try {
         // The file found at the open, whatever the current directory has become since.
         if (out.begin(realPath_)) {
-            // The lock goes with the new file, taken before it has the name.
-            if (locked_) LockForWriting(out.fd());
+            out.keepBackup(KeepBackups());
+            // The lock goes with the new file, taken before it has the name (also by a desk
+            // that a reader's lock kept from taking it on the old one).
+            locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
             std::string head;
             writeSignature(head);
             out.append(head);

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "core/asnobody.h"
+#include "core/twousers.h"
 #include "core/cp866.h"
 #include "core/failingnew.h"
 #include "core/savefault.h"
@@ -104,8 +105,11 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The backups the saves keep (NAME.EXT.bak) not counted.
     std::size_t filesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) n += e.path().extension() != ".bak";
+        return n;
     }
 
     fs::path dir_;
@@ -809,6 +813,29 @@ void giveRequisites(OrderList& list, std::size_t i) {
 
 }  // namespace
 
+// ---- a folder others may write ----
+
+namespace {
+
+struct SharedUi {
+    std::vector<std::string> questions, errors;
+    OrderFileUi ui;
+    SharedUi() {
+        ui.confirm = [this](std::string_view t) {
+            questions.emplace_back(t);
+            return Answer::Yes;
+        };
+        ui.error = [this](std::string_view t) { errors.emplace_back(t); };
+    }
+};
+
+std::string readAllOf(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
 TEST_F(OrdersFileTest, RequisitesBlockIsWrittenAfterTheListAndReadBack) {
     std::string p = path("A.PLA");
     put(p, threeOrderFile());
@@ -917,4 +944,119 @@ TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
         EXPECT_EQ(list->size(), 3u);
         EXPECT_FALSE((*list)[2].hasRequisites());
     }
+}
+
+// In a sticky folder and in a group's folder, another user plants a link at the rescue copy's
+// name, then a copy of his own, then holds a read lock on the list: the owner's desk writes
+// nothing through the link (her private file elsewhere stays byte for byte), saves its copy
+// under a name of her own and says where, never offers his copy, and writes its list anyway.
+TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
+    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        TwoUsers u(kind);
+        const std::string list = (u.folder / "ALICE.PLA").string(), secret = (u.home / "SECRET.PLA").string();
+        const std::string own = list + ".save-" + std::to_string(u.victim);
+        const std::string secretBytes = threeOrderFile(1);
+        u.as(u.victim, [&] {
+            std::ofstream(list, std::ios::binary) << threeOrderFile();
+            std::ofstream(secret, std::ios::binary) << secretBytes;
+            // Readable by him: by everyone in the sticky folder, by the group in the group's.
+            ::chmod(list.c_str(), kind == TwoUsers::Folder::Sticky ? 0644 : 0640);
+            ::chmod(secret.c_str(), 0600);
+        });
+        u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), (list + ".save").c_str()), 0); });
+        u.as(u.victim, [&] {
+            SharedUi s;
+            OrderFile f;
+            ASSERT_TRUE(f.open(list, s.ui));
+            ASSERT_EQ(s.errors.size(), 1u);
+            EXPECT_NE(s.errors[0].find(cp("ссылка или чужой файл")), std::string::npos);
+            EXPECT_NE(s.errors[0].find(cp(own)), std::string::npos) << "where the copy goes instead";
+            EXPECT_TRUE(s.questions.empty());
+            f.list()->remove(0);
+            f.saveRescueCopy();
+            EXPECT_EQ(readAllOf(secret), secretBytes);
+            auto copy = parseOrderFile(readAllOf(own));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->size(), 2u);
+            // Her own copy is what the next open offers.
+            f.close();
+            SharedUi again;
+            OrderFile g;
+            ASSERT_TRUE(g.open(list, again.ui));
+            ASSERT_EQ(again.questions.size(), 1u);
+            EXPECT_NE(again.questions[0].find(cp("Найдена несохранённая копия")), std::string::npos);
+            EXPECT_EQ(g.list()->size(), 2u);
+            ASSERT_TRUE(g.save(again.ui));
+            EXPECT_FALSE(fs::exists(own)) << "a save removes the copy it replaced";
+        });
+        struct stat st {};
+        ASSERT_EQ(::lstat((list + ".save").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "his link is left as it is";
+
+        // A copy of his own under the usual name, newer than the list: never offered to her.
+        u.as(u.other, [&] {
+            ASSERT_EQ(::unlink((list + ".save").c_str()), 0);
+            std::ofstream(list + ".save", std::ios::binary) << threeOrderFile(1);
+        });
+        const std::string saved = readAllOf(list);
+        u.as(u.victim, [&] {
+            SharedUi s;
+            OrderFile f;
+            ASSERT_TRUE(f.open(list, s.ui));
+            EXPECT_TRUE(s.questions.empty());
+            EXPECT_EQ(f.list()->size(), 2u);
+            EXPECT_FALSE(f.list()->modified());
+        });
+        EXPECT_EQ(readAllOf(list), saved);
+
+        // His read lock keeps her desk neither from the list nor from saving it.
+        u.whileOtherReadLocks(list, [&] {
+            u.as(u.victim, [&] {
+                SharedUi s;
+                OrderFile f;
+                ASSERT_TRUE(f.open(list, s.ui));
+                EXPECT_TRUE(s.questions.empty()) << "no question of another writer";
+                EXPECT_FALSE(f.readOnly());
+                f.list()->remove(0);
+                ASSERT_TRUE(f.save(s.ui));
+                EXPECT_EQ(parseOrderFile(readAllOf(list))->size(), 1u);
+                // Her saved file carries her lock: a second desk of hers is told of it.
+                SharedUi second;
+                OrderFile g;
+                ASSERT_TRUE(g.open(list, second.ui));
+                ASSERT_EQ(second.questions.size(), 1u);
+                EXPECT_NE(second.questions[0].find(cp("уже открыт для записи")), std::string::npos);
+            });
+        });
+    }
+}
+
+// Each save keeps the list it replaced as NAME.PLA.bak, with the file's bits; DESK_BACKUP=0
+// keeps none.
+TEST_F(OrdersFileTest, ASaveKeepsTheListItReplacedUnlessTurnedOff) {
+    const std::string p = path("A.PLA");
+    const std::string first = threeOrderFile();
+    put(p, first);
+    ::chmod(p.c_str(), 0640);
+    OrderFile f;
+    ASSERT_TRUE(f.open(p, ui_));
+    f.list()->remove(0);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(get(p + ".bak"), first);
+    struct stat st {};
+    ASSERT_EQ(::stat((p + ".bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const std::string second = get(p);
+    f.list()->remove(0);
+    ASSERT_TRUE(f.save(ui_));
+    EXPECT_EQ(get(p + ".bak"), second) << "one generation: the version before the last save";
+    ASSERT_EQ(::setenv("DESK_BACKUP", "0", 1), 0);
+    f.list()->remove(0);
+    const bool saved = f.save(ui_);
+    ::unsetenv("DESK_BACKUP");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(get(p + ".bak"), second) << "turned off: the old backup stays as it was";
+    EXPECT_EQ(parseOrderFile(get(p))->size(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "core/shortstring.h"
 #include "core/amountwords.h"
 #include "payorders/data/datetext.h"
+#include "print/printcommands.h"
 
 namespace {
 
@@ -173,7 +174,9 @@ std::string PurposeLine(std::string_view purpose, int k, int w) {
     return PadOrCut(line, w);
 }
 
-std::string FormOverlayLine(const PaymentOrder& o, int line) {
+namespace {
+
+std::string overlayLine(const PaymentOrder& o, int line) {
     const std::span<const int> names(kNameWidths);
     const std::span<const int> words(kWordsWidths);
     switch (line) {
@@ -203,6 +206,11 @@ std::string FormOverlayLine(const PaymentOrder& o, int line) {
         default: return {};
     }
 }
+
+}  // namespace
+
+// The texts come from the list file: whatever control bytes they hold go out as blanks.
+std::string FormOverlayLine(const PaymentOrder& o, int line) { return PrintableText(overlayLine(o, line)); }
 
 std::string FormLine(const PaymentOrder& order, int line) {
     std::string text(FormTemplate(line));

@@ -33,7 +33,8 @@ std::string_view FormTemplate(int line);
 // there instead, so that no order leaves with a date of another year on it.
 std::string FormLine(const PaymentOrder& order, int line);
 
-// The order's data for form line 1-36, without printer codes; empty for lines with no boxes.
+// The order's data for form line 1-36, without printer codes (the control bytes of its texts
+// as blanks, PrintableText); empty for lines with no boxes.
 std::string FormOverlayLine(const PaymentOrder& order, int line);
 
 // v > 0: its digits right-aligned in w, padded with "0" (longer when it has more digits);

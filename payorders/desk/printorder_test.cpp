@@ -2,7 +2,12 @@
 // closing the progress window to stop.
 #include "payorders/desk/desk_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,7 +21,9 @@
 #include "payorders/desk/commands.h"
 #include "payorders/desk/printorder.h"
 #include "platform/controls/progressbar.h"
+#include "platform/terminal/rescue.h"
 #include "platform/views/desktop.h"
+#include "platform/views/msgbox.h"
 
 namespace orders::testing {
 namespace {
@@ -360,6 +367,54 @@ TEST_F(PrintTest, TwoCopiesPrintTheFormTwice) {
     EXPECT_TRUE(printed() == OrderPrintBytes(order, two));
     PrintSettings one;
     EXPECT_EQ(printed().size(), 2 * OrderPrintBytes(order, one).size());
+}
+
+}  // namespace
+}  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+// The progress window moved with Ctrl+F5 as its print ends: the print takes it off the desktop
+// in the middle of the move, which ends there; the desk answers the next key, and a hang-up
+// after it still writes the rescue copy.
+TEST_F(PrintTest, AMoveOfTheProgressWindowEndsWhenItsPrintEndsAndTheDeskGoesOn) {
+    ASSERT_NE(window, nullptr);
+    pid_t desk = ::fork();
+    ASSERT_GE(desk, 0);
+    if (desk == 0) {
+        startPrint();
+        if (!progress()) ::_exit(3);
+        progress()->select();
+        // The move waits for keys; none come until the print has ended.
+        int waited = 0;
+        std::function<void()> wait = [&] {
+            if (progress() && ++waited < 100000) driver.then(wait);
+        };
+        driver.then(wait);
+        keys("Ctrl+F5");
+        if (progress()) ::_exit(4);
+        if (printed() != OrderPrintBytes(order, PrintSettings{})) ::_exit(5);
+        keys("Down");
+        if (window->listView()->focused != 1) ::_exit(6);
+        // A change the rescue must keep.
+        window->list()->remove(1);
+        window->listView()->setRange(1);
+        window->updateCommands();
+        term::RescueSignals rescue;
+        driver.then([] { ::kill(::getpid(), SIGHUP); });
+        driver.then([] { ::_exit(7); });  // the loop went on after the hang-up
+        ui::messageBox("Ждём", ui::mfInformation | ui::mfOKButton);
+        ::_exit(8);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(desk, &status, 0), desk);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    std::ifstream in(path("P.PLA.save"), std::ios::binary);
+    auto copy = parseOrderFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), 1u);
 }
 
 }  // namespace

@@ -259,6 +259,7 @@ void EmployeeFile::readAll(unsigned threads) {
                 lockHolder_ = LockHolderOf(fd);
                 heldElsewhere_ = true;
                 break;
+            case WriteLock::ReadersOnly:  // only readers: this desk writes it
             case WriteLock::Unsupported: break;
         }
     }
@@ -337,9 +338,10 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, co
     // A new database replaces whatever stood under the name, a read-only file too; a save keeps
     // the file's owner and bits.
     if (!out.begin(diskPath_, filler ? SafeSave::Target::Fresh : SafeSave::Target::Replace)) return abandon();
-    // The lock goes with the new file, taken before it has the name; a new database is locked
-    // from the start.
-    if (filler || locked_) locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+    out.keepBackup(!filler && KeepBackups());
+    // The lock goes with the new file, taken before it has the name (also by a desk that a
+    // reader's lock kept from taking it on the old one); a new database is locked from the start.
+    locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
     if (!putImage(out, filler, true)) return false;
     if (beforeCommit && !beforeCommit()) {
         out.abandon();
@@ -481,15 +483,12 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
 }
 
 void EmployeeFile::saveRescueCopy() {
-    if (!loaded_ || !modified || heldElsewhere_ || fd_ < 0) return;
+    // A desk that may not write the file (another holds it, or its bits) writes no copy either.
+    if (!loaded_ || !modified || access_ != Access::ReadWrite || fd_ < 0) return;
     try {
-        SafeSave out;
-        if (!out.begin(RescueCopyPath(diskPath_)) || !out.copyAttributesOf(fd_)) return;
         // The database as a save would write it, without the old file's tail: only its content
         // is wanted back.
-        if (!putImage(out, nullptr, false)) return;
-        out.commit();
-        if (out.renamed()) ::close(out.takeFd());
+        WriteRescueCopy(diskPath_, fd_, [this](SafeSave& out) { return putImage(out, nullptr, false); });
     } catch (const std::bad_alloc&) {
         // Nothing more can be done on the way out.
     }
@@ -498,8 +497,17 @@ void EmployeeFile::saveRescueCopy() {
 bool EmployeeFile::rescueCopyIsNewer() const { return loaded_ && !heldElsewhere_ && RescueCopyIsNewer(diskPath_); }
 
 bool EmployeeFile::takeRescueCopy() {
-    auto copy = open(RescueCopyPath(diskPath_), Access::ReadOnly);
-    if (!copy || !copy->loaded()) return false;
+    const std::string path = NewerRescueCopy(diskPath_);
+    struct stat file {};
+    if (path.empty() || fd_ < 0 || ::fstat(fd_, &file) != 0) return false;
+    // Checked again on the open copy: still a regular file of the owner's or the user's.
+    const int checked = OpenRescueCopy(path, file.st_uid);
+    if (checked < 0) return false;
+    ::close(checked);
+    auto copy = open(path, Access::ReadOnly);
+    if (!copy || !copy->loaded() || !copy->isOpenOn(path)) return false;
+    struct stat opened {};
+    if (::fstat(copy->fd_, &opened) != 0 || (opened.st_uid != file.st_uid && opened.st_uid != ::geteuid())) return false;
     // The copy's content in place of the file's: what the file holds goes with the copy object.
     std::swap(items_, copy->items_);
     std::swap(block_, copy->block_);

@@ -14,7 +14,9 @@
 
 #include "core/cp866.h"
 #include "core/failingnew.h"
+#include "core/fileguard.h"
 #include "core/savefault.h"
+#include "core/twousers.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/test_support.h"
 
@@ -801,6 +803,77 @@ TEST(PayrollRegister, DesktopNameAndClose) {
     f->save();
     EXPECT_EQ(f->status(), stWriteError);
     EXPECT_EQ(ReadAll(db.path).size(), 13183u);
+}
+
+// In a sticky folder and in a group's folder another user plants a link at the rescue copy's
+// name, then a copy of his own, then holds a read lock on the database. Her private file
+// elsewhere stays byte for byte, her copy goes under a name of her own and is the one offered,
+// his is never offered, and his lock keeps her from nothing. She keeps the database before
+// each save as ALICE.MIB.bak, with its owner and bits.
+TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
+    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        TwoUsers u(kind);
+        const fs::path db = u.folder / "ALICE.MIB", secret = u.home / "SECRET.MIB";
+        const std::string copyName = db.string() + ".save", own = copyName + "-" + std::to_string(u.victim);
+        const auto original = Three().bytes();
+        u.as(u.victim, [&] {
+            WriteAll(db, original);
+            WriteAll(secret, original);
+            ::chmod(db.c_str(), kind == TwoUsers::Folder::Sticky ? 0644 : 0640);
+            ::chmod(secret.c_str(), 0600);
+        });
+        u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), copyName.c_str()), 0); });
+        u.as(u.victim, [&] {
+            auto f = EmployeeFile::open(db.string());
+            ASSERT_EQ(f->status(), stOk);
+            EXPECT_NE(cp866::toUtf8(PlantedRescueCopyText(f->diskPath(), "ALICE.MIB")).find(own), std::string::npos);
+            EXPECT_FALSE(f->rescueCopyIsNewer()) << "his link is no copy of hers";
+            f->removeAndDestroy(0);
+            f->modified = true;
+            f->saveRescueCopy();
+            EXPECT_EQ(ReadAll(secret), original);
+            EXPECT_EQ(ReadAll(db), original);
+            f->close();
+            auto again = EmployeeFile::open(db.string());
+            ASSERT_TRUE(again->rescueCopyIsNewer());
+            ASSERT_TRUE(again->takeRescueCopy());
+            EXPECT_EQ(again->count(), 2);
+            again->save();
+            ASSERT_TRUE(again->streamOk());
+            EXPECT_FALSE(fs::exists(own));
+            EXPECT_EQ(ReadAll(db.string() + ".bak"), original) << "the version before the save";
+        });
+        EXPECT_TRUE(fs::is_symlink(copyName));
+        struct stat bak {};
+        ASSERT_EQ(::stat((db.string() + ".bak").c_str(), &bak), 0);
+        EXPECT_EQ(bak.st_uid, u.victim);
+        EXPECT_EQ(bak.st_mode & 07777, kind == TwoUsers::Folder::Sticky ? 0644u : 0640u);
+
+        u.as(u.other, [&] {
+            ASSERT_EQ(::unlink(copyName.c_str()), 0);
+            WriteAll(copyName, original);  // newer than her file, and his
+        });
+        const auto saved = ReadAll(db);
+        u.whileOtherReadLocks(db.string(), [&] {
+            u.as(u.victim, [&] {
+                auto f = EmployeeFile::open(db.string());
+                ASSERT_EQ(f->status(), stOk);
+                EXPECT_FALSE(f->heldElsewhere()) << "a reader's lock is no writer's";
+                EXPECT_FALSE(f->readOnly());
+                EXPECT_FALSE(f->rescueCopyIsNewer()) << "his copy is never offered to her";
+                EXPECT_EQ(f->count(), 2);
+                f->removeAndDestroy(0);
+                f->save();
+                ASSERT_TRUE(f->streamOk());
+                EXPECT_EQ(EmployeeFile::open(db.string(), EmployeeFile::Access::ReadOnly)->count(), 1);
+                EXPECT_TRUE(EmployeeFile::open(db.string())->heldElsewhere()) << "her saved file carries her lock";
+            });
+        });
+        EXPECT_EQ(ReadAll(copyName), original);
+        EXPECT_NE(ReadAll(db), saved);
+    }
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ std::string MonthText(const DocumentHead& head) {
            std::string(" г."_cp);
 }
 
-std::string NameText(const EmployeeRecord& r) { return CyrillicLookWords(r.fullName().view()); }
+// The name as the file holds it: its control bytes go out as blanks, never as printer commands.
+std::string NameText(const EmployeeRecord& r) { return PrintableText(CyrillicLookWords(r.fullName().view())); }
 
 // ---- the slip ----
 
@@ -136,7 +137,22 @@ std::string SlipFigure(std::string_view label, long double v, std::string_view d
 DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today) {
     std::string name = BaseNameOf(file.fileName());
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-    return {cp866::fromUtf8(name), today.month, today.year};
+    // A month's copy (NAME.YYYY-MM.MIB) is still the department NAME.
+    if (name.size() > 8) {
+        const std::string_view stamp = std::string_view(name).substr(name.size() - 8);
+        auto digits = [&](std::size_t from, std::size_t n) {
+            return std::all_of(stamp.begin() + static_cast<std::ptrdiff_t>(from),
+                               stamp.begin() + static_cast<std::ptrdiff_t>(from + n),
+                               [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (stamp[0] == '.' && stamp[5] == '-' && digits(1, 4) && digits(6, 2)) name.resize(name.size() - 8);
+    }
+    // A file name may hold any byte but "/" and NUL: none of them reaches the printer as a command.
+    std::string department = PrintableText(cp866::fromUtf8(name));
+    const PeriodTable& t = file.periodTable();
+    if (t.markedYear() == 0) return {std::move(department), today.month, today.year};
+    const int last = t.lastClosedMonth();  // 0-11, -1 when the year has just begun
+    return {std::move(department), std::min(last + 2, 12), t.markedYear()};
 }
 
 long double AmountToPay(const EmployeeRecord& record) {

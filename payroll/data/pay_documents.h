@@ -40,8 +40,10 @@ struct DocumentHead {
     int month = 1;  // 1-12
     int year = 0;
 };
-// The database's file name without its folders and its extension, cp866, and the month of
-// `today`.
+// The database's file name without its folders and its extension, cp866, and the month the
+// results are for: in a file with the year mark the month after its last closed one (January
+// of a year just begun; December in the December copy, which holds that month's results), in
+// a file no month was closed in the month of `today`.
 DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today);
 
 // The closing balance when it is above zero: what the employee is paid. A negative balance (he

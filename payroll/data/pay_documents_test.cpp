@@ -218,6 +218,34 @@ TEST(PayStatement, AnEmptyDepartment) {
 }
 
 // The job of a document: the job start, the pitch, the lines with 0D 0A, a form feed alone.
+// The documents name the month the results are for: after a close that is the next month,
+// whatever the day they are printed on; without a closed month, the month of the day.
+TEST(DocumentHead, NamesTheMonthTheResultsAreFor) {
+    struct Case {
+        int year;
+        uint16_t closed;  // bit m: month m closed
+        int month, shownYear;
+    } const cases[] = {
+        {0, 0, 1, 2027},            // no month ever closed: the day's month
+        {2002, 0x3FF, 11, 2002},    // January to October closed: November
+        {2027, 0x001, 2, 2027},     // January closed: February, also on 4 January
+        {2028, 0, 1, 2028},         // December closed: the new year's January
+        {2027, 0xFFF, 12, 2027},    // the December copy holds December's results
+    };
+    Department d;
+    for (const Case& c : cases) {
+        d.file->periodTable().setMark(c.year, c.closed);
+        const DocumentHead head = DocumentHeadOf(*d.file, LocalDateTime{2027, 1, 4});
+        EXPECT_EQ(head.month, c.month) << c.year << " " << c.closed;
+        EXPECT_EQ(head.year, c.shownYear) << c.year << " " << c.closed;
+    }
+    // A month's copy heads its documents with the department's name.
+    for (const char* name : {"ЦЕХ1.2027-12.MIB", "ЦЕХ1.MIB"}) {
+        auto copy = EmployeeFile::create(d.dir.path(name).string());
+        EXPECT_EQ(U(DocumentHeadOf(*copy, LocalDateTime{2027, 1, 4}).department), "ЦЕХ1") << name;
+    }
+}
+
 TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
     PrintSettings settings;
     settings.copies = 2;

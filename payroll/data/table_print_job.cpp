@@ -30,14 +30,15 @@ TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settin
                              bool titleEveryPage)
     : title_(tableTitle(table.kind())), settings_(settings), xlat_(xlat), titleEveryPage_(titleEveryPage) {
     std::vector<std::string> printed = table.printedLines();
-    titleLine_ = std::move(printed.front()) + kLineEnd;
+    // The cells hold the file's texts (names, titles): their control bytes go out as blanks.
+    titleLine_ = PrintableText(printed.front()) + kLineEnd;
     const int headerRows = table.tree().headerRows();
     const int list = table.listWidth();
     const int full = list + table.tree().width();
     if (full <= kMaxPrintLine) {
         width_ = table.tableWidth();
         lines_.reserve(printed.size() - 1);
-        for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(std::move(printed[i]) + kLineEnd);
+        for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(PrintableText(printed[i]) + kLineEnd);
         stripBegin_.push_back({0, static_cast<std::size_t>(headerRows)});
     } else {
         // Strips of whole top-level columns (a group with all its columns), as many as the line
@@ -59,7 +60,7 @@ TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settin
                 if (text[i].size() > static_cast<std::size_t>(list + a))
                     line += text[i].substr(static_cast<std::size_t>(list + a), static_cast<std::size_t>(w));
                 if (static_cast<int>(line.size()) > list && bounds[to] - a == w) line.back() = RightEdge(line.back());
-                lines_.push_back(std::move(line) + kLineEnd);
+                lines_.push_back(PrintableText(line) + kLineEnd);
             }
             from = to;
         }

@@ -66,8 +66,12 @@ public:
     }
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     const std::filesystem::path& dir() const { return dir_; }
+    // The files in it, the backups the saves keep (NAME.EXT.bak) not counted: what a save may
+    // leave besides its file is a fault (a temporary file of its own, the backup's included).
     std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) n += e.path().extension() != ".bak";
+        return n;
     }
 
 private:

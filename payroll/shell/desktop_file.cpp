@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "core/cp866.h"
+#include "core/fileguard.h"
+#include "core/safesave.h"
 #include "core/shortstring.h"
 #include "payroll/shell/payroll_app.h"
 #include "payroll/tables/database_view.h"
@@ -108,11 +112,44 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
     return replaced;
 }
 
-void TPayrollApp::openDesktopDatabase(std::string_view stored) {
+void TPayrollApp::openDesktopDatabase(std::string_view fsName) {
     // A relative name is the desktop file's own folder's, the current directory. A database
     // that is open stays and the windows attach to it; the open says so when the file names
-    // another one.
-    openDatabaseOnDisk(stored);
+    // another one. What lies in the folder or below it the folder's user named; a database
+    // elsewhere, or any named by someone else's desktop file, could be a file of the user's that
+    // a planted desktop file wants opened (and then saved over at the end): it is named in a
+    // question first.
+    if (DatabaseView::current()) {
+        openDatabaseOnDisk(fsName);  // nothing is opened beside the open one
+        return;
+    }
+    std::string cwd;
+    if (!currentDirectoryOrSay(cwd)) return;
+    std::string name = ui::files::normalizeSeparators(fsName);
+    if (name.empty() || name[0] != '/') name = ui::files::withSeparator(cwd) + name;
+    bool inside = false;
+    char* folder = ::realpath(cwd.c_str(), nullptr);
+    char* real = ::realpath(name.c_str(), nullptr);
+    if (!real) real = ::realpath(std::string(name, 0, name.rfind('/') + 1).c_str(), nullptr);
+    if (folder && real) {
+        const std::string f = ui::files::withSeparator(folder), r = real;
+        inside = r.compare(0, f.size(), f) == 0 || r + "/" == f;
+    }
+    std::free(folder);
+    std::free(real);
+    if (!inside || foreignDesktop_) {
+        const std::string shown = ShownFileName(name);
+        const std::string question =
+            foreignDesktop_ ? "\x03Файл состояния MIB2.DSK записан другим пользователем\x0D\x03(или стоит ссылкой)"
+                              " и называет базу данных\x0D\x03~%s~.\x0D\x0D\x03Открыть ее ?"_cp.data()
+                            : "\x03Файл состояния MIB2.DSK называет базу данных\x0D\x03~%s~\x0D\x03вне своей папки."
+                              "\x0D\x0D\x03Открыть ее ?"_cp.data();
+        if (ui::messageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
+            return;
+        openDatabaseOnDisk(fsName, false);
+        return;
+    }
+    openDatabaseOnDisk(fsName);
 }
 
 void TPayrollApp::saveDesktop() {
@@ -120,7 +157,9 @@ void TPayrollApp::saveDesktop() {
         outOfMemory();
         return;
     }
-    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize);
+    // The name is the program's own, in a folder others may write: a link or another user's
+    // file under it is never written through, and the file replaced is kept as MIB2.DSK.bak.
+    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize, {SafeSave::Links::Own, KeepBackups()});
     if (f.ok()) {
         svc::ObjectStream s(f);
         writeDesktop(s);
@@ -128,8 +167,12 @@ void TPayrollApp::saveDesktop() {
     // The new file takes the old one's place only when all of it was written; otherwise the
     // old one stays as it was.
     if (f.ok() && f.close()) return;
+    const bool taken = f.status() == svc::stOpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
-    stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
+    if (taken)
+        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
+    else
+        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
 bool TPayrollApp::restoreDesktop(DesktopDatabase database) {
@@ -143,11 +186,15 @@ bool TPayrollApp::restoreDesktop(DesktopDatabase database) {
         stateFileError("\x03Не могу открыть файл состояния."_cp);
         return false;
     }
+    // A desktop file that is a link or another user's names nothing the user chose.
+    struct stat st {};
+    foreignDesktop_ = ::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid());
     bool replaced = false;
     {
         svc::ObjectStream s(f);
         replaced = readDesktop(s, database);
     }
+    foreignDesktop_ = false;
     const int status = f.status();
     f.close();
     if (status == svc::stBadSignature) {

@@ -19,6 +19,7 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/savefault.h"
+#include "core/twousers.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
 #include "payroll/data/period_table.h"
@@ -612,10 +613,11 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     ASSERT_GT(good.size(), 1000u);
 
     // Every box a damaged file may lead to: the restore's own, and those of the database it
-    // names (a name that is not the file's asks to create it; a file that is not a database;
-    // another name while the database is open stays closed).
-    const std::vector<std::string> allowed = {kCannotOpen,       kDamaged,         kCannotRead,    "ненайден",
-                                              "Создать новый ?", "Ошибка открытия", "чтобы открыть"};
+    // names (a name that is not the file's asks to create it, or, outside the folder, whether
+    // to open it; a file that is not a database; another name while the database is open stays
+    // closed).
+    const std::vector<std::string> allowed = {kCannotOpen,     kDamaged,          kCannotRead,    "ненайден",
+                                              "Создать новый ?", "Ошибка открытия", "чтобы открыть", "вне своей папки"};
     std::vector<std::string> unexpected;
     int boxes = 0;
     const std::function<bool()> driversHook = app->starvedHook;
@@ -662,4 +664,89 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     EXPECT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(app->desktop->subviews().size(), 6u);
     app->starvedHook = driversHook;
+}
+
+// In a sticky folder and in a group's folder another user plants MIB2.DSK: first as a link to
+// her private database, which her save of the desktop refuses to write through, saying so; then
+// as a desktop file of his naming that database, which her restore opens only if she says yes
+// to a question naming it, never offering to create it. Her own desktop file naming a database
+// outside the folder asks the same; one naming a database in the folder opens it at once.
+TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNorObeyedUnasked) {
+    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    // A real desktop file naming OTDEL.MIB, whose name is then put in place of the one it holds.
+    openDepartment();
+    command(cmSaveDesktop);
+    const std::string good = readAll(desktopFile());
+    DatabaseView::close();
+    driver->runUntilIdle();
+    const std::size_t nameAt = kDesktopFlagOffset + 1;
+    auto naming = [&](const std::string& name) {
+        const auto stored = static_cast<std::size_t>(static_cast<uint8_t>(good[nameAt]));
+        return good.substr(0, nameAt) + static_cast<char>(name.size()) + name + good.substr(nameAt + 1 + stored);
+    };
+    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        TwoUsers u(kind);
+        const std::string secret = (u.home / "SECRET.MIB").string(), desk = (u.folder / "MIB2.DSK").string();
+        std::string secretBytes;
+        u.as(u.victim, [&] {
+            MakeDatabase(secret, {"Секретов Сергей"_cp});
+            ::chmod(secret.c_str(), 0600);
+            MakeDatabase((u.folder / "HERE.MIB").string(), {"Здешний Иван"_cp});
+        });
+        secretBytes = readAll(secret);
+        u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), desk.c_str()), 0); });
+        u.as(u.victim, [&] {
+            ASSERT_EQ(::chdir(u.folder.c_str()), 0);
+            answer("стоит ссылка", "Enter");
+            command(cmSaveDesktop);
+            EXPECT_EQ(readAll(secret), secretBytes);
+            EXPECT_TRUE(fs::is_symlink(desk));
+            EXPECT_EQ(driver->stepsLeft(), 0u) << "the message came";
+        });
+
+        u.as(u.other, [&] {
+            ASSERT_EQ(::unlink(desk.c_str()), 0);
+            writeAll(desk, naming(secret));
+        });
+        u.as(u.victim, [&] {
+            ASSERT_EQ(::chdir(u.folder.c_str()), 0);
+            answer("записан другим пользователем", "\"н\"");
+            command(cmRestoreDesktop);
+            EXPECT_EQ(DatabaseView::current(), nullptr) << "not opened without her yes";
+            EXPECT_EQ(driver->stepsLeft(), 0u) << "the question came";
+        });
+        // A name of a file that is not there: an open error, never the question to make it.
+        u.as(u.other, [&] {
+            ASSERT_EQ(::unlink(desk.c_str()), 0);
+            writeAll(desk, naming((u.home / "NEW.MIB").string()));
+        });
+        u.as(u.victim, [&] {
+            ASSERT_EQ(::chdir(u.folder.c_str()), 0);
+            answer("записан другим пользователем", "Enter");
+            answer("Ошибка открытия файла", "Enter");
+            command(cmRestoreDesktop);
+            EXPECT_FALSE(fs::exists(u.home / "NEW.MIB"));
+            EXPECT_EQ(driver->stepsLeft(), 0u) << "the question and the error came";
+        });
+        EXPECT_EQ(readAll(secret), secretBytes);
+
+        // Her own desktop file: outside the folder asks, inside it does not.
+        u.as(u.other, [&] { ASSERT_EQ(::unlink(desk.c_str()), 0); });
+        u.as(u.victim, [&] {
+            ASSERT_EQ(::chdir(u.folder.c_str()), 0);
+            writeAll(desk, naming(secret));
+            answer("вне своей папки", "Enter");  // "Да"
+            command(cmRestoreDesktop);
+            ASSERT_NE(DatabaseView::current(), nullptr);
+            EXPECT_EQ(DatabaseView::current()->file()->fileName(), secret);
+            DatabaseView::close();
+            writeAll(desk, naming("HERE.MIB"));
+            command(cmRestoreDesktop);
+            ASSERT_NE(DatabaseView::current(), nullptr);
+            DatabaseView::close();
+            driver->runUntilIdle();
+            EXPECT_EQ(driver->stepsLeft(), 0u) << "one question, for the database outside";
+        });
+    }
 }

@@ -325,7 +325,7 @@ void TPayrollApp::openDatabaseFile(std::string_view cp866Name) {
     openDatabaseOnDisk(ui::files::toFs(cp866Name));
 }
 
-void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
+void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate) {
     // Worked on as bytes from here to open(): a name that is not UTF-8, or has characters
     // cp866 lacks, still names its file. Only the messages show it converted. "\" separates as
     // in DOS, unless the name with "\" as a character of its own (as Linux allows) exists.
@@ -358,6 +358,10 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
     if (::stat(name.c_str(), &st) == 0) {
         file = EmployeeFile::open(name);
     } else {
+        if (!offerCreate) {
+            ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
+            return;
+        }
         const uint16_t answer =
             ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
                            ui::mfConfirmation | ui::mfYesNoCancel);
@@ -380,12 +384,16 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven) {
         file->close();
         return;
     }
+    // The writer is told when the name of its rescue copy is taken by someone else's link or file.
+    if (!file->readOnly())
+        if (std::string planted = PlantedRescueCopyText(file->diskPath(), shown); !planted.empty())
+            ui::messageBox(planted, ui::mfWarning | ui::mfOKButton);
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&
         ui::messageBox(RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
         !file->takeRescueCopy())
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(RescueCopyPath(name))},
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(NewerRescueCopy(file->diskPath()))},
                        ui::mfError | ui::mfOKButton);
     DatabaseView::open(std::move(file));
 }

@@ -59,7 +59,8 @@ public:
     // Opens (or, after the question, creates) a database file (cp866 name, as the dialog has it).
     void openDatabaseFile(std::string_view name);
     // The same for a name as the file system spells it, relative to the current directory.
-    void openDatabaseOnDisk(std::string_view fsName);
+    // Without `offerCreate` a missing file is an open error, never the question to create it.
+    void openDatabaseOnDisk(std::string_view fsName, bool offerCreate = true);
     // One command-line parameter (file system bytes, never converted), as the start handles it.
     void openParameter(std::string_view param);
     // Says that a database (cp866 name) stays closed because another one is open.
@@ -84,7 +85,9 @@ public:
     // of the current one when it reads whole and validates. True when it did.
     bool readDesktop(svc::ObjectStream& s, DesktopDatabase database = DesktopDatabase::Open);
     // The database a desktop file names (a name relative to its folder, or a full one), opened
-    // as a name on the command line.
+    // as a name on the command line; but one that lies outside the desktop file's folder, or
+    // named by a desktop file of another user (or a link), only after a question that names it,
+    // and never made anew.
     void openDesktopDatabase(std::string_view stored);
 
     // The table and summary windows of a kind for the open database (MakeTableWindow of the
@@ -99,6 +102,7 @@ public:
     const PayrollAppOptions& options() const { return options_; }
 
 private:
+    bool foreignDesktop_ = false;  // the desktop file being read is a link or another user's
     // The current directory for a relative name; when it cannot be told, says so and is false.
     bool currentDirectoryOrSay(std::string& fsDir);
     void openTableWindow(TableKind kind);

@@ -1,6 +1,7 @@
 #include "payroll/tables/import_preview.h"
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/real6.h"
 #include "payroll/data/column_tree.h"
 #include "payroll/tables/table_commands.h"
@@ -41,7 +42,8 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
         const EmployeeRecord* r = file.at(c.employee);
         std::string row = FormatInt(c.personnelNo, kNumberWidth);
         row += ' ';
-        row += FitText(r ? r->fullName().view() : std::string_view(), kNameWidth);
+        // The name as the tables show it: look-alike Latin letters in a Cyrillic word as Cyrillic.
+        row += FitText(r ? CyrillicLookWords(r->fullName().view()) : std::string(), kNameWidth);
         row += ' ';
         row += FitText(shortColumnTitle(im.columnTitle(c)), kColumnWidth);
         row += ' ';
@@ -52,7 +54,9 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
     }
     if (!im.problems().empty()) {
         rows.emplace_back("Нельзя взять:"_cp);
-        for (const auto& p : im.problems()) rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + p.text);
+        // A problem may name an employee as the file keeps him.
+        for (const auto& p : im.problems())
+            rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + CyrillicLookWords(p.text));
     }
     return rows;
 }

@@ -64,6 +64,22 @@ TEST_F(ImportTest, ThePreviewListsEveryChangeAndEveryLineThatCannotBeUsed) {
     EXPECT_FALSE(db().importTimesheetFrom(cp866::fromUtf8("SHEET.CSV"), kThreeLines));
 }
 
+// A name the file keeps with Latin look-alikes ("Koлecникoвa", as the hire dialog stores it)
+// reads in the preview as in the tables.
+TEST_F(ImportTest, ThePreviewShowsANameAsTheTablesDo) {
+    file().at(0)->setFullName(cp866::fromUtf8("Koлecникoвa Иpинa"));
+    const TimesheetImport im(file(), kThreeLines);
+    const auto rows = ImportPreviewRows(im, file());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(cp866::toUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << cp866::toUtf8(rows[0]);
+    EXPECT_EQ(file().at(0)->fullName().str(), cp866::fromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
+    // So in a line that cannot be used.
+    const TimesheetImport twice(file(), "Табельный номер;По календарю\r\n1;21\r\n1;22\r\n");
+    const auto lines = ImportPreviewRows(twice, file());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(cp866::toUtf8(lines[1]), "Строка 2: сотрудник Колесникова Ирина есть и в строке 3");
+}
+
 TEST_F(ImportTest, ApplyRecomputesAndMarksCancelChangesNothing) {
     open<ResultsWindow>();
     auto* sheet = open<TimesheetWindow>();  // in front
@@ -123,6 +139,23 @@ TEST_F(ImportTest, TheUndoEndsWithTheSaveAndWithADismissal) {
     db().dismissEmployee(1);
     EXPECT_FALSE(db().canUndoImport());
     EXPECT_EQ(file().at(1)->storedByte(stored::calendarDays), 5);
+}
+
+// The close saves the month and clears its timesheet for the next: the values from before the
+// import belong to the closed month and must not come back into the next one.
+TEST_F(ImportTest, TheUndoEndsWithTheMonthsClose) {
+    answer("Из файла", "Enter");
+    ASSERT_TRUE(db().importTimesheetFrom("SHEET.CSV", kThreeLines));
+    ASSERT_TRUE(db().canUndoImport());
+    answer("закрыт", "Enter");
+    ASSERT_TRUE(db().closeMonthOf(0, 2027));
+    EXPECT_FALSE(db().canUndoImport());
+    EXPECT_FALSE(ui::View::commandEnabled(cmUndoImport));
+    const auto next = storedImages();
+    app->putEvent(ui::Event::command(cmUndoImport));
+    driver->runUntilIdle();
+    EXPECT_EQ(storedImages(), next);
+    EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 0);
 }
 
 TEST_F(ImportTest, TheTimesheetWindowsButtonAsksForTheFile) {

@@ -6,8 +6,8 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/dates.h"
-#include "core/fileguard.h"
 #include "desk/numberline.h"
 #include "payroll/data/month_close.h"
 #include "payroll/tables/database_view.h"
@@ -77,7 +77,10 @@ void DatabaseView::closeMonth() {
 bool DatabaseView::closeMonthOf(int month, int year) {
     if (!file_ || !commitEdits()) return false;
     if (file_->readOnly()) {
-        ui::messageBox(ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
+        // Nothing is closed, not even in memory: the copy and the save are the close.
+        const std::string name = shownName();
+        ui::messageBox("\x03Файл ~%s~ открыт только для чтения.\x0D\x0D\x03Месяц не закрыт."_cp, {name},
+                       ui::mfError | ui::mfCancelButton);
         return false;
     }
     const std::string when = monthAndYear(month, year);
@@ -104,6 +107,9 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     setActivity(acWriting);
     CloseResult r = payroll::closeMonth(*file_, month, year, again);
     setActivity(acNone);
+    // The month closed (saved or not), its timesheet is the next month's: what an import
+    // replaced belongs to the closed month.
+    if (r.outcome == CloseResult::Closed || r.outcome == CloseResult::SaveFailed) dropImportUndo();
     // Every employee row and every period row may have changed.
     for (TableKind k : {TableKind::StaffInfo, TableKind::Results, TableKind::Timesheet})
         if (DatabaseWindow* w = link(k))
@@ -141,7 +147,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     const auto& names = r.figures.uncategorised;
     if (!names.empty()) {
         report.append("\x03Без категории 1-7, только в \"Итого\":\x0D"_cp);
-        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(names[i].str()).append("\x0D");
+        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(CyrillicLookWords(names[i].view())).append("\x0D");
         if (names.size() > kNamesShown)
             report.append("\x03и еще "_cp).append(std::to_string(names.size() - kNamesShown)).append("\x0D");
     }

@@ -109,12 +109,32 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     EXPECT_EQ(Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 0) << "replaced, not added";
 }
 
+// The report names the employees without a category as the tables show their names.
+TEST_F(MonthCloseView, TheReportNamesTheUncategorisedInCyrillic) {
+    openDatabase({"Ivanov"});
+    file().at(0)->setFullName(cp866::fromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
+    file().at(0)->setStoredByte(stored::category, 9);
+    computeEmployee(*file().at(0));
+    driver->then([this] {
+        EXPECT_TRUE(backend->contains("Орлов Сергей")) << backend->text();
+        backend->pushScript("Enter");
+    });
+    EXPECT_TRUE(db().closeMonthOf(0, 2027));
+}
+
 TEST_F(MonthCloseView, AReadOnlyDatabaseIsNotClosed) {
     openDatabase({"Ivanov"});
     DatabaseView::close();
     DatabaseView::open(EmployeeFile::open(path("OTDEL.MIB"), EmployeeFile::Access::ReadOnly));
     driver->runUntilIdle();
-    answer("только чтение", "Enter");
+    // Said as it is: nothing was closed, and nothing waits in memory.
+    driver->then([this] {
+        EXPECT_TRUE(backend->contains("открыт только для чтения.")) << backend->text();
+        EXPECT_TRUE(backend->contains("Месяц не закрыт.")) << backend->text();
+        EXPECT_FALSE(backend->contains("Изменения остаются в памяти.")) << backend->text();
+        backend->pushScript("Enter");
+    });
     EXPECT_FALSE(db().closeMonthOf(0, 2027));
+    EXPECT_FALSE(file().modified);
     EXPECT_FALSE(std::filesystem::exists(path("OTDEL.2027-01.MIB")));
 }

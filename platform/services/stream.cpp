@@ -181,7 +181,7 @@ bool pwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
 
 }  // namespace
 
-FileStream::FileStream(const std::string& path, FileMode mode, std::size_t bufferSize)
+FileStream::FileStream(const std::string& path, FileMode mode, std::size_t bufferSize, FileCreateOptions create)
     : path_(path), mode_(mode) {
     try {
         buf_.resize(std::max<std::size_t>(bufferSize, 16));
@@ -191,10 +191,11 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
     }
     if (mode == FileMode::Create) {
         // The image goes into the save's temporary file; the name stays untouched until close.
-        if (!save_.begin(path)) {
+        if (!save_.begin(path, SafeSave::Target::Replace, create.links)) {
             setError(stOpenError, save_.error());
             return;
         }
+        save_.keepBackup(create.keepBackup);
         fd_ = save_.fd();
         return;
     }

@@ -143,6 +143,13 @@ enum class FileMode {
     Create,     // a new image that replaces the file when closed (see below)
 };
 
+// How Create treats its name (core/safesave.h): followed through a link or not, and whether the
+// file it replaces is kept as NAME.bak.
+struct FileCreateOptions {
+    SafeSave::Links links = SafeSave::Links::Follow;
+    bool keepBackup = false;
+};
+
 // A buffered file stream.
 //
 // Create never touches the named file while it is written: the image goes through the
@@ -153,7 +160,8 @@ enum class FileMode {
 // rewritten; a write that stops half way leaves the bytes written so far.
 class FileStream : public Stream {
 public:
-    FileStream(const std::string& path, FileMode mode, std::size_t bufferSize = 1024);
+    FileStream(const std::string& path, FileMode mode, std::size_t bufferSize = 1024,
+               FileCreateOptions create = FileCreateOptions());
     ~FileStream() override;
 
     bool isOpen() const { return fd_ >= 0; }

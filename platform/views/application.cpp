@@ -157,10 +157,7 @@ bool Application::takeAltTap(Event& e) {
 
 void Application::getEvent(Event& e) {
     // Every loop, modal or not, fetches here: a hang-up is acted on wherever the desk stands.
-    if (term::PendingRescueSignal()) {
-        rescue();
-        term::EndByRescueSignal();
-    }
+    actOnRescueSignal();
     deleteDeferred();
     if (pending_.what != evNothing) {
         e = pending_;
@@ -195,6 +192,12 @@ void Application::refuseCharacter(Event& e) {
                                                 "~ не записан знак, которого нет в кодовой странице 866."_cp.data();
     ShowStatusNotice(text);
     clearEvent(e);
+}
+
+void Application::actOnRescueSignal() {
+    if (!term::PendingRescueSignal()) return;
+    rescue();
+    term::EndByRescueSignal();
 }
 
 void Application::putEvent(const Event& e) { pending_ = e; }
@@ -423,7 +426,18 @@ void Application::deleteLater(View* p) {
 void Application::deleteDeferred() {
     auto doomed = std::move(doomed_);
     doomed_.clear();
-    for (View* p : doomed) delete p;
+    for (View* p : doomed) {
+        // A view whose loop still runs (or that holds one) waits until the loop is left.
+        const bool busy = std::any_of(busy_.begin(), busy_.end(), [p](const View* b) {
+            for (const View* v = b; v; v = v->owner)
+                if (v == p) return true;
+            return false;
+        });
+        if (busy)
+            doomed_.push_back(p);
+        else
+            delete p;
+    }
 }
 
 // ---- the critical-error line ----
@@ -455,6 +469,7 @@ int Application::systemError(int code, int drive) {
     }
     int result = 1;
     for (;;) {
+        actOnRescueSignal();
         if (backend_.poll(in, idleWaitMs)) {
             if (in.kind != term::Input::Key) continue;
             if (in.keyCode == term::kb::Enter) {

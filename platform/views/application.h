@@ -103,6 +103,9 @@ public:
     // A session-ending signal came (term/rescue.h): the desk writes what it holds unsaved beside
     // its files, with no questions and no screen. The loop ends the process right after.
     virtual void rescue() {}
+    // Where every loop that waits for input sees a recorded session-ending signal: the desk's
+    // rescue, then the end of the process by the signal. Nothing while none is recorded.
+    void actOnRescueSignal();
     // Validates a window and inserts it into the desktop as the front window.
     Window* insertWindow(Window* w);
     // Puts a desktop (one read from a stream) in the place of the current one, which is
@@ -132,14 +135,24 @@ public:
     // will come, which ends every modal loop as Esc would.
     std::function<bool()> starvedHook;
     bool inputEnded() const { return inputEnded_; }
-    // Marks a loop that waits for input of its own (dragging, tracking a button, the
-    // critical-error line) for as long as it lives, as execView does for modal views.
+    // Marks a loop that waits for input of its own (a modal view, dragging, tracking a button,
+    // the critical-error line) for as long as it lives. Its view, given to deleteLater
+    // meanwhile, is deleted only once the loop has ended and its frames are left.
     struct ModalLoop {
-        ModalLoop() : app(application()) { if (app) ++app->execDepth; }
-        ~ModalLoop() { if (app) --app->execDepth; }
+        explicit ModalLoop(View* view = nullptr) : app(application()), view(view) {
+            if (!app) return;
+            ++app->execDepth;
+            if (view) app->busy_.push_back(view);
+        }
+        ~ModalLoop() {
+            if (!app) return;
+            --app->execDepth;
+            if (view) app->busy_.pop_back();
+        }
         ModalLoop(const ModalLoop&) = delete;
         ModalLoop& operator=(const ModalLoop&) = delete;
         Application* app;
+        View* view;
     };
     void resetInputEnded() { inputEnded_ = false; }
     int execDepth = 0;
@@ -162,6 +175,7 @@ private:
     int lastCursorX_ = -1, lastCursorY_ = -1;
     term::CursorShape lastShape_ = term::CursorShape::Hidden;
     std::vector<View*> doomed_;
+    std::vector<View*> busy_;  // the views of the loops running now, innermost last
     Application* previous_ = nullptr;
 };
 

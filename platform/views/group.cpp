@@ -290,16 +290,16 @@ uint16_t Group::execute() {
             getEvent(e);
             handleEvent(e);
             if (e.what != evNothing) eventError(e);
-            // A scripted run whose input has ended leaves every modal view as Esc would.
-            if (endState_ == 0 && app && app->inputEnded()) endState_ = cmCancel;
+            // A scripted run whose input has ended leaves every modal view as Esc would; so does
+            // a view taken off the tree, which no input reaches any more.
+            if (endState_ == 0 && ((app && app->inputEnded()) || !inApplication())) endState_ = cmCancel;
         } while (endState_ == 0);
-    } while (!valid(endState_) && !(app && app->inputEnded()));
+    } while (!valid(endState_) && !(app && app->inputEnded()) && inApplication());
     return endState_;
 }
 
 uint16_t Group::execView(View* p) {
     if (!p) return cmCancel;
-    Application* app = application();
     const uint16_t savedOptions = p->options;
     Group* savedOwner = p->owner;
     View* savedCurrent = current_;
@@ -308,9 +308,11 @@ uint16_t Group::execView(View* p) {
     p->setState(sfModal, true);
     if (!savedOwner) insert(p);
     setCurrent(p, EnterSelect);
-    if (app) ++app->execDepth;
-    const uint16_t result = p->execute();
-    if (app) --app->execDepth;
+    uint16_t result = cmCancel;
+    {
+        Application::ModalLoop loop(p);
+        result = p->execute();
+    }
     // The focus goes back before the view leaves, so that no other view is picked meanwhile.
     const bool currentGone = savedCurrent && indexOf(savedCurrent) < 0;
     if (currentGone) savedCurrent = nullptr;

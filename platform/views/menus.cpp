@@ -303,7 +303,7 @@ uint16_t MenuBar::execute() {
     while (!done_) {
         Event e;
         getEvent(e);
-        if (app && app->inputEnded()) break;
+        if ((app && app->inputEnded()) || !inApplication()) break;
         if (e.what == evKeyDown)
             sessionKey(e.key);
         else if (e.what & (evMouseDown | evMouseMove))

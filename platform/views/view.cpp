@@ -214,10 +214,21 @@ void View::clearEvent(Event& e) {
 }
 
 void View::getEvent(Event& e) {
-    if (owner)
+    if (owner) {
         owner->getEvent(e);
-    else
-        e.what = evNothing;
+        return;
+    }
+    // Off the tree no input comes, but a session-ending signal is still acted on.
+    if (Application* app = application(); app && app != this) app->actOnRescueSignal();
+    e.what = evNothing;
+}
+
+bool View::inApplication() const {
+    const Application* app = application();
+    if (!app) return true;
+    for (const View* v = this; v; v = v->owner)
+        if (v == app) return true;
+    return false;
 }
 
 void View::putEvent(const Event& e) {
@@ -226,8 +237,12 @@ void View::putEvent(const Event& e) {
 
 bool View::mouseEvent(Event& e, uint16_t mask) {
     Application* app = application();
-    Application::ModalLoop loop;
+    Application::ModalLoop loop(this);
     do {
+        if (!inApplication()) {
+            e.what = evMouseUp;
+            return false;
+        }
         getEvent(e);
         if (app && app->inputEnded()) {
             e.what = evMouseUp;
@@ -276,7 +291,7 @@ void View::moveGrow(Point p, Point s, const Rect& limits, Point minSize, Point m
 void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point maxSize) {
     setState(sfDragging, true);
     Application* app = application();
-    Application::ModalLoop loop;
+    Application::ModalLoop loop(this);
     // The screen may change size while the view is dragged (a resize re-lays the desktop out
     // inside the loop): limits given as the owner's extent follow the owner.
     const bool followOwner = owner && limits == owner->getExtent();
@@ -305,9 +320,13 @@ void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point ma
         auto putBack = [&] { moveGrow(saved.a, saved.b - saved.a, currentLimits(), minSize, currentMax(), mode); };
         for (;;) {
             Event k;
+            bool gone = false;
             do {
-                getEvent(k);
-            } while (k.what != evKeyDown && !(app && app->inputEnded()));
+                // Taken off meanwhile (its task closed it): the drag ends where the view stands.
+                gone = !inApplication();
+                if (!gone) getEvent(k);
+            } while (!gone && k.what != evKeyDown && !(app && app->inputEnded()));
+            if (gone) break;
             if (k.what != evKeyDown) {
                 putBack();
                 break;

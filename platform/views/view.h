@@ -167,6 +167,10 @@ public:
     virtual void handleEvent(Event& e);
     void clearEvent(Event& e);
     virtual void getEvent(Event& e);
+    // Whether the view still stands in the running application's tree (always, with no
+    // application running). A loop that waits for input for a view ends once the view is taken
+    // off (a window closed by a task while it was dragged): no input would ever reach it.
+    bool inApplication() const;
     virtual void putEvent(const Event& e);
     // Waits for the next mouse event of the mask; false on release (or when input ended).
     bool mouseEvent(Event& e, uint16_t mask);

@@ -76,7 +76,7 @@ e2e_keys Enter
 e2e_wait_gone "Ошибка при записи файла"
 e2e_wait "*══ 1 / 12 "
 cmp -s "$work/DEMO.PLA" "$work/before.PLA" || e2e_fail "the list file changed"
-[ -z "$(find "$work" -name 'DEMO.PLA?*' -o -name '.DEMO.PLA.*')" ] || e2e_fail "a temporary file was left: $(ls -a "$work")"
+[ -z "$(find "$work" \( -name 'DEMO.PLA?*' ! -name 'DEMO.PLA.bak' \) -o -name '.DEMO.PLA.*')" ] || e2e_fail "a temporary file was left: $(ls -a "$work")"
 e2e_keys M-x
 e2e_wait "Сохранить изменения ?"
 e2e_keys Right Enter               # "&Нет"

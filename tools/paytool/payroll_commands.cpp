@@ -291,7 +291,8 @@ std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, s
     }
     if (file->heldElsewhere()) {
         err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
-        if (!file->lockHolder().empty()) err << " (" << ShownArgument(file->lockHolder()) << ")";
+        // The holder's program and process, in cp866 as the desks' question has them.
+        if (!file->lockHolder().empty()) err << " (" << ShownArgument(cp866::toUtf8(file->lockHolder())) << ")";
         err << "\n";
         return nullptr;
     }

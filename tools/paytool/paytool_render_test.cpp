@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "core/amountwords.h"
 #include "payorders/data/datetext.h"
+#include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
 #include "payorders/data/todayform.h"
@@ -383,6 +385,85 @@ TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
     EXPECT_EQ(Pages(pdf), 2) << "a refused command leaves the earlier PDF";
 }
 
+// A list and a database as a hostile hand may write them: a purpose with ESC @, ESC J and FF
+// among its words, a bank with a DCS sequence, a name with ESC @ and FF. Their print jobs send
+// the printer the commands of any other job and not one byte more: what the texts hold goes
+// out as blanks, in the same columns.
+namespace {
+
+// The command bytes of a job: every control byte, with the byte after each ESC.
+std::string CommandBytes(std::string_view job) {
+    std::string out;
+    for (std::size_t i = 0; i < job.size(); ++i) {
+        const auto b = static_cast<uint8_t>(job[i]);
+        if (b >= 0x20 && b != 0x7F) continue;
+        out.push_back(job[i]);
+        if (b == 0x1B && i + 1 < job.size()) out.push_back(job[++i]);
+    }
+    return out;
+}
+
+std::string Fixture(const char* name) { return std::string(DESK_SOURCE_DIR) + "/tools/paytool/testdata/" + name; }
+
+}  // namespace
+
+TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdfinfo is missing (Debian package poppler-utils)";
+    std::ifstream in(Fixture("HOSTILE.PLA"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto list = parseOrderFile(bytes);
+    ASSERT_TRUE(list && list->size() == 1);
+    const PaymentOrder& hostile = (*list)[0];
+    ASSERT_NE(hostile.purpose.find("\x1B" "J"), std::string::npos) << "the fixture holds its commands";
+    const auto demo = DemoOrders();
+    const PrintSettings settings;
+    const std::string job = OrderPrintBytes(hostile, settings);
+    EXPECT_EQ(CommandBytes(job), CommandBytes(OrderPrintBytes(demo[0].order, settings)));
+
+    // paytool's road: the order printed into a file and rendered, one form on one page.
+    const fs::path prn = dir / "hostile.prn", pdf = dir / "hostile.pdf";
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runOrdersCommand({"print-order", Fixture("HOSTILE.PLA"), "1", "-o", prn.string()}, out, err), 0)
+        << err.str();
+    ASSERT_EQ(paytool::runRenderCommand({"render", prn.string(), "-o", pdf.string()}, out, err), 0) << err.str();
+    EXPECT_EQ(Pages(pdf), 1);
+
+    // The database: the same job as with a clean name in the same place.
+    auto file = payroll::EmployeeFile::open(Fixture("HOSTILE.MIB"), payroll::EmployeeFile::Access::ReadOnly);
+    ASSERT_EQ(file->status(), payroll::stOk);
+    ASSERT_NE(file->at(0)->fullName().view().find('\f'), std::string_view::npos);
+    // The tables, the pay slips and the statement: each as with a clean name in the same place.
+    const payroll::DocumentHead head{"HOSTILE", 12, 2002};
+    const std::vector<std::function<std::string()>> jobs = {
+        [&] { return payroll::TablePrintBytes(payroll::TableView(payroll::TableKind::StaffInfo, *file, 0), settings); },
+        [&] { return payroll::TablePrintBytes(payroll::TableView(payroll::TableKind::Results, *file, 0), settings); },
+        [&] {
+            auto job = payroll::PaySlipJob(*file, {0, 1}, head, settings);
+            std::string out;
+            payroll::WriteTablePrintJob(job, [&](std::string_view b) { return out.append(b), true; });
+            return out;
+        },
+        [&] {
+            auto job = payroll::PayStatementJob(*file, head, settings);
+            std::string out;
+            payroll::WriteTablePrintJob(job, [&](std::string_view b) { return out.append(b), true; });
+            return out;
+        },
+    };
+    const std::string name = file->at(0)->fullName().str();
+    std::string clean = name;
+    for (char& c : clean)
+        if (static_cast<uint8_t>(c) < 0x20) c = ' ';
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string dirty = jobs[i]();
+        file->at(0)->setFullName(clean);
+        const std::string expected = jobs[i]();
+        file->at(0)->setFullName(name);
+        EXPECT_EQ(dirty, expected);
+    }
+}
+
 // The demo department's documents as paytool makes them, read back from the PDF: every
 // employee's slip carries his name and his "К выдаче" figure; --split writes one file each.
 struct RenderedDocuments : RenderedJobs {
@@ -429,7 +510,8 @@ TEST_F(RenderedDocuments, EachSlipHasItsNameAndItsAmountToPay) {
         // The first "К выдаче" after the name is the one of his slip.
         auto at = std::find(lines.begin(), lines.end(), Name(i));
         ASSERT_NE(at, lines.end()) << Name(i);
-        EXPECT_EQ(*std::prev(at, 2), "Расчетный листок Январь 2027 г.");
+        // The demo's results are those of November, the month after its last closed one.
+        EXPECT_EQ(*std::prev(at, 2), "Расчетный листок Ноябрь 2002 г.");
         EXPECT_EQ(std::count(lines.begin(), lines.end(), Name(i)), 1) << Name(i);
         auto pay = std::find_if(at, lines.end(), [](const std::string& l) { return l.starts_with("К выдаче"); });
         ASSERT_NE(pay, lines.end());

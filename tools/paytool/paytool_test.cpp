@@ -372,6 +372,11 @@ TEST(PaytoolTable, ControlBytesOfNamesComeOutAsTheirGlyphs) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(controls(missing.err), 0u);
     EXPECT_NE(missing.err.find("←[2J.MIB"), std::string::npos) << missing.err;
+    // A name that would turn the rest of the line around shows the control as its code.
+    Outcome reversed = Table({"table", d.dir.path("OTCHET\u202EBIM.TXT").string(), "info"}, 15, 5);
+    EXPECT_EQ(reversed.status, 1);
+    EXPECT_EQ(reversed.err.find("\u202E"), std::string::npos) << reversed.err;
+    EXPECT_NE(reversed.err.find("OTCHET[U+202E]BIM.TXT"), std::string::npos) << reversed.err;
 }
 
 TEST(PaytoolTable, WrongCommandLinesAndFiles) {
@@ -686,6 +691,8 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
         Outcome r = Table({"close-month", d.path}, 10, 5);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("другом рабочем месте"), std::string::npos) << r.err;
+        // The holder named in UTF-8, as the rest of the line.
+        EXPECT_NE(r.err.find(", процесс " + std::to_string(::getpid()) + ")"), std::string::npos) << r.err;
     }
     // A rescue copy newer than the file: the changes it holds would look older than the close.
     std::filesystem::copy_file(d.path, RescueCopyPath(d.path));

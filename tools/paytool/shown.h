@@ -9,6 +9,7 @@
 // writer quotes the field that holds them.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,15 @@ inline std::string ShownLines(std::string_view cp866Text) {
     }
 }
 
-// A UTF-8 text of the command line for a message: its controls (C0, DEL and C1) shown, a byte
-// that is not UTF-8 as "?".
+// The controls of the direction of text (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069): written as they stand, a file name with U+202E would show its end reversed
+// ("OTCHET", U+202E, "BIM.TXT" reads as "OTCHETTXT.MIB", a .MIB it is not).
+inline bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// A UTF-8 text of the command line for a message: its controls (C0, DEL and C1) shown, the
+// controls of the text's direction as their code ("[U+202E]"), a byte that is not UTF-8 as "?".
 inline std::string ShownArgument(std::string_view utf8) {
     std::string out;
     while (!utf8.empty()) {
@@ -48,6 +56,11 @@ inline std::string ShownArgument(std::string_view utf8) {
             cp866::appendUtf8(out, cp866::glyph(static_cast<uint8_t>(c)));
         else if (c >= 0x80 && c < 0xA0)
             out.push_back('?');
+        else if (IsBidiControl(c)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));
+            out += code;
+        }
         else
             out.append(utf8.substr(0, n));
         utf8.remove_prefix(n);
