@@ -30,7 +30,8 @@ bool sameList(const OrderList& a, const OrderList& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     int status = 0;
-    std::unique_ptr<OrderList> list = parseOrderFile(bytes, &status);
+    RequisitesBlock block = RequisitesBlock::None;
+    std::unique_ptr<OrderList> list = parseOrderFile(bytes, &status, &block);
 
     // As the desk reads an open file: through its source, here in pieces of 1 to 13 bytes.
     std::size_t at = 0, piece = 0;
@@ -41,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return n;
     });
     std::unique_ptr<OrderList> viaSource;
-    if (checkSignature(source)) viaSource = readOrderList(source);
+    RequisitesBlock blockViaSource = RequisitesBlock::None;
+    if (checkSignature(source)) viaSource = readOrderList(source, &blockViaSource);
     FUZZ_CHECK(source.status() == status);
+    FUZZ_CHECK(block == blockViaSource);
     FUZZ_CHECK((list == nullptr) == (viaSource == nullptr));
     if (!list) return 0;
     FUZZ_CHECK(status == stOk);
@@ -50,8 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const std::string image = orderFileImage(*list);
     int again = -1;
-    std::unique_ptr<OrderList> back = parseOrderFile(image, &again);
+    RequisitesBlock blockAgain = RequisitesBlock::None;
+    std::unique_ptr<OrderList> back = parseOrderFile(image, &again, &blockAgain);
     FUZZ_CHECK(back != nullptr && again == stOk);
+    // A block that was there, read or not, is written again, and then reads.
+    FUZZ_CHECK(blockAgain == (block == RequisitesBlock::None && !list->needsRequisitesBlock() ? RequisitesBlock::None
+                                                                                              : RequisitesBlock::Read));
     FUZZ_CHECK(sameList(*list, *back));
     FUZZ_CHECK(orderFileImage(*back) == image);
 

@@ -117,8 +117,8 @@ void listFiles() {
     PaymentOrder a;
     a.amount = Real6::saturate(1234.5L);
     a.date = MakeDate(5, 3, 1993);
-    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек")};
-    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош")};
+    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош"), {}, {}, {}, {}, {}};
     a.purpose = cp866::fromUtf8("за товар\r\nпо счету 7");
     list.acceptNew(a);
     PaymentOrder b = a;
@@ -132,6 +132,18 @@ void listFiles() {
     list.acceptNew(c);
     list.resortOrders(kSortByAmount);
     put("list_file", "orders.PLA", orderFileImage(list));
+
+    // The same with today's requisites on one order: the block after the next number.
+    PaymentOrder today = a;
+    today.payer.account = "1270010127004518";
+    today.payer.bankId = "127001";
+    today.payer.inn = "01503199820418";
+    today.priority = 3;
+    today.paymentKind = cp866::fromUtf8("электронно");
+    OrderList withBlock;
+    withBlock.acceptNew(today);
+    withBlock.acceptNew(c);
+    put("list_file", "requisites.PLA", orderFileImage(withBlock));
 
     // Print jobs as the desks send them: an order on its form, and two in fast print with the
     // slashed zero.
@@ -154,6 +166,15 @@ void listFiles() {
     d.amount = Real6::saturate(0.42L);
     d.date = MakeDate(31, 12, 1999);
     std::vector<PaymentOrder> exported{a, d};
+    // with what a bank takes today
+    for (PaymentOrder& o : exported) {
+        o.payer.account = today.payer.account;
+        o.payer.bankId = today.payer.bankId;
+        o.payer.inn = today.payer.inn;
+        o.recipient.account = "4400010440100311";
+        o.recipient.bankId = "440001";
+        o.recipient.inn = "01503199810514";
+    }
     for (auto [encoding, name] :
          {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
         std::string exchange, message;

@@ -20,6 +20,7 @@
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
+#include "payorders/data/requisites.h"
 
 namespace {
 
@@ -120,8 +121,9 @@ bool checkNumber(const PaymentOrder& o, std::string_view field, int32_t v, std::
 }
 
 bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message) {
-    // What the editor would not store goes to the bank neither: the order is named, then why.
-    if (const std::optional<OrderFault> f = CheckOrder(o)) {
+    // What the editor would not store goes to the bank neither, nor an order without what the
+    // country's banks want filled in: the order is named, then why.
+    if (const std::optional<OrderFault> f = CheckOrderForBank(o)) {
         message = OrderFaultText(o, *f);
         return false;
     }
@@ -133,10 +135,6 @@ bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message)
     }
     return checkText(o, "Назначение платежа"_cp, o.purpose, e, message);
 }
-
-// A code or an account with the digits the form prints (leading zeros kept: МФО 044525225); a
-// number the desk holds as 0 (a field left empty) is an empty value.
-std::string numberValue(int32_t v, int digits) { return v == 0 ? std::string() : ZeroPadded(v, digits); }
 
 class ImageWriter {
 public:
@@ -161,18 +159,21 @@ private:
     std::string out_;
 };
 
+// Today's requisites where they are filled in; the old fields' digits where they are not (the
+// bank check lets those through only when they are what the profile wants).
 void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
     const std::string name = OneLine(p.name);
-    const std::string account = numberValue(p.accountNo, kAccountDigits);
+    const std::string account = PartyAccount(p);
     w.value(key(k.party, "Счет"_cp), account);
     w.value(k.party, name);
-    w.value(key(k.party, "ИНН"_cp), numberValue(p.code, kCodeDigits));
+    w.value(key(k.party, "ИНН"_cp), PartyInn(p));
+    w.value(key(k.party, "КПП"_cp), p.kpp);
     w.value(key(k.party, "1"), name);
     w.value(key(k.party, "РасчСчет"_cp), account);
     w.value(key(k.party, "Банк1"_cp), OneLine(p.bank));
     w.value(key(k.party, "Банк2"_cp), OneLine(p.city));
-    w.value(key(k.party, "БИК"_cp), numberValue(p.bankCode, kBankCodeDigits));
-    w.value(key(k.party, "Корсчет"_cp), {});
+    w.value(key(k.party, "БИК"_cp), PartyBankId(p));
+    w.value(key(k.party, "Корсчет"_cp), p.corrAccount);
 }
 
 void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
@@ -183,8 +184,10 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
     w.value(kSumKey, TyiynFigure(AmountTyiyn(o.amount).value_or(0), '.'));
     writeParty(w, kPayerKeys, o.payer);
     writeParty(w, kRecipientKeys, o.recipient);
+    w.value("ВидПлатежа"_cp, o.paymentKind);
     w.value("ВидОплаты"_cp, "01");
-    w.value("Очередность"_cp, {});
+    w.value("Очередность"_cp, o.priority ? std::to_string(o.priority) : std::string());
+    w.value("ПоказательКБК"_cp, o.paymentCode);
     w.value(kPurposeKey, OneLine(o.purpose));
     const std::vector<std::string_view> lines = TextLines(o.purpose);
     for (std::size_t i = 0; i < lines.size(); ++i) w.value(key(kPurposeKey, std::to_string(i + 1)), lines[i]);
@@ -399,10 +402,37 @@ public:
         if (!text(key(p, "1"), kShortTextMax, name)) return false;
         if (name.empty() && !text(p, kShortTextMax, name)) return false;
         out.name = name;
-        if (!number(key(p, "ИНН"_cp), out.code) || !number(key(p, "БИК"_cp), out.bankCode)) return false;
-        if (!number(key(p, "Счет"_cp), out.accountNo)) return false;
-        if (out.accountNo == 0 && !number(key(p, "РасчСчет"_cp), out.accountNo)) return false;
+        if (!digits(key(p, "ИНН"_cp), out.inn) || !digits(key(p, "БИК"_cp), out.bankId) ||
+            !digits(key(p, "КПП"_cp), out.kpp) || !digits(key(p, "Корсчет"_cp), out.corrAccount))
+            return false;
+        if (!digits(key(p, "Счет"_cp), out.account)) return false;
+        if (out.account.empty() && !digits(key(p, "РасчСчет"_cp), out.account)) return false;
+        FitShortNumbers(out);
         return text(key(p, "Банк1"_cp), kShortTextMax, out.bank) && text(key(p, "Банк2"_cp), kShortTextMax, out.city);
+    }
+    // A requisite: digits, at most 20; empty or absent is none.
+    bool digits(std::string_view k, std::string& out) {
+        out.clear();
+        const Value* v = find(k);
+        if (!v || v->text.empty()) return true;
+        if (v->text.size() > 20 || !AllDigits(v->text)) {
+            message_ = keyMessage(v->line, k, "- не цифры (их не больше 20)."_cp);
+            return false;
+        }
+        out = v->text;
+        return true;
+    }
+    bool orderRequisites(PaymentOrder& o) {
+        if (!digits("ПоказательКБК"_cp, o.paymentCode) || !text("ВидПлатежа"_cp, kShortTextMax, o.paymentKind))
+            return false;
+        std::string priority;
+        if (!digits("Очередность"_cp, priority)) return false;
+        if (priority.size() > 1 || (!priority.empty() && (priority[0] < '1' || priority[0] > '5'))) {
+            message_ = keyMessage(find("Очередность"_cp)->line, "Очередность"_cp, "- не цифра от 1 до 5."_cp);
+            return false;
+        }
+        o.priority = priority.empty() ? 0 : static_cast<uint8_t>(priority[0] - '0');
+        return true;
     }
     bool purpose(std::string& out) {
         // The numbered lines, by their numbers; a missing one is an empty line.
@@ -431,7 +461,8 @@ public:
     bool build(PaymentOrder& o) {
         const Value* n = required(kNumberKey);
         if (!(n && integer(*n, kNumberKey, o.number) && date(o.date) && sum(o.amount) &&
-              party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && purpose(o.purpose)))
+              party("Плательщик"_cp, o.payer) && party("Получатель"_cp, o.recipient) && orderRequisites(o) &&
+              purpose(o.purpose)))
             return false;
         // What the desk would not send (an amount the form cannot hold, a purpose too long for
         // it) does not pass the check either: the section is named, then why.
@@ -485,12 +516,12 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
     w.value("ДатаНачала"_cp, dateText(first->date));
     w.value("ДатаКонца"_cp, dateText(last->date));
-    std::vector<int32_t> accounts;
+    std::vector<std::string> accounts;
     for (const PaymentOrder& o : orders) {
-        if (o.payer.accountNo == 0 || std::find(accounts.begin(), accounts.end(), o.payer.accountNo) != accounts.end())
-            continue;
-        accounts.push_back(o.payer.accountNo);
-        w.value("РасчСчет"_cp, numberValue(o.payer.accountNo, kAccountDigits));
+        std::string a = PartyAccount(o.payer);
+        if (a.empty() || std::find(accounts.begin(), accounts.end(), a) != accounts.end()) continue;
+        w.value("РасчСчет"_cp, a);
+        accounts.push_back(std::move(a));
     }
     w.value(kDocumentKey, kPaymentOrder);
     for (const PaymentOrder& o : orders) writeOrderSection(w, o);

@@ -20,6 +20,7 @@
 #include "core/cp866.h"
 #include "core/real6.h"
 #include "payorders/data/orderfile.h"
+#include "payorders/data/requisites.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +51,11 @@ ExchangeOptions options(ExchangeEncoding e) { return ExchangeOptions{e, kCreated
 struct SourceParty {
     std::vector<std::string> name;
     std::string code, account, bank, bankCode, city;
+    std::string currentAccount, bankId, inn, kpp, corrAccount;  // today's requisites
 };
 struct SourceOrder {
     std::string number, date, sum;
+    std::string paymentCode, priority, paymentKind;
     std::vector<std::string> purpose;
     SourceParty payer, recipient;
 };
@@ -85,6 +88,9 @@ std::vector<SourceOrder> readDemoSource() {
             if (k == "дата") o.date = v;
             if (k == "сумма") o.sum = v;
             if (k == "назначение") o.purpose.push_back(v);
+            if (k == "код платежа") o.paymentCode = v;
+            if (k == "очередность") o.priority = v;
+            if (k == "вид платежа") o.paymentKind = v;
         } else if (k == "наименование") {
             party->name.push_back(v);
         } else if (k == "код") {
@@ -97,6 +103,16 @@ std::vector<SourceOrder> readDemoSource() {
             party->bankCode = v;
         } else if (k == "город") {
             party->city = v;
+        } else if (k == "расчетный счет") {
+            party->currentAccount = v;
+        } else if (k == "БИК") {
+            party->bankId = v;
+        } else if (k == "ИНН") {
+            party->inn = v;
+        } else if (k == "КПП") {
+            party->kpp = v;
+        } else if (k == "корсчет") {
+            party->corrAccount = v;
         }
     }
     return orders;
@@ -229,11 +245,14 @@ void checkSection(const Section& s, std::vector<std::string>& problems) {
         !allDigits(sum.substr(point + 1)) || sum.find_first_not_of("0.") == std::string::npos)
         problem("no sum above zero with two decimals: " + sum);
     if (s.count("НазначениеПлатежа") && characters(s.at("НазначениеПлатежа")) > 210) problem("purpose over 210");
+    // What a bank of the Kyrgyz Republic takes: accounts of 16 digits, a bank code of 6, an ИНН of 14.
     for (std::string p : {"Плательщик", "Получатель"}) {
-        for (std::string k : {p + "Счет", p + "РасчСчет", p + "ИНН", p + "БИК"})
-            if (s.count(k) && !s.at(k).empty() && !allDigits(s.at(k))) problem(k + " not digits");
-        if (s.count(p + "БИК") && !s.at(p + "БИК").empty() && s.at(p + "БИК").size() != 9) problem(p + "БИК not 9 digits");
+        for (auto [k, n] : {std::pair{p + "Счет", 16u}, {p + "РасчСчет", 16u}, {p + "ИНН", 14u}, {p + "БИК", 6u}})
+            if (!s.count(k) || !allDigits(s.at(k)) || s.at(k).size() != n) problem(k + " not " + std::to_string(n) + " digits");
     }
+    if (s.count("Очередность") && !s.at("Очередность").empty() &&
+        (s.at("Очередность").size() != 1 || s.at("Очередность")[0] < '1' || s.at("Очередность")[0] > '5'))
+        problem("Очередность not 1-5");
 }
 
 IndependentRead readIndependently(const std::string& bytes, const char* codePage) {
@@ -277,12 +296,6 @@ IndependentRead readIndependently(const std::string& bytes, const char* codePage
     return r;
 }
 
-// A code or an account as the form prints it: its digits in `width` places, zeros in front.
-std::string padded(const std::string& digits, std::size_t width) {
-    if (digits.empty() || digits == "0") return {};
-    return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
-}
-
 // What the section of a demo order must hold, from the demo's text.
 Section expectedSection(const SourceOrder& o) {
     Section s = {{"СекцияДокумент", "Платежное поручение"},
@@ -290,17 +303,20 @@ Section expectedSection(const SourceOrder& o) {
                  {"Дата", o.date},
                  {"Сумма", o.sum},
                  {"ВидОплаты", "01"},
-                 {"Очередность", ""},
+                 {"ВидПлатежа", o.paymentKind},
+                 {"Очередность", o.priority},
+                 {"ПоказательКБК", o.paymentCode},
                  {"НазначениеПлатежа", joined(o.purpose, " ")}};
     for (std::size_t i = 0; i < o.purpose.size(); ++i) s["НазначениеПлатежа" + std::to_string(i + 1)] = o.purpose[i];
     for (const auto& [key, p] : {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
         s[key] = s[key + "1"] = joined(p->name, " ");
-        s[key + "Счет"] = s[key + "РасчСчет"] = padded(p->account, 9);
-        s[key + "ИНН"] = padded(p->code, 5);
+        s[key + "Счет"] = s[key + "РасчСчет"] = p->currentAccount;
+        s[key + "ИНН"] = p->inn;
+        s[key + "КПП"] = p->kpp;
         s[key + "Банк1"] = p->bank;
         s[key + "Банк2"] = p->city;
-        s[key + "БИК"] = padded(p->bankCode, 9);
-        s[key + "Корсчет"] = "";
+        s[key + "БИК"] = p->bankId;
+        s[key + "Корсчет"] = p->corrAccount;
     }
     return s;
 }
@@ -325,7 +341,7 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
             {"Отправитель", "Платежные поручения"}, {"Получатель", ""},
             {"ДатаСоздания", "18.12.2002"}, {"ВремяСоздания", "09:05:07"},
             {"ДатаНачала", "03.12.2002"}, {"ДатаКонца", "17.12.2002"},
-            {"РасчСчет", "127004518"}, {"Документ", "Платежное поручение"}};
+            {"РасчСчет", "1270010127004518"}, {"Документ", "Платежное поручение"}};
         EXPECT_EQ(r.header, header);
         ASSERT_EQ(r.sections.size(), source.size());
         for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(r.sections[i], expectedSection(source[i])) << "order " << i + 1;
@@ -350,6 +366,9 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
             expected.recipient.secondNo = 0;
             expected.payer.name = replaced(expected.payer.name, "\r\n", " ");
             expected.recipient.name = replaced(expected.recipient.name, "\r\n", " ");
+            // The old short fields hold what of today's requisites fits, as the editor keeps them.
+            FitShortNumbers(expected.payer);
+            FitShortNumbers(expected.recipient);
             EXPECT_TRUE(read.orders[i] == expected) << "order " << i + 1;
             EXPECT_EQ(read.orders[i].amount.bytes(), demo()[i].amount.bytes());
             EXPECT_EQ(read.orders[i].purpose, demo()[i].purpose);
@@ -400,8 +419,12 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     edge.number = 7;
     edge.amount = Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
     edge.date = MakeDate(29, 2, 2000);
-    edge.payer = {123, 55, 44525225, 12345678, cp("ООО \"Альфа\"\r\nфилиал N 2"), cp("Банк"), cp("Бишкек")};
-    edge.recipient = {0, 9, 1, 1, cp("Получатель"), {}, {}};
+    edge.payer = {123, 55, 44525225, 12345678, cp("ООО \"Альфа\"\r\nфилиал N 2"), cp("Банк"), cp("Бишкек"),
+                  "1240020001234567", "124001", "02301199910123", {}, "1240000000000001"};
+    edge.recipient = {0, 9, 1, 1, cp("Получатель"), {}, {}, "1030120000987654", "103001", "00512200010045", {}, "1030000000000001"};
+    edge.paymentCode = "11111100";
+    edge.priority = 3;
+    edge.paymentKind = cp("электронно");
     // Six lines, the last of the form's full width, with blank lines after them.
     edge.purpose = cp("один\r\nдва\r\nтри\r\nчетыре\r\nпять\r\n") + std::string(54, 'x') + "\r\n  \r\n";
 
@@ -431,26 +454,30 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
                               {"Номер", "7"},
                               {"Дата", "29.02.2000"},
                               {"Сумма", "0.13"},
-                              {"ПлательщикСчет", "012345678"},
+                              {"ПлательщикСчет", "1240020001234567"},
                               {"Плательщик", "ООО \"Альфа\" филиал N 2"},
-                              {"ПлательщикИНН", "00123"},
+                              {"ПлательщикИНН", "02301199910123"},
+                              {"ПлательщикКПП", ""},
                               {"Плательщик1", "ООО \"Альфа\" филиал N 2"},
-                              {"ПлательщикРасчСчет", "012345678"},
+                              {"ПлательщикРасчСчет", "1240020001234567"},
                               {"ПлательщикБанк1", "Банк"},
                               {"ПлательщикБанк2", "Бишкек"},
-                              {"ПлательщикБИК", "044525225"},
-                              {"ПлательщикКорсчет", ""},
-                              {"ПолучательСчет", "000000001"},
+                              {"ПлательщикБИК", "124001"},
+                              {"ПлательщикКорсчет", "1240000000000001"},
+                              {"ПолучательСчет", "1030120000987654"},
                               {"Получатель", "Получатель"},
-                              {"ПолучательИНН", ""},
+                              {"ПолучательИНН", "00512200010045"},
+                              {"ПолучательКПП", ""},
                               {"Получатель1", "Получатель"},
-                              {"ПолучательРасчСчет", "000000001"},
+                              {"ПолучательРасчСчет", "1030120000987654"},
                               {"ПолучательБанк1", ""},
                               {"ПолучательБанк2", ""},
-                              {"ПолучательБИК", "000000001"},
-                              {"ПолучательКорсчет", ""},
+                              {"ПолучательБИК", "103001"},
+                              {"ПолучательКорсчет", "1030000000000001"},
+                              {"ВидПлатежа", "электронно"},
                               {"ВидОплаты", "01"},
-                              {"Очередность", ""},
+                              {"Очередность", "3"},
+                              {"ПоказательКБК", "11111100"},
                               {"НазначениеПлатежа", "один два три четыре пять " + std::string(54, 'x')},
                               {"НазначениеПлатежа1", "один"},
                               {"НазначениеПлатежа2", "два"},
@@ -466,15 +493,24 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
         EXPECT_EQ(r.sections[2].at("Сумма"), "0.01");
         EXPECT_EQ(r.sections[2].at("Дата"), "01.01.1900");
         EXPECT_EQ(r.sections[2].count("НазначениеПлатежа2"), 0u);
-        const std::vector<std::pair<std::string, std::string>> accounts = {{"РасчСчет", "012345678"}};
+        const std::vector<std::pair<std::string, std::string>> accounts = {{"РасчСчет", "1240020001234567"}};
         EXPECT_EQ(std::count(r.header.begin(), r.header.end(), accounts[0]), 1);
 
-        // Our own reader takes the padded numbers back as the desk holds them.
+        // Our own reader takes every requisite back, and the old fields hold what of them fits.
         ExchangeFile read;
         ASSERT_TRUE(ParseExchangeFile(image, read, message)) << cp866::toUtf8(message);
-        EXPECT_EQ(read.orders[0].payer.bankCode, 44525225);
-        EXPECT_EQ(read.orders[0].payer.accountNo, 12345678);
-        EXPECT_EQ(read.orders[0].payer.code, 123);
+        PartyRequisites payer = edge.payer, recipient = edge.recipient;
+        payer.name = cp("ООО \"Альфа\" филиал N 2");
+        payer.secondNo = recipient.secondNo = 0;  // not in the file
+        FitShortNumbers(payer);
+        FitShortNumbers(recipient);
+        EXPECT_EQ(read.orders[0].payer, payer);
+        EXPECT_EQ(read.orders[0].recipient, recipient);
+        EXPECT_EQ(read.orders[0].paymentCode, edge.paymentCode);
+        EXPECT_EQ(read.orders[0].paymentKind, edge.paymentKind);
+        EXPECT_EQ(read.orders[0].payer.bankCode, 124001);
+        EXPECT_EQ(read.orders[0].payer.accountNo, 0);  // 16 digits are beyond 32 bits
+        EXPECT_EQ(read.orders[0].priority, 3);
         EXPECT_EQ(FormatFixed(read.orders[0].amount.value(), 0, 2), "0.13");
     }
 }
@@ -589,12 +625,14 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         {"a blank in the month", w("Дата=03.12.2002\r"), w("Дата=03. 2.2002\r"), "Строка 14: ключ ~Дата~ - не дата"},
         {"a sum of points", w("Сумма=2570.00"), w("Сумма=."), "Строка 15: ключ ~Сумма~"},
         {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), "Строка 12: В поле ~Сумма~ - не больше"},
-        {"a negative bank code", w("ПлательщикБИК="), w("ПлательщикБИК=-"), "число меньше нуля"},
+        {"a sign for a bank code", w("ПлательщикБИК="), w("ПлательщикБИК=-"), "ключ ~ПлательщикБИК~ - не цифры"},
         {"a negative number", w("Номер=1\r"), w("Номер=-1\r"), "Строка 13: ключ ~Номер~ - число меньше нуля"},
         {"no number", w("Номер=1\r"), w("Номер=\r"), "Строка 12: в документе нет ключа ~Номер~"},
         {"a repeated key", w("ВидОплаты=01"), w("Сумма=1.00"), "ключ ~Сумма~ повторяется"},
-        {"an account too large", w("ПлательщикСчет=127004518"), w("ПлательщикСчет=40702810900000000001"), "не помещается"},
-        {"an unclosed section", w("КонецДокумента"), w("Х=1"), "Строка 41: документ не закончен"},
+        {"a letter in an account", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=12700101270O4518"), "~ПлательщикСчет~ - не цифры"},
+        {"an account of 21 digits", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=127001012700451800000"), "не больше 20"},
+        {"a priority of 7", w("Очередность="), w("Очередность=7"), "~Очередность~ - не цифра от 1 до 5"},
+        {"an unclosed section", w("КонецДокумента"), w("Х=1"), "Строка 45: документ не закончен"},
         {"no end of file", w("КонецФайла\r\n"), "", "без строки ~КонецФайла~"},
         {"a line after the end", w("КонецФайла\r\n"), w("КонецФайла\r\nX=1\r\n"), "после КонецФайла"},
         {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), "знак с кодом 98h"},

@@ -1,5 +1,7 @@
 #include "payorders/data/ordercheck.h"
 
+#include <tuple>
+
 #include "core/cp866.h"
 #include "core/money.h"
 #include "core/amountwords.h"
@@ -80,18 +82,156 @@ std::optional<OrderFault> CheckPurpose(std::string_view purpose) {
     return std::nullopt;
 }
 
-std::optional<OrderFault> CheckOrder(const PaymentOrder& o) {
+std::string_view OrderFieldName(OrderField f) {
+    switch (f) {
+    case OrderField::Amount: return "Сумма"_cp;
+    case OrderField::Date: return "Дата"_cp;
+    case OrderField::Purpose: return "Назначение платежа"_cp;
+    case OrderField::PayerAccount: return "Счет плательщика"_cp;
+    case OrderField::PayerBankId: return "БИК банка плательщика"_cp;
+    case OrderField::PayerInn: return "ИНН плательщика"_cp;
+    case OrderField::PayerKpp: return "КПП плательщика"_cp;
+    case OrderField::PayerCorrAccount: return "Корсчет банка плательщика"_cp;
+    case OrderField::RecipientAccount: return "Счет получателя"_cp;
+    case OrderField::RecipientBankId: return "БИК банка получателя"_cp;
+    case OrderField::RecipientInn: return "ИНН получателя"_cp;
+    case OrderField::RecipientKpp: return "КПП получателя"_cp;
+    case OrderField::RecipientCorrAccount: return "Корсчет банка получателя"_cp;
+    case OrderField::PaymentCode: return "Код платежа"_cp;
+    case OrderField::Priority: return "Очередность"_cp;
+    case OrderField::PaymentKind: return "Вид платежа"_cp;
+    }
+    return {};
+}
+
+namespace {
+
+std::string named(OrderField f, std::string_view rest) {
+    return "\x03В поле ~"_cp.data() + std::string(OrderFieldName(f)) + "~ "_cp.data() + std::string(rest);
+}
+
+std::string digitsText(std::size_t n, std::size_t alt) {
+    std::string s = std::to_string(n);
+    if (alt) s += " или "_cp.data() + std::to_string(alt);
+    return s + " цифр."_cp.data();
+}
+
+// One digit field: empty passes, otherwise digits of one of the lengths.
+std::optional<OrderFault> digitsField(OrderField f, std::string_view v, std::size_t n, std::size_t alt = 0) {
+    if (v.empty()) return std::nullopt;
+    if (!AllDigits(v) || (v.size() != n && v.size() != alt))
+        return OrderFault{f, named(f, "- "_cp.data() + digitsText(n, alt))};
+    return std::nullopt;
+}
+
+struct PartyFields {
+    OrderField account, bankId, inn, kpp, corr;
+};
+constexpr PartyFields kPayerFields{OrderField::PayerAccount, OrderField::PayerBankId, OrderField::PayerInn,
+                                   OrderField::PayerKpp, OrderField::PayerCorrAccount};
+constexpr PartyFields kRecipientFields{OrderField::RecipientAccount, OrderField::RecipientBankId,
+                                       OrderField::RecipientInn, OrderField::RecipientKpp,
+                                       OrderField::RecipientCorrAccount};
+
+std::optional<OrderFault> checkParty(const PartyRequisites& p, const PartyFields& f, const CountryProfile& c) {
+    if (auto e = digitsField(f.account, p.account, c.accountDigits)) return e;
+    if (auto e = digitsField(f.bankId, p.bankId, c.bankIdDigits)) return e;
+    if (auto e = digitsField(f.inn, p.inn, c.innDigits, c.innAltDigits)) return e;
+    if (!p.kpp.empty() && c.kppDigits == 0)
+        return OrderFault{f.kpp, named(f.kpp, "- нет КПП в этой стране: поле пустое."_cp)};
+    if (auto e = digitsField(f.kpp, p.kpp, c.kppDigits)) return e;
+    if (auto e = digitsField(f.corr, p.corrAccount, c.corrDigits)) return e;
+    if (c.innCheck && !p.inn.empty() && !RussianInnValid(p.inn))
+        return OrderFault{f.inn, named(f.inn, "не сходятся контрольные цифры."_cp)};
+    if (c.accountBankPrefix && !p.account.empty() && !p.bankId.empty() && p.account.compare(0, 3, p.bankId, 0, 3) != 0)
+        return OrderFault{f.account, named(f.account, "счет не этого банка:\r\x03первые три цифры - код банка."_cp)};
+    if (c.accountKey && !p.bankId.empty()) {
+        if (!p.account.empty() && !AccountKeyMatches(p.account, p.bankId, false))
+            return OrderFault{f.account, named(f.account, "не сходится\r\x03контрольный ключ с БИК банка."_cp)};
+        if (!p.corrAccount.empty() && !AccountKeyMatches(p.corrAccount, p.bankId, true))
+            return OrderFault{f.corr, named(f.corr, "не сходится\r\x03контрольный ключ с БИК банка."_cp)};
+    }
+    return std::nullopt;
+}
+
+std::optional<OrderFault> requireParty(const PartyRequisites& p, const PartyFields& f, const CountryProfile& c) {
+    PartyRequisites full = p;
+    full.account = PartyAccount(p);
+    full.bankId = PartyBankId(p);
+    full.inn = PartyInn(p);
+    for (auto [field, value] : {std::pair{f.account, &full.account}, std::pair{f.bankId, &full.bankId},
+                                std::pair{f.inn, &full.inn}})
+        if (value->empty()) return OrderFault{field, named(field, "пусто, а его требует банк."_cp)};
+    return checkParty(full, f, c);
+}
+
+}  // namespace
+
+std::optional<OrderFault> CheckRequisites(const PaymentOrder& o, const CountryProfile& c) {
+    if (auto f = checkParty(o.payer, kPayerFields, c)) return f;
+    if (auto f = checkParty(o.recipient, kRecipientFields, c)) return f;
+    if (!o.paymentCode.empty() && (!AllDigits(o.paymentCode) || o.paymentCode.size() > 20))
+        return OrderFault{OrderField::PaymentCode, named(OrderField::PaymentCode, "- только цифры, не больше 20."_cp)};
+    if (o.priority > 5)
+        return OrderFault{OrderField::Priority, named(OrderField::Priority, "- цифра от 1 до 5."_cp)};
+    if (!KnownPaymentKind(o.paymentKind))
+        return OrderFault{OrderField::PaymentKind,
+                          named(OrderField::PaymentKind, "- почтой, телеграфом,\r\x03электронно или срочно."_cp)};
+    return std::nullopt;
+}
+
+std::optional<OrderFault> CheckOrder(const PaymentOrder& o, const CountryProfile& profile) {
     if (auto f = CheckAmount(o.amount)) return f;
     if (auto f = CheckDate(o.date)) return f;
-    return CheckPurpose(o.purpose);
+    if (auto f = CheckPurpose(o.purpose)) return f;
+    return CheckRequisites(o, profile);
+}
+
+std::optional<OrderFault> CheckOrderForBank(const PaymentOrder& o, const CountryProfile& c) {
+    if (auto f = CheckOrder(o, c)) return f;
+    if (auto f = requireParty(o.payer, kPayerFields, c)) return f;
+    if (auto f = requireParty(o.recipient, kRecipientFields, c)) return f;
+    if (c.priorityRequired && o.priority == 0)
+        return OrderFault{OrderField::Priority, named(OrderField::Priority, "пусто, а его требует банк."_cp)};
+    return std::nullopt;
+}
+
+namespace {
+
+// The 1993 form prints a party's old fields; one left 0 because today's requisite beside it does
+// not fit 32 bits would print as an empty box.
+std::optional<OrderFault> fitsForm1993(const PartyRequisites& p, const PartyFields& f) {
+    for (auto [field, digits, old] : {std::tuple{f.account, std::string_view(p.account), p.accountNo},
+                                      std::tuple{f.bankId, std::string_view(p.bankId), p.bankCode},
+                                      std::tuple{f.inn, std::string_view(p.inn), p.code}})
+        if (!digits.empty() && old <= 0)
+            return OrderFault{field, named(field, "больше цифр,\r\x03чем вмещает бланк 1993 года:\r"
+                                                  "\x03печатайте на нынешнем бланке."_cp)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& o, OrderForm form, const CountryProfile& c) {
+    if (auto f = CheckOrder(o, c)) return f;
+    if (form != OrderForm::Form1993) return std::nullopt;
+    if (auto f = fitsForm1993(o.payer, kPayerFields)) return f;
+    return fitsForm1993(o.recipient, kRecipientFields);
 }
 
 std::string OrderFaultText(const PaymentOrder& o, const OrderFault& f) {
     return "\x03Поручение N° "_cp.data() + std::to_string(o.number) + ":\r" + f.text;
 }
 
-std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders) {
+std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank) {
     for (const PaymentOrder& o : orders)
-        if (const std::optional<OrderFault> f = CheckOrder(o)) return OrderFaultText(o, *f);
+        if (const std::optional<OrderFault> f = forBank ? CheckOrderForBank(o) : CheckOrder(o))
+            return OrderFaultText(o, *f);
+    return std::nullopt;
+}
+
+std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form) {
+    for (const PaymentOrder& o : orders)
+        if (const std::optional<OrderFault> f = CheckOrderForForm(o, form)) return OrderFaultText(o, *f);
     return std::nullopt;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "payorders/data/paymentorder.h"
+#include "payorders/data/printform.h"
+#include "payorders/data/requisites.h"
 
 // The purpose on the form: six lines of 54 characters; in the bank's file one line of at most
 // 210 characters beside the numbered lines.
@@ -26,19 +28,43 @@ std::vector<std::string_view> TextLines(std::string_view s);
 // The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
 std::string OneLine(std::string_view s);
 
-enum class OrderField { Amount, Date, Purpose };
+enum class OrderField {
+    Amount, Date, Purpose,
+    // today's requisites, the payer's and the recipient's
+    PayerAccount, PayerBankId, PayerInn, PayerKpp, PayerCorrAccount,
+    RecipientAccount, RecipientBankId, RecipientInn, RecipientKpp, RecipientCorrAccount,
+    PaymentCode, Priority, PaymentKind,
+};
 
 struct OrderFault {
     OrderField field;
     std::string text;  // cp866, with the message box marks; names the field
 };
 
-// The first rule the order breaks, in the order amount, date, purpose; nullopt when none.
-std::optional<OrderFault> CheckOrder(const PaymentOrder& order);
+// The first rule the order breaks, in the order amount, date, purpose, today's requisites (those
+// filled in, against the profile); nullopt when none.
+std::optional<OrderFault> CheckOrder(const PaymentOrder& order, const CountryProfile& profile = ActiveProfile());
+// The same, and then what a bank wants filled in under the profile: each party's account, bank
+// code and ИНН (an old field standing in where today's is empty, so an order of the old layout
+// is refused for its short numbers), and the priority where the profile asks for it. The bank
+// file asks this.
+std::optional<OrderFault> CheckOrderForBank(const PaymentOrder& order, const CountryProfile& profile = ActiveProfile());
+// The same, and then whether the form has the order's requisites in its boxes: the 1993 form
+// prints the old 32-bit fields, so an account, bank code or ИНН of today's that does not fit
+// them (its old field left 0, an empty box on the form) is refused for it and left to today's
+// form. The print asks this.
+std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& order, OrderForm form,
+                                            const CountryProfile& profile = ActiveProfile());
+// Today's requisites that are filled in, each against the profile.
+std::optional<OrderFault> CheckRequisites(const PaymentOrder& order, const CountryProfile& profile);
+// The field's name as the messages give it ("ИНН плательщика").
+std::string_view OrderFieldName(OrderField field);
 // The first order of several that breaks a rule, as a message box text that names it
 // ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
 // and the print ask it: a list file may hold orders that no editor made.
-std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders);
+std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
+// The same for a print on the form.
+std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
 // The message of a fault of one order, named by its number.
 std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/safesave.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
+const std::string_view kRequisitesSignature = "DOR реквизиты"_cp;
 
 namespace {
 
@@ -25,6 +27,10 @@ constexpr uint8_t kTextStop[3] = {0x0D, 0x0A, 0x1A};
 constexpr std::size_t kShortTextMax = 255;
 constexpr std::size_t kPurposeMax = 65535;
 constexpr std::size_t kSourceChunk = 64 * 1024;
+constexpr uint16_t kRequisitesVersion = 1;
+// The longest block the largest list can have: 32767 orders of 11 texts at most 255 bytes and
+// their lengths, priority and count.
+constexpr uint32_t kRequisitesMax = 32767u * (2 + 11 * 256 + 1) + 2;
 
 void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 // The format holds at most 255 characters; the editor never gives more.
@@ -84,7 +90,42 @@ bool OrderReader::fill() {
     return got > 0;
 }
 
+std::size_t OrderReader::readUpTo(void* dst, std::size_t n) {
+    auto* out = static_cast<char*>(dst);
+    std::size_t done = 0;
+    if (status_ != stOk) return 0;
+    while (done < n) {
+        if (pos_ == buffer_.size() && !fill()) break;
+        std::size_t k = std::min(n - done, buffer_.size() - pos_);
+        std::memcpy(out + done, buffer_.data() + pos_, k);
+        pos_ += k;
+        done += k;
+    }
+    return done;
+}
+
+uint32_t Crc32(std::string_view bytes, uint32_t crc) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc ^= 0xFFFFFFFFu;
+    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
 bool OrderReader::read(void* dst, std::size_t n) {
+    bool ok = readPlain(dst, n);
+    if (crcOn_) crc_ = Crc32(std::string_view(static_cast<const char*>(dst), n), crc_);
+    return ok;
+}
+
+bool OrderReader::readPlain(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
     if (status_ != stOk) {
         std::memset(out, 0, n);
@@ -195,6 +236,110 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
 }
 
 bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put) {
+    uint32_t crc = 0;
+    auto putAndSum = [&](std::string_view piece) {
+        crc = Crc32(piece, crc);
+        return put(piece);
+    };
+    if (!writeListBytes(list, putAndSum)) return false;
+    if (!list.needsRequisitesBlock()) return true;
+    return put(requisitesBlock(list, crc));
+}
+
+namespace {
+
+void writeRequisites(std::string& out, const PartyRequisites& p) {
+    for (const std::string* t : {&p.account, &p.bankId, &p.inn, &p.kpp, &p.corrAccount}) putText(out, *t);
+}
+
+void readRequisites(OrderReader& in, PartyRequisites& p) {
+    for (std::string* t : {&p.account, &p.bankId, &p.inn, &p.kpp, &p.corrAccount}) *t = in.text();
+}
+
+// Whether a block's signature stands in the rest of the file: a writer of the old layout whose
+// list came out shorter leaves our block behind further on. Only the first 16 MB are looked at,
+// far more than a list of orders is long, so that a damaged or sparse file of gigabytes opens
+// as fast as it did.
+constexpr std::size_t kStaleScanMax = 16u << 20;
+
+bool signatureLater(OrderReader& in, std::string window) {
+    char buf[4096];
+    for (std::size_t seen = 0; seen < kStaleScanMax; seen += sizeof buf) {
+        if (window.find(kRequisitesSignature) != std::string::npos) return true;
+        if (window.size() >= kRequisitesSignature.size())
+            window.erase(0, window.size() - (kRequisitesSignature.size() - 1));
+        const std::size_t got = in.readUpTo(buf, sizeof buf);
+        if (got == 0) return false;
+        window.append(buf, got);
+    }
+    return window.find(kRequisitesSignature) != std::string::npos;
+}
+
+// Today's requisites from the block after the next number, into the list read before it.
+RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
+    char sig[13];
+    std::size_t got = in.readUpTo(sig, sizeof sig);
+    if (got < sizeof sig || std::string_view(sig, sizeof sig) != kRequisitesSignature)
+        return signatureLater(in, std::string(sig, got)) ? RequisitesBlock::Stale : RequisitesBlock::None;
+    uint8_t head[10];
+    if (in.readUpTo(head, sizeof head) < sizeof head) return RequisitesBlock::Damaged;
+    const uint16_t version = LoadU16(head);
+    const uint32_t length = LoadU32(head + 2);
+    const uint32_t crc = LoadU32(head + 6);
+    if (version == 0 || length > kRequisitesMax || length < 2) return RequisitesBlock::Damaged;
+    // Read as it comes, so that a length the file does not have costs no more memory than it is.
+    std::string body;
+    char buf[4096];
+    while (body.size() < length) {
+        const std::size_t got = in.readUpTo(buf, std::min<std::size_t>(sizeof buf, length - body.size()));
+        if (got == 0) return RequisitesBlock::Damaged;
+        body.append(buf, got);
+    }
+    if (crc != listCrc) return RequisitesBlock::Stale;
+    OrderReader b(body);
+    if (b.u16() != list.size()) return RequisitesBlock::Damaged;
+    std::vector<PaymentOrder> read(list.size());
+    for (PaymentOrder& o : read) {
+        const std::size_t n = b.u16();
+        std::string rec(n, '\0');
+        if (!b.read(rec.data(), n)) return RequisitesBlock::Damaged;
+        OrderReader r(rec);
+        readRequisites(r, o.payer);
+        readRequisites(r, o.recipient);
+        o.paymentCode = r.text();
+        o.priority = r.u8();
+        o.paymentKind = r.text();
+        if (r.status() != stOk) return RequisitesBlock::Damaged;
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) list.restoreRequisites(i, read[i]);
+    return RequisitesBlock::Read;
+}
+
+}  // namespace
+
+std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
+    std::string body;
+    AppendU16(body, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    std::string rec;
+    for (std::size_t i = 0; i < list.size() && i < OrderList::kMaxStored; ++i) {
+        const PaymentOrder& o = list[i];
+        rec.clear();
+        writeRequisites(rec, o.payer);
+        writeRequisites(rec, o.recipient);
+        putText(rec, o.paymentCode);
+        putU8(rec, o.priority);
+        putText(rec, o.paymentKind);
+        AppendU16(body, static_cast<uint16_t>(rec.size()));
+        body += rec;
+    }
+    std::string out(kRequisitesSignature);
+    AppendU16(out, kRequisitesVersion);
+    AppendU32(out, static_cast<uint32_t>(body.size()));
+    AppendU32(out, listCrc);
+    return out + body;
+}
+
+bool writeListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put) {
     std::string piece;
     AppendU16(piece, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
     AppendU16(piece, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
@@ -219,8 +364,10 @@ void writeOrderList(std::string& out, const OrderList& list) {
     });
 }
 
-std::unique_ptr<OrderList> readOrderList(OrderReader& in) {
+std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block) {
+    if (block) *block = RequisitesBlock::None;
     if (in.status() != stOk) return nullptr;
+    in.startChecksum();
     int count = in.i16();
     int capacity = in.i16();
     int growth = in.i16();
@@ -249,6 +396,12 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in) {
     if (in.status() != stOk) return nullptr;
     auto list = std::make_unique<OrderList>();
     list->restore(std::move(orders), capacity, growth, duplicates, sortKey, nextNumber);
+    const uint32_t crc = in.checksum();
+    in.stopChecksum();
+    const RequisitesBlock found = readBlock(in, crc, *list);
+    // A file that had a block keeps one: a stale block left behind is overwritten by the next save.
+    list->setKeepsRequisites(found != RequisitesBlock::None);
+    if (block) *block = found;
     return list;
 }
 
@@ -259,7 +412,7 @@ std::string orderFileImage(const OrderList& list) {
     return out;
 }
 
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status) {
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status, RequisitesBlock* block) {
     OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
         for (;;) {
             ssize_t got = ::read(fd, buf, n);
@@ -268,15 +421,15 @@ std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status) {
         }
     });
     std::unique_ptr<OrderList> list;
-    if (checkSignature(in)) list = readOrderList(in);
+    if (checkSignature(in)) list = readOrderList(in, block);
     if (status) *status = in.status();
     return list;
 }
 
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status) {
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status, RequisitesBlock* block) {
     OrderReader in(bytes);
     std::unique_ptr<OrderList> list;
-    if (checkSignature(in)) list = readOrderList(in);
+    if (checkSignature(in)) list = readOrderList(in, block);
     if (status) *status = in.status();
     return list;
 }
@@ -294,6 +447,11 @@ std::string loadErrorText(std::string_view name) {
 }
 std::string writeErrorText(std::string_view name) {
     return withName("\x03Ошибка при записи файла ~"_cp, name, "~."_cp);
+}
+std::string requisitesIgnoredText(std::string_view name) {
+    return withName("\x03В файле ~"_cp, name,
+                    "~ счета, ИНН и БИК\r\x03не к этим поручениям: их записала\r\x03старая программа. "
+                    "Реквизиты\r\x03нужно ввести заново."_cp);
 }
 std::string saveChangesQuestionText(std::string_view name) {
     return withName("\x03Вы изменяли файл ~"_cp, name, "~\r\r\x03Сохранить изменения ?"_cp);
@@ -363,6 +521,8 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
         return false;
     }
     if (!readList()) return false;
+    if ((block_ == RequisitesBlock::Stale || block_ == RequisitesBlock::Damaged) && ui.error)
+        ui.error(requisitesIgnoredText(displayName()));
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!readOnly_ && ui.error)
         if (std::string planted = PlantedRescueCopyText(realPath_, displayName()); !planted.empty()) ui.error(planted);
@@ -425,7 +585,7 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
 }
 
 bool OrderFile::readList() {
-    list_ = readOrderFileFrom(fd_, &status_);
+    list_ = readOrderFileFrom(fd_, &status_, &block_);
     return list_ != nullptr;
 }
 

@@ -11,7 +11,20 @@
 //   …     1  duplicates (1)
 //   …     1  sort key 0-4
 //   …     4  next number, Int32
-// Bytes after the next number are left from an earlier, longer content and ignored.
+// Bytes after the next number are left from an earlier, longer content and ignored by the
+// readers of this layout. Today's requisites follow the next number as a block of their own,
+// which those readers pass over:
+//   0  13  signature "DOR реквизиты", cp866
+//   13  2  version, Uint16 (1)
+//   15  4  length L of what follows the checksum, Uint32
+//   19  4  CRC-32 of the list's bytes from the count to the next number: the orders it belongs to
+//   23  L  count, Uint16 (the list's N); then per order, in list order, a Uint16 length and the
+//          record: payer account, БИК, ИНН, КПП, correspondent account, the same for the
+//          recipient (each a length byte and its digits), payment code, priority (a byte),
+//          payment kind. A later version may add to a record's end; this reader skips it.
+// A writer of the old layout rewrites the orders and leaves the block behind: the checksum no
+// longer matches and the block is ignored, with a message. A list without requisites is
+// written without the block, as it always was.
 //
 // Order record:
 //   0  1  marked        1  4  number       5  6  amount (6-byte real)
@@ -62,14 +75,38 @@ public:
     uint16_t u16();
     int32_t i32();
     std::string text();  // length byte and characters
+    // Reads what there is, up to n bytes, without an error at the end; returns how many.
+    std::size_t readUpTo(void* dst, std::size_t n);
+    // A CRC-32 of every byte read from now on.
+    void startChecksum() { crcOn_ = true; crc_ = 0; }
+    void stopChecksum() { crcOn_ = false; }
+    uint32_t checksum() const { return crc_; }
 
 private:
     bool fill();
+    bool readPlain(void* dst, std::size_t n);
     Source source_;
     std::string buffer_;
     std::size_t pos_ = 0;
     int status_ = stOk;
+    bool crcOn_ = false;
+    uint32_t crc_ = 0;
 };
+
+// The CRC-32 (the polynomial of zip and PNG) of bytes, continued from `crc` of those before.
+uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
+
+extern const std::string_view kRequisitesSignature;  // the 13 characters
+
+// What became of the block of today's requisites when a list was read.
+enum class RequisitesBlock : uint8_t {
+    None,     // the file has none
+    Read,     // read, and the orders' requisites set from it
+    Stale,    // its checksum is not the orders': a writer of the old layout saved them since
+    Damaged,  // its own bytes are broken (short, a wrong count, a record past its length)
+};
+// The message of a block ignored, with the file name.
+std::string requisitesIgnoredText(std::string_view name);
 
 extern const std::string_view kOrderFileSignature;  // the 27 characters
 
@@ -82,15 +119,22 @@ void writeOrderList(std::string& out, const OrderList& list);
 // The same bytes a piece at a time (the head, each order, the tail), so that no more than one
 // order is built in memory; stops when `put` returns false, and returns what `put` last did.
 bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put);
+// Only the list's bytes, without the block after them.
+bool writeListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put);
 // The list as read; its status in `in`. A list that could not be read whole is not returned.
-std::unique_ptr<OrderList> readOrderList(OrderReader& in);
+// Today's requisites are read from the block after it, when there is one; `block` says how.
+std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block = nullptr);
+// The block for a list, when it needs one (see needsRequisitesBlock); `listCrc` is Crc32 of the
+// list's bytes from the count to the next number.
+std::string requisitesBlock(const OrderList& list, uint32_t listCrc);
 
 // The whole file image of a list: the signature and the list.
 std::string orderFileImage(const OrderList& list);
 // Reads a whole image; the status says why when nothing is returned.
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status = nullptr);
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status = nullptr,
+                                          RequisitesBlock* block = nullptr);
 // The same, read from the file open as `fd` where it stands, a piece at a time.
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status = nullptr);
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status = nullptr, RequisitesBlock* block = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
@@ -155,6 +199,8 @@ public:
     std::string displayName() const;
     int status() const { return status_; }
     int lastErrno() const { return errno_; }
+    // What the open found of today's requisites.
+    RequisitesBlock requisitesBlock() const { return block_; }
     // Opened for reading only: saves are refused, changes stay in memory.
     bool readOnly() const { return readOnly_; }
     // Read only because another desk holds the file's write lock (core/fileguard.h).
@@ -181,5 +227,6 @@ private:
     bool readOnly_ = false;
     bool heldElsewhere_ = false;
     bool locked_ = false;  // this file's description holds the write lock
+    RequisitesBlock block_ = RequisitesBlock::None;
     std::unique_ptr<OrderList> list_;
 };

@@ -769,6 +769,50 @@ TEST_F(OrdersFileTest, OnlyANewerRescueCopyOfTheWritersOwnIsOffered) {
     EXPECT_EQ(get(p + ".save"), copyBefore);
 }
 
+// ---- today's requisites in the block after the next number ----
+
+namespace {
+
+// A writer of the old layout, the test's own from the layout: the list's orders and tail written
+// over the file from offset 0, the file not shortened, whatever followed left as it was.
+void oldWriterSave(const std::string& p, const OrderList& list) {
+    Bytes f;
+    f.head().i16(static_cast<int>(list.size())).i16(list.capacity()).i16(list.growth());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PaymentOrder& o = list[i];
+        f.raw({o.marked ? 1 : 0}).i32(o.number);
+        for (uint8_t b : o.amount.bytes()) f.raw({b});
+        f.raw({o.date.day, o.date.month}).i16(o.date.year);
+        for (const PartyRequisites* r : {&o.payer, &o.recipient}) {
+            f.i32(r->code).i32(r->secondNo).i32(r->bankCode).i32(r->accountNo);
+            for (const std::string* t : {&r->name, &r->city, &r->bank}) {
+                f.raw({static_cast<int>(t->size())});
+                f.b += *t;
+            }
+        }
+        f.i16(static_cast<int>(o.purpose.size()));
+        f.b += o.purpose;
+    }
+    f.raw({list.duplicates(), list.sortKey()}).i32(list.nextNumber());
+    std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(f.b.data(), static_cast<std::streamsize>(f.b.size()));
+}
+
+void giveRequisites(OrderList& list, std::size_t i) {
+    PaymentOrder o = list[i];
+    o.payer.account = "1240020001234567";
+    o.payer.bankId = "124001";
+    o.payer.inn = "02301199910123";
+    o.recipient.account = "1030120000987654";
+    o.recipient.kpp = "";
+    o.paymentCode = "11111100";
+    o.priority = 3;
+    o.paymentKind = cp("электронно");
+    list.update(i, o);
+}
+
+}  // namespace
+
 // ---- a folder others may write ----
 
 namespace {
@@ -791,6 +835,116 @@ std::string readAllOf(const std::string& p) {
 }
 
 }  // namespace
+
+TEST_F(OrdersFileTest, RequisitesBlockIsWrittenAfterTheListAndReadBack) {
+    std::string p = path("A.PLA");
+    put(p, threeOrderFile());
+    PaymentOrder given;
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        EXPECT_EQ(f.requisitesBlock(), RequisitesBlock::None);
+        giveRequisites(*f.list(), 1);
+        given = (*f.list())[1];
+        ASSERT_TRUE(f.save(ui_));
+    }
+    // A reader of the old layout sees the same bytes up to the next number.
+    const std::string now = get(p);
+    const std::string old = threeOrderFile();
+    EXPECT_EQ(now.substr(0, old.size()), old);
+    EXPECT_EQ(now.substr(old.size(), 13), kRequisitesSignature);
+
+    OrderFile again;
+    ASSERT_TRUE(again.open(p, ui_));
+    EXPECT_EQ(again.requisitesBlock(), RequisitesBlock::Read);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ((*again.list())[1], given);
+    EXPECT_FALSE((*again.list())[0].hasRequisites());
+    // Saved again unchanged, the file stays byte for byte.
+    again.list()->setModified(true);
+    ASSERT_TRUE(again.save(ui_));
+    EXPECT_EQ(get(p), now);
+}
+
+TEST_F(OrdersFileTest, AnOldWritersSaveLeavesTheBlockStaleAndItIsIgnoredAloud) {
+    struct OldEdit {
+        const char* what;
+        void (*edit)(OrderList&);
+    } edits[] = {
+        // The list the same length: the block still right after the next number.
+        {"a mark toggled", [](OrderList& l) { l.setMarked(0, !l[0].marked); }},
+        // Shorter: the block somewhere in the leftovers.
+        {"the last order deleted", [](OrderList& l) { l.remove(2); }},
+    };
+    for (const OldEdit& e : edits) {
+        SCOPED_TRACE(e.what);
+        errors_.clear();
+        std::string p = path("A.PLA");
+        put(p, threeOrderFile());
+        {
+            OrderFile f;
+            ASSERT_TRUE(f.open(p, ui_));
+            giveRequisites(*f.list(), 0);
+            ASSERT_TRUE(f.save(ui_));
+        }
+        auto oldList = parseOrderFile(threeOrderFile());
+        ASSERT_TRUE(oldList);
+        e.edit(*oldList);
+        oldWriterSave(p, *oldList);
+
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        EXPECT_EQ(f.requisitesBlock(), RequisitesBlock::Stale);
+        ASSERT_EQ(f.list()->size(), oldList->size());
+        for (std::size_t i = 0; i < oldList->size(); ++i) {
+            EXPECT_EQ((*f.list())[i], (*oldList)[i]);  // as the old writer left them, no requisites
+            EXPECT_FALSE((*f.list())[i].hasRequisites());
+        }
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], requisitesIgnoredText(f.displayName()));
+        EXPECT_NE(errors_[0].find("~" + cp(p) + "~"), std::string::npos);
+        // The next save writes a block of its own: the stale one is never taken again.
+        f.list()->setModified(true);
+        ASSERT_TRUE(f.save(ui_));
+        f.close();
+        errors_.clear();
+        OrderFile again;
+        ASSERT_TRUE(again.open(p, ui_));
+        EXPECT_EQ(again.requisitesBlock(), RequisitesBlock::Read);
+        EXPECT_TRUE(errors_.empty());
+    }
+}
+
+TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
+    std::string p = path("A.PLA");
+    put(p, threeOrderFile());
+    {
+        OrderFile f;
+        ASSERT_TRUE(f.open(p, ui_));
+        giveRequisites(*f.list(), 2);
+        ASSERT_TRUE(f.save(ui_));
+    }
+    const std::string whole = get(p);
+    // Its length, at 15 bytes into the block, forged: beyond any list, or beyond the file.
+    auto withLength = [&](uint32_t n) {
+        std::string b = whole;
+        for (int i = 0; i < 4; ++i) b[threeOrderFile().size() + 15 + i] = static_cast<char>(n >> (8 * i));
+        return b;
+    };
+    const std::string images[] = {whole.substr(0, whole.size() - 1), whole.substr(0, threeOrderFile().size() + 20),
+                                  withLength(0xFFFFFFF0u), withLength(1000000)};
+    for (const std::string& image : images) {
+        SCOPED_TRACE(image.size());
+        int status = -1;
+        RequisitesBlock block = RequisitesBlock::None;
+        auto list = parseOrderFile(image, &status, &block);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(status, stOk);
+        EXPECT_EQ(block, RequisitesBlock::Damaged);
+        EXPECT_EQ(list->size(), 3u);
+        EXPECT_FALSE((*list)[2].hasRequisites());
+    }
+}
 
 // In a sticky folder and in a group's folder, another user plants a link at the rescue copy's
 // name, then a copy of his own, then holds a read lock on the list: the owner's desk writes

@@ -4,6 +4,7 @@
 
 #include "core/cyrillic.h"
 #include "core/real6.h"
+#include "payorders/data/requisites.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
         if (c == ' ') continue;
         digits += c == ',' ? '.' : (c == 'O' ? '0' : c);
     }
+    if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
     if (const IntConversion i = ValInt(digits); i.code == 0) number_ = i.value;
     if (const RealConversion r = ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
         amount_ = amountText(r.value);
@@ -79,6 +81,10 @@ OrderSearchForm MakeSearchForm(const PaymentOrder& o) {
     AppendFoldedForSearch(form.texts, o.recipient.name);
     form.texts += '\n';
     AppendFoldedForSearch(form.texts, o.purpose);
+    form.numbers = "\n";
+    for (const PartyRequisites* p : {&o.payer, &o.recipient})
+        for (const std::string& v : {PartyAccount(*p), PartyInn(*p)})
+            if (!v.empty()) form.numbers += v + '\n';
     return form;
 }
 
@@ -92,6 +98,12 @@ bool OrderQuery::matches(const OrderSearchForm& o) const {
     if (amount_ && (amountExponent_ == 0 || std::abs(o.amount.bytes()[0] - amountExponent_) <= 1)) {
         const long double v = o.amount.value();
         if (v - amountValue_ < 0.02L && amountValue_ - v < 0.02L && amountText(v) == *amount_) return true;
+    }
+    if (!digits_.empty()) {
+        constexpr std::size_t kPieceMin = 6;
+        // A piece holds no line feed, so it stays within one number.
+        if (o.numbers.find('\n' + digits_ + '\n') != std::string::npos) return true;
+        if (digits_.size() >= kPieceMin && o.numbers.find(digits_) != std::string::npos) return true;
     }
     return o.texts.find(folded_) != std::string::npos;
 }

@@ -6,7 +6,9 @@
 // either way (a name stored with a Latin "A" is found by a Cyrillic "А" and back), line breaks
 // and runs of blanks count as one blank. A query that is a whole number also finds the order of
 // that number; one that is an amount ("1500", "1500,5", "1 500.50") finds the orders of that
-// amount as the list shows it, to the tyiyn.
+// amount as the list shows it, to the tyiyn. Digits also find a party's account or ИНН: all of
+// it, or, from six digits on, a piece of it (the last digits of an account). Digits also find a party's account or ИНН: all of
+// it, or, from six digits on, a piece of it (the last digits of an account).
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,7 @@ private:
     std::optional<std::string> amount_;  // two decimals, as the list shows amounts
     long double amountValue_ = 0;        // the value typed, which amount_ shows
     int amountExponent_ = 0;             // its 6-byte real's exponent byte when it is 1 or more
+    std::string digits_;                 // the query when it is digits only (O read as 0)
 };
 
 // The first order after `from` that matches, going round past the end to the start and ending

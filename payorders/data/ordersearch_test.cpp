@@ -131,3 +131,19 @@ TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrdersSearch, FindsByAccountAndInn) {
+    PaymentOrder o = order(9, 10, "Альфа"_cp);
+    o.payer.account = "1270010127004518";
+    o.recipient.inn = "01503199810514";
+    o.recipient.accountNo = 440100311;  // an old account, as the 1993 form prints it
+    const std::pair<const char*, bool> cases[] = {
+        {"1270010127004518", true}, {"4518", false},         {"004518", true},  // six digits and more: a piece
+        {"01503199810514", true},   {"O15O3199810514", true}, {"440100311", true}, {"127004519", false},
+    };
+    for (auto [typed, found] : cases) EXPECT_EQ(OrderQuery(typed).matches(o), found) << typed;
+}
+
+}  // namespace

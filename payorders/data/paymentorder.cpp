@@ -225,3 +225,33 @@ void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int c
     nextNumber_ = nextNumber;
     modified_ = false;
 }
+
+bool PaymentOrder::hasRequisites() const {
+    auto any = [](const PartyRequisites& p) {
+        return !p.account.empty() || !p.bankId.empty() || !p.inn.empty() || !p.kpp.empty() ||
+               !p.corrAccount.empty();
+    };
+    return any(payer) || any(recipient) || !paymentCode.empty() || priority != 0 || !paymentKind.empty();
+}
+
+bool OrderList::needsRequisitesBlock() const {
+    if (keepsRequisites_) return true;
+    return std::any_of(orders_.begin(), orders_.end(), [](const auto& o) { return o->hasRequisites(); });
+}
+
+void OrderList::restoreRequisites(std::size_t index, const PaymentOrder& from) {
+    if (!searchForms_.empty()) searchForms_[index].reset();
+    PaymentOrder& o = *orders_[index];
+    auto take = [](PartyRequisites& to, const PartyRequisites& p) {
+        to.account = p.account;
+        to.bankId = p.bankId;
+        to.inn = p.inn;
+        to.kpp = p.kpp;
+        to.corrAccount = p.corrAccount;
+    };
+    take(o.payer, from.payer);
+    take(o.recipient, from.recipient);
+    o.paymentCode = from.paymentCode;
+    o.priority = from.priority;
+    o.paymentKind = from.paymentKind;
+}

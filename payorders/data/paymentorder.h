@@ -23,6 +23,14 @@ struct PartyRequisites {
     std::string name;
     std::string bank;
     std::string city;
+    // Today's requisites, digits as text (a leading 0 is a digit): kept in the list file's
+    // block after the next number. The Int32 fields above hold what of them fits, for the
+    // readers of the old layout; empty here means the old field is all there is.
+    std::string account;      // the current account, up to 20 digits
+    std::string bankId;       // the bank's identification code (БИК)
+    std::string inn;          // the taxpayer's number (ИНН)
+    std::string kpp;          // the tax registration reason code (КПП), where the profile has one
+    std::string corrAccount;  // the correspondent account of the party's bank
 
     friend bool operator==(const PartyRequisites&, const PartyRequisites&) = default;
 };
@@ -35,11 +43,19 @@ struct PaymentOrder {
     PartyRequisites payer;
     PartyRequisites recipient;
     std::string purpose;
+    // Today's requisites of the order itself, in the same block as the parties'.
+    std::string paymentCode;  // the budget payment's code (код платежа), digits
+    uint8_t priority = 0;     // Очередность 1-5; 0 not given
+    std::string paymentKind;  // ВидПлатежа: "электронно", "срочно", ...; empty not given
+
+    // Whether any of today's requisites is filled in: the list file then needs its block.
+    bool hasRequisites() const;
 
     friend bool operator==(const PaymentOrder& a, const PaymentOrder& b) {
         return a.marked == b.marked && a.number == b.number && a.amount.bytes() == b.amount.bytes() &&
                a.date == b.date && a.payer == b.payer && a.recipient == b.recipient &&
-               a.purpose == b.purpose;
+               a.purpose == b.purpose && a.paymentCode == b.paymentCode &&
+               a.priority == b.priority && a.paymentKind == b.paymentKind;
     }
 };
 
@@ -68,6 +84,7 @@ struct OrderSearchForm {
     int32_t number = 0;
     Real6 amount;
     std::string texts;
+    std::string numbers;  // the parties' accounts and ИНН, each between line feeds
 };
 
 class OrderList {
@@ -127,6 +144,15 @@ public:
 
     void setModified(bool m) { modified_ = m; }
 
+    // Whether the file was read with the block of today's requisites (even one found stale): its
+    // saves then always write the block, so that a stale one left behind is never taken again.
+    bool keepsRequisites() const { return keepsRequisites_; }
+    void setKeepsRequisites(bool k) { keepsRequisites_ = k; }
+    // Whether a save writes the block: the list was read with one, or an order has requisites.
+    bool needsRequisitesBlock() const;
+    // Sets today's requisites of the order at `index` as read from the block (not a change).
+    void restoreRequisites(std::size_t index, const PaymentOrder& from);
+
     // ---- what the file reader and writer need ----
     // Restores the list as read; `modified` becomes 0.
     void restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity, int growth,
@@ -146,4 +172,5 @@ private:
     uint8_t sortKey_ = kSortByNumber;
     int32_t nextNumber_ = 1;
     bool modified_ = false;
+    bool keepsRequisites_ = false;
 };

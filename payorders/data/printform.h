@@ -21,6 +21,10 @@ inline constexpr int kCodeDigits = 5;
 inline constexpr int kAccountDigits = 9;
 inline constexpr int kBankCodeDigits = 9;
 
+// The forms an order prints on: the bank's form of 1993 above, with its 32-bit boxes, and
+// today's form, which carries every digit of today's requisites.
+enum class OrderForm : uint8_t { Form1993, Today };
+
 // Line 1-36 of the form, ending with its carriage return. Some words of the form are spelled
 // with the Latin p for the Cyrillic р, as the bank's form file had them; they stay that way.
 std::string_view FormTemplate(int line);

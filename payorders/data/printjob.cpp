@@ -1,18 +1,45 @@
 #include "payorders/data/printjob.h"
 
+#include <cstdlib>
+
 #include "payorders/data/printform.h"
+#include "payorders/data/todayform.h"
 
 namespace {
 const std::string kEmphasisOn = "\x1B" "E";
 const std::string kEmphasisOff = "\x1B" "F";
 const std::string kLineEnd = "\r\n";
+
+int formLines(OrderForm form) { return form == OrderForm::Today ? kTodayFormLines : kFormLines; }
+
+std::string formLine(OrderForm form, const PaymentOrder& order, int line) {
+    return form == OrderForm::Today ? std::string(TodayFormTemplate(line)) : FormLine(order, line);
+}
+
+std::string overlayLine(OrderForm form, const PaymentOrder& order, int line) {
+    return form == OrderForm::Today ? TodayFormOverlayLine(order, line) : FormOverlayLine(order, line);
+}
 }  // namespace
 
-OrderPrintJob::OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat)
-    : OrderPrintJob(std::vector<PaymentOrder>{std::move(order)}, settings, xlat) {}
+bool ParseOrderForm(std::string_view text, OrderForm& form) {
+    if (text == "1993") form = OrderForm::Form1993;
+    else if (text == "today") form = OrderForm::Today;
+    else return false;
+    return true;
+}
 
-OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat)
-    : orders_(std::move(orders)), settings_(settings), xlat_(xlat) {}
+OrderForm DefaultOrderForm(const OrderList& list) {
+    OrderForm form = OrderForm::Form1993;
+    if (const char* chosen = std::getenv("PAYORDERS_FORM"); chosen && ParseOrderForm(chosen, form)) return form;
+    return list.needsRequisitesBlock() ? OrderForm::Today : OrderForm::Form1993;
+}
+
+OrderPrintJob::OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat, OrderForm form)
+    : OrderPrintJob(std::vector<PaymentOrder>{std::move(order)}, settings, xlat, form) {}
+
+OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat,
+                             OrderForm form)
+    : orders_(std::move(orders)), settings_(settings), xlat_(xlat), form_(form) {}
 
 void OrderPrintJob::queueCopy() {
     auto command = [&](std::string bytes) { pending_.push_back({std::move(bytes), -1}); };
@@ -24,12 +51,13 @@ void OrderPrintJob::queueCopy() {
     for (auto& c : OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
     const PaymentOrder& order = orders_[order_];
-    const long long total = static_cast<long long>(orders_.size()) * settings_.copies * kFormLines;
-    const long long before = (static_cast<long long>(order_) * settings_.copies + copy_) * kFormLines;
-    for (int j = 1; j <= kFormLines; ++j) {
-        command(PrintXlatText(table_, FormLine(order, j)));
+    const int lines = formLines(form_);
+    const long long total = static_cast<long long>(orders_.size()) * settings_.copies * lines;
+    const long long before = (static_cast<long long>(order_) * settings_.copies + copy_) * lines;
+    for (int j = 1; j <= lines; ++j) {
+        command(PrintXlatText(table_, formLine(form_, order, j)));
         command(kEmphasisOn);
-        if (std::string overlay = FormOverlayLine(order, j); !overlay.empty())
+        if (std::string overlay = overlayLine(form_, order, j); !overlay.empty())
             command(PrintXlatText(table_, overlay));
         command(kEmphasisOff);
         pending_.push_back({kLineEnd, static_cast<int>((before + j) * 100 / total)});
@@ -53,9 +81,9 @@ bool OrderPrintJob::next(PrintStep& step) {
     return true;
 }
 
-std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings) {
+std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings, OrderForm form) {
     std::vector<PrintStep> steps;
-    OrderPrintJob job(order, settings);
+    OrderPrintJob job(order, settings, nullptr, form);
     PrintStep s;
     while (job.next(s)) steps.push_back(std::move(s));
     return steps;
@@ -69,13 +97,13 @@ bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings
     return true;
 }
 
-std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings) {
-    return OrderPrintBytes(std::vector<PaymentOrder>{order}, settings);
+std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings, OrderForm form) {
+    return OrderPrintBytes(std::vector<PaymentOrder>{order}, settings, form);
 }
 
-std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings) {
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings, OrderForm form) {
     std::string out;
-    OrderPrintJob job(orders, settings);
+    OrderPrintJob job(orders, settings, nullptr, form);
     PrintStep s;
     while (job.next(s)) out += s.bytes;
     return out;

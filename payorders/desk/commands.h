@@ -24,6 +24,8 @@ enum : uint16_t {
     // Broadcast by the amount field of the order editor whenever a key changed the amount; the
     // info pointer is the field.
     cmAmountChanged = 4000,
+    // The order editor's "Реквизиты..." button: the second page of the order.
+    cmOrderRequisites = 4001,
 };
 
 // Help contexts: the numbers the topics of the help file (shared with the payroll desk, whose

@@ -16,6 +16,17 @@ PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerNa
     return o;
 }
 
+PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName) {
+    PaymentOrder o = SampleOrder(number, amount, std::move(payerName));
+    o.payer.account = "1270010127004518";
+    o.payer.bankId = "127001";
+    o.payer.inn = "01503199820418";
+    o.recipient.account = "4400010440100311";
+    o.recipient.bankId = "440001";
+    o.recipient.inn = "01503199810514";
+    return o;
+}
+
 void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey,
                int32_t nextNumber) {
     OrderList list;

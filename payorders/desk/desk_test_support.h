@@ -19,6 +19,8 @@ namespace orders::testing {
 
 // An order with the fields the tests look at; texts are cp866.
 PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName = {});
+// The same with the requisites a bank of the Kyrgyz Republic wants, so that it may be exported.
+PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName = {});
 
 // A list file written through the data library.
 void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey = 0,

@@ -28,8 +28,8 @@ struct ExportTest : DeskFixture {
 
     // A list of three: 1 and 3 marked unless told otherwise.
     OrderListWindow* openList(bool marks = true) {
-        std::vector<PaymentOrder> orders = {SampleOrder(1, 1234.56, "Альфа"_cp.data()), SampleOrder(2, 20, "Бета"_cp.data()),
-                                            SampleOrder(3, 30, "Гамма"_cp.data())};
+        std::vector<PaymentOrder> orders = {BankReadyOrder(1, 1234.56, "Альфа"_cp.data()), BankReadyOrder(2, 20, "Бета"_cp.data()),
+                                            BankReadyOrder(3, 30, "Гамма"_cp.data())};
         orders[0].marked = orders[2].marked = marks;
         WriteList(path("L.PLA"), orders);
         listBytes = bytesOf(path("L.PLA"));
@@ -110,7 +110,7 @@ TEST_F(ExportTest, CancellingEitherDialogWritesNothing) {
 }
 
 TEST_F(ExportTest, AnOrderTheFileCannotCarryIsRefusedByNameAndNothingIsWritten) {
-    PaymentOrder o = SampleOrder(7, 10, "Альфа"_cp.data());
+    PaymentOrder o = BankReadyOrder(7, 10, "Альфа"_cp.data());
     o.purpose = "Итого √2"_cp;
     WriteList(path("L.PLA"), {o});
     open("L.PLA");

@@ -6,6 +6,7 @@
 #include "core/cp866.h"
 #include "core/real6.h"
 #include "payorders/data/ordercheck.h"
+#include "payorders/data/requisites.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"
@@ -13,7 +14,9 @@
 #include "platform/controls/memo.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/terminal/keys.h"
+#include "platform/views/application.h"
 #include "platform/views/button.h"
+#include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 #include "platform/views/statusline.h"
@@ -113,6 +116,108 @@ void RequisitesGroup::read(PartyRequisites& p) const {
     return nullptr;
 }
 
+// ---- RequisitesPage ----
+
+namespace {
+
+// A digit field of the page: at most 20 characters, O read as 0 as in every number field.
+::NumberLine* digitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
+    auto* line = new ::NumberLine(Rect(x, y, x + width, y + 1), maxLen);
+    d.insert(line);
+    const int w = static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'))) + 1;
+    d.insert(new Label(Rect(x - w, y, x, y + 1), text, line));
+    return line;
+}
+
+}  // namespace
+
+RequisitesPage::RequisitesPage() : Dialog(Rect(0, 0, 74, 15), "Реквизиты"_cp) {
+    options |= ofCentered;
+    helpCtx = hcOrderEditor;
+    const CountryProfile& c = ActiveProfile();
+    int y = 1;
+    for (auto [party, title] : {std::pair{&payer, "Плательщик"_cp}, std::pair{&recipient, "Получатель"_cp}}) {
+        insert(new StaticText(Rect(1, y, 30, y + 1), title));
+        party->account = digitLine(*this, 7, y + 1, 22, 20, "~С~чет"_cp);
+        party->bankId = digitLine(*this, 35, y + 1, 11, 9, "БИК"_cp);
+        party->inn = digitLine(*this, 53, y + 1, 16, 14, "ИНН"_cp);
+        party->kpp = digitLine(*this, 7, y + 2, 11, 9, "КПП"_cp);
+        party->corrAccount = digitLine(*this, 35, y + 2, 22, 20, "Корсчет"_cp);
+        if (c.kppDigits == 0) party->kpp->setState(sfDisabled, true);
+        y += 4;
+    }
+    paymentCode = digitLine(*this, 14, y, 22, 20, "Код платежа"_cp);
+    priority = digitLine(*this, 50, y, 3, 1, "Очередность"_cp);
+    paymentKind = new InputLine(Rect(14, y + 1, 30, y + 2), 16);
+    insert(paymentKind);
+    insert(new Label(Rect(1, y + 1, 14, y + 2), "Вид платежа"_cp, paymentKind));
+    insert(new StaticText(Rect(31, y + 1, 73, y + 2), "почтой, телеграфом, электронно, срочно"_cp));
+    insert(new Button(Rect(44, 12, 56, 14), "&Назад"_cp, cmOK, bfDefault));
+    insert(new Button(Rect(57, 12, 67, 14), "Сброс"_cp, cmCancel, bfNormal));
+    payer.account->select();
+}
+
+void RequisitesPage::load(const PaymentOrder& o) {
+    for (auto [line, p] : {std::pair{&payer, &o.payer}, std::pair{&recipient, &o.recipient}}) {
+        line->account->setStoredText(p->account);
+        line->bankId->setStoredText(p->bankId);
+        line->inn->setStoredText(p->inn);
+        line->kpp->setStoredText(p->kpp);
+        line->corrAccount->setStoredText(p->corrAccount);
+    }
+    paymentCode->setStoredText(o.paymentCode);
+    priority->setStoredText(o.priority ? std::to_string(o.priority) : std::string());
+    paymentKind->setText(o.paymentKind);
+}
+
+void RequisitesPage::read(PaymentOrder& o) const {
+    for (auto [line, p] : {std::pair{&payer, &o.payer}, std::pair{&recipient, &o.recipient}}) {
+        p->account = line->account->storedText();
+        p->bankId = line->bankId->storedText();
+        p->inn = line->inn->storedText();
+        p->kpp = line->kpp->storedText();
+        p->corrAccount = line->corrAccount->storedText();
+    }
+    o.paymentCode = paymentCode->storedText();
+    const std::string pr = priority->storedText();
+    // A priority that is no digit 1-5 stays out of range, for the check to name it.
+    o.priority = pr.empty() ? 0 : pr.size() == 1 && pr[0] >= '0' && pr[0] <= '9' ? static_cast<uint8_t>(pr[0] - '0') : 255;
+    o.paymentKind = std::string(paymentKind->text());
+    while (!o.paymentKind.empty() && o.paymentKind.back() == ' ') o.paymentKind.pop_back();
+}
+
+View* RequisitesPage::fieldOf(OrderField f) const {
+    switch (f) {
+        case OrderField::PayerAccount: return payer.account;
+        case OrderField::PayerBankId: return payer.bankId;
+        case OrderField::PayerInn: return payer.inn;
+        case OrderField::PayerKpp: return payer.kpp;
+        case OrderField::PayerCorrAccount: return payer.corrAccount;
+        case OrderField::RecipientAccount: return recipient.account;
+        case OrderField::RecipientBankId: return recipient.bankId;
+        case OrderField::RecipientInn: return recipient.inn;
+        case OrderField::RecipientKpp: return recipient.kpp;
+        case OrderField::RecipientCorrAccount: return recipient.corrAccount;
+        case OrderField::PaymentCode: return paymentCode;
+        case OrderField::Priority: return priority;
+        case OrderField::PaymentKind: return paymentKind;
+        default: return nullptr;
+    }
+}
+
+bool RequisitesPage::valid(uint16_t command) {
+    if (command == cmOK && (state & sfModal)) {
+        PaymentOrder o;
+        read(o);
+        if (const std::optional<OrderFault> f = CheckRequisites(o, ActiveProfile())) {
+            messageBox(f->text, mfError | mfOKButton);
+            if (View* field = fieldOf(f->field)) field->focus();
+            return false;
+        }
+    }
+    return Dialog::valid(command);
+}
+
 // ---- OrderEditor ----
 
 OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Rect(0, 0, 74, 20), {}) {
@@ -145,6 +250,8 @@ OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Re
     insert(vBar);
     insert(hBar);
 
+    // The second page, on the row free between the recipient and the words.
+    insert(new Button(Rect(56, 12, 72, 13), "&Реквизиты..."_cp, cmOrderRequisites, bfNormal));
     insert(new Button(Rect(52, 1, 62, 3), "&Готово"_cp, cmOK, bfDefault));
     insert(new Button(Rect(62, 1, 71, 3), "Сброс"_cp, cmCancel, bfNormal));
     amount->select();
@@ -162,8 +269,40 @@ void OrderEditor::load(const PaymentOrder& o) {
     payer->load(o.payer);
     recipient->load(o.recipient);
     purpose->setText(o.purpose);
+    requisites_ = PaymentOrder{};
+    requisites_.payer = o.payer;
+    requisites_.recipient = o.recipient;
+    requisites_.paymentCode = o.paymentCode;
+    requisites_.priority = o.priority;
+    requisites_.paymentKind = o.paymentKind;
     amountChanged();
     drawView();
+}
+
+void OrderEditor::editRequisites(std::optional<OrderField> focus) {
+    auto* page = static_cast<RequisitesPage*>(application()->validView(new RequisitesPage));
+    if (!page) return;
+    page->load(requisites_);
+    if (focus)
+        if (View* f = page->fieldOf(*focus)) f->select();
+    if (application()->desktop->execView(page) == cmOK) {
+        page->read(requisites_);
+        // The first page's codes hold what of today's requisites fits, for old readers.
+        for (RequisitesGroup* g : {payer, recipient}) {
+            PartyRequisites p;
+            g->read(p);
+            const PartyRequisites& today = g == payer ? requisites_.payer : requisites_.recipient;
+            p.account = today.account;
+            p.bankId = today.bankId;
+            p.inn = today.inn;
+            FitShortNumbers(p);
+            SetNumberValue(*g->code, p.code);
+            SetNumberValue(*g->bankCode, p.bankCode);
+            SetNumberValue(*g->accountNo, p.accountNo);
+        }
+        drawView();
+    }
+    delete page;
 }
 
 void OrderEditor::read(PaymentOrder& o) const {
@@ -173,6 +312,16 @@ void OrderEditor::read(PaymentOrder& o) const {
     payer->read(o.payer);
     recipient->read(o.recipient);
     o.purpose = purpose->text();
+    for (auto [to, from] : {std::pair{&o.payer, &requisites_.payer}, std::pair{&o.recipient, &requisites_.recipient}}) {
+        to->account = from->account;
+        to->bankId = from->bankId;
+        to->inn = from->inn;
+        to->kpp = from->kpp;
+        to->corrAccount = from->corrAccount;
+    }
+    o.paymentCode = requisites_.paymentCode;
+    o.priority = requisites_.priority;
+    o.paymentKind = requisites_.paymentKind;
 }
 
 void OrderEditor::setDate(PackedDate d) { date->setDate(d); }
@@ -204,6 +353,13 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
             return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
     }
     if (const std::optional<OrderFault> f = CheckPurpose(purpose->text())) return FieldError{purpose, f->text};
+    if (const std::optional<OrderFault> f = CheckRequisites(requisites_, ActiveProfile())) {
+        View* button = firstThat([](View* v) {
+            auto* b = dynamic_cast<Button*>(v);
+            return b && b->command == cmOrderRequisites;
+        });
+        return FieldError{button, f->text, f->field};
+    }
     return std::nullopt;
 }
 
@@ -223,6 +379,11 @@ std::string OrderEditor::fieldTexts() const {
             add(line ? line->text() : std::string_view());
     }
     add(purpose->text());
+    for (const PartyRequisites* p : {&requisites_.payer, &requisites_.recipient})
+        for (const std::string* t : {&p->account, &p->bankId, &p->inn, &p->kpp, &p->corrAccount}) add(*t);
+    add(requisites_.paymentCode);
+    add(std::to_string(requisites_.priority));
+    add(requisites_.paymentKind);
     return all;
 }
 
@@ -241,6 +402,11 @@ bool OrderEditor::valid(uint16_t command) {
     if (command == cmOK || command == cmYes || command == cmNo) {
         if (const std::optional<FieldError> error = fieldError()) {
             messageBox(error->text, mfError | mfOKButton);
+            // A field of the second page: the page opens with the cursor on it.
+            if (error->requisite) {
+                editRequisites(error->requisite);
+                return false;
+            }
             // Into the date field first when the part is one of its own.
             if (error->field->owner != this) date->focus();
             error->field->focus();
@@ -267,6 +433,11 @@ std::string noticeText(std::string_view boxText) {
 void OrderEditor::handleEvent(Event& e) {
     const bool typingPurpose = e.what == evKeyDown && current() == purpose;
     Dialog::handleEvent(e);
+    if (e.what == evCommand && e.message.command == cmOrderRequisites) {
+        clearEvent(e);
+        editRequisites();
+        return;
+    }
     // While the purpose is typed, the status line tells as soon as it no longer fits the form.
     if (typingPurpose) {
         if (const std::optional<OrderFault> f = CheckPurpose(purpose->text()))

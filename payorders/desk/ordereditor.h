@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "payorders/data/ordercheck.h"
 #include "payorders/data/paymentorder.h"
 #include "platform/views/dialog.h"
 
@@ -55,6 +56,34 @@ public:
     ui::InputLine* city = nullptr;
 };
 
+// The second page of an order, "Реквизиты": today's requisites of both parties (account, bank
+// code, ИНН, КПП, correspondent account) and of the order (payment code, priority, kind).
+// "&Назад" is refused while a field breaks the country profile: the message names the field
+// and the cursor goes to it.
+class RequisitesPage : public ui::Dialog {
+public:
+    RequisitesPage();
+    void load(const PaymentOrder& order);
+    // Today's requisites into `order`; the rest of it stays.
+    void read(PaymentOrder& order) const;
+    using ui::Dialog::read;  // the stream reader stays visible beside it
+    // The field of a fault, for the cursor.
+    ui::View* fieldOf(OrderField field) const;
+    bool valid(uint16_t command) override;
+
+    struct Party {
+        ::NumberLine* account = nullptr;
+        ::NumberLine* bankId = nullptr;
+        ::NumberLine* inn = nullptr;
+        ::NumberLine* kpp = nullptr;
+        ::NumberLine* corrAccount = nullptr;
+    };
+    Party payer, recipient;
+    ::NumberLine* paymentCode = nullptr;
+    ::NumberLine* priority = nullptr;
+    ui::InputLine* paymentKind = nullptr;
+};
+
 class OrderEditor : public ui::Dialog {
 public:
     static constexpr std::size_t kPurposeSize = 1024;
@@ -84,8 +113,16 @@ public:
     struct FieldError {
         ui::View* field;
         std::string text;
+        std::optional<OrderField> requisite = std::nullopt;  // a field of the second page
     };
     std::optional<FieldError> fieldError() const;
+
+    // Runs the second page on today's requisites; kept when it ends with "&Назад". `focus`, when
+    // given, is the field the cursor starts in. The short codes of the first page then hold
+    // what of the new ones fits.
+    void editRequisites(std::optional<OrderField> focus = std::nullopt);
+    // Today's requisites as the editor holds them (the rest of the order is not kept here).
+    const PaymentOrder& requisites() const { return requisites_; }
 
     void handleEvent(ui::Event& e) override;
     // "&Готово" is refused while a field cannot be stored as typed: the message names the
@@ -109,6 +146,7 @@ private:
     // Every field's text, one after another: typed changes show in it, whatever they mean.
     std::string fieldTexts() const;
     std::string startTexts_;
+    PaymentOrder requisites_;  // today's requisites only
 };
 
 }  // namespace orders

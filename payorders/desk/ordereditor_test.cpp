@@ -33,8 +33,8 @@ struct EditorTest : DeskFixture {
 
 TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
     PaymentOrder o = SampleOrder(17, 1000.00, "ООО \"Альфа\"\r\nфилиал"_cp.data());
-    o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data()};
-    o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data()};
+    o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data(), {}, {}, {}, {}, {}};
+    o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data(), {}, {}, {}, {}, {}};
     o.purpose = "Первая строка\r\nвторая"_cp;
     OrderEditor* ed = editor(o);
     EXPECT_EQ(ed->title(), "N° 17"_cp);
@@ -353,6 +353,82 @@ TEST_F(EditorTest, AnEmptyNumberFieldComesBackEmpty) {
     EXPECT_EQ(ed->recipient->bankCode->text(), "");
     EXPECT_EQ(ed->payer->accountNo->text(), "1O1");
     EXPECT_EQ(read(ed).payer.code, 0);
+}
+
+}  // namespace
+}  // namespace orders::testing
+
+namespace orders::testing {
+namespace {
+
+// The second page: typed requisites come back into the order, the short codes of the first page
+// hold what fits, and a requisite the profile refuses is named with the cursor on it.
+TEST_F(EditorTest, TheRequisitesPageTakesTodaysRequisitesAndChecksThem) {
+    OrderEditor* ed = editor(SampleOrder(5, 10));
+    std::string seen;
+    driver.thenType("\"127OO1O127OO4518\" Tab \"127001\" Tab \"01503199820418\" Tab \"1270000000000001\" Tab "
+                    "\"440001044010031\" Tab \"440001\" Tab \"01503199810514\" Tab Tab \"11120100\" Tab \"3\" Tab "
+                    "\"электронно\" Enter");
+    // A 15-digit account of the recipient is refused: the message names it, the cursor is on it.
+    driver.then([&] {
+        seen = backend.text();
+        backend.pushScript("Enter");
+    });
+    driver.then([&] {
+        EXPECT_TRUE(backend.contains("Реквизиты"));
+        backend.pushScript("End \"1\" Enter");
+    });
+    ed->editRequisites();
+    EXPECT_NE(seen.find("Счет получателя"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("16 цифр"), std::string::npos) << seen;
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+
+    PaymentOrder o = read(ed);
+    EXPECT_EQ(o.payer.account, "1270010127004518");  // the letter O read as 0
+    EXPECT_EQ(o.payer.bankId, "127001");
+    EXPECT_EQ(o.payer.inn, "01503199820418");
+    EXPECT_EQ(o.payer.corrAccount, "1270000000000001");
+    EXPECT_EQ(o.recipient.account, "4400010440100311");
+    EXPECT_EQ(o.recipient.inn, "01503199810514");
+    EXPECT_EQ(o.paymentCode, "11120100");
+    EXPECT_EQ(o.priority, 3);
+    EXPECT_EQ(o.paymentKind, "электронно"_cp);
+    // The first page's codes: the bank code fits 32 bits, the account and the ИНН do not.
+    EXPECT_EQ(o.payer.bankCode, 127001);
+    EXPECT_EQ(o.payer.accountNo, 0);
+    EXPECT_EQ(o.payer.code, 0);
+    EXPECT_FALSE(CheckOrderForBank(o, ProfileFor(Country::Kyrgyzstan)));
+    EXPECT_TRUE(ed->changed());
+
+    // Loaded back, the page shows them again; Esc leaves them as they were.
+    ed->load(o);
+    driver.thenType("\"9\" Escape");
+    ed->editRequisites();
+    PaymentOrder again = read(ed);
+    EXPECT_EQ(again.payer.account, o.payer.account);
+    EXPECT_EQ(again, o);
+}
+
+// An order whose requisites break the profile (a file may hold such) is refused by "&Готово" and
+// the page opens on the field.
+TEST_F(EditorTest, DoneWithABadRequisiteOpensThePageOnIt) {
+    PaymentOrder o = SampleOrder(5, 10);
+    o.recipient.inn = "123";
+    OrderEditor* ed = editor(o);
+    std::string seen;
+    bool onField = false;
+    driver.then([&] {
+        seen = backend.text();
+        backend.pushScript("Enter");
+    });
+    driver.then([&] {
+        auto* page = dynamic_cast<RequisitesPage*>(app.desktop->current());
+        onField = page != nullptr && page->current() == page->recipient.inn;
+        backend.pushScript("Escape");
+    });
+    EXPECT_FALSE(ed->valid(ui::cmOK));
+    EXPECT_NE(seen.find("ИНН получателя"), std::string::npos) << seen;
+    EXPECT_TRUE(onField);
 }
 
 }  // namespace

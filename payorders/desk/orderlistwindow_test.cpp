@@ -260,7 +260,7 @@ TEST_F(ListWindowTest, AfterAResizeTheWindowKeepsItsPlaceRelativeToTheDesktop) {
 // the form, the words and the bank's file, and the total is the sum of what the forms show.
 TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
     std::vector<PaymentOrder> orders;
-    for (int32_t n = 1; n <= 4; ++n) orders.push_back(SampleOrder(n, 335.265L, "Альфа"_cp.data()));
+    for (int32_t n = 1; n <= 4; ++n) orders.push_back(BankReadyOrder(n, 335.265L, "Альфа"_cp.data()));
     for (PaymentOrder& o : orders) o.marked = true;
     WriteList(path("U.PLA"), orders);
     OrderListWindow* w = open("U.PLA");

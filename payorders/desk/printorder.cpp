@@ -28,11 +28,26 @@ PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrde
         return nullptr;
     }
     PrintSettings& settings = DeskPrintSettings();
-    // "Просмотр" shows the forms as the settings in the dialog would print them.
-    auto preview = [&orders](const PrintSettings& shown) {
-        ShowPrintPreview(OrderPrintBytes(orders, shown), "Платежное поручение"_cp, DeskPreviewOpener());
+    // "Бланк": today's form, or the 1993 one with its short boxes; the list's own by default.
+    const OrderList* list = window.list();
+    PrintOption today{"&Бланк нынешний (иначе 1993 года)"_cp, list && DefaultOrderForm(*list) == OrderForm::Today};
+    auto formOf = [](bool todays) { return todays ? OrderForm::Today : OrderForm::Form1993; };
+    // A form without a box for a requisite of an order is refused for it, named as above; the
+    // preview too, which could be printed from its viewer.
+    auto refused = [&orders](OrderForm form) {
+        const std::optional<std::string> fault = OrdersPrintFault(orders, form);
+        if (fault) messageBox(*fault, mfError | mfOKButton);
+        return fault.has_value();
     };
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview)) return nullptr;
+    // "Просмотр" shows the forms as the settings in the dialog would print them.
+    auto preview = [&](const PrintSettings& shown) {
+        const OrderForm form = formOf(today.shown);
+        if (refused(form)) return;
+        ShowPrintPreview(OrderPrintBytes(orders, shown, form), "Платежное поручение"_cp, DeskPreviewOpener());
+    };
+    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview, &today)) return nullptr;
+    const OrderForm form = formOf(today.value);
+    if (refused(form)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
@@ -42,7 +57,7 @@ PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrde
     app->desktop->insert(win);
     if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 
-    auto job = std::make_shared<OrderPrintJob>(std::move(orders), settings, &PrintXlat);
+    auto job = std::make_shared<OrderPrintJob>(std::move(orders), settings, &PrintXlat, form);
     win->startJob([job](PrintStep& step) { return job->next(step); }, "Платежное поручение"_cp);
     return win;
 }

@@ -14,6 +14,7 @@
 
 #include "core/cp866.h"
 #include "desk/previewcapture.h"
+#include "desk/printmodedialog.h"
 #include "print/filedestination.h"
 #include "print/printerstate.h"
 #include "payorders/data/printjob.h"
@@ -137,12 +138,14 @@ TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
 
 TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
     DeskPrintSettings().indent = 12;
-    PrintSettings shown{};
+    PrintModeRecord record{};
+    record.option = 7;
+    const PrintSettings& shown = record.settings;
     std::string screen;
     driver.then([&] {
         if (auto* d = dynamic_cast<ui::Dialog*>(app.desktop->current())) {
-            ASSERT_EQ(d->dataSize(), sizeof(PrintSettings));
-            d->getData(&shown);
+            ASSERT_EQ(d->dataSize(), sizeof(PrintModeRecord));
+            d->getData(&record);
         }
         screen = backend.text();
         backend.pushScript("Esc");
@@ -155,7 +158,48 @@ TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
     EXPECT_NE(screen.find("Печать платежных поручений"), std::string::npos);
     EXPECT_NE(screen.find("Рабочее"), std::string::npos);
     EXPECT_NE(screen.find("Начать"), std::string::npos);
+    // A list of the old layout starts with the 1993 form.
+    EXPECT_NE(screen.find("[ ] Бланк нынешний (иначе 1993 года)"), std::string::npos) << screen;
+    EXPECT_EQ(record.option, 0);
     EXPECT_EQ(progress(), nullptr);
+}
+
+// A list with today's requisites starts with today's form; on the 1993 form an order whose
+// 16-digit account has no old field beside it is refused after the dialog, named with the field,
+// and nothing prints, not even in the preview.
+TEST_F(PrintTest, TodaysFormForAListWithTodaysRequisitesAndThe1993FormRefusesThem) {
+    PaymentOrder o = SampleOrder(11, 5);
+    o.recipient.account = "1270010127900012";
+    o.recipient.accountNo = 0;
+    WriteList(path("NEW.PLA"), {o});
+    ASSERT_NE(open("NEW.PLA"), nullptr);
+    std::string dialog, refusal;
+    // Off with the form's box (from "&Начать": "Сброс", "&Запомнить", then the box), a look,
+    // then "&Начать".
+    driver.then([&] {
+        dialog = backend.text();
+        backend.pushScript("Tab Tab Tab Space Alt+G");
+    });
+    driver.then([&] {
+        refusal = backend.text();
+        backend.pushScript("Enter Alt+Y");
+    });
+    driver.then([&] { backend.pushScript("Enter"); });
+    PreviewCapture preview(path("").string());
+    app.putEvent(ui::Event::command(cmPrintOrder));
+    driver.runUntilIdle();
+    EXPECT_NE(dialog.find("[X] Бланк нынешний (иначе 1993 года)"), std::string::npos) << dialog;
+    EXPECT_NE(refusal.find("Поручение N° 11:"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("В поле Счет получателя больше цифр,"), std::string::npos) << refusal;
+    EXPECT_TRUE(preview.shown.empty());
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(printed(), "");
+
+    // Today's form, as the dialog starts: the order with every digit.
+    startPrint();
+    ASSERT_TRUE(printToEnd());
+    EXPECT_EQ(printed(), OrderPrintBytes(o, PrintSettings{}, OrderForm::Today));
+    EXPECT_NE(printed().find("1270010127900012"), std::string::npos);
 }
 
 TEST_F(PrintTest, PreviewInThePrintModesShowsTheFocusedOrdersForm) {
@@ -186,8 +230,8 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
     EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
 
     // Copies: the first field after the clusters (from "&Начать": "Сброс", "&Запомнить", the
-    // qualities, the modes); the text is selected, so typing replaces it.
-    driver.thenType("Tab Tab Tab Tab Tab \"0\" Enter");
+    // form, the qualities, the modes); the text is selected, so typing replaces it.
+    driver.thenType("Tab Tab Tab Tab Tab Tab \"0\" Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     EXPECT_EQ(DeskPrintSettings().copies, 0);
@@ -196,8 +240,9 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
 }
 
 TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
-    // From "&Начать": "Сброс", "&Запомнить", the qualities, the modes; frames off, capitals on.
-    driver.thenType("Tab Tab Tab Tab Space Down Down Space Enter");
+    // From "&Начать": "Сброс", "&Запомнить", the form, the qualities, the modes; frames off,
+    // capitals on.
+    driver.thenType("Tab Tab Tab Tab Tab Space Down Down Space Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     ASSERT_EQ(DeskPrintSettings().modes, kModeCapitals);

@@ -9,6 +9,7 @@
 
 #include "core/cp866.h"
 #include "payorders/data/orderfile.h"
+#include "payorders/data/requisites.h"
 
 namespace demo {
 
@@ -20,6 +21,7 @@ constexpr std::size_t kBankMax = 64;
 constexpr std::size_t kCityMax = 64;
 constexpr std::size_t kPurposeMax = 1024;
 constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::size_t kRequisiteMax = 20;
 
 std::optional<int32_t> parseRequisite(std::string_view text) {
     auto v = parseWhole(text);
@@ -44,6 +46,11 @@ std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient)
         to = *n;
         return {};
     };
+    auto digits = [&](std::string& to) -> std::string {
+        if (v.empty() || v.size() > kRequisiteMax || !AllDigits(v)) return "ожидаются цифры, не больше 20";
+        to = std::string(v);
+        return {};
+    };
     auto text = [&](std::string& to, std::size_t max) -> std::string {
         if (v.size() > max) return "текст длиннее " + std::to_string(max) + " знаков";
         to = std::string(v);
@@ -58,6 +65,11 @@ std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient)
         return number(p.secondNo);
     }
     if (k == "МФО"_cp) return number(p.bankCode);
+    if (k == "расчетный счет"_cp) return digits(p.account);
+    if (k == "БИК"_cp) return digits(p.bankId);
+    if (k == "ИНН"_cp) return digits(p.inn);
+    if (k == "КПП"_cp) return digits(p.kpp);
+    if (k == "корсчет"_cp) return digits(p.corrAccount);
     if (k == "банк"_cp) return text(p.bank, kBankMax);
     if (k == "город"_cp) return text(p.city, kCityMax);
     return "неизвестный ключ \"" + shown(k) + "\"";
@@ -85,11 +97,27 @@ std::string orderKey(const SourceLine& line, PaymentOrder& o) {
     }
     if (k == "назначение"_cp)
         return appendLine(o.purpose, v, kPurposeMax) ? std::string() : "назначение длиннее 1024 знаков";
+    if (k == "код платежа"_cp) {
+        if (v.empty() || v.size() > kRequisiteMax || !AllDigits(v)) return "ожидаются цифры, не больше 20";
+        o.paymentCode = std::string(v);
+        return {};
+    }
+    if (k == "очередность"_cp) {
+        if (v.size() != 1 || v[0] < '1' || v[0] > '5') return "ожидается цифра от 1 до 5";
+        o.priority = static_cast<uint8_t>(v[0] - '0');
+        return {};
+    }
+    if (k == "вид платежа"_cp) {
+        if (v.empty() || !KnownPaymentKind(v)) return "ожидается почтой, телеграфом, электронно или срочно";
+        o.paymentKind = std::string(v);
+        return {};
+    }
     return {};  // not an order key
 }
 
 bool isOrderKey(std::string_view k) {
-    return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp;
+    return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp ||
+           k == "код платежа"_cp || k == "очередность"_cp || k == "вид платежа"_cp;
 }
 
 }  // namespace

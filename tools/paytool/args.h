@@ -28,6 +28,7 @@ struct PrintArgs {
     std::string number;  // empty: not given
     bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
     bool titleOnce = false;  // --title-once (a table's print)
+    std::string form;        // --form 1993|today (an order's print); empty: not given
 };
 inline constexpr const char* kStandardOutput = "-";
 
@@ -37,7 +38,7 @@ inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs
                                  bool titleOnce = false) {
     static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"title-once"}};
     static constexpr OptionSpec kOrder[] = {
-        {"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"marked"}, {"number", 0, true}};
+        {"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"marked"}, {"number", 0, true}, {"form", 0, true}};
     const std::span<const OptionSpec> table =
         orderChoice ? std::span<const OptionSpec>(kOrder) : std::span<const OptionSpec>(kTable).first(titleOnce ? 4 : 3);
     ParsedLine line;
@@ -51,6 +52,9 @@ inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs
             out.marked = true;
         } else if (g.name == "number") {
             out.number = g.value;
+        } else if (g.name == "form") {
+            if (g.value != "1993" && g.value != "today") return "бланк (--form) — 1993 или today";
+            out.form = g.value;
         } else if (g.name == "output") {
             if (g.value.empty()) return "после -o нужно имя файла";
             out.output = g.value;

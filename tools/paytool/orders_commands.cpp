@@ -27,6 +27,7 @@
 #include "payorders/data/printjob.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
+#include "payorders/data/requisites.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/output.h"
 
@@ -79,9 +80,13 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
         ::close(fd);
         return fail();
     }
-    std::unique_ptr<OrderList> list = readOrderFileFrom(fd);
+    RequisitesBlock block = RequisitesBlock::None;
+    std::unique_ptr<OrderList> list = readOrderFileFrom(fd, nullptr, &block);
     ::close(fd);
     if (!list) return fail();
+    // The orders are there; their requisites were ignored, as the desk says on opening.
+    if (block == RequisitesBlock::Stale || block == RequisitesBlock::Damaged)
+        err << "paytool: " << plainMessage(requisitesIgnoredText(name)) << "\n";
     return list;
 }
 
@@ -126,6 +131,25 @@ struct OrderTexts {
     std::string number, date, amount, payer, recipient, purpose, words;  // UTF-8, no controls but LF
 };
 
+// Today's requisites of a party: account, БИК, ИНН, КПП, correspondent account (digits; the old
+// fields' digits where today's are empty).
+std::vector<std::string> partyRequisites(const PartyRequisites& p) {
+    return {PartyAccount(p), PartyBankId(p), PartyInn(p), p.kpp, p.corrAccount};
+}
+constexpr const char* kRequisiteTitles[] = {"Счет", "БИК", "ИНН", "КПП", "Корсчет"};
+
+// "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418": the requisites given, on one
+// line under the party; nothing when it has none.
+std::string requisitesLine(const PartyRequisites& p) {
+    const std::vector<std::string> v = partyRequisites(p);
+    std::string line;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!v[i].empty()) line += std::string("  ") + kRequisiteTitles[i] + ": " + v[i];
+    return line.empty() ? line : line + "\n";
+}
+
+std::string priorityText(const PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
+
 // The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
 // stored.
 OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
@@ -154,8 +178,14 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
             << "Дата: " << t.date << "\n"
             << "Сумма: " << t.amount << "\n"
             << "Плательщик: " << t.payer << "\n"
+            << requisitesLine(orders[i].payer)
             << "Получатель: " << t.recipient << "\n"
-            << "Назначение платежа:";
+            << requisitesLine(orders[i].recipient);
+        const PaymentOrder& o = orders[i];
+        if (!o.paymentCode.empty()) out << "Код платежа: " << o.paymentCode << "\n";
+        if (o.priority) out << "Очередность: " << priorityText(o) << "\n";
+        if (!o.paymentKind.empty()) out << "Вид платежа: " << ShownText(o.paymentKind, options) << "\n";
+        out << "Назначение платежа:";
         std::string_view rest = t.purpose;
         for (bool first = true; first || !rest.empty(); first = false) {
             auto nl = rest.find('\n');
@@ -196,6 +226,9 @@ void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::os
     for (const auto& t : partyTitles("Плательщик", "плательщика")) header.push_back(t);
     for (const auto& t : partyTitles("Получатель", "получателя")) header.push_back(t);
     header.insert(header.end(), {"Назначение платежа", "Сумма прописью"});
+    for (const char* party : {" плательщика", " получателя"})
+        for (const char* title : kRequisiteTitles) header.push_back(title + std::string(party));
+    header.insert(header.end(), {"Код платежа", "Очередность", "Вид платежа"});
     w.record(header);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const PaymentOrder& o = list[i];
@@ -204,6 +237,9 @@ void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::os
         for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
         for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
         row.insert(row.end(), {t.purpose, t.words});
+        for (const PartyRequisites* p : {&o.payer, &o.recipient})
+            for (std::string& v : partyRequisites(*p)) row.push_back(std::move(v));
+        row.insert(row.end(), {o.paymentCode, priorityText(o), ShownText(o.paymentKind, options)});
         w.record(row);
     }
 }
@@ -289,15 +325,18 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::error_code ec;
     if (!toStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
+    // The form as the desk starts with it for this list, unless --form names one.
+    OrderForm form = DefaultOrderForm(*list);
+    if (!line.form.empty()) ParseOrderForm(line.form, form);
     // What the desk refuses to print, paytool does not print either.
-    if (const std::optional<std::string> fault = OrdersFault(orders)) {
+    if (const std::optional<std::string> fault = OrdersPrintFault(orders, form)) {
         err << "paytool: " << plainMessage(*fault) << "\n";
         return kExitFile;
     }
 
     PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
-    std::string bytes = OrderPrintBytes(orders, settings);
+    std::string bytes = OrderPrintBytes(orders, settings, form);
     if (pdf) {
         std::string error, rendered;
         const bool done = toStandardOutput ? escp::RenderPdf(bytes, rendered, error, "Платежное поручение"_cp)
@@ -446,7 +485,7 @@ const std::string& ordersUsage() {
            "      и прописью), сумма полностью, все реквизиты плательщика и получателя (код,\n"
            "      счёт, второй номер, МФО, банк, город), назначение и сумма прописью.\n") +
            kOutputOptionsUsage + std::string(
-           "  paytool print-order ФАЙЛ.PLA N [--copies=K] [--pdf] -o ВЫВОД\n"
+           "  paytool print-order ФАЙЛ.PLA N [--copies=K] [--form=1993|today] [--pdf] -o ВЫВОД\n"
            "  paytool print-order ФАЙЛ.PLA --number=№ [--copies=K] [--pdf] -o ВЫВОД\n"
            "  paytool print-order ФАЙЛ.PLA --marked [--copies=K] [--pdf] -o ВЫВОД\n"
            "      печать в файл ВЫВОД (-o - — в стандартный вывод) — байты, как их получает\n"
@@ -455,7 +494,10 @@ const std::string& ordersUsage() {
            "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
            "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
            "      в порядке списка, одно за другим, как печатает «Печать отмеченных»;\n"
-           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию.\n"
+           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию. Бланк:\n"
+           "      today — нынешний (A4, все цифры счетов, ИНН и БИК), 1993 — бланк 1993 года\n"
+           "      с короткими полями; без --form — как у стола: нынешний для списка\n"
+           "      с сегодняшними реквизитами, иначе 1993 (или PAYORDERS_FORM).\n"
            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"

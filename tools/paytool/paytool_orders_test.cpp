@@ -46,6 +46,25 @@ protected:
         b.number = 3;
         b.amount = Real6::saturate(7.0L);
         b.date = MakeDate(25, 9, 1993);
+        // What a bank of the Kyrgyz Republic wants, on both.
+        for (PaymentOrder* o : {&a, &b}) {
+            o->payer.account = "1270010127004518";
+            o->payer.bankId = "127001";
+            o->payer.inn = "01503199820418";
+            o->recipient.account = "4400010440100311";
+            o->recipient.bankId = "440001";
+            o->recipient.inn = "01503199810514";
+            // and the old fields beside them, which the 1993 form prints
+            o->payer.code = 20418;
+            o->payer.bankCode = 127001;
+            o->payer.accountNo = 127004518;
+            o->recipient.code = 10514;
+            o->recipient.bankCode = 440001;
+            o->recipient.accountNo = 440100311;
+        }
+        a.paymentCode = "11120100";
+        a.priority = 3;
+        a.paymentKind = cp("электронно");
         list.insert(a);
         list.insert(b);
         std::ofstream(file_, std::ios::binary) << orderFileImage(list);
@@ -74,7 +93,9 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
               "Дата: 25 Сентября 1993\n"
               "Сумма: 7,00\n"
               "Плательщик: \n"
+              "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418\n"
               "Получатель: \n"
+              "  Счет: 4400010440100311  БИК: 440001  ИНН: 01503199810514\n"
               "Назначение платежа: \n"
               "Сумма прописью: Семь сом\n"
               "\n"
@@ -82,7 +103,12 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
               "Дата: 5 Марта 1993\n"
               "Сумма: 1234,50\n"
               "Плательщик: ОАО Альфа, филиал\n"
+              "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418\n"
               "Получатель: ТОО \"Бета\"\n"
+              "  Счет: 4400010440100311  БИК: 440001  ИНН: 01503199810514\n"
+              "Код платежа: 11120100\n"
+              "Очередность: 3\n"
+              "Вид платежа: электронно\n"
               "Назначение платежа: за товар\n"
               "  по счету 7\n"
               "Сумма прописью: Одна тысяча двести тридцать четыре сома 50 тыйын\n");
@@ -93,10 +119,17 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
               "Плательщик,Код плательщика,№ счета плательщика,Второй № плательщика,МФО плательщика,"
               "Банк плательщика,Город плательщика,"
               "Получатель,Код получателя,№ счета получателя,Второй № получателя,МФО получателя,"
-              "Банк получателя,Город получателя,Назначение платежа,Сумма прописью\r\n"
-              "3,25.09.1993,25 Сентября 1993,\"7,00\",,0,0,0,0,,,,0,0,0,0,,,,Семь сом\r\n"
-              "12,05.03.1993,5 Марта 1993,\"1234,50\",\"ОАО Альфа, филиал\",0,0,0,0,,,\"ТОО \"\"Бета\"\"\",0,0,0,0,,,"
-              "\"за товар\nпо счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын\r\n");
+              "Банк получателя,Город получателя,Назначение платежа,Сумма прописью,"
+              "Счет плательщика,БИК плательщика,ИНН плательщика,КПП плательщика,Корсчет плательщика,"
+              "Счет получателя,БИК получателя,ИНН получателя,КПП получателя,Корсчет получателя,"
+              "Код платежа,Очередность,Вид платежа\r\n"
+              "3,25.09.1993,25 Сентября 1993,\"7,00\",,20418,127004518,0,127001,,,,10514,440100311,0,440001,,,,"
+              "Семь сом,1270010127004518,127001,01503199820418,,,4400010440100311,440001,01503199810514,,,,,\r\n"
+              "12,05.03.1993,5 Марта 1993,\"1234,50\",\"ОАО Альфа, филиал\",20418,127004518,0,127001,,,"
+              "\"ТОО \"\"Бета\"\"\",10514,440100311,0,440001,,,"
+              "\"за товар\nпо счету 7\",Одна тысяча двести тридцать четыре сома 50 тыйын,"
+              "1270010127004518,127001,01503199820418,,,4400010440100311,440001,01503199810514,,,"
+              "11120100,3,электронно\r\n");
 }
 
 // Every requisite of both parties, each under its own header; the separator a Russian-locale
@@ -107,8 +140,8 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
     a.number = 7;
     a.amount = Real6::saturate(1234.5678L);
     a.date = MakeDate(31, 12, 2026);
-    a.payer = {1234567, 11, 300, 4567, cp("ОАО Альфа"), cp("АКБ \"Кыргызстан\""), cp("Бишкек")};
-    a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош")};
+    a.payer = {1234567, 11, 300, 4567, cp("ОАО Альфа"), cp("АКБ \"Кыргызстан\""), cp("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош"), {}, {}, {}, {}, {}};
     a.purpose = cp("за товар");
     list.insert(a);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
@@ -146,7 +179,7 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
         if (semi == std::string::npos) break;
         from = semi + 1;
     }
-    EXPECT_EQ(titles.size(), 20u);
+    EXPECT_EQ(titles.size(), 33u);
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end());
 
@@ -222,9 +255,16 @@ TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
     auto list = parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
-    std::string once = OrderPrintBytes((*list)[1], PrintSettings{});
+    // The list has today's requisites: today's form, unless --form names the other.
+    std::string once = OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Today);
     EXPECT_EQ(get(out), once);
     EXPECT_EQ((*list)[1].number, 12);
+    ASSERT_EQ(run({"print-order", file_, "2", "--form", "1993", "-o", out}), 0) << err_.str();
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Form1993));
+    ASSERT_EQ(run({"print-order", file_, "2", "--form", "today", "-o", out}), 0) << err_.str();
+    EXPECT_EQ(get(out), once);
+    EXPECT_EQ(run({"print-order", file_, "2", "--form", "2007", "-o", out}), 2);
+    EXPECT_NE(err_.str().find("1993 или today"), std::string::npos) << err_.str();
 
     ASSERT_EQ(run({"print-order", file_, "2", "--copies", "2", "-o", out}), 0);
     EXPECT_EQ(get(out), once + once);
@@ -275,7 +315,7 @@ TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
                   PrintSettings s;
                   s.copies = 2;
                   return s;
-              }()));
+              }(), DefaultOrderForm(*list)));
 
     std::string image, message;
     ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
@@ -346,6 +386,18 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
+
+    // Today's account beside an old field left 0 would print as an empty box on the 1993 form;
+    // today's form has every digit.
+    o.amount = Real6::saturate(1234.5L);
+    o.payer.accountNo = 0;
+    list->update(1, o);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "--form", "1993", "-o", out}), 1);
+    EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Счет плательщика больше цифр,", 0), 0u) << err_.str();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 0) << err_.str();
+    EXPECT_NE(get(out).find("1270010127004518"), std::string::npos);
 }
 
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
@@ -355,7 +407,7 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     ASSERT_EQ((*list)[0].number, 3);  // in list order: № 3, then № 12
     // By its own №, not its place: № 3 is the first order.
     ASSERT_EQ(run({"print-order", file_, "--number", "3", "-o", out}), 0) << err_.str();
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}));
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}, OrderForm::Today));
     EXPECT_EQ(run({"print-order", file_, "--number", "2", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет поручения № 2\n");
     EXPECT_EQ(run({"print-order", file_, "--marked", "-o", out}), 1);
@@ -373,7 +425,7 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
     PrintSettings two;
     two.copies = 2;
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two) + OrderPrintBytes((*list)[1], two));
+    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two, OrderForm::Today) + OrderPrintBytes((*list)[1], two, OrderForm::Today));
     // One way of choosing at a time.
     EXPECT_EQ(run({"print-order", file_, "1", "--marked", "-o", out}), 2);
     EXPECT_EQ(run({"print-order", file_, "--number", "3", "--marked", "-o", out}), 2);
@@ -484,3 +536,19 @@ TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
 }
 
 }  // namespace
+
+// A list whose requisites block an old program left stale: the orders are listed, the requisites
+// are not, and stderr says why.
+TEST_F(OrdersPaytool, AStaleRequisitesBlockIsIgnoredAloud) {
+    std::string image = get(file_);
+    auto list = parseOrderFile(image);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE((*list)[0].hasRequisites());
+    // As an old writer would leave it: a mark toggled in the orders, the block behind untouched.
+    image[40] = static_cast<char>(image[40] ^ 1);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << image;
+    ASSERT_EQ(run({"orders", file_}), 0) << err_.str();
+    EXPECT_EQ(out_.str().find("1270010127004518"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("127004518"), std::string::npos) << out_.str();  // the old field stays
+    EXPECT_NE(err_.str().find("нужно ввести заново"), std::string::npos) << err_.str();
+}

@@ -22,6 +22,7 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "payorders/data/todayform.h"
 #include "core/cyrillic.h"
 #include "core/real6.h"
 #include "payroll/data/employee_file.h"
@@ -129,8 +130,8 @@ TEST_F(RenderedJobs, ThePaymentOrderFormOfADemoOrderReadsBackLineByLine) {
     const PaymentOrder& order = orders[0].order;
     const fs::path pdf = dir / "order.pdf";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--pdf", "-o",
-                                         pdf.string()},
+    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--form",
+                                         "1993", "--pdf", "-o", pdf.string()},
                                         out, err),
               0)
         << err.str();
@@ -248,19 +249,18 @@ TEST_F(RenderedJobs, APrintedTableHasItsHeaderOnEveryPage) {
     EXPECT_EQ(seen, 300);
 }
 
-TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
-    const auto orders = DemoOrders();
-    ASSERT_FALSE(orders.empty());
-    const fs::path job = dir / "order.prn";
-    std::ofstream(job, std::ios::binary) << OrderPrintBytes(orders[0].order, PrintSettings{});
+// The first page of a job, rendered by paytool render at 50 dpi, against a reference picture of
+// testdata drawn by this renderer; fonts rasterised by another FreeType may differ at the edges
+// of letters, not in where anything stands.
+void ExpectPageMatchesReference(const fs::path& dir, const std::string& job, const std::string& name) {
+    const fs::path file = dir / "order.prn";
+    std::ofstream(file, std::ios::binary) << job;
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runRenderCommand({"render", job.string(), "--png", dir.string(), "--dpi", "50"}, out, err), 0)
+    ASSERT_EQ(paytool::runRenderCommand({"render", file.string(), "--png", dir.string(), "--dpi", "50"}, out, err), 0)
         << err.str();
     EXPECT_EQ(out.str(), "страниц: 1\n");
 
-    // The reference was rendered at 50 dpi by this renderer; fonts rasterised by another
-    // FreeType may differ at the edges of letters, not in where anything stands.
-    const std::string reference = std::string(DESK_SOURCE_DIR) + "/tools/paytool/testdata/order1-50dpi.png";
+    const std::string reference = std::string(DESK_SOURCE_DIR) + "/tools/paytool/testdata/" + name;
     cairo_surface_t* want = cairo_image_surface_create_from_png(reference.c_str());
     cairo_surface_t* got = cairo_image_surface_create_from_png((dir / "page-001.png").c_str());
     ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << reference;
@@ -286,6 +286,67 @@ TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
     EXPECT_LT(total / (3.0 * w * h), 2.0) << "mean difference per channel";
     cairo_surface_destroy(want);
     cairo_surface_destroy(got);
+}
+
+TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
+    const auto orders = DemoOrders();
+    ASSERT_FALSE(orders.empty());
+    ExpectPageMatchesReference(dir, OrderPrintBytes(orders[0].order, PrintSettings{}), "order1-50dpi.png");
+}
+
+// Today's form of the demo's tax order: its ИНН, 16-digit accounts, payment code and priority.
+TEST_F(RenderedJobs, APageOfTodaysFormMatchesItsReferenceImage) {
+    const auto orders = DemoOrders();
+    ASSERT_GE(orders.size(), 2u);
+    ExpectPageMatchesReference(dir, OrderPrintBytes(orders[1].order, PrintSettings{}, OrderForm::Today),
+                               "today-order2-50dpi.png");
+}
+
+// Today's form as a PDF, read back: an A4 page upright, its boxes in their order with every
+// digit of the requisites.
+TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
+    if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
+    const auto orders = DemoOrders();
+    ASSERT_GE(orders.size(), 2u);
+    const PaymentOrder& order = orders[1].order;
+    const fs::path pdf = dir / "today.pdf";
+    std::ostringstream out, err;
+    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "2", "--pdf", "-o", pdf.string()},
+                                        out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(Pages(pdf), 1);
+    EXPECT_NE(Run("pdfinfo '" + pdf.string() + "'").find("pts (A4)"), std::string::npos)
+        << Run("pdfinfo '" + pdf.string() + "'");
+    std::vector<std::string> lines;
+    for (const auto& l : PageLines(pdf, 1))
+        if (!Squeezed(l).empty()) lines.push_back(Squeezed(l));
+    const std::string words = AmountInWords(order.amount);
+    const int widths[] = {58, 58};
+    // What each box shows, top to bottom, each found on a line below the one before.
+    const std::string expected[] = {
+        "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 2 от " + Utf8(NumericDate(order.date)) + " Вид платежа " + Utf8(order.paymentKind),
+        "Плательщик ИНН " + order.payer.inn + " КПП",
+        "Счет N° " + order.payer.account,
+        "Банк плательщика БИК " + order.payer.bankId,
+        "Получатель ИНН " + order.recipient.inn + " КПП",
+        "Счет N° " + order.recipient.account,
+        "Банк получателя БИК " + order.recipient.bankId,
+        "Сумма прописью Сумма",
+        Squeezed(Utf8(WrapLine(words, 1, 57, widths))) + " " + Squeezed(Utf8(MoneyText(order.amount, 10))),
+        "Назначение платежа",
+        Squeezed(Utf8(PurposeLine(order.purpose, 1, 54))),
+        "Код платежа Очередность Поступило в банк",
+        order.paymentCode + " " + std::to_string(order.priority),
+        "М.П. Подписи",
+        "Проведено банком",
+    };
+    std::size_t at = 0;
+    for (const std::string& want : expected) {
+        while (at < lines.size() && lines[at].find(want) == std::string::npos) ++at;
+        EXPECT_LT(at, lines.size()) << "not found in its place: " << want;
+        if (at >= lines.size()) break;
+    }
 }
 
 TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
