@@ -304,9 +304,15 @@ std::string RescueCopyQuestion(std::string_view name) {
     return s;
 }
 
+namespace {
+bool keepBackupsDefault = true;
+}
+
+void SetKeepBackupsDefault(bool keep) { keepBackupsDefault = keep; }
+
 bool KeepBackups() {
     const char* v = std::getenv("DESK_BACKUP");
-    if (!v) return true;
+    if (!v) return keepBackupsDefault;
     const std::string_view s(v);
     return !(s == "0" || s == "no" || s == "off");
 }

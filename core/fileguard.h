@@ -91,5 +91,7 @@ std::string RescueCopyQuestion(std::string_view name);
 
 // ---- backups ----
 // Each save of a list, a database or the desktop keeps the file it replaces as NAME.EXT.bak
-// (SafeSave::keepBackup), unless the environment's DESK_BACKUP is "0", "no" or "off".
+// (SafeSave::keepBackup), unless the environment's DESK_BACKUP is "0", "no" or "off", or,
+// where DESK_BACKUP is unset, the settings file said "backup = no" (SetKeepBackupsDefault).
 bool KeepBackups();
+void SetKeepBackupsDefault(bool keep);

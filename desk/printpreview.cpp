@@ -86,7 +86,7 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
     bool written = false;
     if (fd < 0) {
         error = cp866::fromUtf8(path) + ": " + std::strerror(errno);
-    } else if (escp::RenderPdf(job, pdf, error, title)) {
+    } else if (escp::RenderPdf(job, pdf, error, title, escp::DeskPaper())) {
         std::string_view rest = pdf;
         while (!rest.empty()) {
             ssize_t n = ::write(fd, rest.data(), rest.size());

@@ -15,7 +15,9 @@
 #include "core/safesave.h"
 #include "desk/printprogress.h"
 #include "desk/startup.h"
+#include "core/fileguard.h"
 #include "print/destination.h"
+#include "render/painter.h"
 
 namespace desk {
 namespace {
@@ -199,6 +201,18 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
                     settings.latinGlyphs = *on;
                 else
                     fault = Fault::NotYesNo;
+            } else if (key == "backup") {
+                if (const auto on = yesNo(value))
+                    settings.backup = *on;
+                else
+                    fault = Fault::NotYesNo;
+            } else if (key == "pdf-paper") {
+                if (value == "a4" || value == "A4")
+                    settings.fanfoldPdf = false;
+                else if (value == "fanfold")
+                    settings.fanfoldPdf = true;
+                else
+                    fault = Fault::NotPaper;
             } else if (const PrintKey* k = printKey(key)) {
                 fault = takePrint(*k, value, settings.print);
             } else {
@@ -221,6 +235,7 @@ std::string ComplaintText(const SettingsComplaint& c, bool russian) {
             what = key + (russian ? " ждёт fast, working или report" : " takes fast, working or report");
             break;
         case Fault::NotByte: what = key + (russian ? " ждёт число от 0 до 255" : " takes a number from 0 to 255"); break;
+        case Fault::NotPaper: what = key + (russian ? " ждёт a4 или fanfold" : " takes a4 or fanfold"); break;
         case Fault::Unreadable:
             return std::string(russian ? "не читается: " : "cannot be read: ") + std::strerror(c.error);
     }
@@ -314,6 +329,8 @@ void ApplyDeskSettings(const DeskSettings& settings, DeskStart& start) {
     DeskPrintSettings() = settings.print;
     SetConfiguredPrinter(settings.printer.value_or(std::string()));
     if (!start.latinGlyphsChosen && settings.latinGlyphs) start.latinGlyphs = *settings.latinGlyphs;
+    SetKeepBackupsDefault(settings.backup.value_or(true));
+    escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? escp::Paper::Printer : escp::Paper::A4);
 }
 
 }  // namespace desk

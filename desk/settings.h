@@ -34,12 +34,14 @@ inline constexpr const char* kSystemSettingsFile = "/etc/bookkeeping-desks/desks
 struct DeskSettings {
     std::optional<std::string> printer;  // the destination; none: PRINTER or the CUPS default
     std::optional<bool> latinGlyphs;
+    std::optional<bool> backup;        // "backup": keep NAME.EXT.bak at each save (DESK_BACKUP wins)
+    std::optional<bool> fanfoldPdf;    // "pdf-paper": fanfold (the printer's own page) or a4
     PrintSettings print;  // the dialog's defaults, the file's values over the built-in ones
 };
 
 // What is wrong with one line of a settings file.
 struct SettingsComplaint {
-    enum class Fault { NoEquals, NoKey, UnknownKey, NotYesNo, NotQuality, NotByte, Unreadable };
+    enum class Fault { NoEquals, NoKey, UnknownKey, NotYesNo, NotQuality, NotByte, NotPaper, Unreadable };
     int line = 0;  // from 1; 0 for the whole file
     Fault fault = Fault::NoEquals;
     std::string key;  // the key of the line, as written

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/fileguard.h"
 #include "core/safesave.h"
 #include "desk/printprogress.h"
 #include "print/destination.h"
+#include "render/painter.h"
 
 namespace fs = std::filesystem;
 using desk::DeskSettings;
@@ -84,11 +86,15 @@ TEST_F(SettingsFile, EveryKeyIsTakenAndCommentsBlanksAndLineEndsDoNotCount) {
                         "print-line-length = 255\n"
                         "print-page-lines = 60\n"
                         "print-top-margin = 4\n"
-                        "print-bottom-margin = 5",
+                        "print-bottom-margin = 5\n"
+                        "backup = no\n"
+                        "pdf-paper = fanfold",
                         s, complaints);
     EXPECT_TRUE(complaints.empty());
     EXPECT_EQ(s.printer, "lx350/draft");
     EXPECT_EQ(s.latinGlyphs, true);
+    EXPECT_EQ(s.backup, false);
+    EXPECT_EQ(s.fanfoldPdf, true);
     const PrintSettings want{2, kModeSlashedZero | kModeCapitals, 3, 0, 255, 60, 4, 5};
     EXPECT_EQ(s.print, want);
 
@@ -117,6 +123,8 @@ TEST_F(SettingsFile, ADamagedLineIsNamedWithItsNumberAndTheOthersStillCount) {
         {"print-copies = 256", Fault::NotByte, "print-copies"},
         {"print-indent = -1", Fault::NotByte, "print-indent"},
         {"print-page-lines = 6o", Fault::NotByte, "print-page-lines"},
+        {"backup = later", Fault::NotYesNo, "backup"},
+        {"pdf-paper = letter", Fault::NotPaper, "pdf-paper"},
     };
     for (const Case& c : cases) {
         DeskSettings s;
@@ -265,4 +273,23 @@ TEST_F(SettingsFile, TheEnvironmentWinsOverTheFile) {
     sendA();
     EXPECT_EQ(read(env), "A");
     EXPECT_EQ(read(*s.printer), "A");
+}
+
+// "backup = no" keeps no .bak while DESK_BACKUP is unset, and DESK_BACKUP wins once it is set;
+// "pdf-paper = fanfold" gives the desks' PDFs the printer's own page.
+TEST_F(SettingsFile, TheBackupAndThePdfSheetFollowTheFileAndTheEnvironmentWins) {
+    DeskSettings s;
+    s.backup = false;
+    s.fanfoldPdf = true;
+    desk::DeskStart start;
+    ::unsetenv("DESK_BACKUP");
+    desk::ApplyDeskSettings(s, start);
+    EXPECT_FALSE(KeepBackups());
+    EXPECT_EQ(escp::DeskPaper(), escp::Paper::Printer);
+    ::setenv("DESK_BACKUP", "yes", 1);
+    EXPECT_TRUE(KeepBackups());
+    ::unsetenv("DESK_BACKUP");
+    desk::ApplyDeskSettings(DeskSettings{}, start);
+    EXPECT_TRUE(KeepBackups());
+    EXPECT_EQ(escp::DeskPaper(), escp::Paper::A4);
 }

@@ -5,6 +5,13 @@
 
 namespace escp {
 
+namespace {
+Paper deskPaper = Paper::A4;
+}
+
+void SetDeskPaper(Paper paper) { deskPaper = paper; }
+Paper DeskPaper() { return deskPaper; }
+
 bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper) {
     if (const PrintLibsEntry* libs = PrintLibs()) return libs->renderPdf(job, pdf, error, title, static_cast<int>(paper));
     error = PrintLibsProblem();

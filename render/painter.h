@@ -20,6 +20,11 @@ namespace escp {
 // or the printer's own page (its page length, A4 wide or the wide fan-fold sheet).
 enum class Paper { A4, Printer };
 
+// The sheet of the desks' PDFs (a PDF printer, a CUPS queue with a driver, the preview): A4
+// unless the settings file asks for the printer's own page (`pdf-paper = fanfold`).
+void SetDeskPaper(Paper paper);
+Paper DeskPaper();
+
 // The PDF of a job, in memory: every page of the job, one blank A4 page for a job that prints
 // nothing. `title` (cp866) goes into the document's properties.
 bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title = {},

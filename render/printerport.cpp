@@ -4,7 +4,7 @@
 
 PdfRenderer JobPdfRenderer() {
     return [](std::string_view job, std::string_view title, std::string& pdf, std::string& error) {
-        return escp::RenderPdf(job, pdf, error, title);
+        return escp::RenderPdf(job, pdf, error, title, escp::DeskPaper());
     };
 }
 
