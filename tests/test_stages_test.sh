@@ -55,7 +55,7 @@ check() { # WHAT CONDITION...
 }
 run() { # ENV-ASSIGNMENT... -- STAGE...: the script's output in out, its status in status
     rm -f calls
-    env CMAKE="$work/bin/cmake" CTEST="$work/bin/ctest" FAKETIME="$work/bin/faketime" JOBS=2 \
+    env CMAKE="$work/bin/cmake" CTEST="$work/bin/ctest" FAKETIME_COMMAND="$work/bin/faketime" JOBS=2 \
         CALENDAR_DAYS="2027-01-01 2028-02-29" "$@" >out 2>&1
     status=$?
 }

@@ -14,8 +14,8 @@
 #   tsan      the payroll data's floors under ThreadSanitizer, their tests
 #   clang     the release build with the second compiler, its tests
 # The folders, the compiler and the job count come from the environment as the Makefile passes
-# them (BUILD, ASAN, TSAN, CLANG, CLANGXX, JOBS, CALENDAR_DAYS); CMAKE, CTEST and FAKETIME name
-# the programs run (the tests of this script put stand-ins there).
+# them (BUILD, ASAN, TSAN, CLANG, CLANGXX, JOBS, CALENDAR_DAYS); CMAKE, CTEST and
+# FAKETIME_COMMAND name the programs run (the tests of this script put stand-ins there).
 set -u
 
 BUILD=${BUILD:-build/release}
@@ -27,7 +27,8 @@ JOBS=${JOBS:-$(nproc)}
 CALENDAR_DAYS=${CALENDAR_DAYS:-2027-01-01 2027-01-31 2028-02-29 2027-03-01 2027-06-30 2027-12-31}
 CMAKE=${CMAKE:-cmake}
 CTEST=${CTEST:-ctest}
-FAKETIME=${FAKETIME:-faketime}
+# (not FAKETIME: libfaketime reads that name as the time it fakes, and sets it for its children)
+FAKETIME_COMMAND=${FAKETIME_COMMAND:-faketime}
 
 report=$(mktemp "${TMPDIR:-/tmp}/desk-test-stages.XXXXXX") || exit 1
 trap 'rm -f "$report"' EXIT
@@ -82,7 +83,7 @@ stage_calendar() {
     configure_and_build calendar "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_TESTS=ON || return
     for day in $CALENDAR_DAYS; do
         echo "== the tests on $day"
-        run_tests "calendar $day" "$BUILD" "$FAKETIME" "$day 12:00:00" \
+        run_tests "calendar $day" "$BUILD" "$FAKETIME_COMMAND" "$day 12:00:00" \
             "$CTEST" --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE 'e2e|install'
     done
 }
