@@ -107,7 +107,7 @@ deb: deps-deb
 	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_CXX_FLAGS="$$($(HARDENING) CPPFLAGS) $$($(HARDENING) CXXFLAGS) $(REPRODUCIBLE)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)" \
-	    -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh
+	    -DCMAKE_STRIP=$(CURDIR)/cmake/strip-package.sh -DDESK_PRINTLIBS_IN_BUILD=OFF
 	cmake --build $(DEB) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(DEB) && cpack -G DEB
 	@ls $(DEB)/*.deb
