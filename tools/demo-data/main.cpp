@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/fileguard.h"
 #include "core/program.h"
 #include "tools/demo-data/department.h"
 #include "tools/demo-data/orders.h"
@@ -43,6 +44,9 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     if (const auto request = program::infoRequest({argv + 1, argv + argc}); request != program::InfoRequest::None)
         return program::answerInfoRequest(request, "demo-data", kUsage, std::cout);
+    // The demo's files are written new, month by month through the close: the versions in
+    // between are no one's work to keep as NAME.EXT.bak.
+    SetKeepBackupsDefault(false);
     std::string source = DEMO_SOURCE_DIR;
     std::string target;
     for (int i = 1; i < argc; ++i) {
