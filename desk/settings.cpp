@@ -213,6 +213,16 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
                     settings.fanfoldPdf = true;
                 else
                     fault = Fault::NotPaper;
+            } else if (key == "country") {
+                if (value == "KG" || value == "RU")
+                    settings.country = std::string(value);
+                else
+                    fault = Fault::NotCountry;
+            } else if (key == "order-form") {
+                if (value == "today" || value == "1993")
+                    settings.orderForm = std::string(value);
+                else
+                    fault = Fault::NotForm;
             } else if (const PrintKey* k = printKey(key)) {
                 fault = takePrint(*k, value, settings.print);
             } else {
@@ -236,6 +246,8 @@ std::string ComplaintText(const SettingsComplaint& c, bool russian) {
             break;
         case Fault::NotByte: what = key + (russian ? " ждёт число от 0 до 255" : " takes a number from 0 to 255"); break;
         case Fault::NotPaper: what = key + (russian ? " ждёт a4 или fanfold" : " takes a4 or fanfold"); break;
+        case Fault::NotCountry: what = key + (russian ? " ждёт KG или RU" : " takes KG or RU"); break;
+        case Fault::NotForm: what = key + (russian ? " ждёт today или 1993" : " takes today or 1993"); break;
         case Fault::Unreadable:
             return std::string(russian ? "не читается: " : "cannot be read: ") + std::strerror(c.error);
     }
@@ -331,6 +343,9 @@ void ApplyDeskSettings(const DeskSettings& settings, DeskStart& start) {
     if (!start.latinGlyphsChosen && settings.latinGlyphs) start.latinGlyphs = *settings.latinGlyphs;
     SetKeepBackupsDefault(settings.backup.value_or(true));
     escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? escp::Paper::Printer : escp::Paper::A4);
+    // The environment wins: setenv without overwriting.
+    if (settings.country) ::setenv("PAYORDERS_COUNTRY", settings.country->c_str(), 0);
+    if (settings.orderForm) ::setenv("PAYORDERS_FORM", settings.orderForm->c_str(), 0);
 }
 
 }  // namespace desk

@@ -36,12 +36,17 @@ struct DeskSettings {
     std::optional<bool> latinGlyphs;
     std::optional<bool> backup;        // "backup": keep NAME.EXT.bak at each save (DESK_BACKUP wins)
     std::optional<bool> fanfoldPdf;    // "pdf-paper": fanfold (the printer's own page) or a4
+    // The payment-order desk's: "country" (KG or RU, the requisites' profile) and "order-form"
+    // (today or 1993, the form a print starts with); handed on as PAYORDERS_COUNTRY and
+    // PAYORDERS_FORM where the environment does not set them already.
+    std::optional<std::string> country;
+    std::optional<std::string> orderForm;
     PrintSettings print;  // the dialog's defaults, the file's values over the built-in ones
 };
 
 // What is wrong with one line of a settings file.
 struct SettingsComplaint {
-    enum class Fault { NoEquals, NoKey, UnknownKey, NotYesNo, NotQuality, NotByte, NotPaper, Unreadable };
+    enum class Fault { NoEquals, NoKey, UnknownKey, NotYesNo, NotQuality, NotByte, NotPaper, NotCountry, NotForm, Unreadable };
     int line = 0;  // from 1; 0 for the whole file
     Fault fault = Fault::NoEquals;
     std::string key;  // the key of the line, as written

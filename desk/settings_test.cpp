@@ -88,13 +88,17 @@ TEST_F(SettingsFile, EveryKeyIsTakenAndCommentsBlanksAndLineEndsDoNotCount) {
                         "print-top-margin = 4\n"
                         "print-bottom-margin = 5\n"
                         "backup = no\n"
-                        "pdf-paper = fanfold",
+                        "pdf-paper = fanfold\n"
+                        "country = RU\n"
+                        "order-form = 1993",
                         s, complaints);
     EXPECT_TRUE(complaints.empty());
     EXPECT_EQ(s.printer, "lx350/draft");
     EXPECT_EQ(s.latinGlyphs, true);
     EXPECT_EQ(s.backup, false);
     EXPECT_EQ(s.fanfoldPdf, true);
+    EXPECT_EQ(s.country, "RU");
+    EXPECT_EQ(s.orderForm, "1993");
     const PrintSettings want{2, kModeSlashedZero | kModeCapitals, 3, 0, 255, 60, 4, 5};
     EXPECT_EQ(s.print, want);
 
@@ -125,6 +129,8 @@ TEST_F(SettingsFile, ADamagedLineIsNamedWithItsNumberAndTheOthersStillCount) {
         {"print-page-lines = 6o", Fault::NotByte, "print-page-lines"},
         {"backup = later", Fault::NotYesNo, "backup"},
         {"pdf-paper = letter", Fault::NotPaper, "pdf-paper"},
+        {"country = KZ", Fault::NotCountry, "country"},
+        {"order-form = 2021", Fault::NotForm, "order-form"},
     };
     for (const Case& c : cases) {
         DeskSettings s;
@@ -292,4 +298,16 @@ TEST_F(SettingsFile, TheBackupAndThePdfSheetFollowTheFileAndTheEnvironmentWins) 
     desk::ApplyDeskSettings(DeskSettings{}, start);
     EXPECT_TRUE(KeepBackups());
     EXPECT_EQ(escp::DeskPaper(), escp::Paper::A4);
+
+    // The payment-order desk's profile and form go on as its variables, unless already set.
+    ::unsetenv("PAYORDERS_COUNTRY");
+    ::setenv("PAYORDERS_FORM", "today", 1);
+    DeskSettings orders;
+    orders.country = "RU";
+    orders.orderForm = "1993";
+    desk::ApplyDeskSettings(orders, start);
+    EXPECT_STREQ(std::getenv("PAYORDERS_COUNTRY"), "RU");
+    EXPECT_STREQ(std::getenv("PAYORDERS_FORM"), "today");
+    ::unsetenv("PAYORDERS_COUNTRY");
+    ::unsetenv("PAYORDERS_FORM");
 }

@@ -29,7 +29,8 @@
 
 // "1993" or "today", as paytool and the environment variable PAYORDERS_FORM name the forms.
 bool ParseOrderForm(std::string_view text, OrderForm& form);
-// The form a print from the list starts with: PAYORDERS_FORM when it names one; otherwise
+// The form a print from the list starts with: PAYORDERS_FORM when it names one (the settings
+// file's "order-form" sets it where the environment does not); otherwise
 // today's for a list whose file has the block of today's requisites (or whose save will write
 // it), the 1993 form for a list of the old layout.
 OrderForm DefaultOrderForm(const OrderList& list);

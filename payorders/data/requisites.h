@@ -9,7 +9,8 @@
 // bank's БИК.
 //
 // The profile is a setting of the desks: the environment variable PAYORDERS_COUNTRY, "KG" or
-// "RU"; anything else is the Kyrgyz Republic.
+// "RU" (the settings file's "country" sets it where the environment does not); anything else is
+// the Kyrgyz Republic.
 #pragma once
 
 #include <cstddef>
