@@ -1,5 +1,7 @@
 #include "core/dates.h"
 
+#include <cstdio>
+
 #include "core/clock.h"
 #include "core/cp866.h"
 
@@ -50,6 +52,12 @@ PackedDate FromDayNumber(int32_t n) {
 }
 
 void NormalizeDate(PackedDate& date) { date = FromDayNumber(DayNumber(date)); }
+
+std::string NumericDate(const PackedDate& date) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date.day + 1, date.month + 1, date.year);
+    return buf;
+}
 
 int DayOfWeek(const PackedDate& date) {
     int32_t r = (DayNumber(date) + 4) % 7;

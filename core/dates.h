@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/lebytes.h"
@@ -41,3 +42,6 @@ int32_t DayNumber(const PackedDate& date);
 PackedDate FromDayNumber(int32_t n);
 void NormalizeDate(PackedDate& date);
 int DayOfWeek(const PackedDate& date);  // 0 Monday … 6 Sunday
+// The date in figures, "05.03.1993", as the bank's file, today's form and the orders' CSV write
+// it (a day the calendar lacks stays as it is).
+std::string NumericDate(const PackedDate& date);

@@ -68,12 +68,6 @@ std::string twoDigits(int v) {
     return buf;
 }
 
-std::string dateText(const PackedDate& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day + 1, d.month + 1, d.year);
-    return buf;
-}
-
 bool realDate(const PackedDate& d) {
     return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= DaysInMonth(d.month, d.year);
 }
@@ -179,7 +173,7 @@ void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
 void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
     w.value(kSectionKey, kPaymentOrder);
     w.value(kNumberKey, std::to_string(o.number));
-    w.value(kDateKey, dateText(o.date));
+    w.value(kDateKey, NumericDate(o.date));
     // The figure of the form and of the words, to the tyiyn (the check found it in range).
     w.value(kSumKey, TyiynFigure(AmountTyiyn(o.amount).value_or(0), '.'));
     writeParty(w, kPayerKeys, o.payer);
@@ -510,12 +504,12 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     w.value("Отправитель"_cp, "Платежные поручения"_cp);
     w.value("Получатель"_cp, {});
     const LocalDateTime& c = options.created;
-    w.value("ДатаСоздания"_cp, dateText(MakeDate(c.day, c.month, c.year)));
+    w.value("ДатаСоздания"_cp, NumericDate(MakeDate(c.day, c.month, c.year)));
     w.value("ВремяСоздания"_cp, twoDigits(c.hour) + ":" + twoDigits(c.minute) + ":" + twoDigits(c.second));
     auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return DayNumber(a.date) < DayNumber(b.date); };
     const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
-    w.value("ДатаНачала"_cp, dateText(first->date));
-    w.value("ДатаКонца"_cp, dateText(last->date));
+    w.value("ДатаНачала"_cp, NumericDate(first->date));
+    w.value("ДатаКонца"_cp, NumericDate(last->date));
     std::vector<std::string> accounts;
     for (const PaymentOrder& o : orders) {
         std::string a = PartyAccount(o.payer);

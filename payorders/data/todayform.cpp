@@ -118,13 +118,6 @@ std::string_view TodayFormTemplate(int line) {
     return kTemplate[static_cast<std::size_t>(line - 1)];
 }
 
-std::string NumericDate(PackedDate d) {
-    auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
-    std::string year = std::to_string(d.year % 10000);
-    year.insert(0, 4 - year.size(), '0');
-    return two(d.day + 1) + "." + two(d.month + 1) + "." + year;
-}
-
 std::string TodayFormOverlayLine(const PaymentOrder& o, int line) {
     const std::span<const int> words(kWordsWidths);
     Overlay out;

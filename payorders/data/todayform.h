@@ -22,5 +22,3 @@ inline constexpr int kTodayFormWidth = 84;
 std::string_view TodayFormTemplate(int line);
 // The order's data for form line 1-41; empty for lines with no boxes.
 std::string TodayFormOverlayLine(const PaymentOrder& order, int line);
-// The date as the form gives it: "05.03.1993".
-std::string NumericDate(PackedDate date);

@@ -55,7 +55,7 @@ grep -q '^License: Apache-2.0$' "$tmp/copyright" || fail "the copyright file nam
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$tmp/copyright" ||
     fail "the copyright file is not in the machine-readable format"
 
-# The desks' menu entries, as the desktop-entry specification has them.
+# The desks' menu entries, as desktop-file-validate takes them.
 if command -v desktop-file-validate >/dev/null 2>&1; then
     for entry in pelvaro payorders; do
         dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$entry.desktop" >"$tmp/$entry.desktop"

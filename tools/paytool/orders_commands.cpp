@@ -196,13 +196,6 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
     }
 }
 
-// The date as DD.MM.YYYY, as the file holds it (a day the calendar lacks stays as it is).
-std::string numericDate(const PackedDate& d) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%02u.%02u.%04u", d.day + 1u, d.month + 1u, static_cast<unsigned>(d.year));
-    return text;
-}
-
 // The requisites of a party as the orders' CSV has them, after its name: "Код плательщика",
 // "№ счета плательщика" and so on, with `whose` the party's genitive.
 std::vector<std::string> partyTitles(std::string_view title, std::string_view whose) {
@@ -233,7 +226,7 @@ void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::os
     for (std::size_t i = 0; i < list.size(); ++i) {
         const PaymentOrder& o = list[i];
         OrderTexts t = textsOf(o, options);
-        std::vector<std::string> row{t.number, numericDate(o.date), t.date, t.amount};
+        std::vector<std::string> row{t.number, NumericDate(o.date), t.date, t.amount};
         for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
         for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
         row.insert(row.end(), {t.purpose, t.words});
