@@ -529,7 +529,7 @@ bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>&
     std::string image;
     if (!ExchangeFileImage(orders, options, image, message)) return false;
     if (saveImage(path, image)) return true;
-    message = writeErrorText(cp866::fromUtf8(path));
+    message.clear();
     return false;
 }
 
@@ -618,7 +618,7 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& m
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        message = loadErrorText(name);
+        message.clear();
         return false;
     }
     std::string bytes;
@@ -628,7 +628,7 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& m
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            message = loadErrorText(name);
+            message.clear();
             return false;
         }
         if (n == 0) break;

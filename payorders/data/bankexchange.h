@@ -64,7 +64,9 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 // Writes the image to `path` as the list files are saved: into a new file beside it, synced, and
 // renamed into place, so a write that stops half way leaves the old file (or none) as it was. A
 // refused order leaves no file behind, nor does a failed write; a name that leads to anything
-// but a regular file (a directory, a device) is not written. False with the message otherwise.
+// but a regular file (a directory, a device) is not written. False with the refusal's message
+// otherwise, or with an empty one when the file could not be written (the caller words it as
+// the list file's write error, desk/filetexts.h).
 bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
                        const ExchangeOptions& options, std::string& message);
 
@@ -83,6 +85,8 @@ struct ExchangeFile {
 // or from the party key when …1 is empty; the purpose from its numbered lines joined by 0Dh 0Ah,
 // or from НазначениеПлатежа when it has none. False with a message naming the line otherwise.
 bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message);
+// The same from a file; the message is empty when the file could not be read at all (no regular
+// file, a read error: the caller words it as the list file's load error).
 bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message);
 
 // The encoding's name as the file's Кодировка spells it.

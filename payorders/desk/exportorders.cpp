@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "desk/filetexts.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/cluster.h"
@@ -61,13 +62,6 @@ std::string askFile() {
     return result == cmCancel ? std::string() : name;
 }
 
-std::string withName(std::string_view before, std::string_view name, std::string_view after) {
-    std::string s(before);
-    s += name;
-    s += after;
-    return s;
-}
-
 }  // namespace
 
 ExchangeEncoding& DeskExportEncoding() {
@@ -102,7 +96,7 @@ int ExportOrders(OrderListWindow& window) {
 
     std::string message;
     if (!WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, message)) {
-        messageBox(message, mfError | mfCancelButton);
+        messageBox(message.empty() ? writeErrorText(cp866::fromUtf8(fsName)) : message, mfError | mfCancelButton);
         return 0;
     }
     messageBox("\x03Выгружено поручений: "_cp.data() + std::to_string(orders.size()) +

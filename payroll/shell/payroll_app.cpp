@@ -8,6 +8,7 @@
 #include "desk/accessorystream.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
+#include "desk/filetexts.h"
 #include "desk/indicators.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
@@ -386,8 +387,8 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate)
     }
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!file->readOnly())
-        if (std::string planted = PlantedRescueCopyText(file->diskPath(), shown); !planted.empty())
-            ui::messageBox(planted, ui::mfWarning | ui::mfOKButton);
+        if (std::optional<std::string> instead = PlantedRescueCopy(file->diskPath()))
+            ui::messageBox(PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&

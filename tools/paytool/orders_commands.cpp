@@ -19,6 +19,7 @@
 #include "core/real6.h"
 #include "print/printcommands.h"
 #include "core/amountwords.h"
+#include "desk/filetexts.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/datetext.h"
@@ -394,7 +395,7 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return writeOut(image, out, err);
     }
     if (!WriteExchangeFile(output, orders, how, message)) {
-        err << "paytool: " << plainMessage(message) << "\n";
+        err << "paytool: " << plainMessage(message.empty() ? writeErrorText(cp866::fromUtf8(output)) : message) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
@@ -412,6 +413,7 @@ int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::
     ExchangeFile f;
     std::string message;
     if (!ReadExchangeFile(line.operands[0], f, message)) {
+        if (message.empty()) message = loadErrorText(cp866::fromUtf8(line.operands[0]));
         err << "paytool: " << plainMessage(message) << "\n";
         return kExitFile;
     }
