@@ -168,8 +168,8 @@ public:
     }
     bool isExport(const std::string& bytes) const override {
         ExchangeFile file;
-        std::string message;
-        return ParseExchangeFile(bytes, file, message);
+        ExchangeFault fault;
+        return ParseExchangeFile(bytes, file, fault);
     }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
         auto list = parseOrderFile(bytes);

@@ -36,9 +36,39 @@ enum class OrderField {
     PaymentCode, Priority, PaymentKind,
 };
 
+// Which rule an order breaks; desk/ordertexts words it.
+enum class OrderRule {
+    AmountWordsTooLong,     // the amount in words does not fit the form's two lines
+    AmountTooLarge,         // more than kMaxOrderTyiyn (or not a sum at all)
+    AmountNotPositive,      // zero or less
+    YearOutOfRange,         // outside kFirstOrderYear..kLastOrderYear
+    NoSuchDay,              // no such day of the month
+    PurposeTooManyLines,    // more than kPurposeLines
+    PurposeLineTooWide,     // line `count` is wider than kPurposeWidth
+    PurposeTooLongForBank,  // longer than kPurposeOneLineMax on one line
+    WrongDigits,            // not `count` digits (or `alt` digits, when alt is not 0)
+    NoKppInCountry,         // a КПП where the country has none
+    InnCheckDigits,         // the ИНН's check digits do not match
+    AccountNotOfBank,       // the account's first three digits are not the bank's code
+    AccountKeyMismatch,     // the account's (or correspondent account's) key against the БИК
+    RequiredByBank,         // empty, and the bank wants it
+    PaymentCodeDigits,      // not digits only, or more than 20
+    PriorityDigit,          // not a digit 1 to 5
+    UnknownPaymentKind,     // not one of the kinds of payment
+    TooLongForForm1993,     // more digits than the 1993 form's box holds
+};
+
 struct OrderFault {
     OrderField field;
-    std::string text;  // cp866, with the message box marks; names the field
+    OrderRule rule;
+    std::size_t count = 0;  // the purpose's line (from 1), or the digits the field wants
+    std::size_t alt = 0;    // the other number of digits the field may have, 0 when none
+};
+
+// A fault of one order of several, with the order's number that names it.
+struct NumberedFault {
+    int32_t number;
+    OrderFault fault;
 };
 
 // The first rule the order breaks, in the order amount, date, purpose, today's requisites (those
@@ -57,16 +87,12 @@ std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& order, OrderForm
                                             const CountryProfile& profile = ActiveProfile());
 // Today's requisites that are filled in, each against the profile.
 std::optional<OrderFault> CheckRequisites(const PaymentOrder& order, const CountryProfile& profile);
-// The field's name as the messages give it ("ИНН плательщика").
-std::string_view OrderFieldName(OrderField field);
-// The first order of several that breaks a rule, as a message box text that names it
-// ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
-// and the print ask it: a list file may hold orders that no editor made.
-std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
+// The first order of several that breaks a rule, with its number; nullopt when every order may
+// leave the desk. The export and the print ask it: a list file may hold orders that no editor
+// made.
+std::optional<NumberedFault> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
 // The same for a print on the form.
-std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
-// The message of a fault of one order, named by its number.
-std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
+std::optional<NumberedFault> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
 
 // Each part alone, for the editor's checks while the rest is still being typed.
 std::optional<OrderFault> CheckAmount(const Real6& amount);

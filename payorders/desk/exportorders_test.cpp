@@ -45,8 +45,8 @@ struct ExportTest : DeskFixture {
     std::string typedName(const std::string& name) const { return "\"" + path(name).string() + "\" Enter"; }
     ExchangeFile readBack(const std::string& name) const {
         ExchangeFile f;
-        std::string message;
-        EXPECT_TRUE(ReadExchangeFile(path(name).string(), f, message)) << cp866::toUtf8(message);
+        ExchangeFault fault;
+        EXPECT_TRUE(ReadExchangeFile(path(name).string(), f, fault)) << static_cast<int>(fault.what);
         return f;
     }
 
