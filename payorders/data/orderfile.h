@@ -187,7 +187,8 @@ public:
     // The name as the desk shows it, cp866.
     std::string displayName() const;
     IoStatus status() const { return status_; }
-    int lastErrno() const { return errno_; }
+    // The system's error number behind a failed status (0 when there is none).
+    int errorInfo() const { return errno_; }
     // What the open found of today's requisites.
     RequisitesBlock requisitesBlock() const { return block_; }
     // Opened for reading only: saves are refused, changes stay in memory.
