@@ -4,13 +4,13 @@
 #include <array>
 #include <ostream>
 
-std::string_view IoStatusName(IoStatus status) {
-    static constexpr std::array<std::string_view, 10> kNames = {
+const char* IoStatusName(IoStatus status) {
+    static constexpr std::array<const char*, 10> kNames = {
         "Ok",        "NoMemory",  "BadSignature", "ReadPastEnd", "UnknownType",
         "BadData",   "OpenError", "ReadError",    "WriteError",  "SeekError",
     };
     const auto i = static_cast<std::size_t>(status);
-    return i < kNames.size() ? kNames[i] : std::string_view("IoStatus?");
+    return i < kNames.size() ? kNames[i] : "IoStatus?";
 }
 
 std::ostream& operator<<(std::ostream& out, IoStatus status) { return out << IoStatusName(status); }

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <string_view>
 
 enum class IoStatus : uint8_t {
     Ok = 0,
@@ -29,5 +28,5 @@ enum class IoStatus : uint8_t {
 };
 
 // The enumerator's name ("ReadError"), for the tests' failure messages.
-std::string_view IoStatusName(IoStatus status);
+const char* IoStatusName(IoStatus status);
 std::ostream& operator<<(std::ostream& out, IoStatus status);

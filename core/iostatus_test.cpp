@@ -37,7 +37,7 @@ TEST(IoStatus, EveryStatusPrintsItsOwnName) {
     EXPECT_EQ(seen.size(), std::size(cases));
     // Ok is the zero every "nothing failed" test relies on.
     EXPECT_EQ(static_cast<int>(IoStatus::Ok), 0);
-    EXPECT_EQ(IoStatusName(static_cast<IoStatus>(200)), "IoStatus?");
+    EXPECT_STREQ(IoStatusName(static_cast<IoStatus>(200)), "IoStatus?");
 }
 
 }  // namespace
