@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ExchangeFile read;
     ExchangeFault fault;
-    if (!ParseExchangeFile(bytes, read, fault)) {
+    if (ParseExchangeFile(bytes, read, fault) != IoStatus::Ok) {
         FUZZ_CHECK(fault.what != ExchangeProblem::None && !ExchangeFaultText(fault).empty());
         return 0;
     }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string image;
     FUZZ_CHECK(ExchangeFileImage(read.orders, options, image, fault));
     ExchangeFile back;
-    FUZZ_CHECK(ParseExchangeFile(image, back, fault));
+    FUZZ_CHECK(ParseExchangeFile(image, back, fault) == IoStatus::Ok);
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
     for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));

@@ -178,14 +178,15 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
 
 // ---- the crash-safe write of a new image ----
 
-bool saveImage(const std::string& path, std::string_view image) {
+IoStatus saveImage(const std::string& path, std::string_view image) {
     // A file already there keeps its owner and bits; a link stays a link.
     SafeSave save;
-    if (!save.begin(path) || !save.append(image) || !save.commit()) {
+    const bool begun = save.begin(path);
+    if (!begun || !save.append(image) || !save.commit()) {
         errno = save.error() ? save.error() : EIO;
-        return false;
+        return begun ? IoStatus::WriteError : IoStatus::OpenError;
     }
-    return true;
+    return IoStatus::Ok;
 }
 
 // ---- reading ----
@@ -471,17 +472,21 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     return true;
 }
 
-bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                       const ExchangeOptions& options, ExchangeFault& fault) {
+IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+                           const ExchangeOptions& options, ExchangeFault& fault) {
     std::string image;
-    if (!ExchangeFileImage(orders, options, image, fault)) return false;
-    if (saveImage(path, image)) return true;
-    fault = ExchangeFault{};
-    fault.what = ExchangeProblem::Unwritten;
-    return false;
+    if (!ExchangeFileImage(orders, options, image, fault)) return IoStatus::BadData;
+    const IoStatus status = saveImage(path, image);
+    if (status != IoStatus::Ok) {
+        fault = ExchangeFault{};
+        fault.what = ExchangeProblem::Unwritten;
+    }
+    return status;
 }
 
-bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
+namespace {
+
+bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
     out = ExchangeFile{};
     fault = ExchangeFault{};
     std::vector<RawLine> raw;
@@ -546,7 +551,14 @@ bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault&
     return true;
 }
 
-bool ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault) {
+}  // namespace
+
+IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
+    if (parse(bytes, out, fault)) return IoStatus::Ok;
+    return fault.what == ExchangeProblem::NotAnExchangeFile ? IoStatus::BadSignature : IoStatus::BadData;
+}
+
+IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault) {
     fault = ExchangeFault{};
     fault.what = ExchangeProblem::Unreadable;
     // A FIFO or a device given by mistake must not hang: only a regular file is read.
@@ -554,7 +566,7 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault&
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        return false;
+        return IoStatus::OpenError;
     }
     std::string bytes;
     char buf[65536];
@@ -563,7 +575,7 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault&
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return false;
+            return IoStatus::ReadError;
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));

@@ -132,7 +132,7 @@ protected:
         demoDir_ = new fs::path(::mkdtemp(tmpl.data()));
         const std::string cmd = std::string(DEMO_DATA_BINARY) + " " + demoDir_->string() + " >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        int status = -1;
+        IoStatus status = IoStatus::ReadError;
         auto list = parseOrderFile(readBytes(*demoDir_ / "DEMO.PLA"), &status);
         ASSERT_NE(list, nullptr) << status;
         demo_ = new std::vector<PaymentOrder>(OrdersToExport(*list, false));
@@ -330,7 +330,7 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
         ExchangeFault fault;
-        ASSERT_TRUE(WriteExchangeFile(file.string(), demo(), options(encoding), fault)) << static_cast<int>(fault.what);
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), fault), IoStatus::Ok) << static_cast<int>(fault.what);
         const IndependentRead r = readIndependently(readBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -358,7 +358,7 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
         ExchangeFault fault;
         ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, fault)) << static_cast<int>(fault.what);
         ExchangeFile read;
-        ASSERT_TRUE(ParseExchangeFile(image, read, fault)) << static_cast<int>(fault.what);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         EXPECT_EQ(read.encoding, e);
         ASSERT_EQ(read.orders.size(), demo().size());
         for (std::size_t i = 0; i < demo().size(); ++i) {
@@ -503,7 +503,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
         // Our own reader takes every requisite back, and the old fields hold what of them fits.
         ExchangeFile read;
-        ASSERT_TRUE(ParseExchangeFile(image, read, fault)) << static_cast<int>(fault.what);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         PartyRequisites payer = edge.payer, recipient = edge.recipient;
         payer.name = cp("ООО \"Альфа\" филиал N 2");
         payer.secondNo = recipient.secondNo = 0;  // not in the file
@@ -553,13 +553,13 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         c.spoil(orders[3]);
         for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
             ExchangeFault fault;
-            const bool written = WriteExchangeFile(file.string(), orders, options(e), fault);
+            const IoStatus written = WriteExchangeFile(file.string(), orders, options(e), fault);
             if (e == ExchangeEncoding::Dos && !c.dosToo) {
-                EXPECT_TRUE(written) << static_cast<int>(fault.what);
+                EXPECT_EQ(written, IoStatus::Ok) << static_cast<int>(fault.what);
                 fs::remove(file);
                 continue;
             }
-            EXPECT_FALSE(written);
+            EXPECT_EQ(written, IoStatus::BadData);
             EXPECT_EQ(fault.number, 4);
             if (const OrderField* f = std::get_if<OrderField>(&c.field)) {
                 EXPECT_EQ(fault.what, ExchangeProblem::OrderRefused);
@@ -576,7 +576,7 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += cp("■");
     ExchangeFault fault;
-    EXPECT_FALSE(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault));
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault), IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
     EXPECT_EQ(fault.byte, static_cast<uint8_t>(cp("■")[0]));
     EXPECT_EQ(readBytes(file), "old");
@@ -589,7 +589,7 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string image;
     ExchangeFault fault;
-    ASSERT_TRUE(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault));
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault), IoStatus::Ok);
     ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, fault));
     EXPECT_EQ(readBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -601,7 +601,8 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::create_directories(dir / "SUB.TXT");
     ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
     for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
-        EXPECT_FALSE(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault));
+        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault),
+                  IoStatus::OpenError);
         EXPECT_EQ(fault.what, ExchangeProblem::Unwritten);  // the file's write error
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
@@ -624,14 +625,16 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         const char* what;
         std::string from, to;
         ExchangeProblem problem;
-        int line = 0;             // 0: not asked
+        int line = 0;               // 0: not asked
         const char* key = nullptr;  // nullptr: not asked
         uint8_t byte = 0;
+        IoStatus status = IoStatus::BadData;
     };
     using P = ExchangeProblem;
     const Case cases[] = {
         {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), P::NoCrLf, 12},
-        {"not an exchange file", "1CClientBankExchange", "1CClientBank", P::NotAnExchangeFile, 1},
+        {"not an exchange file", "1CClientBankExchange", "1CClientBank", P::NotAnExchangeFile, 1, nullptr, 0,
+         IoStatus::BadSignature},
         {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), P::NoEncodingLine},
         {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), P::EncodingMismatch, 3, "Кодировка"},
         {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), P::NotASum, 15, "Сумма"},
@@ -660,7 +663,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(good.find(c.from), std::string::npos);
         ExchangeFile read;
-        EXPECT_FALSE(ParseExchangeFile(replaced(good, c.from, c.to), read, fault));
+        EXPECT_EQ(ParseExchangeFile(replaced(good, c.from, c.to), read, fault), c.status);
         EXPECT_EQ(fault.what, c.problem) << static_cast<int>(fault.what);
         if (c.line) {
             EXPECT_EQ(fault.line, c.line);
@@ -684,13 +687,13 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
                     w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
                       "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
     ExchangeFile read;
-    ASSERT_TRUE(ReadExchangeFile(file.string(), read, fault)) << static_cast<int>(fault.what);
+    ASSERT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
     ASSERT_EQ(read.orders.size(), 1u);
     EXPECT_EQ(read.orders[0].number, 1);
     std::ofstream(file, std::ios::binary) << "1CClientBankExchange\r\n";
-    EXPECT_FALSE(ReadExchangeFile(file.string(), read, fault));
+    EXPECT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NoEncodingLine);
-    EXPECT_FALSE(ReadExchangeFile((dir / "none").string(), read, fault));
+    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, fault), IoStatus::OpenError);
     EXPECT_EQ(fault.what, ExchangeProblem::Unreadable);  // the file's load error
 }
 

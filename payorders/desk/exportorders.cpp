@@ -96,7 +96,7 @@ int ExportOrders(OrderListWindow& window) {
         return 0;
 
     ExchangeFault fault;
-    if (!WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, fault)) {
+    if (WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, fault) != IoStatus::Ok) {
         messageBox(ExchangeWriteText(cp866::fromUtf8(fsName), fault), mfError | mfCancelButton);
         return 0;
     }

@@ -46,7 +46,7 @@ struct ExportTest : DeskFixture {
     ExchangeFile readBack(const std::string& name) const {
         ExchangeFile f;
         ExchangeFault fault;
-        EXPECT_TRUE(ReadExchangeFile(path(name).string(), f, fault)) << static_cast<int>(fault.what);
+        EXPECT_EQ(ReadExchangeFile(path(name).string(), f, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         return f;
     }
 

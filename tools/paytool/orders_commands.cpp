@@ -396,7 +396,7 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         return writeOut(image, out, err);
     }
-    if (!WriteExchangeFile(output, orders, how, fault)) {
+    if (WriteExchangeFile(output, orders, how, fault) != IoStatus::Ok) {
         err << "paytool: " << plainMessage(ExchangeWriteText(cp866::fromUtf8(output), fault)) << "\n";
         return kExitFile;
     }
@@ -414,7 +414,7 @@ int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::
     if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
     ExchangeFile f;
     ExchangeFault fault;
-    if (!ReadExchangeFile(line.operands[0], f, fault)) {
+    if (ReadExchangeFile(line.operands[0], f, fault) != IoStatus::Ok) {
         err << "paytool: " << plainMessage(ExchangeReadText(cp866::fromUtf8(line.operands[0]), fault)) << "\n";
         return kExitFile;
     }
