@@ -9,9 +9,16 @@
 //   ChoiceColumn 1, an index into its labels, "???" past them (centred)
 // Each leaf also takes one separator column on the screen: its `width` is the content width + 1.
 //
+// A leaf of a tree laid over a record names the field it shows (an offset of employee_record.h
+// or period_table.h). Its place in the row still comes from its position in the tree, so the
+// root checks, when it is built, that every leaf lies exactly over the field it names and that
+// the leaves cover the slice: a column inserted, moved or resized without its field fails there
+// and is never drawn or edited over the wrong bytes.
+//
 // Trees are written from their last node backwards: every constructor takes the next sibling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +30,21 @@
 namespace payroll {
 
 enum class Alignment { Centred, Right };
+
+// The field offset of a leaf that names none (a tree not laid over a record, or over a run of
+// figures that only the tree's order tells apart).
+inline constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+// What a tree's rows are cut from: `size` bytes from offset `start` of a record part. Over
+// named fields every leaf names the one it shows; over a run only the size is known.
+struct RowLayout {
+    std::size_t start = 0;
+    std::size_t size = 0;
+    bool named = false;
+
+    static constexpr RowLayout fields(std::size_t start, std::size_t size) { return {start, size, true}; }
+    static constexpr RowLayout run(std::size_t size) { return {0, size, false}; }
+};
 
 class ColumnNode {
 public:
@@ -36,6 +58,8 @@ public:
     int contentWidth() const { return width_ - 1; }
     int dataSize() const { return dataSize_; }
     int dataOffset() const { return dataOffset_; }
+    // The record field the leaf shows, kNoField when it names none.
+    std::size_t field() const { return field_; }
     const ColumnNode* next() const { return next_.get(); }
     const ColumnNode* children() const { return children_.get(); }
     const ColumnNode* nextLeaf() const { return nextLeaf_; }
@@ -58,7 +82,7 @@ public:
 
 protected:
     ColumnNode(bool leaf, Alignment a, std::string_view title, int titleLines, int width, int dataSize,
-               std::unique_ptr<ColumnNode> next);
+               std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
 
     friend class HeaderRoot;
     friend std::unique_ptr<ColumnNode> makeGroup(std::string_view, int, std::unique_ptr<ColumnNode>,
@@ -72,6 +96,7 @@ protected:
     int width_;
     int dataSize_;
     int dataOffset_ = 0;
+    std::size_t field_;
     std::unique_ptr<ColumnNode> next_;
     std::unique_ptr<ColumnNode> children_;
     const ColumnNode* nextLeaf_ = nullptr;
@@ -86,7 +111,11 @@ struct ChoiceLabel {
 // The root of a tree: a group without a title that also knows the header height and the leaves.
 class HeaderRoot : public ColumnNode {
 public:
+    // A tree of its own rows, which no record says anything about.
     explicit HeaderRoot(std::unique_ptr<ColumnNode> first);
+    // A tree laid over a record: throws std::logic_error, naming the first leaf out of place,
+    // when the leaves do not lie over the layout as it says.
+    HeaderRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout);
 
     int headerRows() const { return headerRows_; }
     const ColumnNode* firstLeaf() const { return firstLeaf_; }
@@ -102,6 +131,8 @@ public:
     void drawDataRow(LineBuffer& line, const uint8_t* rowData) const;
 
 private:
+    void checkLayout(const RowLayout& layout) const;
+
     int headerRows_ = 1;
     const ColumnNode* firstLeaf_ = nullptr;
 };
@@ -115,19 +146,26 @@ struct IntegerRange {
 IntegerRange IntegerRangeOf(int dataSize);
 
 // ---- constructors ----
+// A leaf's last argument is the record field it shows, for a tree laid over named fields.
 std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
                                       std::unique_ptr<ColumnNode> next);
 std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next);
 std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
-                                       std::unique_ptr<ColumnNode> next);
+                                       std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
 std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
-                                      std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next);
+                                      std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                       std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                    std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field = kNoField);
 std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first);
+std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout);
 
 // A text centred in `width` columns as the cells centre it: left padding
 // (width + 1 − length) div 2, the rest blanks, then cut to `width`.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 
 #include "core/cp866.h"
 #include "core/lebytes.h"
@@ -47,6 +49,60 @@ TEST(PayrollColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
     EXPECT_EQ(t->leafAt(5, &start), leaves[1]);  // the separator column belongs to its leaf
     EXPECT_EQ(start, 3);
     EXPECT_EQ(t->leafAt(10), nullptr);
+}
+
+// Over named fields every leaf must lie on the field it names and the leaves cover the slice:
+// a slice of 7 bytes from record offset 10, a byte at 10 and a real at 11.
+TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
+    constexpr std::size_t kByteField = 10, kRealField = 11;
+    const RowLayout fields = RowLayout::fields(kByteField, 7);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<ColumnNode>()> leaves;
+        RowLayout layout;
+        bool refused;
+    } cases[] = {
+        {"as the record says", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); },
+         fields, false},
+        {"moved: the two swapped", [&] { return makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField); },
+         fields, true},
+        {"a column inserted before them",
+         [&] {
+             return makeByte("new", 3, 1, makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField),
+                             kByteField);
+         },
+         RowLayout::fields(kByteField, 8), true},
+        {"a column naming no field", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); }, fields,
+         true},
+        {"a column resized: an Int16 for the byte",
+         [&] { return makeInt("b", 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); }, fields, true},
+        {"the slice not covered", [&] { return makeByte("b", 3, 1, nullptr, kByteField); }, fields, true},
+        {"inside a group", [&] {
+             return makeGroup("g", 1, makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField), nullptr);
+         }, fields, true},
+        {"a run of its size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(7), false},
+        {"a run of another size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(12),
+         true},
+        {"a field named over a run", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); },
+         RowLayout::run(7), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused) {
+            EXPECT_THROW(makeRoot(c.leaves(), c.layout), std::logic_error);
+            continue;
+        }
+        const auto t = makeRoot(c.leaves(), c.layout);
+        EXPECT_EQ(t->leaves().at(1)->dataOffset(), 1);
+        EXPECT_EQ(t->leaves().at(1)->field(), c.layout.named ? kRealField : kNoField);
+    }
+    // The refusal names the first column out of place and where it lies.
+    try {
+        makeRoot(cases[1].leaves(), fields);
+        ADD_FAILURE() << "a moved column was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "column tree: column \"m\" at byte 10 shows the field at 11");
+    }
 }
 
 TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {

@@ -29,125 +29,155 @@ std::unique_ptr<ColumnNode> chain(const std::vector<Column>& columns) {
 Column group(std::string_view title, std::vector<Column> children, int titleLines = 1) {
     return [=](std::unique_ptr<ColumnNode> next) { return makeGroup(title, titleLines, chain(children), std::move(next)); };
 }
-Column money8(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney8(title, 1, std::move(next)); };
+// Each leaf names the record field it shows (kNoField for a figure of a summary run).
+Column money8(std::string_view title, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney8(title, 1, std::move(next), field); };
 }
-Column money(std::string_view title, int width, int decimals) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney(title, width, decimals, 1, std::move(next)); };
+Column money(std::string_view title, int width, int decimals, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney(title, width, decimals, 1, std::move(next), field); };
 }
-Column byteCol(std::string_view title, int width) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeByte(title, width, 1, std::move(next)); };
+Column byteCol(std::string_view title, int width, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeByte(title, width, 1, std::move(next), field); };
 }
-Column intCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeInt(title, 1, std::move(next)); };
+Column intCol(std::string_view title, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeInt(title, 1, std::move(next), field); };
 }
-Column longCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeLong(title, 1, std::move(next)); };
+Column longCol(std::string_view title, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeLong(title, 1, std::move(next), field); };
 }
-Column boolCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeBool(title, 1, std::move(next)); };
+Column boolCol(std::string_view title, std::size_t field) {
+    return [=](std::unique_ptr<ColumnNode> next) { return makeBool(title, 1, std::move(next), field); };
 }
-Column choice(std::string_view title, std::vector<std::string_view> labels) {
+Column choice(std::string_view title, std::vector<std::string_view> labels, std::size_t field) {
     return [=](std::unique_ptr<ColumnNode> next) {
         std::unique_ptr<ChoiceLabel> list;
         for (auto it = labels.rbegin(); it != labels.rend(); ++it) list = makeLabel(*it, std::move(list));
-        return makeChoice(title, 1, std::move(list), std::move(next));
+        return makeChoice(title, 1, std::move(list), std::move(next), field);
     };
 }
+// A figure of a summary run, which only its place in the run tells from the others.
+Column figure(std::string_view title) { return money8(title, kNoField); }
 std::vector<Column> each(std::vector<std::string_view> titles, const std::function<Column(std::string_view)>& kind) {
     std::vector<Column> out;
     for (auto t : titles) out.push_back(kind(t));
     return out;
 }
+// The columns of an array field, the i-th title showing element i.
+std::vector<Column> eachElement(std::vector<std::string_view> titles,
+                                const std::function<Column(std::string_view, int)>& element) {
+    std::vector<Column> out;
+    for (std::size_t i = 0; i < titles.size(); ++i) out.push_back(element(titles[i], static_cast<int>(i)));
+    return out;
+}
 
 std::unique_ptr<HeaderRoot> staffInfoTree() {
+    using namespace stored;
+    auto writ = [](std::string_view t, int i) { return money8(t, writs + 6 * static_cast<std::size_t>(i)); };
     return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("Кат"_cp, 3),
-        group("Тариф"_cp, {choice("Тип"_cp, {"Оклад"_cp, "Поврем"_cp}), money8("Начало"_cp), money8("Новое"_cp),
-                           byteCol("Чис"_cp, 3)}),
-        choice("Премия"_cp, {"Есть"_cp, "Нет"_cp, "Перев"_cp, "Уволен"_cp}),
-        group("Исполнительные листы"_cp, each({"Первый"_cp, "Второй"_cp, "Третий"_cp, "Послед"_cp}, money8)),
-        group("Надбавки"_cp, {money8("За классность"_cp), money8("За н/н раб день"_cp), money8("За работу с РВ"_cp),
-                              money8("За тяжелые ус/т"_cp), money8("За бригадирство"_cp), boolCol("Поле"_cp),
-                              boolCol("Пенсия"_cp), money8("Персональная"_cp)}),
-    }));
+        longCol(" Табельный номер"_cp, personnelNo),
+        byteCol("Кат"_cp, 3, category),
+        group("Тариф"_cp, {choice("Тип"_cp, {"Оклад"_cp, "Поврем"_cp}, tariffKind), money8("Начало"_cp, rateStart),
+                           money8("Новое"_cp, rateNew), byteCol("Чис"_cp, 3, rateChangeDay)}),
+        choice("Премия"_cp, {"Есть"_cp, "Нет"_cp, "Перев"_cp, "Уволен"_cp}, bonusState),
+        group("Исполнительные листы"_cp, eachElement({"Первый"_cp, "Второй"_cp, "Третий"_cp, "Послед"_cp}, writ)),
+        group("Надбавки"_cp, {money8("За классность"_cp, allowClass), money8("За н/н раб день"_cp, allowIrregularDay),
+                              money8("За работу с РВ"_cp, allowRadioactive),
+                              money8("За тяжелые ус/т"_cp, allowHardConditions),
+                              money8("За бригадирство"_cp, allowForeman), boolCol("Поле"_cp, fieldWork),
+                              boolCol("Пенсия"_cp, pensioner), money8("Персональная"_cp, personalAllowance)}),
+    }), RowLayout::fields(card, cardSize));
 }
 
 std::unique_ptr<HeaderRoot> timesheetTree() {
-    auto byte2 = [](std::string_view t) { return byteCol(t, 2); };
-    auto byte3 = [](std::string_view t) { return byteCol(t, 3); };
+    using namespace stored;
+    auto absence = [](std::string_view t, int i) { return byteCol(t, 2, absenceDays + static_cast<std::size_t>(i)); };
+    auto grade = [](std::string_view t, int i) { return byteCol(t, 3, highAltitudePct + static_cast<std::size_t>(i)); };
     return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("По календарю"_cp, 6),
-        group("Отработано"_cp, {group("Повременно"_cp, {byteCol("Дни"_cp, 3), intCol("Часы"_cp)}),
-                                byteCol("Сдельно Дни"_cp, 7)}),
-        byteCol("Полевое довольствие"_cp, 4),
-        group("Дни неявок"_cp, each({"О"_cp, "Е"_cp, "П"_cp, "Б"_cp, "КГ"_cp, "У"_cp, "Н"_cp, "Р"_cp, "Д"_cp, "УД"_cp}, byte2)),
-        byteCol("Праздничные часы"_cp, 4),
-        byteCol("Проезд вахт"_cp, 4),
-        byteCol("Норматив"_cp, 4),
-        group("Высокогорные %"_cp, each({"I", "II", "III", "IV"}, byte3)),
-        byteCol("Работа c РВ"_cp, 6),
-    }));
+        longCol(" Табельный номер"_cp, sheetPersonnelNo),
+        byteCol("По календарю"_cp, 6, calendarDays),
+        group("Отработано"_cp, {group("Повременно"_cp, {byteCol("Дни"_cp, 3, timeDays), intCol("Часы"_cp, timeHours)}),
+                                byteCol("Сдельно Дни"_cp, 7, pieceDays)}),
+        byteCol("Полевое довольствие"_cp, 4, fieldAllowanceDays),
+        group("Дни неявок"_cp,
+              eachElement({"О"_cp, "Е"_cp, "П"_cp, "Б"_cp, "КГ"_cp, "У"_cp, "Н"_cp, "Р"_cp, "Д"_cp, "УД"_cp}, absence)),
+        byteCol("Праздничные часы"_cp, 4, holidayHours),
+        byteCol("Проезд вахт"_cp, 4, shiftTravelDays),
+        byteCol("Норматив"_cp, 4, normDays),
+        group("Высокогорные %"_cp, eachElement({"I", "II", "III", "IV"}, grade)),
+        byteCol("Работа c РВ"_cp, 6, radioactiveWorkDays),
+    }), RowLayout::fields(timesheet, timesheetSize));
 }
 
 std::unique_ptr<HeaderRoot> resultsTree() {
-    std::vector<Column> accruals = each({"Сдельно"_cp, "По врем."_cp, "Дополнит"_cp, "За класс"_cp, "Прочие 1"_cp,
-                                         "В/Горные"_cp, "Р/Коэфф"_cp, "Прочие 2"_cp},
-                                        money8);
-    accruals.push_back(group("СоцСтрах"_cp, {byteCol("Дни"_cp, 3), money8("Сумма"_cp)}));
-    accruals.push_back(group("Отпускные"_cp, {byteCol("Дни"_cp, 3), money8("Сумма"_cp)}));
-    accruals.push_back(money8("Полевое"_cp));
-    accruals.push_back(money("   Всего  начисленно"_cp, 10, 2));
-    std::vector<Column> deductions =
-        each({"За 1 пол"_cp, "За 2 пол"_cp, "Под/нал"_cp, "Исп/лист"_cp, "Депонент"_cp, "Остальн"_cp}, money8);
-    deductions.push_back(money("   Всего  удержано"_cp, 10, 2));
+    using namespace results;
+    const std::vector<Column> accruals = {
+        money8("Сдельно"_cp, payPiece),
+        money8("По врем."_cp, payTime),
+        money8("Дополнит"_cp, payExtra),
+        money8("За класс"_cp, payClass),
+        money8("Прочие 1"_cp, payOther1),
+        money8("В/Горные"_cp, payHighAltitude),
+        money8("Р/Коэфф"_cp, payDistrict),
+        money8("Прочие 2"_cp, payOther2),
+        group("СоцСтрах"_cp, {byteCol("Дни"_cp, 3, sickDays), money8("Сумма"_cp, sickPay)}),
+        group("Отпускные"_cp, {byteCol("Дни"_cp, 3, vacationDays), money8("Сумма"_cp, vacationPay)}),
+        money8("Полевое"_cp, fieldPay),
+        money("   Всего  начисленно"_cp, 10, 2, totalAccrued),
+    };
+    const std::vector<Column> deductions = {
+        money8("За 1 пол"_cp, dedFirstHalf),   money8("За 2 пол"_cp, dedSecondHalf),
+        money8("Под/нал"_cp, dedIncomeTax),    money8("Исп/лист"_cp, dedWrits),
+        money8("Депонент"_cp, dedDeposited),   money8("Остальн"_cp, dedOther),
+        money("   Всего  удержано"_cp, 10, 2, totalDeducted),
+    };
     return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("Кат"_cp, 3),
-        money8("Оклад"_cp),
-        money("Числ"_cp, 4, 1),
-        byteCol("Раб"_cp, 3),
-        group("Неявки"_cp, {byteCol("Б/С"_cp, 3), byteCol("Л"_cp, 2)}),
-        money("Остаток"_cp, 7, 2),
+        longCol(" Табельный номер"_cp, resPersonnelNo),
+        byteCol("Кат"_cp, 3, resCategory),
+        money8("Оклад"_cp, salary),
+        money("Числ"_cp, 4, 1, headcountShare),
+        byteCol("Раб"_cp, 3, workedDays),
+        group("Неявки"_cp, {byteCol("Б/С"_cp, 3, absSickDays), byteCol("Л"_cp, 2, absLeaveDays)}),
+        money("Остаток"_cp, 7, 2, balanceStart),
         group("Начисления"_cp, accruals),
         group("Удержания"_cp, deductions),
-        money("Остаток"_cp, 7, 2),
-    }));
+        money("Остаток"_cp, 7, 2, balanceEnd),
+    }), RowLayout::fields(0, kResultsSize));
 }
+
+// The payroll fund, each accrual row and the headcount are runs of the same eight figures.
+static_assert(period::fundSize == period::accrualRowSize && period::headcountSize == period::fundSize);
 
 std::unique_ptr<HeaderRoot> categoriesTree() {
     return makeRoot(chain({
         group("По категориям"_cp, each({"ИТР"_cp, "Служащие"_cp, "Рабочие"_cp, "МОП"_cp, "Сл.Итрнп"_cp, "Раб.Нп"_cp,
                                         "Охрана"_cp},
-                                       money8)),
-        money8("Итого"_cp),
-    }));
+                                       figure)),
+        figure("Итого"_cp),
+    }), RowLayout::run(period::fundSize));
 }
 
 std::unique_ptr<HeaderRoot> deductionsTree() {
     return makeRoot(chain({
-        group("Остаток на начало"_cp, {money8("За раб"_cp), money8("За пердп"_cp)}),
-        money8(" Всего  начисленно"_cp),
+        group("Остаток на начало"_cp, {figure("За раб"_cp), figure("За пердп"_cp)}),
+        figure(" Всего  начисленно"_cp),
         group("Удержания"_cp, each({"Касса"_cp, "Аккредитив"_cp, "П/Налог"_cp, "Исп/Лист"_cp, "Гостстрах"_cp,
                                     "Депонент"_cp, "Ссуда"_cp, "П/Перев"_cp, "Погашение"_cp, "Кв/Плата"_cp,
                                     "Питание"_cp, "Профсоюз"_cp, "П/Почте"_cp},
-                                   money8)),
-        money8(" Итого  удержано"_cp),
-        group("Остаток на конец"_cp, {money8("За раб"_cp), money8("К выдаче"_cp)}),
-    }));
+                                   figure)),
+        figure(" Итого  удержано"_cp),
+        group("Остаток на конец"_cp, {figure("За раб"_cp), figure("К выдаче"_cp)}),
+    }), RowLayout::run(kDeductionsSize));
 }
 
 std::unique_ptr<HeaderRoot> sickLeaveTree() {
     auto pair = [](std::string_view title) {
-        return group(title, {byteCol("Дни"_cp, 5), money("Сумма"_cp, 13, 2)}, 2);
+        return group(title, {byteCol("Дни"_cp, 5, kNoField), money("Сумма"_cp, 13, 2, kNoField)}, 2);
     };
     return makeRoot(chain({
         pair(" Производственные  травмы"_cp),
         pair("За счет СоцСтраха"_cp),
         pair("По берем. и родам"_cp),
-    }));
+    }), RowLayout::run(period::sickLeaveSize));
 }
 
 }  // namespace
