@@ -52,6 +52,8 @@ void ColumnNode::space(uint8_t*, bool) const {}
 
 namespace {
 
+int sizeOf(CellKind kind) { return static_cast<int>(cellSize(kind)); }
+
 // Number texts: blanks removed, upper case with look-alikes Latin, the letter O read as 0, an
 // empty text read as 0; a money text also takes the comma for the point.
 ShortString normaliseNumber(std::string_view text, bool money) {
@@ -90,7 +92,7 @@ class MoneyColumn : public ColumnNode {
 public:
     MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next,
                 std::size_t field)
-        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next), field),
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, sizeOf(CellKind::Money), std::move(next), field),
           decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
@@ -174,7 +176,7 @@ public:
 class BoolColumn : public ColumnNode {
 public:
     BoolColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next, std::size_t field)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, 1, std::move(next), field) {}
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, sizeOf(CellKind::Bool), std::move(next), field) {}
     std::string format(const uint8_t* row) const override {
         return CentreText(row[dataOffset_] != 0 ? "Да"_cp : "Нет"_cp, contentWidth());
     }
@@ -202,7 +204,8 @@ class ChoiceColumn : public ColumnNode {
 public:
     ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next,
                  std::size_t field)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, 1, std::move(next), field), list_(std::move(labels)) {
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, sizeOf(CellKind::Choice), std::move(next), field),
+          list_(std::move(labels)) {
         std::size_t longest = 0;
         for (const ChoiceLabel* l = list_.get(); l; l = l->next.get()) {
             labels_.push_back(l->text);
@@ -398,19 +401,68 @@ std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std
 }
 std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, width, 1, titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, width, sizeOf(CellKind::Byte), titleLines, std::move(next), field);
 }
 std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                     std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, 6, 2, titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, 6, sizeOf(CellKind::Int), titleLines, std::move(next), field);
 }
 std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, 11, 4, titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, 11, sizeOf(CellKind::Long), titleLines, std::move(next), field);
 }
 std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
 std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) {
     return std::make_unique<HeaderRoot>(std::move(first), layout);
+}
+
+namespace {
+
+std::unique_ptr<ColumnNode> outlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i);
+
+// One entry of an outline as a node before `next`, a group over its children.
+std::unique_ptr<ColumnNode> outlineNode(const ColumnOutline& c, std::unique_ptr<ColumnNode> children,
+                                        std::unique_ptr<ColumnNode> next) {
+    switch (c.kind) {
+        case CellKind::Group: return makeGroup(c.title, c.titleLines, std::move(children), std::move(next));
+        case CellKind::Money: return makeMoney(c.title, c.width, c.decimals, c.titleLines, std::move(next), c.field);
+        case CellKind::Byte: return makeByte(c.title, c.width, c.titleLines, std::move(next), c.field);
+        case CellKind::Int: return makeInt(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Long: return makeLong(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Bool: return makeBool(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Choice: {
+            std::unique_ptr<ChoiceLabel> labels;
+            for (auto it = c.labels.rbegin(); it != c.labels.rend(); ++it) labels = makeLabel(*it, std::move(labels));
+            return makeChoice(c.title, c.titleLines, std::move(labels), std::move(next), c.field);
+        }
+    }
+    return next;
+}
+
+// The entries at outline[i]'s depth from i to the end of their parent, as a chain of siblings;
+// `i` is left after the last of them and their children.
+std::unique_ptr<ColumnNode> outlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i) {
+    const int depth = outline[i].depth;
+    std::vector<std::pair<const ColumnOutline*, std::unique_ptr<ColumnNode>>> level;
+    while (i < outline.size() && outline[i].depth == depth) {
+        const ColumnOutline& c = outline[i++];
+        std::unique_ptr<ColumnNode> children;
+        if (i < outline.size() && outline[i].depth > depth) children = outlineSiblings(outline, i);
+        level.emplace_back(&c, std::move(children));
+    }
+    std::unique_ptr<ColumnNode> next;
+    for (auto it = level.rbegin(); it != level.rend(); ++it)
+        next = outlineNode(*it->first, std::move(it->second), std::move(next));
+    return next;
+}
+
+}  // namespace
+
+std::unique_ptr<HeaderRoot> makeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout) {
+    if (!outlineWellFormed(outline)) throw std::logic_error("column tree: an outline with a level skipped or a group empty");
+    std::size_t i = 0;
+    auto first = outlineSiblings(outline, i);
+    return makeRoot(std::move(first), layout);
 }
 
 }  // namespace payroll

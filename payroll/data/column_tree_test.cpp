@@ -105,6 +105,35 @@ TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
     }
 }
 
+// An outline is checked while compiling: these asserts are its test. A byte at record offset
+// 10 and a real at 11, on a slice of 7 bytes from 10.
+constexpr RowLayout kSevenFromTen = RowLayout::fields(10, 7);
+constexpr ColumnOutline kPlaced[] = {byteOf(0, "b", 3, 10), groupOf(0, "g"), money8Of(1, "m", 11)};
+constexpr ColumnOutline kSwapped[] = {money8Of(0, "m", 11), byteOf(0, "b", 3, 10)};
+constexpr ColumnOutline kUnnamed[] = {byteOf(0, "b", 3), money8Of(0, "m")};
+constexpr ColumnOutline kEmptyGroup[] = {groupOf(0, "g"), byteOf(0, "b", 3)};
+constexpr ColumnOutline kLevelSkipped[] = {groupOf(0, "g"), byteOf(2, "b", 3)};
+constexpr ColumnOutline kUnderALeaf[] = {byteOf(0, "b", 3), byteOf(1, "c", 3)};
+static_assert(outlineWellFormed(kPlaced) && outlineLiesOn(kPlaced, kSevenFromTen));
+static_assert(!outlineLiesOn(kSwapped, kSevenFromTen));
+static_assert(!outlineLiesOn(kPlaced, RowLayout::fields(10, 8)), "the slice not covered");
+static_assert(!outlineLiesOn(kUnnamed, kSevenFromTen) && outlineLiesOn(kUnnamed, RowLayout::run(7)));
+static_assert(!outlineLiesOn(kPlaced, RowLayout::run(7)), "fields named over a run");
+static_assert(!outlineWellFormed(kEmptyGroup) && !outlineWellFormed(kLevelSkipped) && !outlineWellFormed(kUnderALeaf));
+
+TEST(PayrollColumnTree, AnOutlineBuildsTheTreeItSpells) {
+    constexpr ColumnOutline small[] = {groupOf(0, "AB"), byteOf(1, "x", 2), byteOf(1, "y", 2), byteOf(0, "z", 3)};
+    const auto t = makeRoot(small, RowLayout::run(3));
+    EXPECT_EQ(Header(*t), Header(*Small()));
+    EXPECT_EQ(leafPathTitles(*t), (std::vector<std::string>{"AB / x", "AB / y", "z"}));
+    const auto placed = makeRoot(kPlaced, kSevenFromTen);
+    EXPECT_EQ(placed->leaves().at(1)->field(), 11u);
+    EXPECT_EQ(placed->leaves().at(1)->dataOffset(), 1);
+    // Out of form it is refused at run time too, where no static_assert stood beside it.
+    EXPECT_THROW(makeRoot(kUnderALeaf, RowLayout::run(2)), std::logic_error);
+    EXPECT_THROW(makeRoot(kSwapped, kSevenFromTen), std::logic_error);
+}
+
 TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {
     auto t = Small();
     EXPECT_EQ(Header(*t), (std::vector<std::string>{
