@@ -96,12 +96,14 @@ TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
         EXPECT_EQ(t->leaves().at(1)->dataOffset(), 1);
         EXPECT_EQ(t->leaves().at(1)->field(), c.layout.named ? kRealField : kNoField);
     }
-    // The refusal names the first column out of place and where it lies.
+}
+
+TEST(PayrollColumnTree, ARefusalNamesTheFirstColumnOutOfPlace) {
     try {
-        makeRoot(cases[1].leaves(), fields);
+        makeRoot(makeMoney8("Сумма"_cp, 1, makeByte("b", 3, 1, nullptr, 10), 11), RowLayout::fields(10, 7));
         ADD_FAILURE() << "a moved column was accepted";
     } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "column tree: column \"m\" at byte 10 shows the field at 11");
+        EXPECT_STREQ(e.what(), "column tree: column \"Сумма\" at byte 10 shows the field at 11");
     }
 }
 

@@ -80,10 +80,6 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
         EXPECT_EQ(static_cast<std::size_t>(leaf->dataOffset()), c.sliceByte);
         EXPECT_EQ(leaf->contentWidth(), c.contentWidth);
     }
-    // Both balances of the results, told apart by their fields.
-    auto results = columnTree(TableKind::Results);
-    EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);
-    EXPECT_EQ(results->leaves().back()->field(), results::balanceEnd);
 }
 
 // An export's columns: one title a leaf and no two alike in any table, the results' balances
@@ -99,7 +95,9 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
     auto results = columnTree(TableKind::Results);
     const auto titles = exportColumnTitles(TableKind::Results, *results);
     EXPECT_EQ(cp866::toUtf8(titles[7]), "Остаток на начало");
+    EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);
     EXPECT_EQ(cp866::toUtf8(titles.back()), "Остаток на конец");
+    EXPECT_EQ(results->leaves().back()->field(), results::balanceEnd);
 
     struct Case {
         TableKind kind;
