@@ -418,8 +418,6 @@ std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const Ro
 
 namespace {
 
-std::unique_ptr<ColumnNode> outlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i);
-
 // One entry of an outline as a node before `next`, a group over its children.
 std::unique_ptr<ColumnNode> outlineNode(const ColumnOutline& c, std::unique_ptr<ColumnNode> children,
                                         std::unique_ptr<ColumnNode> next) {

@@ -15,9 +15,8 @@
 // slice, and an outline is checked the same way while compiling: a column inserted, moved or
 // resized without its field fails there and is never drawn or edited over the wrong bytes.
 //
-// Trees are written from their last node backwards: every constructor takes the next sibling;
-// or as a constant outline (ColumnOutline below), whose leaves are checked against the record
-// while compiling.
+// Trees are written from their last node backwards, every constructor taking the next sibling,
+// or as a constant outline (ColumnOutline below).
 #pragma once
 
 #include <cstddef>

@@ -19,7 +19,10 @@ namespace {
 // shows, and a static_assert beside each outline checks, while compiling, that the leaves lie on
 // their fields one after another and cover the slice. The summary tables are runs of figures
 // that only their order tells apart: their outlines are checked for the run's size.
-constexpr std::size_t kReal = 6;
+constexpr std::size_t kReal = cellSize(CellKind::Money);
+
+// The outlines are indented by depth, which a formatter would flatten.
+// clang-format off
 
 constexpr std::string_view kTariffLabels[] = {"Оклад"_cp, "Поврем"_cp};
 constexpr std::string_view kBonusLabels[] = {"Есть"_cp, "Нет"_cp, "Перев"_cp, "Уволен"_cp};
@@ -181,6 +184,7 @@ constexpr ColumnOutline kSickLeave[] = {
         moneyOf(1, "Сумма"_cp, 13, 2),
 };
 static_assert(outlineWellFormed(kSickLeave) && outlineLiesOn(kSickLeave, kSickLeaveLayout));
+// clang-format on
 
 }  // namespace
 
