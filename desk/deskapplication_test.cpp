@@ -1,23 +1,42 @@
-// The application both desks derive from: what its idle step keeps up to date, on a desk that
-// places the indicators where it likes.
+// The application both desks derive from, on a desk that places the indicators where it likes:
+// what its idle step keeps up to date, and where F1 finds the help file.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/clock.h"
 #include "desk/deskapplication.h"
 #include "desk/indicators.h"
+#include "platform/controls/helpwindow.h"
+#include "platform/services/helpfile.h"
+#include "platform/services/stream.h"
 #include "platform/terminal/headless.h"
+#include "platform/views/statusline.h"
 #include "platform/views/testdriver.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr uint16_t kDeskTopic = 77;
 
 class SampleDesk : public desk::DeskApplication {
 public:
     explicit SampleDesk(term::Backend& backend)
-        : DeskApplication(backend, {.programDir = {}, .cmCalendar = 1004, .cmCalculator = 1006, .hcDesk = 0}) {
+        : DeskApplication(backend, {.programDir = {}, .cmCalendar = 1004, .cmCalculator = 1006, .hcDesk = kDeskTopic}) {
         init();
         insertIndicators(ui::Rect(74, 0, 80, 1), ui::Rect(70, 24, 79, 25));
+    }
+    // F1 and nothing else: the help command comes from the status line, as in the desks.
+    ui::StatusLine* initStatusLine(ui::Rect r) override {
+        r.a.y = r.b.y - 1;
+        ui::StatusDef def;
+        def.items = {ui::statusItem({}, key("F1"), ui::cmHelp)};
+        return new ui::StatusLine(r, {def});
     }
 };
 
@@ -50,4 +69,65 @@ TEST_F(DeskApplicationTest, TheIdleStepKeepsTheClockAndTheFreeMemoryUpToDate) {
     ticks += 18;
     driver.runUntilIdle();
     EXPECT_EQ(cells(74, 80, 0), "14:06 ");
+}
+
+namespace {
+
+// A directory whose name has a letter cp866 lacks, current while the test runs, with a help file
+// of one topic, the desk's own.
+struct HelpInAForeignDirectory : DeskApplicationTest {
+    fs::path root, dir, oldCwd = fs::current_path();
+    std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/deskapp.XXXXXX";
+        root = ::mkdtemp(tmpl);
+        dir = root / "Z\xc3\xbcrich";  // "Zürich" in UTF-8
+        fs::create_directory(dir);
+        svc::HelpTopicEntry entry;
+        entry.topic.paragraphs.push_back({true, "The sample desk."});
+        entry.contexts = {kDeskTopic};
+        svc::MemoryStream image;
+        ASSERT_TRUE(svc::WriteHelpFile(image, {entry}));
+        std::ofstream(dir / "MIBHLP.HLP", std::ios::binary) << image.bytes();
+        fs::current_path(dir);
+        ::setenv("PATH", "/nonexistent", 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath.c_str(), 1);
+        std::error_code ec;
+        fs::current_path(oldCwd, ec);
+        fs::remove_all(root, ec);
+    }
+    ui::HelpWindow* helpWindow() const {
+        return dynamic_cast<ui::HelpWindow*>(
+            app.firstThat([](ui::View* v) { return dynamic_cast<ui::HelpWindow*>(v) != nullptr; }));
+    }
+};
+
+}  // namespace
+
+// The current directory is searched as the file system spells it, and F1 in the help window
+// opens no second one over it.
+TEST_F(HelpInAForeignDirectory, F1ShowsTheDesksTopicOnceFromTheCurrentDirectory) {
+    int context = -1, windows = 0;
+    ui::View* first = nullptr;
+    driver.then([&] {
+        if (ui::HelpWindow* w = helpWindow()) context = w->viewer->context();
+        first = helpWindow();
+        backend.pushScript("F1");
+    });
+    driver.then([&] {
+        app.forEach([&](ui::View* v) { windows += dynamic_cast<ui::HelpWindow*>(v) ? 1 : 0; });
+        EXPECT_EQ(helpWindow(), first);
+        EXPECT_TRUE(backend.contains("The sample desk."));
+        backend.pushScript("Esc");
+    });
+    driver.run("F1");
+    EXPECT_EQ(context, kDeskTopic);
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(helpWindow(), nullptr);
+    EXPECT_FALSE(app.helpInUse());
+    EXPECT_EQ(driver.stepsLeft(), 0u);
+    EXPECT_FALSE(driver.starved());
 }
