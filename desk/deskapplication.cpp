@@ -11,6 +11,7 @@
 #include "platform/controls/filenames.h"
 #include "platform/services/helpfile.h"
 #include "platform/terminal/keys.h"
+#include "platform/views/commands.h"
 #include "platform/views/window.h"
 
 namespace desk {
@@ -50,7 +51,8 @@ void DeskApplication::handleEvent(ui::Event& e) {
     ui::Application::handleEvent(e);
     if (e.what != ui::evCommand) return;
     const uint16_t command = e.message.command;
-    if (command == 0) return;
+    // A desk without one of them leaves its number 0, which is cmValid, never a command sent.
+    if (command == ui::cmValid) return;
     if (command == setup_.cmCalendar) {
         clearEvent(e);
         openAccessory(new ui::CalendarWindow(), hcCalendar);

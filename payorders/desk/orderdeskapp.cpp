@@ -74,13 +74,9 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
 
 void OrderDeskApp::handleEvent(Event& e) {
     DeskApplication::handleEvent(e);
-    if (e.what != evCommand) return;
-    switch (e.message.command) {
-        case cmOpenFile:
-            clearEvent(e);
-            openFile();
-            break;
-        default: break;
+    if (e.what == evCommand && e.message.command == cmOpenFile) {
+        clearEvent(e);
+        openFile();
     }
 }
 
