@@ -2,13 +2,6 @@
 
 #include "core/cp866.h"
 
-std::string withName(std::string_view before, std::string_view name, std::string_view after) {
-    std::string s(before);
-    s += name;
-    s += after;
-    return s;
-}
-
 std::string_view ReadOnlyMark() { return "(только чтение) "_cp; }
 
 std::string ReadOnlySaveText(std::string_view name) {

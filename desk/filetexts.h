@@ -9,10 +9,8 @@
 #include <string_view>
 
 #include "core/fileguard.h"
+#include "payorders/data/messagetext.h"
 #include "payorders/data/orderfile.h"
-
-// A message with a file's name between two pieces of it.
-std::string withName(std::string_view before, std::string_view name, std::string_view after);
 
 // Shown before the file's name in its window's title or the database row (before, so that a
 // long name cut at the end still leaves it in view).
