@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "payorders/data/ordercheck.h"
+#include "payorders/data/orderfault.h"
 
 // The field's name as the messages give it ("ИНН плательщика").
 std::string_view OrderFieldName(OrderField field);

@@ -43,7 +43,7 @@
 
 #include "core/clock.h"
 #include "core/iostatus.h"
-#include "payorders/data/ordercheck.h"
+#include "payorders/data/orderfault.h"
 #include "payorders/data/paymentorder.h"
 
 enum class ExchangeEncoding : uint8_t { Windows, Dos };

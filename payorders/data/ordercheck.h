@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "payorders/data/orderfault.h"
 #include "payorders/data/paymentorder.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
@@ -27,49 +28,6 @@ inline constexpr int kLastOrderYear = 2099;
 std::vector<std::string_view> TextLines(std::string_view s);
 // The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
 std::string OneLine(std::string_view s);
-
-enum class OrderField {
-    Amount, Date, Purpose,
-    // today's requisites, the payer's and the recipient's
-    PayerAccount, PayerBankId, PayerInn, PayerKpp, PayerCorrAccount,
-    RecipientAccount, RecipientBankId, RecipientInn, RecipientKpp, RecipientCorrAccount,
-    PaymentCode, Priority, PaymentKind,
-};
-
-// Which rule an order breaks; desk/ordertexts words it.
-enum class OrderRule {
-    AmountWordsTooLong,     // the amount in words does not fit the form's two lines
-    AmountTooLarge,         // more than kMaxOrderTyiyn (or not a sum at all)
-    AmountNotPositive,      // zero or less
-    YearOutOfRange,         // outside kFirstOrderYear..kLastOrderYear
-    NoSuchDay,              // no such day of the month
-    PurposeTooManyLines,    // more than kPurposeLines
-    PurposeLineTooWide,     // line `count` is wider than kPurposeWidth
-    PurposeTooLongForBank,  // longer than kPurposeOneLineMax on one line
-    WrongDigits,            // not `count` digits (or `alt` digits, when alt is not 0)
-    NoKppInCountry,         // a КПП where the country has none
-    InnCheckDigits,         // the ИНН's check digits do not match
-    AccountNotOfBank,       // the account's first three digits are not the bank's code
-    AccountKeyMismatch,     // the account's (or correspondent account's) key against the БИК
-    RequiredByBank,         // empty, and the bank wants it
-    PaymentCodeDigits,      // not digits only, or more than 20
-    PriorityDigit,          // not a digit 1 to 5
-    UnknownPaymentKind,     // not one of the kinds of payment
-    TooLongForForm1993,     // more digits than the 1993 form's box holds
-};
-
-struct OrderFault {
-    OrderField field;
-    OrderRule rule;
-    std::size_t count = 0;  // the purpose's line (from 1), or the digits the field wants
-    std::size_t alt = 0;    // the other number of digits the field may have, 0 when none
-};
-
-// A fault of one order of several, with the order's number that names it.
-struct NumberedFault {
-    int32_t number;
-    OrderFault fault;
-};
 
 // The first rule the order breaks, in the order amount, date, purpose, today's requisites (those
 // filled in, against the profile); nullopt when none.
