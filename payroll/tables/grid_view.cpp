@@ -306,38 +306,41 @@ bool GridView::editKey(const KeyEvent& key) {
     if (!leaf_ || range <= 0) return false;
     uint8_t* row = focusedRowData();
     if (!row) return false;
-    const uint16_t code = key.keyCode;
-    const uint8_t ch = key.charCode();
-    // The clipboard takes a cell's text without its outer blanks: a right-aligned number pasted
-    // into a narrower cell keeps its digits.
-    auto copy = [&] {
-        ShortString s(edit_);
-        TrimBlanks(s);
-        clipboard() = s.str();
-    };
-    if (code == term::kb::CtrlIns) {
-        copy();
+    if (key.keyCode == term::kb::CtrlIns) {
+        copyCell();
         return true;
     }
     if (!editable) return false;
+    if (centredCell()) return centredCellKey(key, row);
+    return textCellKey(key.keyCode, key.charCode());
+}
 
-    if (centredCell()) {
-        if (code == term::kb::Space) {
-            leaf_->space(row, key.shiftHeld());
-            setEdit(FitText(leaf_->format(row), leaf_->contentWidth()));
-            return true;
-        }
-        if (ch == kCtrlU) {
-            std::memcpy(row + leaf_->dataOffset(), entryBytes_.data(),
-                        std::min<std::size_t>(static_cast<std::size_t>(leaf_->dataSize()), entryBytes_.size()));
-            setEdit(entry_);
-            return true;
-        }
-        return false;
+// The clipboard takes a cell's text without its outer blanks: a right-aligned number pasted
+// into a narrower cell keeps its digits.
+void GridView::copyCell() {
+    ShortString s(edit_);
+    TrimBlanks(s);
+    clipboard() = s.str();
+}
+
+// A centred cell (a choice) is not typed into: Space steps its value, Ctrl+U brings it back.
+bool GridView::centredCellKey(const KeyEvent& key, uint8_t* row) {
+    if (key.keyCode == term::kb::Space) {
+        leaf_->space(row, key.shiftHeld());
+        setEdit(FitText(leaf_->format(row), leaf_->contentWidth()));
+        return true;
     }
+    if (key.charCode() == kCtrlU) {
+        std::memcpy(row + leaf_->dataOffset(), entryBytes_.data(),
+                    std::min<std::size_t>(static_cast<std::size_t>(leaf_->dataSize()), entryBytes_.size()));
+        setEdit(entry_);
+        return true;
+    }
+    return false;
+}
 
-    const int cw = leaf_->contentWidth();
-    auto pos = static_cast<std::size_t>(x_ - leafStart_);
+bool GridView::textCellKey(uint16_t code, uint8_t ch) {
+    const auto pos = static_cast<std::size_t>(x_ - leafStart_);
     std::string text = edit_;
     const bool reached = reached_;
     reached_ = false;
@@ -362,7 +365,7 @@ bool GridView::editKey(const KeyEvent& key) {
             return true;
         case term::kb::CtrlDel: text.clear(); break;
         case term::kb::ShiftDel:
-            copy();
+            copyCell();
             text.clear();
             break;
         case term::kb::ShiftIns:
@@ -374,28 +377,7 @@ bool GridView::editKey(const KeyEvent& key) {
                 text = entry_;
                 reached_ = true;
             } else if (isPrintable(ch)) {
-                if (reached) {
-                    // The first character typed in a cell just reached starts it anew.
-                    text.clear();
-                    x_ = leafStart_;
-                    pos = 0;
-                }
-                if (text.size() < pos) text.resize(pos, ' ');
-                if (pos >= static_cast<std::size_t>(cw)) {
-                    // After the cell's last character the text grows to the left, as a
-                    // right-aligned number does, while it has a leading blank to give up; a
-                    // full cell takes no more. No typed character is pushed out unseen.
-                    if (text.empty() || text.front() != ' ') return true;
-                    text.erase(0, 1);
-                    text.insert(pos - 1, 1, static_cast<char>(ch));
-                } else {
-                    if (insertMode() || pos >= text.size())
-                        text.insert(pos, 1, static_cast<char>(ch));
-                    else
-                        text[pos] = static_cast<char>(ch);
-                    // Typing stays in the cell: the cursor stops after its last character.
-                    x_ = std::min(x_ + 1, leafStart_ + cw);
-                }
+                if (!typeInCell(text, pos, ch, reached)) return true;
             } else {
                 reached_ = reached;
                 return false;
@@ -403,6 +385,34 @@ bool GridView::editKey(const KeyEvent& key) {
             break;
     }
     setEdit(std::move(text));
+    return true;
+}
+
+// A typed character into the cell's text at `pos`; false when a full cell takes no more.
+bool GridView::typeInCell(std::string& text, std::size_t pos, uint8_t ch, bool reached) {
+    const int cw = leaf_->contentWidth();
+    if (reached) {
+        // The first character typed in a cell just reached starts it anew.
+        text.clear();
+        x_ = leafStart_;
+        pos = 0;
+    }
+    if (text.size() < pos) text.resize(pos, ' ');
+    if (pos >= static_cast<std::size_t>(cw)) {
+        // After the cell's last character the text grows to the left, as a right-aligned number
+        // does, while it has a leading blank to give up; a full cell takes no more. No typed
+        // character is pushed out unseen.
+        if (text.empty() || text.front() != ' ') return false;
+        text.erase(0, 1);
+        text.insert(pos - 1, 1, static_cast<char>(ch));
+    } else {
+        if (insertMode() || pos >= text.size())
+            text.insert(pos, 1, static_cast<char>(ch));
+        else
+            text[pos] = static_cast<char>(ch);
+        // Typing stays in the cell: the cursor stops after its last character.
+        x_ = std::min(x_ + 1, leafStart_ + cw);
+    }
     return true;
 }
 

@@ -115,6 +115,10 @@ private:
     void setEdit(std::string text);
     // Editing keys and the commands 20-23 and 27; true when the event was one of them.
     bool editKey(const ui::KeyEvent& key);
+    void copyCell();
+    bool centredCellKey(const ui::KeyEvent& key, uint8_t* row);
+    bool textCellKey(uint16_t code, uint8_t ch);
+    bool typeInCell(std::string& text, std::size_t pos, uint8_t ch, bool reached);
     bool editCommand(uint16_t command);
     void updateCommands();
     void updateScrollBar();
