@@ -436,44 +436,7 @@ void GridView::handleEvent(Event& e) {
     if (e.what == evKeyDown || e.what == evMouseDown) ClearStatusNotice();
     if (e.what == evKeyDown) {
         const uint16_t code = e.key.keyCode;
-        bool used = true;
-        switch (code) {
-            case term::kb::Left: {
-                const int to = stepLeft(x_);
-                if (to >= 0) {
-                    moveTo(focused, to);
-                } else if (linked) {
-                    linked->focus();
-                } else if (owner) {
-                    owner->focusNext(true);
-                }
-                break;
-            }
-            case term::kb::Right: {
-                const int to = stepRight(x_);
-                if (to >= 0)
-                    moveTo(focused, to);
-                else if (owner)
-                    owner->focusNext(false);
-                break;
-            }
-            case term::kb::Home: moveTo(focused, 0); break;
-            case term::kb::End: moveTo(focused, lastColumn()); break;
-            // The start of the previous and of the next cell.
-            case term::kb::CtrlLeft:
-                if (x_ > leafStart_) {
-                    moveTo(focused, leafStart_);
-                } else if (leafStart_ > 0) {
-                    int start = 0;
-                    tree_->leafAt(leafStart_ - 1, &start);
-                    moveTo(focused, start);
-                }
-                break;
-            case term::kb::CtrlRight:
-                if (leaf_ && leafStart_ + leaf_->width() <= lastColumn()) moveTo(focused, leafStart_ + leaf_->width());
-                break;
-            default: used = verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
-        }
+        const bool used = horizontalKey(code) || verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
         // The cursor walked by characters: what is typed next goes into the text where it
         // stands, in this cell or the one it walked into.
         if (code == term::kb::Left || code == term::kb::Right || code == term::kb::Home || code == term::kb::End)
@@ -493,6 +456,47 @@ void GridView::handleEvent(Event& e) {
         return;
     }
     TablePane::handleEvent(e);
+}
+
+// Along the row: by a character, to the ends, by a cell; past the row's ends the focus goes to
+// the linked pane or the next control. True when the key was one of them.
+bool GridView::horizontalKey(uint16_t code) {
+    switch (code) {
+        case term::kb::Left: {
+            const int to = stepLeft(x_);
+            if (to >= 0)
+                moveTo(focused, to);
+            else if (linked)
+                linked->focus();
+            else if (owner)
+                owner->focusNext(true);
+            return true;
+        }
+        case term::kb::Right: {
+            const int to = stepRight(x_);
+            if (to >= 0)
+                moveTo(focused, to);
+            else if (owner)
+                owner->focusNext(false);
+            return true;
+        }
+        case term::kb::Home: moveTo(focused, 0); return true;
+        case term::kb::End: moveTo(focused, lastColumn()); return true;
+        // The start of the previous and of the next cell.
+        case term::kb::CtrlLeft:
+            if (x_ > leafStart_) {
+                moveTo(focused, leafStart_);
+            } else if (leafStart_ > 0) {
+                int start = 0;
+                tree_->leafAt(leafStart_ - 1, &start);
+                moveTo(focused, start);
+            }
+            return true;
+        case term::kb::CtrlRight:
+            if (leaf_ && leafStart_ + leaf_->width() <= lastColumn()) moveTo(focused, leafStart_ + leaf_->width());
+            return true;
+        default: return false;
+    }
 }
 
 void GridView::mouseAt(Point p, bool first) {

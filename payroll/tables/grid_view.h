@@ -113,6 +113,8 @@ private:
     void scrollToCursor();
     void placeCursor();
     void setEdit(std::string text);
+    // Left, Right, Home, End, Ctrl+Left, Ctrl+Right; true when the key was one of them.
+    bool horizontalKey(uint16_t code);
     // Editing keys and the commands 20-23 and 27; true when the event was one of them.
     bool editKey(const ui::KeyEvent& key);
     void copyCell();
