@@ -278,10 +278,10 @@ std::string applyRule(const std::vector<KeyRule<Target>>& rules, Target& target,
 namespace {
 
 // Reads the source's lines in order: the employees' blocks, then the months' blocks.
-class DepartmentParser {
+class DepartmentParser : SourceParser {
 public:
     DepartmentParser(const std::string& path, DepartmentSource& out, SourceError& error)
-        : path_(path), out_(out), error_(error) {}
+        : SourceParser(path, error), out_(out) {}
 
     bool run(const std::vector<SourceLine>& lines) {
         for (const SourceLine& line : lines)
@@ -294,11 +294,6 @@ public:
 
 private:
     enum class Block { None, Employee, Month };
-
-    bool fail(int line, std::string message) {
-        error_ = {path_, line, std::move(message)};
-        return false;
-    }
 
     bool take(const SourceLine& line) {
         if (line.section) return fail(line.number, "ожидается \"ключ = значение\"");
@@ -392,9 +387,7 @@ private:
         return why;
     }
 
-    const std::string& path_;
     DepartmentSource& out_;
-    SourceError& error_;
     Block block_ = Block::None;
     std::set<std::string> seen_;  // keys of the current block
     std::set<std::string> names_;

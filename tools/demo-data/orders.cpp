@@ -125,10 +125,10 @@ bool isOrderKey(std::string_view k) {
 namespace {
 
 // Reads the source's lines in order: each order's block, its payer's and recipient's sections.
-class OrdersParser {
+class OrdersParser : SourceParser {
 public:
     OrdersParser(const std::string& path, std::vector<OrderSource>& out, SourceError& error)
-        : path_(path), out_(out), error_(error) {}
+        : SourceParser(path, error), out_(out) {}
 
     bool run(const std::vector<SourceLine>& lines) {
         for (const SourceLine& line : lines)
@@ -140,11 +140,6 @@ public:
 
 private:
     enum class Party { None, Payer, Recipient };
-
-    bool fail(int line, std::string message) {
-        error_ = {path_, line, std::move(message)};
-        return false;
-    }
 
     bool take(const SourceLine& line) {
         if (line.section) return startParty(line);
@@ -201,9 +196,7 @@ private:
         return true;
     }
 
-    const std::string& path_;
     std::vector<OrderSource>& out_;
-    SourceError& error_;
     Party party_ = Party::None;
     std::set<std::string> seen_;  // keys given once per order or per party, prefixed by the party
 };
