@@ -33,7 +33,6 @@ enum : uint32_t {
     kRightAlt_ = 57449, kRightMeta_ = 57452, kPrivateFirst = 57344, kPrivateLast = 63743,
 };
 
-
 CsiParams parseParams(std::string_view body) {
     CsiParams out;
     std::size_t i = 0;
@@ -520,10 +519,10 @@ InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t star
         if (auto m = sgrMouse(prm, f)) emitMouse(*m);
     } else if (prm.marker == '?') {
         if (auto e = privateReply(prm, f)) events_.push_back(*e);
-    } else if (!prm.marker) {  // DA2, DA3 and the like are dropped
+    } else if (!prm.marker) {
         csiKey(prm, f, extraShift);
     }
-    return Result::Done;
+    return Result::Done;  // any other marker (DA2, DA3 and the like): dropped
 }
 
 // The Linux console's F1-F5: ESC [ [ A … E.
