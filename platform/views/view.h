@@ -141,9 +141,6 @@ public:
     // ---- cursor ----
     void setCursor(int x, int y);
     void showCursor() { setState(sfCursorVis, true); }
-    void hideCursor() { setState(sfCursorVis, false); }
-    void normalCursor() { setState(sfCursorIns, false); }
-    void blockCursor() { setState(sfCursorIns, true); }
 
     // ---- drawing ----
     virtual void draw();
