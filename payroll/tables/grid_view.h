@@ -107,7 +107,6 @@ private:
     // x moved by one step left or right, over separators; -1 past the ends.
     int stepLeft(int x) const;
     int stepRight(int x) const;
-    int leafEndColumn() const { return leafStart_ + (leaf_ ? leaf_->width() : 1) - 2; }
     bool centredCell() const { return leaf_ && leaf_->alignment() == Alignment::Centred; }
     uint8_t* focusedRowData() const;
     void scrollToCursor();

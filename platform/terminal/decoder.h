@@ -63,7 +63,6 @@ public:
     // Settles an incomplete sequence once its deadline has passed.
     void expire(int64_t nowMs);
     bool next(DecodedEvent& out);
-    bool hasEvents() const { return !events_.empty(); }
 
     // A terminal with a single-byte set (KOI8-R, CP1251, CP866): its bytes 80h+ are characters
     // of that set, not UTF-8. Null: UTF-8.
