@@ -26,7 +26,7 @@ std::unique_ptr<ColumnNode> chain(const std::vector<Column>& columns) {
     return n;
 }
 
-Column group(std::string_view title, std::vector<Column> children, int titleLines = 1) {
+Column group(std::string_view title, const std::vector<Column>& children, int titleLines = 1) {
     return [=](std::unique_ptr<ColumnNode> next) { return makeGroup(title, titleLines, chain(children), std::move(next)); };
 }
 Column money8(std::string_view title) {
@@ -47,14 +47,14 @@ Column longCol(std::string_view title) {
 Column boolCol(std::string_view title) {
     return [=](std::unique_ptr<ColumnNode> next) { return makeBool(title, 1, std::move(next)); };
 }
-Column choice(std::string_view title, std::vector<std::string_view> labels) {
+Column choice(std::string_view title, const std::vector<std::string_view>& labels) {
     return [=](std::unique_ptr<ColumnNode> next) {
         std::unique_ptr<ChoiceLabel> list;
         for (auto it = labels.rbegin(); it != labels.rend(); ++it) list = makeLabel(*it, std::move(list));
         return makeChoice(title, 1, std::move(list), std::move(next));
     };
 }
-std::vector<Column> each(std::vector<std::string_view> titles, const std::function<Column(std::string_view)>& kind) {
+std::vector<Column> each(const std::vector<std::string_view>& titles, const std::function<Column(std::string_view)>& kind) {
     std::vector<Column> out;
     for (auto t : titles) out.push_back(kind(t));
     return out;
@@ -148,7 +148,7 @@ std::unique_ptr<HeaderRoot> sickLeaveTree() {
         pair("За счет СоцСтраха"_cp),
         pair("По берем. и родам"_cp),
     }));
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): each std::function frees its own lambda
 
 }  // namespace
 
