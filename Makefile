@@ -11,12 +11,17 @@
 #   make bench    build the benchmarks and run them (tools/bench.sh)
 #   make install  the three programs, the help file and the man pages under PREFIX (and DESTDIR)
 #   make deb      a Debian package in build/deb/
+#   make lint     clang-tidy over every source and test (its own clang build in build/lint, the
+#                 checks of .clang-tidy, a finding fails it), then the layout check when LINT_FORMAT=yes
+#   make format   lays out the tracked C++ files by .clang-format, in place
+#   make format-check  the same as a dry run: fails on a file that would change
 
 BUILD  := build/release
 ASAN   := build/asan
 TSAN   := build/tsan
 CLANG  := build/clang
 FUZZ   := build/fuzz
+LINT   := build/lint
 CLANGXX ?= clang++-14
 FUZZ_SECONDS ?= 60
 DEB    := build/deb
@@ -29,7 +34,7 @@ RUN_TARGETS     := pelvaro demo-data
 ORDERS_TARGETS  := payorders demo-data
 INSTALL_TARGETS := pelvaro payorders paytool mibhlp manpages packagedocs
 
-.PHONY: run run-payorders test calendar build asan tsan fuzz deps deps-test deps-deb deps-bench bench install deb clean
+.PHONY: run run-payorders test calendar build asan tsan fuzz lint format format-check deps deps-test deps-deb deps-bench bench install deb clean
 
 .DEFAULT_GOAL := build
 
@@ -91,6 +96,33 @@ fuzz: deps-test
 # The payroll data's tests (its open reads and computes on threads) under ThreadSanitizer.
 tsan: deps-test
 	@$(STAGES) tsan
+
+# clang-tidy with the compile commands of a clang build of its own, tests included. Only the
+# tree's own headers are checked (not the system's, not GoogleTest's). LINT_JOBS processes at once.
+# LINT_FORMAT=yes adds the layout check (once the tree is laid out by .clang-format);
+# LINT_NAMING=yes adds the naming rules that .clang-tidy prepares (readability-identifier-naming).
+CLANG_TIDY   ?= run-clang-tidy-14
+CLANG_FORMAT ?= clang-format-14
+LINT_JOBS    ?= 4
+LINT_FORMAT  ?= no
+LINT_NAMING  ?= no
+LINT_CHECKS  := $(if $(filter yes,$(LINT_NAMING)),-checks=readability-identifier-naming)
+CXX_SOURCES   = git ls-files -z -- '*.cpp' '*.h'
+# The findings of the log, without its colours and its per-file counts.
+LINT_SHOW     = sed -e 's/\x1b\[[0-9;]*m//g' -e '/^[0-9]* warnings\{0,1\}\( and [0-9]* errors\{0,1\}\)\{0,1\} generated\.$$/d'
+
+lint: deps-test
+	cmake -S . -B $(LINT) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CLANGXX) -DDESK_TESTS=ON
+	$(CLANG_TIDY) -quiet -j $(LINT_JOBS) -p $(LINT) -header-filter='^$(CURDIR)/' \
+	    $(LINT_CHECKS) >$(LINT)/clang-tidy.log 2>&1 || { $(LINT_SHOW) $(LINT)/clang-tidy.log; exit 1; }
+	@echo "clang-tidy: no findings"
+	$(if $(filter yes,$(LINT_FORMAT)),@$(MAKE) --no-print-directory format-check)
+
+format:
+	$(CXX_SOURCES) | xargs -0 $(CLANG_FORMAT) -i
+
+format-check:
+	$(CXX_SOURCES) | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
 
 install: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)

@@ -189,8 +189,7 @@ char asciiStandIn(char32_t c) {
         case U'\u2022': case U'\u2665': case U'\u2666': case U'\u2663': case U'\u2660': case U'\u266A':
         case U'\u266B': case U'\u263C': case U'\u00A4': return '*';
         case U'\u263A': case U'\u263B': return '@';
-        case U'\u25CB': case U'\u00B0': return 'o';
-        case U'\u2642': case U'\u2640': return 'o';
+        case U'\u25CB': case U'\u00B0': case U'\u2642': case U'\u2640': return 'o';
         case U'\u203C': return '!';
         case U'\u00B6': return 'P';
         case U'\u00A7': return 'S';

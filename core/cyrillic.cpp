@@ -230,7 +230,7 @@ bool ContainsAny(std::string_view s, std::string_view chars) {
 
 int16_t CharPos(std::string_view s, uint8_t ch) {
     auto p = s.find(static_cast<char>(ch));
-    return p == std::string_view::npos ? -1 : static_cast<int16_t>(p + 1);
+    return p == std::string_view::npos ? int16_t{-1} : static_cast<int16_t>(p + 1);
 }
 
 int16_t CompareStr(std::string_view s1, std::string_view s2) {

@@ -237,7 +237,7 @@ std::string shortestStored(const Real6& r) {
     // 40 bits want at most 13 significant digits; the exact expansion ends the search anyway.
     const int most = static_cast<int>(d.digits.size() - first);
     for (int keep = 1; keep < most; ++keep) {
-        const std::string text = sign + significantText(d, first, keep);
+        std::string text = sign + significantText(d, first, keep);
         const RealConversion back = ValReal(text);
         const auto stored = Real6::from(back.value);
         if (back.code == 0 && stored && stored->bytes() == r.bytes()) return text;

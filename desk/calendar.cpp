@@ -54,7 +54,7 @@ void CalendarView::draw() {
 
     DrawBuffer b(size.x);
     b.moveChar(0, ' ', normal, size.x);
-    b.moveStr(0, MonthNames[static_cast<std::size_t>(month_)], normal);
+    b.moveStr(0, MonthNames[static_cast<std::size_t>(month())], normal);
     char yearText[16];
     std::snprintf(yearText, sizeof yearText, "%4u \x1E \x1F", static_cast<unsigned>(year_));
     b.moveStr(11, yearText, normal);
@@ -73,7 +73,7 @@ void CalendarView::draw() {
             if (dayCounter_ < 0 || dayCounter_ >= days) continue;
             char dayText[8];
             std::snprintf(dayText, sizeof dayText, "%2d", dayCounter_ + 1);
-            const bool isToday = dayCounter_ == todayDay_ && month_ == todayMonth_ && year_ == todayYear_;
+            const bool isToday = static_cast<uint8_t>(dayCounter_) == todayDay_ && month() == todayMonth_ && year_ == todayYear_;
             b.moveStr(cell * 3, dayText, isToday ? today : normal);
         }
         writeLine(0, week + 2, size.x, 1, b);

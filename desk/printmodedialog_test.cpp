@@ -36,7 +36,7 @@ std::vector<T*> viewsOf(const Group& g) {
 struct PrintUiModeDialog : ControlsFixture {
     // Runs the dialog on `s` with a script typed into it; the screen is checked by `look`
     // while the dialog is open, before the script.
-    bool run(PrintSettings& s, std::string_view script, std::function<void()> look = {}) {
+    bool run(PrintSettings& s, std::string_view script, const std::function<void()>& look = {}) {
         driver.then([&, script = std::string(script), look] {
             if (look) look();
             backend.pushScript(script);

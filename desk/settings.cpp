@@ -86,9 +86,9 @@ using Fault = SettingsComplaint::Fault;
 std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, PrintSettings& print) {
     switch (k.kind) {
         case PrintKind::Quality:
-            for (uint16_t q = 0; q < std::size(kQualities); ++q)
+            for (std::size_t q = 0; q < std::size(kQualities); ++q)
                 if (value == kQualities[q]) {
-                    print.quality = q;
+                    print.quality = static_cast<uint16_t>(q);
                     return std::nullopt;
                 }
             return Fault::NotQuality;

@@ -511,7 +511,7 @@ private:
         // meanwhile and reads (made by "create new"); anything else is left over.
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir_, ec)) {
-            const fs::path p = e.path();
+            const fs::path& p = e.path();
             const std::string name = p.filename().string();
             if (seen_.count(p)) continue;
             if (endsWithNoCase(name, "MIB2.DSK") || endsWithNoCase(name, "MIB2.DSK.BAK")) continue;  // the desktop file

@@ -25,7 +25,6 @@ using helpcheck::CrossRef;
 using helpcheck::HelpSource;
 using helpcheck::parseContexts;
 using helpcheck::parseSource;
-using helpcheck::readFile;
 using helpcheck::shownText;
 using helpcheck::splitLines;
 using helpcheck::Topic;

@@ -302,7 +302,7 @@ protected:
         if (HasFailure()) std::cerr << server.Log().substr(0, 20000);
     }
 
-    PrinterQuestion Record(std::function<bool()> answer) {
+    PrinterQuestion Record(const std::function<bool()>& answer) {
         return [this, answer](const PrinterTrouble& trouble) {
             questions.push_back(trouble);
             return answer();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -406,8 +407,8 @@ bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int
     RenderEscp(job, [&](Page&& page) {
         if (!ok) return;
         const double scale = dpi / kUnitsPerInch;
-        const int w = std::max(1, static_cast<int>(page.width * scale + 0.5));
-        const int h = std::max(1, static_cast<int>(page.height * scale + 0.5));
+        const int w = std::max(1, static_cast<int>(std::lround(page.width * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(page.height * scale)));
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 1, 1, 1);

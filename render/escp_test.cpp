@@ -276,7 +276,7 @@ TEST(EscpCommands, AMalformedJobRendersWithoutReadingPastItsEnd) {
         {"bit image count cut off", "text" + Esc("*\x27\xFF"), 1},
         {"extended command longer than the job", "text" + Esc("(c\xFF\xFF") + "abc", 1},
         {"raster cut off", "text" + Esc(".\x01\x0A\x0A\xFF\xFF\xFF\x7F") + "ab", 1},
-        {"user characters cut off", "text" + Esc("&") + std::string(1, '\0') + "\x20\x7E\x00\xFF", 1},
+        {"user characters cut off", "text" + Esc("&") + std::string(1, '\0') + std::string("\x20\x7E\x00\xFF", 4), 1},
         {"tab list without its NUL", "text" + Esc("D\x08\x10\x18"), 1},
         {"huge page length in lines", Esc("3\xFF") + Esc("C\x7F") + "x", 1},
         {"huge page length in inches", Esc("C") + std::string(1, '\0') + "\xFF" + "x", 1},

@@ -14,10 +14,11 @@ build="g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-de
 # for the PDF tests, dpkg-dev and file for the package test, groff for the man pages, faketime
 # for the desktop restored on a later day, gnumeric for its ssconvert (a timesheet through a
 # spreadsheet's own format and back, paytool's CSV read by a spreadsheet).
-# clang-14 and its runtimes for the second compiler of make test and for libFuzzer (make fuzz).
+# clang-14 and its runtimes for the second compiler of make test and for libFuzzer (make fuzz);
+# clang-tidy-14 (with run-clang-tidy-14) and clang-format-14 for make lint and make format.
 test_extra="libgtest-dev libgmock-dev tmux cups-daemon locales poppler-utils dpkg-dev file groff-base faketime
             desktop-file-utils lintian gnumeric
-            clang-14 libclang-rt-14-dev"
+            clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14"
 deb_extra="dpkg-dev file"
 bench_extra="libbenchmark-dev"
 

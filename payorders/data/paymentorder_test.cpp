@@ -10,7 +10,7 @@
 namespace {
 
 PaymentOrder order(int32_t number, long double amount, PackedDate date = MakeDate(1, 1, 1993),
-                   std::string payer = "", std::string recipient = "") {
+                   const std::string& payer = "", const std::string& recipient = "") {
     PaymentOrder o;
     o.number = number;
     o.amount = Real6::saturate(amount);
@@ -121,7 +121,8 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     std::vector<PaymentOrder> plain;
     for (int i = 0; i < 500; ++i) {
         PaymentOrder o = order(static_cast<int32_t>(rng() % 50) - 25, static_cast<long double>(rng() % 9) / 4,
-                               MakeDate(1 + rng() % 28, 1 + rng() % 12, 1990 + rng() % 5),
+                               MakeDate(static_cast<int>(1 + rng() % 28), static_cast<int>(1 + rng() % 12),
+                                        static_cast<int>(1990 + rng() % 5)),
                                names[rng() % 7], names[rng() % 7]);
         o.purpose = std::to_string(i);  // tells equal orders apart
         plain.push_back(o);

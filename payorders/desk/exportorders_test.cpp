@@ -36,7 +36,7 @@ struct ExportTest : DeskFixture {
         return open("L.PLA");
     }
     // The screen as a modal loop shows it, then the keys that answer it.
-    std::function<void()> answer(std::string& seen, std::string keys) {
+    std::function<void()> answer(std::string& seen, const std::string& keys) {
         return [this, &seen, keys] {
             seen = backend.text();
             backend.pushScript(keys);

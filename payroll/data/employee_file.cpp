@@ -557,7 +557,7 @@ bool EmployeeFile::insert(std::unique_ptr<EmployeeRecord> record) {
     lastPersonnelNo = static_cast<int32_t>(static_cast<uint32_t>(lastPersonnelNo) + 1u);
     record->setPersonnelNo(lastPersonnelNo);
     items_.push_back(record.get());
-    record.release();
+    (void)record.release();  // the list owns it now
     return true;
 }
 

@@ -243,7 +243,8 @@ static_assert([] {
         if (t.stored != at) return false;
         at += t.size;
     }
-    return at == stored::typedResults + stored::typedResultsSize && at == stored::reservedTail;
+    return at == stored::typedResults + stored::typedResultsSize;
 }());
+static_assert(stored::typedResults + stored::typedResultsSize == stored::reservedTail);
 
 }  // namespace payroll

@@ -419,8 +419,8 @@ TEST_F(DesktopFile, HeaderFaultsAndTheirMessages) {
          [](std::string s) { return s.replace(42, 3, "abc"); }, "", true, true},
         {"a changed text", [](std::string s) { return s.replace(0, 3, "MIB"); }, kDamaged, false, false},
         {"a changed magic", [](std::string s) { return s.replace(48, 1, "\x02"); }, kDamaged, false, false},
-        {"a file shorter than the header", [](std::string s) { return s.substr(0, 30); }, kCannotRead, false, true},
-        {"cut in the desktop", [](std::string s) { return s.substr(0, s.size() - 5); }, kCannotRead, false, true},
+        {"a file shorter than the header", [](const std::string& s) { return s.substr(0, 30); }, kCannotRead, false, true},
+        {"cut in the desktop", [](const std::string& s) { return s.substr(0, s.size() - 5); }, kCannotRead, false, true},
         {"an unknown view type", [](std::string s) { return s.replace(50, 2, std::string("\x39\x30", 2)); },
          kCannotRead, false, true},
     };
@@ -650,8 +650,10 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     for (int i = 0; i < 3000; ++i) {
         std::string bad = good;
         const int flips = 1 + static_cast<int>(rng() % 3);
-        for (int f = 0; f < flips; ++f)
-            bad[rng() % bad.size()] ^= static_cast<char>(1u << (rng() % 8));
+        for (int f = 0; f < flips; ++f) {
+            char& c = bad[rng() % bad.size()];
+            c = static_cast<char>(c ^ (1u << (rng() % 8)));
+        }
         if (i % 4 == 0) DatabaseView::close();
         restored += restoreFrom(bad);
     }

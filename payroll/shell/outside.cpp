@@ -83,7 +83,7 @@ std::string FindProgram(const std::vector<std::string>& names, const std::string
     };
     for (const std::string& n : names) {
         if (n.find('/') != std::string::npos) {
-            const std::string p = absolute(n);
+            std::string p = absolute(n);
             if (!p.empty() && isRegularFile(p)) return p;
             continue;
         }

@@ -307,7 +307,7 @@ TEST_F(PayrollShell, MissingDatabaseIsCreatedOnlyOnYes) {
 // The command line's bytes are the name on disk: neither a name in another encoding nor one with
 // characters cp866 lacks turns into "?" (which would have made it a mask).
 TEST_F(PayrollShell, ParameterBytesNameTheFileAsTheyStand) {
-    for (std::string name : {std::string("\xcf\xf0\xe8\xec"), std::string("日本")}) {
+    for (const std::string& name : {std::string("\xcf\xf0\xe8\xec"), std::string("日本")}) {
         MakeDatabase(path(name + ".MIB"), {"Ivanov"});
         app->openParameter(name);
         ASSERT_NE(DatabaseView::current(), nullptr) << name;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
@@ -143,7 +144,7 @@ DatabaseView::~DatabaseView() {
         w->task().cancel();
         ui::deleteLater(w);
     }
-    for (TableKind k : kAllTableKinds) destroyWindow(link(k));
+    for (TableKind k : kAllTableKinds) destroyWindow(std::exchange(link(k), nullptr));
     if (theDatabase == this) {
         theDatabase = nullptr;
         enableDatabaseCommands(false);

@@ -66,7 +66,8 @@ void TablePane::setRowCount(int n) {
 }
 
 void TablePane::changeBounds(const Rect& bounds) {
-    View::changeBounds(bounds);
+    // Past the list viewer on purpose: its steps count the header rows as rows of the list.
+    View::changeBounds(bounds);  // NOLINT(bugprone-parent-virtual-call)
     if (vScrollBar) vScrollBar->setStep(std::max(dataRows() - 1, 1), 1);
     fillRows();
     placeFocus(focused);
@@ -134,7 +135,8 @@ void TablePane::mouseAt(Point p, bool first) {
 }
 
 void TablePane::handleEvent(Event& e) {
-    View::handleEvent(e);
+    // Past the list viewer on purpose: the pane moves its rows itself, below the header rows.
+    View::handleEvent(e);  // NOLINT(bugprone-parent-virtual-call)
     switch (e.what) {
         case evMouseWheel:
             if (range > 0) moveToRow(std::clamp(focused + 3 * e.mouse.wheel, 0, range - 1));

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "core/cp866.h"
 #include "platform/controls/filedialog.h"
@@ -268,7 +269,8 @@ TEST_F(ControlsFileDialog, DirectoriesWithAnyNameOpenAndBecomeCurrent) {
     fs::create_directory(odd);
     touch(odd / "DEC.MIB", 1, march5());
     const std::string oddCp = rootCp + "/" + cp866::fromUtf8("2026\\Январь");
-    FileDialog* d = makeDialog();
+    std::unique_ptr<FileDialog> dialog(makeDialog());  // freed on a failed assertion too
+    FileDialog* d = dialog.get();
     const auto& entries = d->fileList->entries();
     int at = -1;
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -283,7 +285,7 @@ TEST_F(ControlsFileDialog, DirectoriesWithAnyNameOpenAndBecomeCurrent) {
     });
     EXPECT_EQ(run(d, script + " Enter"), cmCancel);
     EXPECT_FALSE(driver.starved());
-    delete d;
+    dialog.reset();
 
     auto* c = new ChDirDialog(cdNormal, 101, rootCp);
     EXPECT_EQ(run(c, "Ctrl+Y \"2026\\\\Январь\" Enter"), cmOK);
@@ -343,7 +345,8 @@ TEST_F(ControlsFileDialog, ButtonsAsAsked) {
 }
 
 TEST_F(ControlsFileDialog, ChangeDirectoryTreeChangeRevertAndOk) {
-    auto* d = new ChDirDialog(cdHelpButton, 101, rootCp + "/ARCHIVE");
+    std::unique_ptr<ChDirDialog> dialog(new ChDirDialog(cdHelpButton, 101, rootCp + "/ARCHIVE"));
+    ChDirDialog* d = dialog.get();
     ASSERT_FALSE(d->dirList->items().empty());
     EXPECT_EQ(d->dirList->items()[0].text, "Диски"_cp);
     EXPECT_EQ(d->dirList->items()[0].path, "/");
@@ -367,5 +370,5 @@ TEST_F(ControlsFileDialog, ChangeDirectoryTreeChangeRevertAndOk) {
     EXPECT_EQ(r, cmOK);
     EXPECT_FALSE(driver.starved());
     EXPECT_EQ(fs::current_path(), root);
-    delete d;
+    dialog.reset();
 }

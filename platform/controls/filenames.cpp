@@ -159,7 +159,8 @@ bool exists(std::string_view p) {
 }
 
 std::string resolveCaseOnDisk(std::string_view fsDir, std::string_view fsName) {
-    const std::string dir(fsDir), name(fsName);
+    const std::string dir(fsDir);
+    std::string name(fsName);
     struct stat st {};
     if (::stat(withSeparator(dir).append(name).c_str(), &st) == 0) return name;
     DIR* d = ::opendir(dir.c_str());

@@ -48,7 +48,7 @@ TEST(SvcFormatStr, AnyFormatIsSafe) {
     const char alphabet[] = "%-0123456789.sdcx%% \x8D";
     for (int round = 0; round < 5000; ++round) {
         std::string fmt;
-        for (int k = rng() % 30; k > 0; --k) fmt += alphabet[rng() % (sizeof alphabet - 1)];
+        for (auto k = static_cast<int>(rng() % 30); k > 0; --k) fmt += alphabet[rng() % (sizeof alphabet - 1)];
         std::string s = FormatStr(fmt, "Март"_cp, 5, 'c');
         EXPECT_LE(s.size(), fmt.size() * 256 + 64) << fmt;
     }

@@ -130,7 +130,7 @@ TEST(SvcHelpFile, MissingTopicAndFileWithoutSignatureShowTheNoHelpText) {
     EXPECT_EQ(t->paragraphs[0], (HelpParagraph{false, noHelp}));
     EXPECT_TRUE(hf.ok());
 
-    for (std::string notHelp : {std::string(), std::string("FB"), std::string("MZ not a help file at all")}) {
+    for (const std::string& notHelp : {std::string(), std::string("FB"), std::string("MZ not a help file at all")}) {
         HelpFile e = openImage(notHelp);
         EXPECT_TRUE(e.ok());
         EXPECT_TRUE(e.empty());

@@ -151,7 +151,7 @@ public:
             fail(IoStatus::BadData);
             return nullptr;
         }
-        p.release();
+        (void)p.release();  // owned by the one below, as its own type
         return std::unique_ptr<T>(t);
     }
 

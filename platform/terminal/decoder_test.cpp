@@ -297,7 +297,7 @@ TEST(DecoderFuzz, ArbitraryBytesNeverHangOrLeak) {
             std::size_t piece = 1 + rng() % 8;
             d.feed(std::string_view(bytes).substr(pos, piece), now);
             pos += piece;
-            now += rng() % 40;
+            now += static_cast<int64_t>(rng() % 40);
             d.expire(now);
             ASSERT_LE(d.pendingBytes(), 4096u);
         }

@@ -232,7 +232,7 @@ void Group::redraw() {
         if (auto* g = dynamic_cast<Group*>(p))
             g->redraw();
         else
-            p->dirty_ = true;
+            p->dirty_ = true;  // NOLINT(clang-analyzer-core.NullDereference): a subview is never null
     }
     drawView();
 }

@@ -447,6 +447,7 @@ bool typeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
         }
         // Paid out to the tyiyn, what is left stays owed: never a hair below zero, which the
         // 6-byte rounding of the figures could otherwise leave.
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a few steps of a tyiyn; the demo's bytes rest on them
         for (long double pay = rest; pay >= 0; pay -= 0.01L) {
             r.setTypedReal(rs::dedSecondHalf, Real6::saturate(pay));
             payroll::computeEmployee(r);

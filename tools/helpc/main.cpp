@@ -54,14 +54,12 @@ int main(int argc, char** argv) {
         if (a == "--header") {
             if (++i >= argc) return usage();
             header = argv[i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage();
+        } else if ((a.size() > 1 && a[0] == '-') || !output.empty()) {
+            return usage();  // an option of no meaning, or a third file
         } else if (source.empty()) {
             source = a;
-        } else if (output.empty()) {
-            output = a;
         } else {
-            return usage();
+            output = a;
         }
     }
     if (source.empty() || output.empty()) return usage();

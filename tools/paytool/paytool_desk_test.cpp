@@ -34,7 +34,8 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
     }
     PeriodTable& t = file().periodTable();
     for (int p = 0; p < kPeriodCount; ++p)
-        for (std::size_t at = 0; at + 6 <= kPeriodBlockSize; at += 6) Real6::from(p * 100 + at / 6 + 0.25L)->toBytes(t.block(p) + at);
+        for (std::size_t i = 0; 6 * (i + 1) <= kPeriodBlockSize; ++i)
+            Real6::from(p * 100 + i + 0.25L)->toBytes(t.block(p) + 6 * i);
     file().save();
     ASSERT_TRUE(file().streamOk());
 

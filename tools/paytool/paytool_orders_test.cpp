@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    int run(std::vector<std::string> args) {
+    int run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         return paytool::runOrdersCommand(args, out_, err_);

@@ -414,8 +414,10 @@ TEST(PaytoolTable, ControlBytesOfNamesComeOutAsTheirGlyphs) {
     EXPECT_EQ(controls(missing.err), 0u);
     EXPECT_NE(missing.err.find("←[2J.MIB"), std::string::npos) << missing.err;
     // A name that would turn the rest of the line around shows the control as its code.
+    // NOLINTNEXTLINE(misc-misleading-bidirectional): the name plants the override on purpose
     Outcome reversed = Table({"table", d.dir.path("OTCHET\u202EBIM.TXT").string(), "info"}, 15, 5);
     EXPECT_EQ(reversed.status, 1);
+    // NOLINTNEXTLINE(misc-misleading-bidirectional): and the message must not carry it
     EXPECT_EQ(reversed.err.find("\u202E"), std::string::npos) << reversed.err;
     EXPECT_NE(reversed.err.find("OTCHET[U+202E]BIM.TXT"), std::string::npos) << reversed.err;
 }
@@ -593,7 +595,7 @@ std::string FindSsconvert() {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string p = (dir.empty() ? std::string(".") : dir) + "/ssconvert";
+        std::string p = (dir.empty() ? std::string(".") : dir) + "/ssconvert";
         if (::access(p.c_str(), X_OK) == 0) return p;
     }
     return {};
