@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "payroll/data/table_kinds.h"
 #include "platform/views/application.h"
 
 namespace svc {
@@ -24,6 +23,7 @@ namespace payroll {
 
 class DatabaseView;
 class DatabaseWindow;
+enum class TableKind;
 
 struct PayrollAppOptions {
     // The directory of the program's own executable, where the help file is installed.

@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/objstream.h"
+#include "platform/services/stream.h"
+#include "platform/services/streamable.h"
 
 namespace svc {
 
