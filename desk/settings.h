@@ -18,8 +18,8 @@
 // both files: PRINTER over printer, DESK_LATIN_GLYPHS (and --latin-glyphs) over latin-glyphs.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
