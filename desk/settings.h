@@ -24,10 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/startup.h"
 #include "print/printcommands.h"
 
 namespace desk {
+
+struct DeskStart;
 
 inline constexpr const char* kSystemSettingsFile = "/etc/bookkeeping-desks/desks.conf";
 

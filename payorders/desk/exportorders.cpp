@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/cluster.h"
