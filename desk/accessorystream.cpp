@@ -13,7 +13,7 @@
 //
 // A window whose subviews are not what its type builds (no calendar view; for the calculator
 // anything but exactly those views, or a button in focus) is damage: the stream's status
-// becomes stBadData and readObject gives no window.
+// becomes IoStatus::BadData and readObject gives no window.
 #include "desk/accessorystream.h"
 
 #include <typeinfo>
@@ -43,7 +43,7 @@ void CalendarWindow::read(svc::ObjectStream& s) {
         view_ = dynamic_cast<CalendarView*>(v);
         if (view_) return;
     }
-    s.setError(svc::stBadData);
+    s.setError(IoStatus::BadData);
 }
 
 void CalcDisplay::write(svc::ObjectStream& s) const {
@@ -91,14 +91,14 @@ void CalculatorWindow::read(svc::ObjectStream& s) {
             display_ = static_cast<CalcDisplay*>(v);
         } else if (!(v == frame && exactly<Frame>(v)) && !exactly<ArrowNavigator>(v)) {
             display_ = nullptr;
-            s.setError(svc::stBadData);
+            s.setError(IoStatus::BadData);
             return;
         }
     }
     for (Button* b : loaded) {
         if (!b || !display_) {
             display_ = nullptr;
-            s.setError(svc::stBadData);
+            s.setError(IoStatus::BadData);
             return;
         }
     }

@@ -196,7 +196,7 @@ void CalcDisplay::loadFields(svc::Stream& s) {
     const char op = static_cast<char>(image[18]);
     if (image[0] > csError || image[1] > kDigits || (sign != ' ' && sign != '-') ||
         kOperators.find(op) == std::string_view::npos) {
-        s.setError(svc::stBadData);
+        s.setError(IoStatus::BadData);
         return;
     }
     status_ = static_cast<Status>(image[0]);

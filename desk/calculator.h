@@ -56,7 +56,7 @@ public:
 
     // The 25 stored bytes. The operand is stored as a 6-byte real. A status, sign or operator
     // that no calculator produces, or a number longer than 15, is damage: the stream fails with
-    // stBadData and the display stays as it was.
+    // IoStatus::BadData and the display stays as it was.
     void storeFields(svc::Stream& s) const;
     void loadFields(svc::Stream& s);
 

@@ -274,7 +274,7 @@ TEST(DeskUiCalculatorFields, StoredAndLoaded) {
         CalcDisplay other(Rect(0, 0, 18, 1));
         svc::MemoryStream damaged(bad);
         other.loadFields(damaged);
-        EXPECT_EQ(damaged.status(), svc::stBadData);
+        EXPECT_EQ(damaged.status(), IoStatus::BadData);
         EXPECT_EQ(other.shownText(), " 0");
         EXPECT_EQ(other.pendingOperator(), '=');
     }

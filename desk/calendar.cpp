@@ -116,7 +116,7 @@ void CalendarView::loadFields(svc::Stream& s) {
     const uint16_t year = s.read16();
     if (!s.ok()) return;
     if (month < 0 || month > 11) {
-        s.setError(svc::stBadData);
+        s.setError(IoStatus::BadData);
         return;
     }
     dayCounter_ = counter;

@@ -35,7 +35,7 @@ public:
     // The stored fields, 4 bytes: the day counter (signed byte), the month (signed byte,
     // 0-11) and the year (16-bit little-endian). Loading takes today's date afresh, so the
     // loaded calendar shows the month it was saved with and marks today's day in it; a month
-    // outside 0-11 is damage and fails the stream with stBadData, leaving the view as it was.
+    // outside 0-11 is damage and fails the stream with BadData, leaving the view as it was.
     void storeFields(svc::Stream& s) const;
     void loadFields(svc::Stream& s);
 

@@ -245,10 +245,10 @@ TEST_F(DeskUiCalendar, StoredFieldsKeepTheShownMonth) {
     svc::MemoryStream damaged(bad);
     CalendarView other(Rect(0, 0, 20, 8));
     other.loadFields(damaged);
-    EXPECT_EQ(damaged.status(), svc::stBadData);
+    EXPECT_EQ(damaged.status(), IoStatus::BadData);
     EXPECT_EQ(other.month(), 7);  // today's month, as constructed
     svc::MemoryStream shortImage(img.substr(0, 3));
     other.loadFields(shortImage);
-    EXPECT_EQ(shortImage.status(), svc::stReadPastEnd);
+    EXPECT_EQ(shortImage.status(), IoStatus::ReadPastEnd);
     EXPECT_EQ(other.year(), 1993);
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ExchangeFile read;
     std::string message;
-    if (!ParseExchangeFile(bytes, read, message)) {
+    if (ParseExchangeFile(bytes, read, message) != IoStatus::Ok) {
         FUZZ_CHECK(!message.empty());
         return 0;
     }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     message.clear();
     FUZZ_CHECK(ExchangeFileImage(read.orders, options, image, message));
     ExchangeFile back;
-    FUZZ_CHECK(ParseExchangeFile(image, back, message));
+    FUZZ_CHECK(ParseExchangeFile(image, back, message) == IoStatus::Ok);
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
     for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));

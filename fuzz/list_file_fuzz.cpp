@@ -29,7 +29,7 @@ bool sameList(const OrderList& a, const OrderList& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    int status = 0;
+    IoStatus status = IoStatus::Ok;
     RequisitesBlock block = RequisitesBlock::None;
     std::unique_ptr<OrderList> list = parseOrderFile(bytes, &status, &block);
 
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(block == blockViaSource);
     FUZZ_CHECK((list == nullptr) == (viaSource == nullptr));
     if (!list) return 0;
-    FUZZ_CHECK(status == stOk);
+    FUZZ_CHECK(status == IoStatus::Ok);
     FUZZ_CHECK(sameList(*list, *viaSource));
 
     const std::string image = orderFileImage(*list);
-    int again = -1;
+    IoStatus again = IoStatus::Ok;
     RequisitesBlock blockAgain = RequisitesBlock::None;
     std::unique_ptr<OrderList> back = parseOrderFile(image, &again, &blockAgain);
-    FUZZ_CHECK(back != nullptr && again == stOk);
+    FUZZ_CHECK(back != nullptr && again == IoStatus::Ok);
     // A block that was there, read or not, is written again, and then reads.
     FUZZ_CHECK(blockAgain == (block == RequisitesBlock::None && !list->needsRequisitesBlock() ? RequisitesBlock::None
                                                                                               : RequisitesBlock::Read));

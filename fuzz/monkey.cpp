@@ -170,7 +170,7 @@ public:
     bool isExport(const std::string& bytes) const override {
         ExchangeFile file;
         std::string message;
-        return ParseExchangeFile(bytes, file, message);
+        return ParseExchangeFile(bytes, file, message) == IoStatus::Ok;
     }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
         auto list = parseOrderFile(bytes);
@@ -219,7 +219,7 @@ public:
     }
     bool readsAs(const std::string&, const fs::path& path, std::string& content) const override {
         auto f = payroll::EmployeeFile::open(path.string(), payroll::EmployeeFile::Access::ReadOnly);
-        if (f->status() != payroll::stOk) return false;
+        if (f->status() != IoStatus::Ok) return false;
         content = databaseContent(*f);
         return true;
     }

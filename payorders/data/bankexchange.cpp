@@ -190,14 +190,15 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
 
 // ---- the crash-safe write of a new image ----
 
-bool saveImage(const std::string& path, std::string_view image) {
+IoStatus saveImage(const std::string& path, std::string_view image) {
     // A file already there keeps its owner and bits; a link stays a link.
     SafeSave save;
-    if (!save.begin(path) || !save.append(image) || !save.commit()) {
+    const bool begun = save.begin(path);
+    if (!begun || !save.append(image) || !save.commit()) {
         errno = save.error() ? save.error() : EIO;
-        return false;
+        return begun ? IoStatus::WriteError : IoStatus::OpenError;
     }
-    return true;
+    return IoStatus::Ok;
 }
 
 // ---- reading ----
@@ -524,35 +525,35 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     return true;
 }
 
-bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                       const ExchangeOptions& options, std::string& message) {
+IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+                           const ExchangeOptions& options, std::string& message) {
     std::string image;
-    if (!ExchangeFileImage(orders, options, image, message)) return false;
-    if (saveImage(path, image)) return true;
-    message = writeErrorText(cp866::fromUtf8(path));
-    return false;
+    if (!ExchangeFileImage(orders, options, image, message)) return IoStatus::BadData;
+    const IoStatus status = saveImage(path, image);
+    if (status != IoStatus::Ok) message = writeErrorText(cp866::fromUtf8(path));
+    return status;
 }
 
-bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message) {
+IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message) {
     out = ExchangeFile{};
     std::vector<RawLine> raw;
-    if (!splitLines(bytes, raw, message)) return false;
+    if (!splitLines(bytes, raw, message)) return IoStatus::BadData;
     if (raw.empty() || raw.front().bytes != kFileMark) {
         message = "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp;
-        return false;
+        return IoStatus::BadSignature;
     }
-    if (!findEncoding(raw, out.encoding, message)) return false;
+    if (!findEncoding(raw, out.encoding, message)) return IoStatus::BadData;
 
     enum class In { Header, Document, Accounts, Done } in = In::Header;
     Section section;
     std::string text;
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const RawLine& l = raw[i];
-        if (!decodeLine(l, out.encoding, text, message)) return false;
+        if (!decodeLine(l, out.encoding, text, message)) return IoStatus::BadData;
         if (text.empty()) continue;
         if (in == In::Done) {
             message = lineMessage(l.number, "строка после КонецФайла."_cp);
-            return false;
+            return IoStatus::BadData;
         }
         const std::size_t eq = text.find('=');
         const std::string k = text.substr(0, eq);
@@ -566,7 +567,7 @@ bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& m
                 in = In::Header;
             } else if (cutShort) {
                 message = lineMessage(l.number, "раздел счета не закончен строкой КонецРасчСчет."_cp);
-                return false;
+                return IoStatus::BadData;
             }
             continue;
         }
@@ -576,17 +577,17 @@ bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& m
                 if (section.kind != kPaymentOrder) continue;
                 PaymentOrder o;
                 OrderBuilder b(section, message);
-                if (!b.build(o)) return false;
+                if (!b.build(o)) return IoStatus::BadData;
                 out.orders.push_back(std::move(o));
             } else if (cutShort) {
                 message = lineMessage(l.number, "документ не закончен строкой КонецДокумента."_cp);
-                return false;
+                return IoStatus::BadData;
             } else if (marker) {
                 message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
-                return false;
+                return IoStatus::BadData;
             } else if (!section.values.emplace(k, Value{v, l.number}).second) {
                 message = keyMessage(l.number, k, "повторяется в документе."_cp);
-                return false;
+                return IoStatus::BadData;
             }
             continue;
         }
@@ -599,19 +600,19 @@ bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& m
             in = In::Accounts;
         } else if (marker) {
             message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
-            return false;
+            return IoStatus::BadData;
         } else {
             out.header.emplace_back(k, v);
         }
     }
     if (in != In::Done) {
         message = "\x03Файл кончается без строки ~КонецФайла~."_cp;
-        return false;
+        return IoStatus::BadData;
     }
-    return true;
+    return IoStatus::Ok;
 }
 
-bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message) {
+IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message) {
     const std::string name = cp866::fromUtf8(path);
     // A FIFO or a device given by mistake must not hang: only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -619,7 +620,7 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& m
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         message = loadErrorText(name);
-        return false;
+        return IoStatus::OpenError;
     }
     std::string bytes;
     char buf[65536];
@@ -629,13 +630,13 @@ bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& m
         if (n < 0) {
             ::close(fd);
             message = loadErrorText(name);
-            return false;
+            return IoStatus::ReadError;
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (ParseExchangeFile(bytes, out, message)) return true;
-    message = "\x03Файл ~"_cp.data() + name + "~:\r" + message;
-    return false;
+    const IoStatus status = ParseExchangeFile(bytes, out, message);
+    if (status != IoStatus::Ok) message = "\x03Файл ~"_cp.data() + name + "~:\r" + message;
+    return status;
 }

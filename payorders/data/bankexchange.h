@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/iostatus.h"
 #include "payorders/data/paymentorder.h"
 
 enum class ExchangeEncoding : uint8_t { Windows, Dos };
@@ -63,10 +64,11 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 
 // Writes the image to `path` as the list files are saved: into a new file beside it, synced, and
 // renamed into place, so a write that stops half way leaves the old file (or none) as it was. A
-// refused order leaves no file behind, nor does a failed write; a name that leads to anything
-// but a regular file (a directory, a device) is not written. False with the message otherwise.
-bool WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                       const ExchangeOptions& options, std::string& message);
+// refused order leaves no file behind (BadData), nor does a failed write (WriteError); a name
+// that leads to anything but a regular file (a directory, a device) is not written (OpenError).
+// Each with the message.
+IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+                           const ExchangeOptions& options, std::string& message);
 
 // An exchange file as read: its encoding, its header lines, and its payment orders. Other kinds
 // of document and the account sections of a bank statement are passed over.
@@ -81,9 +83,12 @@ struct ExchangeFile {
 // must close, and Номер, Дата and Сумма must be there and well formed. The orders come back with
 // the fields the file carries (an unmarked order, the second "N°" 0); a party's name from …1,
 // or from the party key when …1 is empty; the purpose from its numbered lines joined by 0Dh 0Ah,
-// or from НазначениеПлатежа when it has none. False with a message naming the line otherwise.
-bool ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message);
-bool ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message);
+// or from НазначениеПлатежа when it has none. Otherwise a message naming the line, and
+// BadSignature for a first line that is not 1CClientBankExchange, BadData for any other fault.
+IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message);
+// The same of a file: OpenError for one that cannot be opened or is no regular file, ReadError
+// for a read the system refuses.
+IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message);
 
 // The encoding's name as the file's Кодировка spells it.
 std::string_view ExchangeEncodingName(ExchangeEncoding encoding);

@@ -131,7 +131,7 @@ protected:
         demoDir_ = new fs::path(::mkdtemp(tmpl.data()));
         const std::string cmd = std::string(DEMO_DATA_BINARY) + " " + demoDir_->string() + " >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        int status = -1;
+        IoStatus status = IoStatus::ReadError;
         auto list = parseOrderFile(readBytes(*demoDir_ / "DEMO.PLA"), &status);
         ASSERT_NE(list, nullptr) << status;
         demo_ = new std::vector<PaymentOrder>(OrdersToExport(*list, false));
@@ -329,7 +329,7 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
         std::string message;
-        ASSERT_TRUE(WriteExchangeFile(file.string(), demo(), options(encoding), message)) << cp866::toUtf8(message);
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), message), IoStatus::Ok) << cp866::toUtf8(message);
         const IndependentRead r = readIndependently(readBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -356,7 +356,7 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
         std::string image, message;
         ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, message)) << cp866::toUtf8(message);
         ExchangeFile read;
-        ASSERT_TRUE(ParseExchangeFile(image, read, message)) << cp866::toUtf8(message);
+        ASSERT_EQ(ParseExchangeFile(image, read, message), IoStatus::Ok) << cp866::toUtf8(message);
         EXPECT_EQ(read.encoding, e);
         ASSERT_EQ(read.orders.size(), demo().size());
         for (std::size_t i = 0; i < demo().size(); ++i) {
@@ -498,7 +498,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
         // Our own reader takes every requisite back, and the old fields hold what of them fits.
         ExchangeFile read;
-        ASSERT_TRUE(ParseExchangeFile(image, read, message)) << cp866::toUtf8(message);
+        ASSERT_EQ(ParseExchangeFile(image, read, message), IoStatus::Ok) << cp866::toUtf8(message);
         PartyRequisites payer = edge.payer, recipient = edge.recipient;
         payer.name = cp("ООО \"Альфа\" филиал N 2");
         payer.secondNo = recipient.secondNo = 0;  // not in the file
@@ -548,13 +548,13 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         c.spoil(orders[3]);
         for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
             std::string message;
-            const bool written = WriteExchangeFile(file.string(), orders, options(e), message);
+            const IoStatus written = WriteExchangeFile(file.string(), orders, options(e), message);
             if (e == ExchangeEncoding::Dos && !c.dosToo) {
-                EXPECT_TRUE(written) << cp866::toUtf8(message);
+                EXPECT_EQ(written, IoStatus::Ok) << cp866::toUtf8(message);
                 fs::remove(file);
                 continue;
             }
-            EXPECT_FALSE(written);
+            EXPECT_EQ(written, IoStatus::BadData);
             const std::string shown = cp866::toUtf8(message);
             EXPECT_NE(shown.find("Поручение N° 4"), std::string::npos) << shown;
             EXPECT_NE(shown.find("~" + std::string(c.field) + "~"), std::string::npos) << shown;
@@ -566,7 +566,7 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += cp("■");
     std::string message;
-    EXPECT_FALSE(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), message));
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), message), IoStatus::BadData);
     EXPECT_NE(cp866::toUtf8(message).find("знак \"■\""), std::string::npos);
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
@@ -577,7 +577,7 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     std::ofstream(file, std::ios::binary) << std::string(100000, 'x');
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string message, image;
-    ASSERT_TRUE(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message));
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message), IoStatus::Ok);
     ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, message));
     EXPECT_EQ(readBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -589,7 +589,8 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::create_directories(dir / "SUB.TXT");
     ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
     for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
-        EXPECT_FALSE(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message));
+        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message),
+                  IoStatus::OpenError);
         EXPECT_NE(cp866::toUtf8(message).find("Ошибка при записи файла"), std::string::npos);
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
@@ -610,10 +611,11 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         const char* what;
         std::string from, to;
         const char* says;
+        IoStatus status = IoStatus::BadData;
     };
     const Case cases[] = {
         {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), "Строка 12: строка не кончается"},
-        {"not an exchange file", "1CClientBankExchange", "1CClientBank", "первая строка"},
+        {"not an exchange file", "1CClientBankExchange", "1CClientBank", "первая строка", IoStatus::BadSignature},
         {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), "нет строки ~Кодировка~"},
         {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), "Строка 3: ключ ~Кодировка~ записан не в той"},
         {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), "Строка 15: ключ ~Сумма~"},
@@ -642,7 +644,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(good.find(c.from), std::string::npos);
         ExchangeFile read;
-        EXPECT_FALSE(ParseExchangeFile(replaced(good, c.from, c.to), read, message));
+        EXPECT_EQ(ParseExchangeFile(replaced(good, c.from, c.to), read, message), c.status);
         EXPECT_NE(cp866::toUtf8(message).find(c.says), std::string::npos) << cp866::toUtf8(message);
     }
     // From the file: the name is in the message; other documents and account sections are passed over.
@@ -652,13 +654,13 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
                     w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
                       "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
     ExchangeFile read;
-    ASSERT_TRUE(ReadExchangeFile(file.string(), read, message)) << cp866::toUtf8(message);
+    ASSERT_EQ(ReadExchangeFile(file.string(), read, message), IoStatus::Ok) << cp866::toUtf8(message);
     ASSERT_EQ(read.orders.size(), 1u);
     EXPECT_EQ(read.orders[0].number, 1);
     std::ofstream(file, std::ios::binary) << "1CClientBankExchange\r\n";
-    EXPECT_FALSE(ReadExchangeFile(file.string(), read, message));
+    EXPECT_EQ(ReadExchangeFile(file.string(), read, message), IoStatus::BadData);
     EXPECT_NE(cp866::toUtf8(message).find("Файл ~" + file.string() + "~"), std::string::npos);
-    EXPECT_FALSE(ReadExchangeFile((dir / "none").string(), read, message));
+    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, message), IoStatus::OpenError);
     EXPECT_NE(cp866::toUtf8(message).find("Ошибка загрузки файла"), std::string::npos);
 }
 

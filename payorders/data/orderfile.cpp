@@ -93,7 +93,7 @@ bool OrderReader::fill() {
 std::size_t OrderReader::readUpTo(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
     std::size_t done = 0;
-    if (status_ != stOk) return 0;
+    if (status_ != IoStatus::Ok) return 0;
     while (done < n) {
         if (pos_ == buffer_.size() && !fill()) break;
         std::size_t k = std::min(n - done, buffer_.size() - pos_);
@@ -127,14 +127,14 @@ bool OrderReader::read(void* dst, std::size_t n) {
 
 bool OrderReader::readPlain(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
-    if (status_ != stOk) {
+    if (status_ != IoStatus::Ok) {
         std::memset(out, 0, n);
         return false;
     }
     while (n > 0) {
         if (pos_ == buffer_.size() && !fill()) {
             std::memset(out, 0, n);
-            status_ = stReadError;
+            status_ = IoStatus::ReadError;
             return false;
         }
         std::size_t k = std::min(n, buffer_.size() - pos_);
@@ -178,17 +178,17 @@ void writeSignature(std::string& out) {
 }
 
 bool checkSignature(OrderReader& in) {
-    if (in.status() != stOk) return false;
+    if (in.status() != IoStatus::Ok) return false;
     char text[27];
     uint8_t between[3];
     uint8_t magic[4];
     in.read(text, sizeof text);
     in.read(between, sizeof between);  // not compared: only the text and the magic count
     in.read(magic, sizeof magic);
-    if (in.status() != stOk) return false;
+    if (in.status() != IoStatus::Ok) return false;
     if (std::string_view(text, sizeof text) != kOrderFileSignature ||
         std::memcmp(magic, kMagic, sizeof magic) != 0) {
-        in.setStatus(stBadSignature);
+        in.setStatus(IoStatus::BadSignature);
         return false;
     }
     return true;
@@ -209,7 +209,7 @@ void writeOrder(std::string& out, const PaymentOrder& o) {
 }
 
 std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
-    if (in.status() != stOk) return nullptr;
+    if (in.status() != IoStatus::Ok) return nullptr;
     // A failed allocation is the platform's low memory: status 1, nothing returned.
     try {
         auto o = std::make_unique<PaymentOrder>();
@@ -227,10 +227,10 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
         std::size_t n = in.u16();
         o->purpose.assign(n, '\0');
         in.read(o->purpose.data(), n);
-        if (in.status() != stOk) return nullptr;
+        if (in.status() != IoStatus::Ok) return nullptr;
         return o;
     } catch (const std::bad_alloc&) {
-        in.setStatus(stNoMemory);
+        in.setStatus(IoStatus::NoMemory);
         return nullptr;
     }
 }
@@ -309,7 +309,7 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
         o.paymentCode = r.text();
         o.priority = r.u8();
         o.paymentKind = r.text();
-        if (r.status() != stOk) return RequisitesBlock::Damaged;
+        if (r.status() != IoStatus::Ok) return RequisitesBlock::Damaged;
     }
     for (std::size_t i = 0; i < read.size(); ++i) list.restoreRequisites(i, read[i]);
     return RequisitesBlock::Read;
@@ -366,21 +366,21 @@ void writeOrderList(std::string& out, const OrderList& list) {
 
 std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block) {
     if (block) *block = RequisitesBlock::None;
-    if (in.status() != stOk) return nullptr;
+    if (in.status() != IoStatus::Ok) return nullptr;
     in.startChecksum();
     int count = in.i16();
     int capacity = in.i16();
     int growth = in.i16();
-    if (in.status() != stOk) return nullptr;
+    if (in.status() != IoStatus::Ok) return nullptr;
     if (count < 0) {
-        in.setStatus(stBadData);
+        in.setStatus(IoStatus::BadData);
         return nullptr;
     }
     std::vector<std::unique_ptr<PaymentOrder>> orders;
     try {
         orders.reserve(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        in.setStatus(stNoMemory);
+        in.setStatus(IoStatus::NoMemory);
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
@@ -393,7 +393,7 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block
     int32_t nextNumber = in.i32();
     // A list that ends before its next number is not half shown: the window reports the load
     // error and the file stays as it is.
-    if (in.status() != stOk) return nullptr;
+    if (in.status() != IoStatus::Ok) return nullptr;
     auto list = std::make_unique<OrderList>();
     list->restore(std::move(orders), capacity, growth, duplicates, sortKey, nextNumber);
     const uint32_t crc = in.checksum();
@@ -412,7 +412,7 @@ std::string orderFileImage(const OrderList& list) {
     return out;
 }
 
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status, RequisitesBlock* block) {
     OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
         for (;;) {
             ssize_t got = ::read(fd, buf, n);
@@ -426,7 +426,7 @@ std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status, RequisitesBloc
     return list;
 }
 
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* status, RequisitesBlock* block) {
     OrderReader in(bytes);
     std::unique_ptr<OrderList> list;
     if (checkSignature(in)) list = readOrderList(in, block);
@@ -470,7 +470,7 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
         return openOrCreate(path, ui);
     } catch (const std::bad_alloc&) {
         list_.reset();
-        status_ = stNoMemory;
+        status_ = IoStatus::NoMemory;
         errno_ = ENOMEM;
         return false;
     }
@@ -479,7 +479,7 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
 bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     close();
     path_ = path;
-    status_ = stOk;
+    status_ = IoStatus::Ok;
     errno_ = 0;
     readOnly_ = heldElsewhere_ = locked_ = false;
     // Non-blocking and no controlling terminal, so that a FIFO or a device given by mistake
@@ -494,7 +494,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     if (fd < 0) {
         errno_ = errno;
-        status_ = stInitError;
+        status_ = IoStatus::OpenError;
         if (errno_ != ENOENT) return false;
         Answer a = ui.confirm ? ui.confirm(notFoundQuestionText(displayName())) : Answer::No;
         if (a != Answer::Yes) return false;
@@ -503,7 +503,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         errno_ = EINVAL;
-        status_ = stInitError;
+        status_ = IoStatus::OpenError;
         ::close(fd);
         return false;
     }
@@ -516,7 +516,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     if (!readOnly_ && !takeWriteLock(ui)) {
         close();
-        status_ = stInitError;
+        status_ = IoStatus::OpenError;
         errno_ = EAGAIN;
         return false;
     }
@@ -602,13 +602,13 @@ bool OrderFile::create(const OrderFileUi& ui) {
     }
     if (!out.renamed()) {
         errno_ = out.error();
-        status_ = stInitError;
+        status_ = IoStatus::OpenError;
         if (ui.error) ui.error(cannotCreateText(displayName()));
         return false;
     }
     fd_ = out.takeFd();
     realPath_ = out.targetPath();
-    status_ = stOk;
+    status_ = IoStatus::Ok;
     errno_ = 0;
     list_ = std::move(list);
     return true;
@@ -622,11 +622,11 @@ bool OrderFile::save(const OrderFileUi& ui) {
         if (ui.error) ui.error(ReadOnlySaveText(displayName()));
         return false;
     }
-    status_ = stOk;
+    status_ = IoStatus::Ok;
     errno_ = 0;
     auto fail = [&](int err) {
         errno_ = err;
-        status_ = stWriteError;
+        status_ = IoStatus::WriteError;
         list_->setModified(true);
         if (ui.error) ui.error(writeErrorText(displayName()));
         return false;
@@ -670,7 +670,7 @@ bool OrderFile::save(const OrderFileUi& ui) {
 
 bool OrderFile::failForMemory(const OrderFileUi& ui) {
     errno_ = ENOMEM;
-    status_ = stNoMemory;
+    status_ = IoStatus::NoMemory;
     list_->setModified(true);
     if (ui.noMemory)
         ui.noMemory();

@@ -43,23 +43,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/iostatus.h"
 #include "payorders/data/paymentorder.h"
-
-// The status word of an open list file: 0 no error, 1 memory ran short while an order was read,
-// 2 the signature does not match; the negative values are the stream's own errors.
-enum OrderFileStatus : int {
-    stOk = 0,
-    stNoMemory = 1,
-    stBadSignature = 2,
-    stInitError = -2,   // the file could not be opened or created
-    stReadError = -3,   // a read failed or the file ended before the data did
-    stWriteError = -4,  // a write, sync or rename failed
-    stBadData = -7,     // a count the file contradicts (negative)
-};
 
 // ---- the format, on bytes ----
 // The reader of one list file image, sequential like the stream it stands for. A read past the
-// end gives zeros and sets stReadError; once the status is not 0 nothing more is read.
+// end gives zeros and sets IoStatus::ReadError; once the status is not Ok nothing more is read.
 class OrderReader {
 public:
     // The source fills a buffer and returns how many bytes it gave (0 at the end or on error).
@@ -67,8 +56,8 @@ public:
     explicit OrderReader(std::string_view bytes);
     explicit OrderReader(Source source);
 
-    int status() const { return status_; }
-    void setStatus(int s) { status_ = s; }
+    IoStatus status() const { return status_; }
+    void setStatus(IoStatus s) { status_ = s; }
     bool read(void* dst, std::size_t n);
     uint8_t u8();
     int16_t i16();
@@ -88,7 +77,7 @@ private:
     Source source_;
     std::string buffer_;
     std::size_t pos_ = 0;
-    int status_ = stOk;
+    IoStatus status_ = IoStatus::Ok;
     bool crcOn_ = false;
     uint32_t crc_ = 0;
 };
@@ -113,7 +102,7 @@ extern const std::string_view kOrderFileSignature;  // the 27 characters
 void writeSignature(std::string& out);
 bool checkSignature(OrderReader& in);
 void writeOrder(std::string& out, const PaymentOrder& order);
-// Nothing when the status is not 0 afterwards (a short file, or no memory for the order).
+// Nothing when the status is not Ok afterwards (a short file, or no memory for the order).
 std::unique_ptr<PaymentOrder> readOrder(OrderReader& in);
 void writeOrderList(std::string& out, const OrderList& list);
 // The same bytes a piece at a time (the head, each order, the tail), so that no more than one
@@ -131,10 +120,10 @@ std::string requisitesBlock(const OrderList& list, uint32_t listCrc);
 // The whole file image of a list: the signature and the list.
 std::string orderFileImage(const OrderList& list);
 // Reads a whole image; the status says why when nothing is returned.
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, int* status = nullptr,
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* status = nullptr,
                                           RequisitesBlock* block = nullptr);
 // The same, read from the file open as `fd` where it stands, a piece at a time.
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, int* status = nullptr, RequisitesBlock* block = nullptr);
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
@@ -197,8 +186,9 @@ public:
     bool isOpenOn(const std::string& path) const;
     // The name as the desk shows it, cp866.
     std::string displayName() const;
-    int status() const { return status_; }
-    int lastErrno() const { return errno_; }
+    IoStatus status() const { return status_; }
+    // The system's error number behind a failed status (0 when there is none).
+    int errorInfo() const { return errno_; }
     // What the open found of today's requisites.
     RequisitesBlock requisitesBlock() const { return block_; }
     // Opened for reading only: saves are refused, changes stay in memory.
@@ -222,7 +212,7 @@ private:
     std::string path_;
     std::string realPath_;  // the file the name led to at the open: saves, rescue copy, leftovers
     int fd_ = -1;
-    int status_ = stOk;
+    IoStatus status_ = IoStatus::Ok;
     int errno_ = 0;
     bool readOnly_ = false;
     bool heldElsewhere_ = false;

@@ -133,7 +133,7 @@ TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
     EXPECT_EQ(f.list()->size(), 0u);
     EXPECT_EQ(f.list()->nextNumber(), 1);
     EXPECT_FALSE(f.list()->modified());
-    EXPECT_EQ(f.status(), stOk);
+    EXPECT_EQ(f.status(), IoStatus::Ok);
 }
 
 TEST_F(OrdersFileTest, DecliningToCreateLeavesNothing) {
@@ -161,7 +161,7 @@ TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
     for (const std::string& p : {path("DIR.PLA"), std::string("/dev/null"), path("FIFO.PLA")}) {
         OrderFile f;
         EXPECT_FALSE(f.open(p, ui_)) << p;
-        EXPECT_EQ(f.status(), stInitError) << p;
+        EXPECT_EQ(f.status(), IoStatus::OpenError) << p;
     }
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(errors_.empty());
@@ -242,15 +242,15 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     loose[27] = 'x';
     loose[28] = 0;
     loose[29] = '\xFF';  // the three bytes between text and magic are not compared
-    int status = -99;
+    IoStatus status = IoStatus::ReadError;
     EXPECT_NE(parseOrderFile(loose, &status), nullptr);
-    EXPECT_EQ(status, stOk);
+    EXPECT_EQ(status, IoStatus::Ok);
 
     for (std::size_t at : {std::size_t{0}, std::size_t{26}, std::size_t{30}, std::size_t{33}}) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 1);
         EXPECT_EQ(parseOrderFile(bad, &status), nullptr) << at;
-        EXPECT_EQ(status, stBadSignature) << at;
+        EXPECT_EQ(status, IoStatus::BadSignature) << at;
     }
 
     std::string p = path("BAD.PLA");
@@ -259,7 +259,7 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     put(p, bad);
     OrderFile f;
     EXPECT_FALSE(f.open(p, ui_));
-    EXPECT_EQ(f.status(), stBadSignature);
+    EXPECT_EQ(f.status(), IoStatus::BadSignature);
     EXPECT_FALSE(f.save(ui_));  // nothing was read, nothing is written
     EXPECT_TRUE(f.mayClose(ui_));  // a window without a list has nothing to save
     EXPECT_EQ(get(p), bad);
@@ -270,41 +270,41 @@ TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
     const std::string good = threeOrderFile();
     // Cut anywhere: a clear status, no list.
     for (std::size_t n = 0; n < good.size(); ++n) {
-        int status = stOk;
+        IoStatus status = IoStatus::Ok;
         EXPECT_EQ(parseOrderFile(good.substr(0, n), &status), nullptr) << n;
-        EXPECT_EQ(status, stReadError) << n;
+        EXPECT_EQ(status, IoStatus::ReadError) << n;
     }
     struct Case {
         const char* what;
         std::string bytes;
-        int status;
+        IoStatus status;
     };
     std::vector<Case> cases;
     {
         std::string s = good;
         s[34] = 100;  // a count beyond what the file holds
-        cases.push_back({"count beyond the file", s, stReadError});
+        cases.push_back({"count beyond the file", s, IoStatus::ReadError});
     }
     {
         std::string s = good;
         s[34] = 0;
         s[35] = '\x80';  // negative
-        cases.push_back({"negative count", s, stBadData});
+        cases.push_back({"negative count", s, IoStatus::BadData});
     }
     {
         Bytes f;
         f.head().i16(1).i16(1).i16(20);
         f.raw({0}).i32(1).raw(kReal100).raw({0, 0}).i16(1993).i32(0).i32(0).i32(0).i32(0);
         f.raw({200}).b += "short";  // a name longer than the rest of the file
-        cases.push_back({"text longer than the file", f.b, stReadError});
+        cases.push_back({"text longer than the file", f.b, IoStatus::ReadError});
     }
     {
         Bytes f;
         f.head().i16(0).i16(0).i16(20).raw({1, 0, 1});  // ends inside the next number
-        cases.push_back({"tail cut", f.b, stReadError});
+        cases.push_back({"tail cut", f.b, IoStatus::ReadError});
     }
     for (const auto& c : cases) {
-        int status = stOk;
+        IoStatus status = IoStatus::Ok;
         EXPECT_EQ(parseOrderFile(c.bytes, &status), nullptr) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
 
@@ -343,9 +343,9 @@ TEST(OrdersFileFuzz, RandomBytesNeverCrash) {
                 for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(rng()));
             }
         }
-        int status = -99;
+        IoStatus status = IoStatus::ReadError;
         auto list = parseOrderFile(s, &status);
-        ASSERT_EQ(list != nullptr, status == stOk);
+        ASSERT_EQ(list != nullptr, status == IoStatus::Ok);
         if (list) {
             // What was read writes back as an image that reads the same.
             std::string image = orderFileImage(*list);
@@ -367,7 +367,7 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         errors_.clear();
         ScopedSaveFault fault(step, 40);
         EXPECT_FALSE(f.save(ui_));
-        EXPECT_EQ(f.status(), stWriteError);
+        EXPECT_EQ(f.status(), IoStatus::WriteError);
         EXPECT_TRUE(f.list()->modified());
         EXPECT_EQ(f.list()->size(), 2u);
         ASSERT_EQ(errors_.size(), 1u);
@@ -376,7 +376,7 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
     }
     ASSERT_TRUE(f.save(ui_));
-    EXPECT_EQ(f.status(), stOk);
+    EXPECT_EQ(f.status(), IoStatus::Ok);
     EXPECT_FALSE(f.list()->modified());
     // The file stays open: the next save works on the new one.
     f.list()->remove(0);
@@ -460,7 +460,7 @@ TEST_F(OrdersFileTest, TooManyOrdersForTheFileAreRefused) {
         f.list()->insert(o);
     }
     EXPECT_FALSE(f.save(ui_));
-    EXPECT_EQ(f.status(), stWriteError);
+    EXPECT_EQ(f.status(), IoStatus::WriteError);
     EXPECT_EQ(get(p).size(), 46u);
     f.list()->remove(0);
     EXPECT_TRUE(f.save(ui_));
@@ -550,7 +550,7 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         }
         if (!opened) {
             ASSERT_TRUE(reached);
-            EXPECT_EQ(f.status(), stNoMemory);
+            EXPECT_EQ(f.status(), IoStatus::NoMemory);
             EXPECT_FALSE(f.hasList());
             continue;
         }
@@ -566,7 +566,7 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
             EXPECT_FALSE(f.list()->modified());
             put(p, old);  // the next round starts from the same file
         } else {
-            EXPECT_EQ(f.status(), stNoMemory);
+            EXPECT_EQ(f.status(), IoStatus::NoMemory);
             EXPECT_TRUE(f.list()->modified());
             EXPECT_EQ(memoryMessages, messagesBefore + 1);
             EXPECT_EQ(get(p), old);
@@ -935,11 +935,11 @@ TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
                                   withLength(0xFFFFFFF0u), withLength(1000000)};
     for (const std::string& image : images) {
         SCOPED_TRACE(image.size());
-        int status = -1;
+        IoStatus status = IoStatus::ReadError;
         RequisitesBlock block = RequisitesBlock::None;
         auto list = parseOrderFile(image, &status, &block);
         ASSERT_TRUE(list);
-        EXPECT_EQ(status, stOk);
+        EXPECT_EQ(status, IoStatus::Ok);
         EXPECT_EQ(block, RequisitesBlock::Damaged);
         EXPECT_EQ(list->size(), 3u);
         EXPECT_FALSE((*list)[2].hasRequisites());

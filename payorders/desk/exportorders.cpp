@@ -102,7 +102,7 @@ int ExportOrders(OrderListWindow& window) {
         return 0;
 
     std::string message;
-    if (!WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, message)) {
+    if (WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, message) != IoStatus::Ok) {
         messageBox(message, mfError | mfCancelButton);
         return 0;
     }

@@ -46,7 +46,7 @@ struct ExportTest : DeskFixture {
     ExchangeFile readBack(const std::string& name) const {
         ExchangeFile f;
         std::string message;
-        EXPECT_TRUE(ReadExchangeFile(path(name).string(), f, message)) << cp866::toUtf8(message);
+        EXPECT_EQ(ReadExchangeFile(path(name).string(), f, message), IoStatus::Ok) << cp866::toUtf8(message);
         return f;
     }
 

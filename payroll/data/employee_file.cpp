@@ -179,7 +179,7 @@ EmployeeFile::EmployeeFile(std::string_view name) : fileName_(name), diskPath_(n
 
 EmployeeFile::~EmployeeFile() { close(); }
 
-void EmployeeFile::fail(int16_t status, int err) {
+void EmployeeFile::fail(IoStatus status, int err) {
     status_ = status;
     errno_ = err;
 }
@@ -204,7 +204,7 @@ std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name, std::o
         f->loaded_ = f->writeImage(&filler);
     } catch (const std::bad_alloc&) {
         f->loaded_ = false;
-        f->fail(stWriteError, ENOMEM);
+        f->fail(IoStatus::WriteError, ENOMEM);
     }
     return f;
 }
@@ -223,7 +223,7 @@ std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access a
         f->readAll(threads);
     } catch (const std::bad_alloc&) {
         f->loaded_ = false;
-        f->fail(stNoMemory, ENOMEM);
+        f->fail(IoStatus::NoMemory, ENOMEM);
     }
     return f;
 }
@@ -237,11 +237,11 @@ void EmployeeFile::readAll(unsigned threads) {
         fd = ::open(fileName_.c_str(), O_RDONLY | kFlags);
         if (fd >= 0) access_ = Access::ReadOnly;
     }
-    if (fd < 0) return fail(stError, errno);
+    if (fd < 0) return fail(IoStatus::OpenError, errno);
     fd_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(stError, errno);
-    if (!S_ISREG(st.st_mode)) return fail(stError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (::fstat(fd, &st) != 0) return fail(IoStatus::OpenError, errno);
+    if (!S_ISREG(st.st_mode)) return fail(IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (char* real = ::realpath(fileName_.c_str(), nullptr)) {
         diskPath_ = real;
@@ -265,33 +265,33 @@ void EmployeeFile::readAll(unsigned threads) {
     }
 
     uint8_t sig[kSignatureSize + 3 + 4];
-    if (!readFull(fd, sig, sizeof sig)) return fail(stReadError, errno);
+    if (!readFull(fd, sig, sizeof sig)) return fail(IoStatus::ReadError, errno);
     if (std::memcmp(sig, EmployeeFileSignature().data(), kSignatureSize) != 0 ||
         std::memcmp(sig + kSignatureSize + 3, kMagic.data(), kMagic.size()) != 0)
-        return fail(stBadSignature, 0);
+        return fail(IoStatus::BadSignature, 0);
 
-    if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(stReadError, errno);
+    if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(IoStatus::ReadError, errno);
     uint8_t head[6];
     if (!readFull(fd, head, sizeof head) || !readFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
         !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
-        return fail(stReadError, errno);
+        return fail(IoStatus::ReadError, errno);
     lastPersonnelNo = LoadI32(head);
     int16_t n = LoadI16(head + 4);
     // A negative count is no database this program wrote; reading it as empty would let the next
     // save throw the employees away.
-    if (n < 0) return fail(stReadError, 0);
+    if (n < 0) return fail(IoStatus::ReadError, 0);
 
     try {
         items_.reserve(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
-        return fail(stNoMemory, ENOMEM);
+        return fail(IoStatus::NoMemory, ENOMEM);
     }
     if (n == 0) {
         loaded_ = true;
         return;
     }
     block_ = static_cast<EmployeeRecord*>(allocateBlock(sizeof(EmployeeRecord) * static_cast<std::size_t>(n)));
-    if (!block_) return fail(stNoMemory, ENOMEM);
+    if (!block_) return fail(IoStatus::NoMemory, ENOMEM);
     blockCount_ = static_cast<std::size_t>(n);
     readEmployees(n, threads);
 }
@@ -307,7 +307,7 @@ void EmployeeFile::readEmployees(int n, unsigned threads) {
 
     for (std::size_t i = 0; i < slices.size(); ++i) {
         for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
-        if (outcomes[i].stopped) return fail(stReadError, outcomes[i].err);
+        if (outcomes[i].stopped) return fail(IoStatus::ReadError, outcomes[i].err);
     }
     loaded_ = true;
 }
@@ -332,7 +332,7 @@ void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work
 bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit) {
     SafeSave out;
     auto abandon = [&] {
-        fail(stWriteError, out.error());
+        fail(IoStatus::WriteError, out.error());
         return false;
     };
     // A new database replaces whatever stood under the name, a read-only file too; a save keeps
@@ -345,7 +345,7 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, co
     if (!putImage(out, filler, true)) return false;
     if (beforeCommit && !beforeCommit()) {
         out.abandon();
-        fail(stWriteError, EIO);
+        fail(IoStatus::WriteError, EIO);
         return false;
     }
 
@@ -463,7 +463,7 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
         uint8_t head[kHeadAreaSize]{};
         ssize_t got = ::pread(fd_, head, sizeof head, 0);
         if (got != static_cast<ssize_t>(sizeof head)) {
-            fail(stWriteError, got < 0 ? errno : EIO);
+            fail(IoStatus::WriteError, got < 0 ? errno : EIO);
             return false;
         }
         out.append(head, sizeof head);
@@ -520,19 +520,19 @@ bool EmployeeFile::takeRescueCopy() {
 }
 
 void EmployeeFile::save(const std::function<bool()>& beforeCommit) {
-    if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(stWriteError, EBADF);
+    if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(IoStatus::WriteError, EBADF);
     // The save needs one buffer and one piece of the old tail; should even that be missing, the
     // save fails with ENOMEM and the old file stays.
     try {
         writeImage(nullptr, beforeCommit);
     } catch (const std::bad_alloc&) {
-        fail(stWriteError, ENOMEM);
+        fail(IoStatus::WriteError, ENOMEM);
     }
 }
 
 bool EmployeeFile::streamOk() {
-    if (status_ == stOk) return true;
-    status_ = stOk;
+    if (status_ == IoStatus::Ok) return true;
+    status_ = IoStatus::Ok;
     errno_ = 0;
     return false;
 }

@@ -40,22 +40,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/iostatus.h"
 #include "payroll/data/employee_record.h"
 #include "payroll/data/period_table.h"
 
 class SafeSave;
 
 namespace payroll {
-
-// Stream status words. 0, 1 and 2 are the database's own; the negative values are the stream's.
-enum StreamStatus : int16_t {
-    stOk = 0,
-    stNoMemory = 1,       // memory ran short while reading
-    stBadSignature = 2,   // the signature text or the magic does not match
-    stError = -1,         // the file could not be opened (missing, a directory, no permission)
-    stReadError = -3,     // a read failed or found the file shorter than its content (or damaged)
-    stWriteError = -4,    // a save could not be completed; the old file is unchanged
-};
 
 inline constexpr std::size_t kHeadAreaSize = 128;
 inline constexpr std::size_t kFillerOffset = 34, kFillerSize = 93;
@@ -99,7 +90,7 @@ public:
     // file everywhere (the demo files are made that way). Readers never look at the filler.
     static std::unique_ptr<EmployeeFile> create(std::string_view name,
                                                 std::optional<uint32_t> fillerSeed = std::nullopt);
-    // Opens and reads an existing file; the status tells success (stNoMemory when memory ran
+    // Opens and reads an existing file; the status tells success (NoMemory when memory ran
     // short). With ReadOnly the file is only read (paytool) and every save is refused. With
     // ReadWrite it takes the file's write lock (and removes the leftovers of unfinished saves
     // beside it); a file another desk holds the lock of, or one the user may read but not
@@ -115,13 +106,13 @@ public:
     EmployeeFile& operator=(const EmployeeFile&) = delete;
 
     // Writes the whole database (see the head of this file). A database whose file could not be
-    // opened or read is never written: the save is refused with stWriteError. `beforeCommit`,
+    // opened or read is never written: the save is refused with WriteError. `beforeCommit`,
     // when given, runs once the new image is written and before it takes the file's place; its
-    // false abandons the save (stWriteError, EIO), the old file as it was.
+    // false abandons the save (IoStatus::WriteError, EIO), the old file as it was.
     void save(const std::function<bool()>& beforeCommit = {});
 
-    int16_t status() const { return status_; }
-    // The system's error number behind a negative status (0 when there is none).
+    IoStatus status() const { return status_; }
+    // The system's error number behind a failed status (0 when there is none).
     int errorInfo() const { return errno_; }
     // True when the status is no error; otherwise resets it (so that a later save may try
     // again) and returns false.
@@ -200,7 +191,7 @@ private:
     // Appends the image (the new file's head with `filler`, else the old file's) and, with
     // `withTail`, the old file's bytes past the new end.
     bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
-    void fail(int16_t status, int err);
+    void fail(IoStatus status, int err);
     void sealArchiveCopy();
     // A copy beside the file through the crash-safe save, never over an existing file, with the
     // file's owner and its bits less the write bits; `fill` writes its content.
@@ -221,7 +212,7 @@ private:
     bool locked_ = false;  // the file's description holds the write lock
     bool heldElsewhere_ = false;
     std::string lockHolder_;
-    int16_t status_ = stOk;
+    IoStatus status_ = IoStatus::Ok;
     int errno_ = 0;
     bool loaded_ = false;
     std::unique_ptr<PeriodTable> periods_ = std::make_unique<PeriodTable>();

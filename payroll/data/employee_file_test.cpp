@@ -93,7 +93,7 @@ TEST(PayrollFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
     WriteAll(db.path, original);
 
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     ASSERT_EQ(f->count(), 3);
     EXPECT_EQ(f->lastPersonnelNo, 3);
     EXPECT_EQ(f->at(1)->fullName().view(), "Петров Пётр"_cp);
@@ -121,7 +121,7 @@ TEST(PayrollFileOpen, LineEndBytesAreNotCompared) {
     bytes[29] = 'z';
     WriteAll(db.path, bytes);
     auto f = EmployeeFile::open(db.path.string());
-    EXPECT_EQ(f->status(), stOk);
+    EXPECT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(f->count(), 3);
 }
 
@@ -131,7 +131,7 @@ TEST(PayrollFileOpen, EmptyDatabase) {
     fx.lastNo = 41;
     WriteAll(db.path, fx.bytes());
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(f->count(), 0);
     EXPECT_EQ(f->lastPersonnelNo, 41);
     f->save();
@@ -142,7 +142,7 @@ TEST(PayrollFileOpen, EmptyDatabase) {
 TEST(PayrollFileCreate, NewFileLayout) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(f->count(), 0);
     auto b = ReadAll(db.path);
     ASSERT_EQ(b.size(), 13183u);
@@ -162,7 +162,7 @@ TEST(PayrollFileCreate, NewFileLayout) {
     EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
 
     auto again = EmployeeFile::open(db.path.string());
-    EXPECT_EQ(again->status(), stOk);
+    EXPECT_EQ(again->status(), IoStatus::Ok);
     EXPECT_EQ(again->count(), 0);
 }
 
@@ -171,7 +171,7 @@ TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
     auto make = [&](const char* name, std::optional<uint32_t> seed) {
         const fs::path p = dir.path(name);
         auto f = EmployeeFile::create(p.string(), seed);
-        EXPECT_EQ(f->status(), stOk) << name;
+        EXPECT_EQ(f->status(), IoStatus::Ok) << name;
         return ReadAll(p);
     };
     const auto filler = [](const std::vector<uint8_t>& b) {
@@ -198,7 +198,7 @@ TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
     auto f = EmployeeFile::open(dir.path("A.MIB").string());
     ASSERT_EQ(hireByName(*f, "Петров П.П."_cp).outcome, HireResult::Hired);
     f->save();
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(filler(ReadAll(dir.path("A.MIB"))), filler(b));
 }
 
@@ -207,7 +207,7 @@ TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
     WriteAll(db.path, Three().bytes());
     fs::permissions(db.path, fs::perms::owner_read);
     auto f = EmployeeFile::create(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     auto b = ReadAll(db.path);
     EXPECT_EQ(b.size(), 13183u);
     EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
@@ -217,7 +217,7 @@ TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
 TEST(PayrollFileCreate, InAMissingDirectoryFails) {
     ScratchDir dir;
     auto f = EmployeeFile::create(dir.path("no/such/STAFF.MIB").string());
-    EXPECT_NE(f->status(), stOk);
+    EXPECT_NE(f->status(), IoStatus::Ok);
     EXPECT_FALSE(f->loaded());
 }
 
@@ -245,7 +245,7 @@ TEST(PayrollFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
     EXPECT_EQ(ReadAll(db.path), expected);
 
     auto again = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(again->status(), stOk);
+    ASSERT_EQ(again->status(), IoStatus::Ok);
     EXPECT_EQ(again->count(), 2);
     EXPECT_EQ(again->at(1)->fullName().view(), "Петров Пётр"_cp);
 }
@@ -320,7 +320,7 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     const auto original = fx.bytes();
     WriteAll(db.path, original);
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     f->removeAndDestroy(0);  // the new image differs from the old
     hireByName(*f, "Бык"_cp);  // no look-alike letters
 
@@ -329,14 +329,14 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
         for (long k = 0; k < static_cast<long>(original.size()); ++k) {
             ScopedSaveFault::setBudget(k);
             f->save();
-            ASSERT_EQ(f->status(), stWriteError) << k;
+            ASSERT_EQ(f->status(), IoStatus::WriteError) << k;
             ASSERT_EQ(f->errorInfo(), ENOSPC) << k;
             ASSERT_FALSE(f->streamOk());
             ASSERT_TRUE(f->streamOk());  // reset for the next attempt
             ASSERT_EQ(db.dir.entries(), 1u) << k;
             if (k % 997 == 0 || k == static_cast<long>(original.size()) - 1) {
                 ASSERT_EQ(ReadAll(db.path), original) << k;
-                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), stOk);
+                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), IoStatus::Ok);
             }
         }
     }
@@ -353,7 +353,7 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     f->save();
     ASSERT_TRUE(f->streamOk());
     auto again = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(again->status(), stOk);
+    ASSERT_EQ(again->status(), IoStatus::Ok);
     ASSERT_EQ(again->count(), 3);
     EXPECT_EQ(again->at(2)->fullName().view(), "Бык"_cp);
     EXPECT_EQ(again->at(2)->personnelNo(), 4);
@@ -379,7 +379,7 @@ TEST(PayrollFileSave, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         if (!f || !f->loaded()) {
             ASSERT_TRUE(reached);
             if (f) {
-                EXPECT_EQ(f->status(), stNoMemory);
+                EXPECT_EQ(f->status(), IoStatus::NoMemory);
             }
             continue;
         }
@@ -389,10 +389,10 @@ TEST(PayrollFileSave, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
             f->save();
             reached = reached || failing.hit();
         }
-        if (f->status() == stOk) {
+        if (f->status() == IoStatus::Ok) {
             WriteAll(db.path, original);  // the next round starts from the same file
         } else {
-            EXPECT_EQ(f->status(), stWriteError);
+            EXPECT_EQ(f->status(), IoStatus::WriteError);
             EXPECT_EQ(f->errorInfo(), ENOMEM);
             EXPECT_EQ(ReadAll(db.path), original);
         }
@@ -413,17 +413,17 @@ TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        int16_t status;
+        IoStatus status;
     } cases[] = {
-        {"empty file", {}, stReadError},
-        {"shorter than the signature", cut(20), stReadError},
-        {"cut in the period table", cut(5000), stReadError},
-        {"cut in the second employee", cut(13183 + 813 + 400), stReadError},
-        {"count larger than the file", with(132, 9), stReadError},
-        {"negative count", with(133, 0xFF), stReadError},
-        {"signature differs", with(3, 'X'), stBadSignature},
-        {"signature with a zero for the O", with(6, '0'), stBadSignature},
-        {"magic differs", with(33, 0xA1), stBadSignature},
+        {"empty file", {}, IoStatus::ReadError},
+        {"shorter than the signature", cut(20), IoStatus::ReadError},
+        {"cut in the period table", cut(5000), IoStatus::ReadError},
+        {"cut in the second employee", cut(13183 + 813 + 400), IoStatus::ReadError},
+        {"count larger than the file", with(132, 9), IoStatus::ReadError},
+        {"negative count", with(133, 0xFF), IoStatus::ReadError},
+        {"signature differs", with(3, 'X'), IoStatus::BadSignature},
+        {"signature with a zero for the O", with(6, '0'), IoStatus::BadSignature},
+        {"magic differs", with(33, 0xA1), IoStatus::BadSignature},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -434,7 +434,7 @@ TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
         EXPECT_FALSE(f->loaded());
         EXPECT_FALSE(f->streamOk());
         f->save();  // as a caller that ignored the failure would
-        EXPECT_EQ(f->status(), stWriteError);
+        EXPECT_EQ(f->status(), IoStatus::WriteError);
         EXPECT_EQ(ReadAll(db.path), c.bytes);
         EXPECT_EQ(db.dir.entries(), 1u);
     }
@@ -447,13 +447,13 @@ TEST(PayrollFileOpen, WhatCannotBeOpened) {
     for (auto name : {"MISSING.MIB", "DIR.MIB", "PIPE.MIB"}) {
         SCOPED_TRACE(name);
         auto f = EmployeeFile::open(dir.path(name).string());
-        EXPECT_EQ(f->status(), stError);
+        EXPECT_EQ(f->status(), IoStatus::OpenError);
         EXPECT_NE(f->errorInfo(), 0);
         f->save();
-        EXPECT_EQ(f->status(), stWriteError);
+        EXPECT_EQ(f->status(), IoStatus::WriteError);
     }
     // And in the mode paytool reads with, where a pipe would wait for a writer.
-    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), stError);
+    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), IoStatus::OpenError);
     EXPECT_FALSE(fs::exists(dir.path("MISSING.MIB")));
     EXPECT_EQ(dir.entries(), 2u);
 }
@@ -464,7 +464,7 @@ TEST(PayrollFileOpen, FileWithoutReadPermission) {
     fs::permissions(db.path, fs::perms::none);
     auto check = [&] {
         auto f = EmployeeFile::open(db.path.string());
-        return f->status() == stError && f->errorInfo() == EACCES;
+        return f->status() == IoStatus::OpenError && f->errorInfo() == EACCES;
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(check());
@@ -489,10 +489,10 @@ TEST(PayrollFileOpen, ReadOnlyAccessNeverWrites) {
     const auto original = Three().bytes();
     WriteAll(db.path, original);
     auto f = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     f->removeAndDestroy(0);
     f->save();
-    EXPECT_EQ(f->status(), stWriteError);
+    EXPECT_EQ(f->status(), IoStatus::WriteError);
     EXPECT_EQ(ReadAll(db.path), original);
 }
 
@@ -523,7 +523,7 @@ TEST(PayrollFileOpen, Fuzz) {
         }
         WriteAll(db.path, b);
         auto f = EmployeeFile::open(db.path.string());
-        if (f->status() == stOk) {
+        if (f->status() == IoStatus::Ok) {
             EXPECT_LE(f->count() * 813 + 13183, static_cast<int>(b.size()));
             for (int k = 0; k < f->count(); ++k) computeEmployee(*f->at(k));
         } else {
@@ -624,7 +624,7 @@ TEST(PayrollFileSlices, ManyThreadsReadWhatOneReads) {
     const std::size_t threadsBefore = ThreadsOfThisProcess();
     auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
-    ASSERT_EQ(one->status(), stOk);
+    ASSERT_EQ(one->status(), IoStatus::Ok);
     ASSERT_EQ(one->count(), kLargeCount);
     ExpectSameOpen(*one, *many);
     // In file order, and computed as one at a time computes them.
@@ -659,7 +659,7 @@ TEST(PayrollFileSlices, TheLargestDepartmentComputesAsItAlwaysHas) {
     const Fixture fx = LargeDepartment(kMaxEmployees);
     WriteAll(db.path, fx.bytes());
     auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, 1);
-    ASSERT_EQ(one->status(), stOk);
+    ASSERT_EQ(one->status(), IoStatus::Ok);
     ASSERT_EQ(one->count(), kMaxEmployees);
     EXPECT_EQ(ResultsDigest(*one), 0xB091C7C0893A0AC7ull) << std::hex << ResultsDigest(*one);
     auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
@@ -688,12 +688,12 @@ TEST(PayrollFileSlices, AFileCutAnywhereFailsAsOnOneThread) {
         WriteAll(db.path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.size)));
         auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, 1);
         auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, kManyThreads);
-        EXPECT_EQ(one->status(), stReadError);
+        EXPECT_EQ(one->status(), IoStatus::ReadError);
         EXPECT_EQ(one->errorInfo(), 0);
         EXPECT_EQ(one->count(), c.readWhole);
         ExpectSameOpen(*one, *many);
         many->save();  // a database not read whole is never written
-        EXPECT_EQ(many->status(), stWriteError);
+        EXPECT_EQ(many->status(), IoStatus::WriteError);
         EXPECT_EQ(ReadAll(db.path).size(), c.size);
     }
 }
@@ -708,7 +708,7 @@ TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {
     f->removeAndDestroy(4);
     f->save();
     auto g = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(g->status(), stOk);
+    ASSERT_EQ(g->status(), IoStatus::Ok);
     auto r = hireByName(*g, "Z");
     ASSERT_EQ(r.outcome, HireResult::Hired);
     EXPECT_EQ(g->at(r.index)->personnelNo(), 6);
@@ -726,7 +726,7 @@ TEST(PayrollRegister, TheCountFieldBoundsTheDatabase) {
     f->save();
     ASSERT_TRUE(f->streamOk());
     auto g = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(g->status(), stOk);
+    ASSERT_EQ(g->status(), IoStatus::Ok);
     EXPECT_EQ(g->count(), kMaxEmployees);
     EXPECT_EQ(g->at(kMaxEmployees - 1)->personnelNo(), kMaxEmployees);
 }
@@ -782,7 +782,7 @@ TEST(PayrollRegister, IndexOfNameFindsTheLastExactMatch) {
     fx.employees.push_back(Employee("Ivanov"_cp, 4, 1));
     WriteAll(db.path, fx.bytes());
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(f->indexOfName("Ivanov"_cp), 3);
     EXPECT_EQ(f->indexOfName("Ivano"_cp), -1);
     EXPECT_EQ(f->indexOfName("ivanov"_cp), -1);
@@ -801,7 +801,7 @@ TEST(PayrollRegister, DesktopNameAndClose) {
     EXPECT_EQ(f->count(), 0);
     EXPECT_TRUE(f->fileName().empty());
     f->save();
-    EXPECT_EQ(f->status(), stWriteError);
+    EXPECT_EQ(f->status(), IoStatus::WriteError);
     EXPECT_EQ(ReadAll(db.path).size(), 13183u);
 }
 
@@ -827,7 +827,7 @@ TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), copyName.c_str()), 0); });
         u.as(u.victim, [&] {
             auto f = EmployeeFile::open(db.string());
-            ASSERT_EQ(f->status(), stOk);
+            ASSERT_EQ(f->status(), IoStatus::Ok);
             EXPECT_NE(cp866::toUtf8(PlantedRescueCopyText(f->diskPath(), "ALICE.MIB")).find(own), std::string::npos);
             EXPECT_FALSE(f->rescueCopyIsNewer()) << "his link is no copy of hers";
             f->removeAndDestroy(0);
@@ -859,7 +859,7 @@ TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         u.whileOtherReadLocks(db.string(), [&] {
             u.as(u.victim, [&] {
                 auto f = EmployeeFile::open(db.string());
-                ASSERT_EQ(f->status(), stOk);
+                ASSERT_EQ(f->status(), IoStatus::Ok);
                 EXPECT_FALSE(f->heldElsewhere()) << "a reader's lock is no writer's";
                 EXPECT_FALSE(f->readOnly());
                 EXPECT_FALSE(f->rescueCopyIsNewer()) << "his copy is never offered to her";

@@ -330,7 +330,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
             // No memory for the image: the file is brought up to date first and kept by name.
             file.modified = true;
             file.save();
-            if (file.status() != stOk) {
+            if (file.status() != IoStatus::Ok) {
                 table = before;
                 file.modified = wasModified || december;
                 return fail(CloseResult::SaveFailed, file.errorInfo());
@@ -363,7 +363,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
         file.modified = wasModified;
         return fail(CloseResult::CopyFailed, copyErr);
     }
-    if (file.status() != stOk) return fail(CloseResult::SaveFailed, file.errorInfo());
+    if (file.status() != IoStatus::Ok) return fail(CloseResult::SaveFailed, file.errorInfo());
     file.modified = false;
     r.outcome = CloseResult::Closed;
     return r;

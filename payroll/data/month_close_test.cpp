@@ -72,7 +72,7 @@ struct MonthCloseTest : ::testing::Test {
     }
     std::unique_ptr<EmployeeFile> reopen(const std::string& path, EmployeeFile::Access a = EmployeeFile::Access::ReadOnly) {
         auto f = EmployeeFile::open(path, a);
-        EXPECT_EQ(f->status(), stOk) << path;
+        EXPECT_EQ(f->status(), IoStatus::Ok) << path;
         return f;
     }
 };
@@ -257,7 +257,7 @@ TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
         EXPECT_EQ(f->at(1)->resultsImage(), results);
         EXPECT_EQ(f->periodTable().markedYear(), 0);
         EXPECT_EQ(f->modified, changed);
-        EXPECT_EQ(f->status(), stOk);
+        EXPECT_EQ(f->status(), IoStatus::Ok);
     }
 }
 

@@ -255,7 +255,7 @@ TEST_F(DatabaseViewTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesTheSave)
 TEST_F(DatabaseViewTest, ADatabaseAnotherDeskWritesIsOfferedForReadingOnly) {
     MakeDatabase(path("OTDEL.MIB"), {"Ivanov Ivan"});
     auto writer = EmployeeFile::open(path("OTDEL.MIB"));  // the other desk
-    ASSERT_EQ(writer->status(), stOk);
+    ASSERT_EQ(writer->status(), IoStatus::Ok);
     ASSERT_FALSE(writer->readOnly());
     answer("уже открыт для записи", "\"н\"");  // "Нет": not opened
     app->openDatabaseFile(path("OTDEL.MIB"));
@@ -294,7 +294,7 @@ TEST_F(DatabaseViewTest, AHangUpLeavesTheChangedDatabaseInItsRescueCopyWhichTheN
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(EmployeeFile::open(name, EmployeeFile::Access::ReadOnly)->count(), 2);  // untouched
     auto copy = EmployeeFile::open(name + ".save", EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(copy->status(), stOk);
+    ASSERT_EQ(copy->status(), IoStatus::Ok);
     ASSERT_EQ(copy->count(), 3);
     EXPECT_EQ(copy->at(2)->fullName().str(), "Sidorov");
 

@@ -89,7 +89,7 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
     if (!s.ok()) return false;
     if (std::string_view(text.data(), text.size()) != kDesktopText ||
         std::string_view(magic.data(), magic.size()) != kDesktopMagic) {
-        s.setError(svc::stBadSignature);
+        s.setError(IoStatus::BadSignature);
         return false;
     }
     // Nothing changes unless every window on the desktop agrees to go.
@@ -167,7 +167,7 @@ void TPayrollApp::saveDesktop() {
     // The new file takes the old one's place only when all of it was written; otherwise the
     // old one stays as it was.
     if (f.ok() && f.close()) return;
-    const bool taken = f.status() == svc::stOpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
+    const bool taken = f.status() == IoStatus::OpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
     if (taken)
         stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
@@ -195,12 +195,12 @@ bool TPayrollApp::restoreDesktop(DesktopDatabase database) {
         replaced = readDesktop(s, database);
     }
     foreignDesktop_ = false;
-    const int status = f.status();
+    const IoStatus status = f.status();
     f.close();
-    if (status == svc::stBadSignature) {
+    if (status == IoStatus::BadSignature) {
         ::unlink(path.c_str());
         stateFileError("\x03Файл состояния испорчен\x0D\x03и будет создан заново."_cp);
-    } else if (status != svc::stOk) {
+    } else if (status != IoStatus::Ok) {
         stateFileError("\x03Не могу прочитать файл состояния."_cp);
     }
     return replaced;

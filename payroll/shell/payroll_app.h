@@ -80,7 +80,7 @@ public:
     // The file's content on any stream: the header, the database and the desktop.
     void writeDesktop(svc::ObjectStream& s);
     // Reads a desktop from a stream as the restore does: the header (a wrong text or magic sets
-    // stBadSignature), the consent of the windows on the desktop to close, the database named
+    // BadSignature), the consent of the windows on the desktop to close, the database named
     // there opened as a name on the command line, then the new desktop, which takes the place
     // of the current one when it reads whole and validates. True when it did.
     bool readDesktop(svc::ObjectStream& s, DesktopDatabase database = DesktopDatabase::Open);

@@ -15,7 +15,7 @@
 // gives its grid a new column tree of its kind and its hooks, links the panes to each other, and
 // a summary window takes the rows of the day it is read on. A window whose references do not
 // name a grid and a list pane of its kind that name each other (and no other pane) is damage:
-// the stream's status becomes stBadData and readObject gives no window. A pane read outside a
+// the stream's status becomes BadData and readObject gives no window. A pane read outside a
 // table window stays linked to nothing.
 #include "payroll/tables/table_streams.h"
 
@@ -135,7 +135,7 @@ void TableWindow::read(svc::ObjectStream& s) {
     if (!s.ok() || !linkedToEachOther || !takesListPane(listPane) || strayPane) {
         grid = nullptr;
         listPane = nullptr;
-        if (s.ok()) s.setError(svc::stBadData);
+        if (s.ok()) s.setError(IoStatus::BadData);
         return;
     }
     database = DatabaseView::current();

@@ -33,7 +33,7 @@ struct TableStreams : TablesFixture {
         EXPECT_TRUE(out.ok());
         return mem.bytes();
     }
-    static std::unique_ptr<TableWindow> readBack(const std::string& image, int* status = nullptr) {
+    static std::unique_ptr<TableWindow> readBack(const std::string& image, IoStatus* status = nullptr) {
         svc::MemoryStream mem(image);
         svc::ObjectStream in(mem);
         std::unique_ptr<TableWindow> w = in.readObject<TableWindow>();
@@ -141,9 +141,9 @@ TEST_F(TableStreams, ReferencesThatDoNotNameTheKindsPanesAreDamage) {
         g->linked = list;
         if (rows) c.window->destroy(rows);
         rows = nullptr;
-        int status = 0;
+        IoStatus status = IoStatus::Ok;
         EXPECT_EQ(readBack(image, &status), nullptr);
-        EXPECT_EQ(status, svc::stBadData);
+        EXPECT_EQ(status, IoStatus::BadData);
     }
     EXPECT_EQ(sheet->listPane, names);
     EXPECT_NE(readBack(imageOf(sheet)), nullptr) << "the window as it is reads";

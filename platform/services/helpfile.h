@@ -103,7 +103,7 @@ public:
     // with this object.
     explicit HelpFile(std::unique_ptr<Stream> stream);
 
-    int status() const { return stream_->status(); }
+    IoStatus status() const { return stream_->status(); }
     bool ok() const { return stream_->ok(); }
     bool empty() const { return index_.entries.empty(); }
     const HelpIndex& index() const { return index_; }
@@ -124,7 +124,7 @@ struct HelpTopicEntry {
     std::vector<uint16_t> contexts;
 };
 
-// Writes a whole help file. Contexts must be distinct; false (and stBadData) otherwise, or
+// Writes a whole help file. Contexts must be distinct; false (and IoStatus::BadData) otherwise, or
 // when the stream fails.
 bool WriteHelpFile(Stream& out, const std::vector<HelpTopicEntry>& topics);
 

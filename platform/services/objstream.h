@@ -4,7 +4,7 @@
 //   2 bytes   the type identifier under which its type was registered (0: no object)
 //   then      the object's own fields, as its `write` puts them and its `read` takes them
 // There is no length: a reader that meets an identifier nobody registered cannot skip the
-// object, so it stops with stUnknownType (errorInfo = the identifier) and returns nothing.
+// object, so it stops with IoStatus::UnknownType (errorInfo = the identifier) and returns nothing.
 //
 // Groups and references. An object that holds others (a view group with its subviews) opens a
 // group with `beginGroup` before it writes them; every object written while that group is the
@@ -94,9 +94,9 @@ public:
 
     Stream& stream() { return s_; }
     const StreamRegistry& registry() const { return registry_; }
-    int status() const { return s_.status(); }
+    IoStatus status() const { return s_.status(); }
     bool ok() const { return s_.ok(); }
-    void setError(int status, int info = 0) { s_.setError(status, info); }
+    void setError(IoStatus status, int info = 0) { s_.setError(status, info); }
 
     // ---- values ----
     uint8_t read8() { return s_.read8(); }
@@ -117,21 +117,21 @@ public:
     void write(const void* buf, std::size_t n) { s_.write(buf, n); }
 
     // A 16-bit count of things to follow. A count beyond `bound` cannot be real data: the
-    // status becomes stNoMemory and 0 is returned.
+    // status becomes IoStatus::NoMemory and 0 is returned.
     uint16_t readCount(uint16_t bound);
 
     // ---- objects ----
-    // nullptr writes "no object". A type that is not registered sets stUnknownType.
+    // nullptr writes "no object". A type that is not registered sets IoStatus::UnknownType.
     void writeObject(const Streamable* obj);
     std::unique_ptr<Streamable> readObject();
-    // The object must be a T (or derived): another type sets stBadData.
+    // The object must be a T (or derived): another type sets IoStatus::BadData.
     template <class T>
     std::unique_ptr<T> readObject() {
         std::unique_ptr<Streamable> p = readObject();
         if (!p) return nullptr;
         T* t = dynamic_cast<T*>(p.get());
         if (!t) {
-            fail(stBadData);
+            fail(IoStatus::BadData);
             return nullptr;
         }
         p.release();
@@ -144,7 +144,7 @@ public:
     void writeRef(const Streamable* target);
     void writePeerRef(const Streamable* target);
     // The slot is set at the group's end; it stays null when the number is 0 and when the
-    // stream failed. A member of another type than T sets stBadData.
+    // stream failed. A member of another type than T sets IoStatus::BadData.
     template <class T>
     void readRef(T*& slot) {
         addFixup(innermostGroup(), slotSetter(slot));
@@ -184,7 +184,7 @@ private:
     void writeRefIn(int group, const Streamable* target);
     void addFixup(int group, Setter set);
     void memberAdded(const Streamable* obj, Streamable* readObj);
-    void fail(int status, int info = 0);
+    void fail(IoStatus status, int info = 0);
     void closeGroup();
     void closeGroupsAbove(std::size_t depth);
 

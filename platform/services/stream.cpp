@@ -15,8 +15,8 @@
 
 namespace svc {
 
-void Stream::setError(int status, int info) {
-    if (status_ != stOk || status == stOk) return;
+void Stream::setError(IoStatus status, int info) {
+    if (status_ != IoStatus::Ok || status == IoStatus::Ok) return;
     failedOnce_ = true;
     status_ = status;
     errorInfo_ = info;
@@ -30,7 +30,7 @@ uint64_t Stream::remaining() const {
 void Stream::seek(uint64_t pos) {
     if (!ok()) return;
     if (pos > size()) {
-        setError(stSeekError);
+        setError(IoStatus::SeekError);
         return;
     }
     doSeek(pos);
@@ -40,7 +40,7 @@ void Stream::read(void* buf, std::size_t n) {
     std::size_t got = 0;
     if (ok()) {
         got = doRead(buf, n);
-        if (got < n) setError(stReadPastEnd);
+        if (got < n) setError(IoStatus::ReadPastEnd);
     }
     // A value read in part is no value: all of it reads as zero.
     if (got < n) std::memset(buf, 0, n);
@@ -85,17 +85,17 @@ bool Stream::readBlock(std::string& out, std::size_t n) {
     out.clear();
     if (!ok()) return false;
     if (n > kMaxReadBlock) {
-        setError(stNoMemory);
+        setError(IoStatus::NoMemory);
         return false;
     }
     if (n > remaining()) {
-        setError(stReadPastEnd);
+        setError(IoStatus::ReadPastEnd);
         return false;
     }
     try {
         out.resize(n);
     } catch (const std::bad_alloc&) {
-        setError(stNoMemory);
+        setError(IoStatus::NoMemory);
         return false;
     }
     read(out.data(), n);
@@ -138,7 +138,7 @@ void MemoryStream::doWrite(const void* buf, std::size_t n) {
     try {
         if (pos_ + n > data_.size()) data_.resize(pos_ + n);
     } catch (const std::bad_alloc&) {
-        setError(stWriteError, ENOMEM);
+        setError(IoStatus::WriteError, ENOMEM);
         return;
     }
     std::memcpy(data_.data() + pos_, buf, n);
@@ -186,13 +186,13 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
     try {
         buf_.resize(std::max<std::size_t>(bufferSize, 16));
     } catch (const std::bad_alloc&) {
-        setError(stOpenError, ENOMEM);
+        setError(IoStatus::OpenError, ENOMEM);
         return;
     }
     if (mode == FileMode::Create) {
         // The image goes into the save's temporary file; the name stays untouched until close.
         if (!save_.begin(path, SafeSave::Target::Replace, create.links)) {
-            setError(stOpenError, save_.error());
+            setError(IoStatus::OpenError, save_.error());
             return;
         }
         save_.keepBackup(create.keepBackup);
@@ -204,12 +204,12 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
         fd_ = ::open(path.c_str(), flags);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-        setError(stOpenError, errno);
+        setError(IoStatus::OpenError, errno);
         return;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        setError(stOpenError, S_ISDIR(st.st_mode) ? EISDIR : errno);
+        setError(IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : errno);
         closeFd();
         return;
     }
@@ -228,7 +228,7 @@ bool FileStream::flushBuffer() {
                                              : pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err);
     if (!written) {
         writeFailed_ = true;
-        setError(stWriteError, mode_ == FileMode::Create ? save_.error() : err);
+        setError(IoStatus::WriteError, mode_ == FileMode::Create ? save_.error() : err);
         return false;
     }
     fileSize_ = std::max(fileSize_, bufStart_ + bufLen_);
@@ -241,7 +241,7 @@ void FileStream::flush() {
 
 std::size_t FileStream::doRead(void* buf, std::size_t n) {
     if (fd_ < 0) {
-        setError(stReadError, EBADF);
+        setError(IoStatus::ReadError, EBADF);
         return 0;
     }
     char* out = static_cast<char*>(buf);
@@ -262,13 +262,13 @@ std::size_t FileStream::doRead(void* buf, std::size_t n) {
             std::size_t got = preadAll(fd_, out + done, n - done, pos_, err);
             done += got;
             pos_ += got;
-            if (err) setError(stReadError, err);
+            if (err) setError(IoStatus::ReadError, err);
             return done;
         }
         bufStart_ = pos_;
         bufLen_ = preadAll(fd_, buf_.data(), buf_.size(), pos_, err);
         if (err) {
-            setError(stReadError, err);
+            setError(IoStatus::ReadError, err);
             return done;
         }
         if (bufLen_ == 0) return done;  // end of file
@@ -279,7 +279,7 @@ std::size_t FileStream::doRead(void* buf, std::size_t n) {
 void FileStream::doWrite(const void* buf, std::size_t n) {
     if (fd_ < 0 || mode_ == FileMode::Read) {
         writeFailed_ = true;
-        setError(stWriteError, EBADF);
+        setError(IoStatus::WriteError, EBADF);
         return;
     }
     const char* in = static_cast<const char*>(buf);
@@ -314,7 +314,7 @@ bool FileStream::close() {
     if (mode_ != FileMode::Create) {
         if (mode_ == FileMode::ReadWrite && ::fsync(fd_) != 0 && errno != EINVAL) {
             writeFailed_ = true;
-            setError(stWriteError, errno);
+            setError(IoStatus::WriteError, errno);
         }
         closeFd();
         return !writeFailed_;
@@ -327,7 +327,7 @@ bool FileStream::close() {
     bool ok = save_.commit();
     if (save_.renamed()) ::close(save_.takeFd());
     if (!ok) {
-        setError(stWriteError, save_.error());
+        setError(IoStatus::WriteError, save_.error());
         return false;
     }
     committed_ = true;

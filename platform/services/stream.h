@@ -1,28 +1,23 @@
-// Byte streams with a status word: the buffered file stream the desks save and restore with,
+// Byte streams with a status: the buffered file stream the desks save and restore with,
 // and a memory stream.
 //
 // Every value goes out little-endian, as the PC wrote it: 8, 16 and 32-bit integers in 1, 2
 // and 4 bytes low byte first, a Real6 in its 6-byte image, a short string as a length byte and
 // that many cp866 characters.
 //
-// The status word. The first failure sticks: from then on reads deliver zeros and empty
-// strings and writes are dropped, so a caller may run a whole record through the stream and
-// test the status once at the end. `reset` clears it; `setError` lets a format's reader report
-// its own findings (a wrong signature) the same way.
-//
-//   0  stOk            no error
-//   1  stNoMemory      memory ran short while reading: an allocation failed, or a count or
-//                      length in the data asked for more than the reader's bound
-//   2  stBadSignature  the data's signature does not match (set by the format's reader)
-//   3  stReadPastEnd   a read went beyond the end of the data (truncated file)
-//   4  stUnknownType   an object of a type identifier nobody registered; errorInfo = the id
-//   5  stBadData       damaged object data: a reference outside its group, an object of the
-//                      wrong type in its place, nesting too deep, a field out of its range
-//   6  stOpenError     the file could not be opened or created; errorInfo = errno
-//   7  stReadError     the system refused a read; errorInfo = errno
-//   8  stWriteError    the system refused a write, flush, sync or the final rename;
-//                      errorInfo = errno
-//   9  stSeekError     a position beyond the end of the data
+// The status (core/iostatus.h). The first failure sticks: from then on reads deliver zeros and
+// empty strings and writes are dropped, so a caller may run a whole record through the stream
+// and test the status once at the end. `reset` clears it; `setError` lets a format's reader
+// report its own findings (a wrong signature) the same way. What the stream itself sets, and
+// errorInfo beside it:
+//   NoMemory      a length in the data beyond kMaxReadBlock, or an allocation failed
+//   ReadPastEnd   a read beyond the end of the data
+//   UnknownType   (object streams) errorInfo = the type identifier
+//   BadData       (object streams) damaged object data
+//   OpenError     the file could not be opened or created; errorInfo = errno
+//   ReadError     the system refused a read; errorInfo = errno
+//   WriteError    the system refused a write, flush, sync or the final rename; errorInfo = errno
+//   SeekError     a position beyond the end of the data
 #pragma once
 
 #include <cstddef>
@@ -30,24 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/iostatus.h"
 #include "core/real6.h"
 #include "core/safesave.h"
 #include "core/shortstring.h"
 
 namespace svc {
-
-enum StreamStatus : int {
-    stOk = 0,
-    stNoMemory = 1,
-    stBadSignature = 2,
-    stReadPastEnd = 3,
-    stUnknownType = 4,
-    stBadData = 5,
-    stOpenError = 6,
-    stReadError = 7,
-    stWriteError = 8,
-    stSeekError = 9,
-};
 
 // The largest single block a reader takes from a stream in one piece; a length beyond it in
 // damaged data is a memory shortage, not an allocation attempt.
@@ -60,22 +43,22 @@ public:
     Stream& operator=(const Stream&) = delete;
     virtual ~Stream() = default;
 
-    int status() const { return status_; }
+    IoStatus status() const { return status_; }
     int errorInfo() const { return errorInfo_; }
-    bool ok() const { return status_ == stOk; }
+    bool ok() const { return status_ == IoStatus::Ok; }
     void reset() {
-        status_ = stOk;
+        status_ = IoStatus::Ok;
         errorInfo_ = 0;
     }
     // Records a failure unless one is recorded already.
-    void setError(int status, int info = 0);
+    void setError(IoStatus status, int info = 0);
     // Whether any failure was ever recorded, however often the status was reset since.
     bool failedOnce() const { return failedOnce_; }
 
     virtual uint64_t position() const = 0;
     virtual uint64_t size() const = 0;
     uint64_t remaining() const;
-    // Positions beyond the end set stSeekError.
+    // Positions beyond the end set SeekError.
     void seek(uint64_t pos);
     virtual void flush() {}
 
@@ -112,7 +95,7 @@ protected:
     virtual void doSeek(uint64_t pos) = 0;
 
 private:
-    int status_ = stOk;
+    IoStatus status_ = IoStatus::Ok;
     int errorInfo_ = 0;
     bool failedOnce_ = false;
 };

@@ -91,7 +91,7 @@ TempDir* DemoFiles::dir_ = nullptr;
 
 TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
     auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), payroll::stOk);
+    ASSERT_EQ(file->status(), IoStatus::Ok);
     ASSERT_TRUE(file->loaded());
     EXPECT_GE(file->count(), 13);
     EXPECT_LE(file->count(), 17);
@@ -143,7 +143,7 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
 // as the summary windows show them.
 TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
     auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), payroll::stOk);
+    ASSERT_EQ(file->status(), IoStatus::Ok);
     PeriodTable& t = file->periodTable();
     EXPECT_EQ(t.markedYear(), demo::kDemoYear);
     EXPECT_EQ(t.closedMonths(), 0x3FF);
@@ -273,7 +273,7 @@ TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
     auto db = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
     auto list = parseOrderFile(readBytes(pla()));
     ASSERT_TRUE(list);
-    ASSERT_EQ(db->status(), payroll::stOk);
+    ASSERT_EQ(db->status(), IoStatus::Ok);
     // November, the month still open: what its results deduct.
     auto deducted = [&](std::size_t column) {
         long double sum = 0;
@@ -318,7 +318,7 @@ TEST_F(DemoFiles, OtherFillerStillOpensTheSameDatabase) {
     std::ofstream(d.path() / "HALF.MIB", std::ios::binary) << half;
     auto whole = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
     auto cut = EmployeeFile::open((d.path() / "HALF.MIB").string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(cut->status(), payroll::stOk);
+    ASSERT_EQ(cut->status(), IoStatus::Ok);
     ASSERT_EQ(cut->count(), whole->count());
     EXPECT_TRUE(cut->periodTable().bytes == whole->periodTable().bytes);
     for (int i = 0; i < whole->count(); ++i) {

@@ -455,7 +455,7 @@ static constexpr uint32_t kDemoFillerSeed = 20251231u;
 bool writeDepartment(const DepartmentSource& source, const std::string& sourcePath, const std::string& target,
                      std::string& message) {
     auto file = payroll::EmployeeFile::create(target, kDemoFillerSeed);
-    if (file->status() != payroll::stOk) {
+    if (file->status() != IoStatus::Ok) {
         message = target + ": не могу создать базу (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
     }
@@ -468,7 +468,7 @@ bool writeDepartment(const DepartmentSource& source, const std::string& sourcePa
         return false;
     }
     file->save();
-    if (file->status() != payroll::stOk) {
+    if (file->status() != IoStatus::Ok) {
         message = target + ": ошибка записи базы (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
     }

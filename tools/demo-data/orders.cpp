@@ -206,7 +206,7 @@ bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sour
     }
     OrderFile file;
     if (!file.open(target, ui)) {
-        message = reason(file.lastErrno());
+        message = reason(file.errorInfo());
         return false;
     }
     OrderList& list = *file.list();
@@ -219,7 +219,7 @@ bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sour
         list.acceptNew(o.order);
     }
     if (!file.save(ui)) {
-        message = reason(file.lastErrno());
+        message = reason(file.errorInfo());
         return false;
     }
     file.close();

@@ -218,7 +218,7 @@ double TimedOpen(const std::string& path, unsigned threads) {
     auto start = Clock::now();
     auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly, threads);
     double ms = MsSince(start);
-    if (f->status() != stOk || f->count() != kEmployees) std::abort();
+    if (f->status() != IoStatus::Ok || f->count() != kEmployees) std::abort();
     g_bytesPerEmployee = (ResidentBytes() - before) / kEmployees;
     benchmark::DoNotOptimize(f->at(kEmployees - 1)->resultsBytes());
     return ms;
@@ -303,7 +303,7 @@ void CloseBesideSave(int rounds) {
         std::filesystem::remove(copy, ec);
         std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
         auto f = EmployeeFile::open(path);
-        if (f->status() != stOk || f->readOnly()) std::abort();
+        if (f->status() != IoStatus::Ok || f->readOnly()) std::abort();
         return f;
     };
     auto stats = Interleaved(
@@ -495,7 +495,7 @@ void BM_Save(benchmark::State& state) {
     std::string path = BenchDir() + "/paybench-save.mib";
     std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
     auto f = EmployeeFile::open(path);
-    if (f->status() != stOk) state.SkipWithError("open failed");
+    if (f->status() != IoStatus::Ok) state.SkipWithError("open failed");
     for (auto _ : state) {
         f->save();
         if (!f->streamOk()) state.SkipWithError("save failed");

@@ -393,7 +393,7 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         return writeOut(image, out, err);
     }
-    if (!WriteExchangeFile(output, orders, how, message)) {
+    if (WriteExchangeFile(output, orders, how, message) != IoStatus::Ok) {
         err << "paytool: " << plainMessage(message) << "\n";
         return kExitFile;
     }
@@ -411,7 +411,7 @@ int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::
     if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
     ExchangeFile f;
     std::string message;
-    if (!ReadExchangeFile(line.operands[0], f, message)) {
+    if (ReadExchangeFile(line.operands[0], f, message) != IoStatus::Ok) {
         err << "paytool: " << plainMessage(message) << "\n";
         return kExitFile;
     }

@@ -89,7 +89,7 @@ int usageError(std::ostream& err, std::string_view what) {
 // message on `err` when it cannot be opened or read.
 std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std::ostream& err) {
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadOnly);
-    if (file && file->status() == payroll::stOk) return file;
+    if (file && file->status() == IoStatus::Ok) return file;
     err << "paytool: " << ShownArgument(path) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
     return nullptr;
 }
@@ -293,7 +293,7 @@ std::string utf8(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); 
 std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, std::ostream& err) {
     const std::string shown = ShownArgument(path);
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
-    if (!file || file->status() != payroll::stOk) {
+    if (!file || file->status() != IoStatus::Ok) {
         err << "paytool: " << shown << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
         return nullptr;
     }

@@ -430,7 +430,7 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
 
     // The database: the same job as with a clean name in the same place.
     auto file = payroll::EmployeeFile::open(Fixture("HOSTILE.MIB"), payroll::EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), payroll::stOk);
+    ASSERT_EQ(file->status(), IoStatus::Ok);
     ASSERT_NE(file->at(0)->fullName().view().find('\f'), std::string_view::npos);
     // The tables, the pay slips and the statement: each as with a clean name in the same place.
     const payroll::DocumentHead head{"HOSTILE", 12, 2002};

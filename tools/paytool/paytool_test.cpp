@@ -234,7 +234,7 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
+        ASSERT_EQ(f->status(), IoStatus::Ok);
         ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
         auto e = std::make_unique<EmployeeRecord>();
         e->setFullName("Ким"_cp);
@@ -268,7 +268,7 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     const uint8_t boundary[6] = {0x8E, 0x3D, 0x0A, 0x57, 0xF9, 0x00};
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
+        ASSERT_EQ(f->status(), IoStatus::Ok);
         f->at(2)->setStoredReal(stored::rateStart, *Real6::from(1234.5678L));
         f->at(2)->setStoredReal(stored::rateNew, *Real6::from(0.1L));
         f->at(1)->setStoredReal(stored::rateNew, Real6::fromBytes(boundary));
@@ -295,7 +295,7 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
 // too wide for the cell's 8 columns.
 void GiveAWideSalary(const Department& d) {
     auto f = EmployeeFile::open(d.path);
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
     ASSERT_TRUE(computeEmployee(*f->at(1)));
     f->save();
@@ -356,7 +356,7 @@ TEST(PaytoolTable, LookAlikeNamesCyrillicByDefaultAndAsStoredOnRequest) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
+        ASSERT_EQ(f->status(), IoStatus::Ok);
         ASSERT_EQ(hireByName(*f, "Абдыкадыров Smith"_cp).outcome, HireResult::Hired);
         EXPECT_EQ(f->at(3)->fullName().str(), "Aбдыкaдыpoв Smith"_cp);  // as the desk keeps it
         f->save();
@@ -388,7 +388,7 @@ TEST(PaytoolTable, ControlBytesOfNamesComeOutAsTheirGlyphs) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), stOk);
+        ASSERT_EQ(f->status(), IoStatus::Ok);
         // As a damaged or hostile file may hold it: the desk itself packs controls into blanks.
         f->at(2)->setFullName("Юн\x1b]0;x\x07\x7f"_cp);
         f->save();
@@ -576,7 +576,7 @@ TEST(PaytoolImportTimesheet, PreviewThenWritesUnderTheLock) {
     EXPECT_EQ(written.status, 1);  // line 4 could not be used; the others are written
     EXPECT_EQ(written.out, preview + "Записано: изменений 2, сотрудников 2.\n");
     auto f = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(f->status(), stOk);
+    ASSERT_EQ(f->status(), IoStatus::Ok);
     EXPECT_EQ(f->at(0)->storedByte(stored::calendarDays), 23);
     EXPECT_EQ(LoadI16(f->at(1)->storedBytes() + stored::timeHours), 8);
     EXPECT_EQ(f->at(2)->storedImage(), EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly)->at(2)->storedImage());
