@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_support.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/shell/desktop_file.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "payroll/shell/stream_types.h"
 #include "platform/services/objstream.h"
 #include "platform/services/stream.h"
@@ -61,7 +61,7 @@ void setUpOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     setUpOnce();
     term::HeadlessBackend backend(80, 25);
-    payroll::TPayrollApp app(backend);
+    payroll::PayrollDeskApp app(backend);
     ui::HeadlessDriver driver(app, backend);
 
     svc::MemoryStream mem(std::string(reinterpret_cast<const char*>(data), size));

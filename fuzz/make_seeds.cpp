@@ -27,7 +27,7 @@
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/table_commands.h"
 #include "payroll/shell/desktop_file.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "payroll/shell/stream_types.h"
 #include "platform/controls/controlsample.h"
 #include "platform/services/helpcompiler.h"
@@ -283,7 +283,7 @@ ui::Dialog* controlsDialog() {
 
 // A desktop file as the desk writes it, its database named as DEMO.MIB in the current
 // directory (where the desktop target keeps one).
-std::string desktopFile(payroll::TPayrollApp& app) {
+std::string desktopFile(payroll::PayrollDeskApp& app) {
     svc::MemoryStream mem;
     svc::ObjectStream out(mem);
     app.writeDesktop(out);
@@ -300,7 +300,7 @@ std::string desktopFile(payroll::TPayrollApp& app) {
 void streamsAndDesktops(const fs::path& scratch) {
     payroll::RegisterPayrollStreamTypes();
     term::HeadlessBackend backend(80, 25);
-    payroll::TPayrollApp app(backend);
+    payroll::PayrollDeskApp app(backend);
     ui::HeadlessDriver driver(app, backend);
 
     put("desktop_file", "empty.dsk", desktopFile(app));

@@ -54,13 +54,13 @@
 #include "core/cp866.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/orderfile.h"
-#include "payorders/desk/deskapp.h"
+#include "payorders/desk/orderdeskapp.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "payorders/desk/printorder.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/shell/outside.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "print/destination.h"
 #include "print/printerstate.h"
 #include "platform/terminal/headless.h"
@@ -232,7 +232,7 @@ public:
 
 private:
     std::vector<fs::path> files_;
-    payroll::TPayrollApp app_;
+    payroll::PayrollDeskApp app_;
 };
 
 // ---- the monkey ----

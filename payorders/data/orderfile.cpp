@@ -16,6 +16,7 @@
 #include "core/fileguard.h"
 #include "core/lebytes.h"
 #include "core/safesave.h"
+#include "payorders/data/messagetext.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 const std::string_view kRequisitesSignature = "DOR реквизиты"_cp;
@@ -63,13 +64,6 @@ void readParty(OrderReader& in, PartyRequisites& p) {
 
 int16_t clampCount(long v) {
     return static_cast<int16_t>(std::clamp<long>(v, 0, static_cast<long>(OrderList::kMaxStored)));
-}
-
-std::string withName(std::string_view before, std::string_view name, std::string_view after) {
-    std::string s(before);
-    s += name;
-    s += after;
-    return s;
 }
 
 }  // namespace

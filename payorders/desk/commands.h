@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "desk/deskcommands.h"
+
 namespace orders {
 
 enum : uint16_t {
@@ -32,8 +34,8 @@ enum : uint16_t {
 // calendar, calculator and print topics serve here too) are keyed by; help/contexts.txt lists
 // them.
 enum : uint16_t {
-    hcCalculator = 4,
-    hcCalendar = 5,
+    hcCalculator = desk::hcCalculator,
+    hcCalendar = desk::hcCalendar,
     hcPrintMode = 120,
     hcPrinter = 121,
     hcOrdersDesk = 200,  // also where nothing has a context of its own

@@ -10,7 +10,7 @@
 
 #include "core/clock.h"
 #include "payorders/data/orderfile.h"
-#include "payorders/desk/deskapp.h"
+#include "payorders/desk/orderdeskapp.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/testdriver.h"

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "payorders/data/bankexchange.h"
+#include "payorders/data/messagetext.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/cluster.h"
@@ -60,13 +61,6 @@ std::string askFile() {
     std::string name = d->getFileName();
     delete d;
     return result == cmCancel ? std::string() : name;
-}
-
-std::string withName(std::string_view before, std::string_view name, std::string_view after) {
-    std::string s(before);
-    s += name;
-    s += after;
-    return s;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/program.h"
 #include "desk/settings.h"
 #include "desk/startup.h"
-#include "payorders/desk/deskapp.h"
+#include "payorders/desk/orderdeskapp.h"
 #include "platform/terminal/rescue.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "payroll/data/column_tree.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
@@ -25,9 +26,9 @@ std::string FitText(std::string_view text, int width) {
 }
 
 ColumnNode::ColumnNode(bool leaf, Alignment a, std::string_view title, int titleLines, int width, int dataSize,
-                       std::unique_ptr<ColumnNode> next)
+                       std::unique_ptr<ColumnNode> next, std::size_t field)
     : leaf_(leaf), alignment_(a), title_(title), titleLines_(titleLines), width_(width), dataSize_(dataSize),
-      next_(std::move(next)) {}
+      field_(field), next_(std::move(next)) {}
 
 std::string ColumnNode::format(const uint8_t*) const { return {}; }
 
@@ -50,6 +51,8 @@ IntegerRange IntegerRangeOf(int dataSize) {
 void ColumnNode::space(uint8_t*, bool) const {}
 
 namespace {
+
+int sizeOf(CellKind kind) { return static_cast<int>(cellSize(kind)); }
 
 // Number texts: blanks removed, upper case with look-alikes Latin, the letter O read as 0, an
 // empty text read as 0; a money text also takes the comma for the point.
@@ -87,8 +90,10 @@ public:
 
 class MoneyColumn : public ColumnNode {
 public:
-    MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next)
-        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, 6, std::move(next)), decimals_(decimals) {}
+    MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next,
+                std::size_t field)
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, sizeOf(CellKind::Money), std::move(next), field),
+          decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
         std::string s = FormatFigure(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
@@ -138,8 +143,9 @@ int OutOfRangePosition(std::string_view s, long long lo, long long hi) {
 // The integer kinds differ only in their size and how the value is taken from the row.
 class IntegerColumn : public ColumnNode {
 public:
-    IntegerColumn(std::string_view title, int width, int size, int titleLines, std::unique_ptr<ColumnNode> next)
-        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, size, std::move(next)) {}
+    IntegerColumn(std::string_view title, int width, int size, int titleLines, std::unique_ptr<ColumnNode> next,
+                  std::size_t field)
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, size, std::move(next), field) {}
     std::string format(const uint8_t* row) const override {
         const uint8_t* p = row + dataOffset_;
         long long v = dataSize_ == 1 ? LoadByte(p) : dataSize_ == 2 ? LoadI16(p) : LoadI32(p);
@@ -169,8 +175,8 @@ public:
 
 class BoolColumn : public ColumnNode {
 public:
-    BoolColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, 1, std::move(next)) {}
+    BoolColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next, std::size_t field)
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, sizeOf(CellKind::Bool), std::move(next), field) {}
     std::string format(const uint8_t* row) const override {
         return CentreText(row[dataOffset_] != 0 ? "Да"_cp : "Нет"_cp, contentWidth());
     }
@@ -196,8 +202,10 @@ public:
 
 class ChoiceColumn : public ColumnNode {
 public:
-    ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, 1, std::move(next)), list_(std::move(labels)) {
+    ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next,
+                 std::size_t field)
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, sizeOf(CellKind::Choice), std::move(next), field),
+          list_(std::move(labels)) {
         std::size_t longest = 0;
         for (const ChoiceLabel* l = list_.get(); l; l = l->next.get()) {
             labels_.push_back(l->text);
@@ -287,6 +295,23 @@ HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first) : ColumnNode(false, Al
     headerRows_ = 1 + chainDepth(children_.get());
 }
 
+HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) : HeaderRoot(std::move(first)) {
+    checkLayout(layout);
+}
+
+void HeaderRoot::checkLayout(const RowLayout& layout) const {
+    auto refuse = [](const std::string& what) { throw std::logic_error("column tree: " + what); };
+    for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
+        const std::size_t at = layout.start + static_cast<std::size_t>(l->dataOffset());
+        const std::string column = "column \"" + cp866::toUtf8(l->title()) + "\" at byte " + std::to_string(at);
+        if (!layout.named && l->field() != kNoField) refuse(column + " names a field of a run that has none");
+        if (layout.named && l->field() == kNoField) refuse(column + " names no field");
+        if (layout.named && l->field() != at) refuse(column + " shows the field at " + std::to_string(l->field()));
+    }
+    if (static_cast<std::size_t>(dataSize_) != layout.size)
+        refuse("the columns take " + std::to_string(dataSize_) + " bytes of a row of " + std::to_string(layout.size));
+}
+
 const ColumnNode* HeaderRoot::leafAt(int x, int* start) const {
     int pos = 0;
     for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
@@ -359,28 +384,83 @@ std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<Ch
     return l;
 }
 std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
-                                       std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<ChoiceColumn>(title, titleLines, std::move(labels), std::move(next));
+                                       std::unique_ptr<ColumnNode> next, std::size_t field) {
+    return std::make_unique<ChoiceColumn>(title, titleLines, std::move(labels), std::move(next), field);
 }
 std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
-                                      std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<MoneyColumn>(title, width, decimals, titleLines, std::move(next));
+                                      std::unique_ptr<ColumnNode> next, std::size_t field) {
+    return std::make_unique<MoneyColumn>(title, width, decimals, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
-    return makeMoney(title, 8, 2, titleLines, std::move(next));
+std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                       std::size_t field) {
+    return makeMoney(title, 8, 2, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<BoolColumn>(title, titleLines, std::move(next));
+std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field) {
+    return std::make_unique<BoolColumn>(title, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<IntegerColumn>(title, width, 1, titleLines, std::move(next));
+std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field) {
+    return std::make_unique<IntegerColumn>(title, width, sizeOf(CellKind::Byte), titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<IntegerColumn>(title, 6, 2, titleLines, std::move(next));
+std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                    std::size_t field) {
+    return std::make_unique<IntegerColumn>(title, 6, sizeOf(CellKind::Int), titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next) {
-    return std::make_unique<IntegerColumn>(title, 11, 4, titleLines, std::move(next));
+std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+                                     std::size_t field) {
+    return std::make_unique<IntegerColumn>(title, 11, sizeOf(CellKind::Long), titleLines, std::move(next), field);
 }
 std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
+std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) {
+    return std::make_unique<HeaderRoot>(std::move(first), layout);
+}
+
+namespace {
+
+// One entry of an outline as a node before `next`, a group over its children.
+std::unique_ptr<ColumnNode> outlineNode(const ColumnOutline& c, std::unique_ptr<ColumnNode> children,
+                                        std::unique_ptr<ColumnNode> next) {
+    switch (c.kind) {
+        case CellKind::Group: return makeGroup(c.title, c.titleLines, std::move(children), std::move(next));
+        case CellKind::Money: return makeMoney(c.title, c.width, c.decimals, c.titleLines, std::move(next), c.field);
+        case CellKind::Byte: return makeByte(c.title, c.width, c.titleLines, std::move(next), c.field);
+        case CellKind::Int: return makeInt(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Long: return makeLong(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Bool: return makeBool(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Choice: {
+            std::unique_ptr<ChoiceLabel> labels;
+            for (auto it = c.labels.rbegin(); it != c.labels.rend(); ++it) labels = makeLabel(*it, std::move(labels));
+            return makeChoice(c.title, c.titleLines, std::move(labels), std::move(next), c.field);
+        }
+    }
+    return next;
+}
+
+// The entries at outline[i]'s depth from i to the end of their parent, as a chain of siblings;
+// `i` is left after the last of them and their children.
+std::unique_ptr<ColumnNode> outlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i) {
+    const int depth = outline[i].depth;
+    std::vector<std::pair<const ColumnOutline*, std::unique_ptr<ColumnNode>>> level;
+    while (i < outline.size() && outline[i].depth == depth) {
+        const ColumnOutline& c = outline[i++];
+        std::unique_ptr<ColumnNode> children;
+        if (i < outline.size() && outline[i].depth > depth) children = outlineSiblings(outline, i);
+        level.emplace_back(&c, std::move(children));
+    }
+    std::unique_ptr<ColumnNode> next;
+    for (auto it = level.rbegin(); it != level.rend(); ++it)
+        next = outlineNode(*it->first, std::move(it->second), std::move(next));
+    return next;
+}
+
+}  // namespace
+
+std::unique_ptr<HeaderRoot> makeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout) {
+    if (!outlineWellFormed(outline)) throw std::logic_error("column tree: an outline with a level skipped or a group empty");
+    std::size_t i = 0;
+    auto first = outlineSiblings(outline, i);
+    return makeRoot(std::move(first), layout);
+}
 
 }  // namespace payroll

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 
 #include "core/cp866.h"
 #include "core/lebytes.h"
@@ -47,6 +49,91 @@ TEST(PayrollColumnTree, RootLaysOutOffsetsRowsAndLeaves) {
     EXPECT_EQ(t->leafAt(5, &start), leaves[1]);  // the separator column belongs to its leaf
     EXPECT_EQ(start, 3);
     EXPECT_EQ(t->leafAt(10), nullptr);
+}
+
+// Over named fields every leaf must lie on the field it names and the leaves cover the slice:
+// a slice of 7 bytes from record offset 10, a byte at 10 and a real at 11.
+TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
+    constexpr std::size_t kByteField = 10, kRealField = 11;
+    const RowLayout fields = RowLayout::fields(kByteField, 7);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<ColumnNode>()> leaves;
+        RowLayout layout;
+        bool refused;
+    } cases[] = {
+        {"as the record says", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); },
+         fields, false},
+        {"moved: the two swapped", [&] { return makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField); },
+         fields, true},
+        {"a column inserted before them",
+         [&] {
+             return makeByte("new", 3, 1, makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField),
+                             kByteField);
+         },
+         RowLayout::fields(kByteField, 8), true},
+        {"a column naming no field", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); }, fields,
+         true},
+        {"a column resized: an Int16 for the byte",
+         [&] { return makeInt("b", 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); }, fields, true},
+        {"the slice not covered", [&] { return makeByte("b", 3, 1, nullptr, kByteField); }, fields, true},
+        {"inside a group", [&] {
+             return makeGroup("g", 1, makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField), nullptr);
+         }, fields, true},
+        {"a run of its size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(7), false},
+        {"a run of another size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(12),
+         true},
+        {"a field named over a run", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); },
+         RowLayout::run(7), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused) {
+            EXPECT_THROW(makeRoot(c.leaves(), c.layout), std::logic_error);
+            continue;
+        }
+        const auto t = makeRoot(c.leaves(), c.layout);
+        EXPECT_EQ(t->leaves().at(1)->dataOffset(), 1);
+        EXPECT_EQ(t->leaves().at(1)->field(), c.layout.named ? kRealField : kNoField);
+    }
+}
+
+TEST(PayrollColumnTree, ARefusalNamesTheFirstColumnOutOfPlace) {
+    try {
+        makeRoot(makeMoney8("Сумма"_cp, 1, makeByte("b", 3, 1, nullptr, 10), 11), RowLayout::fields(10, 7));
+        ADD_FAILURE() << "a moved column was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "column tree: column \"Сумма\" at byte 10 shows the field at 11");
+    }
+}
+
+// An outline is checked while compiling: these asserts are its test. A byte at record offset
+// 10 and a real at 11, on a slice of 7 bytes from 10.
+constexpr RowLayout kSevenFromTen = RowLayout::fields(10, 7);
+constexpr ColumnOutline kPlaced[] = {byteOf(0, "b", 3, 10), groupOf(0, "g"), money8Of(1, "m", 11)};
+constexpr ColumnOutline kSwapped[] = {money8Of(0, "m", 11), byteOf(0, "b", 3, 10)};
+constexpr ColumnOutline kUnnamed[] = {byteOf(0, "b", 3), money8Of(0, "m")};
+constexpr ColumnOutline kEmptyGroup[] = {groupOf(0, "g"), byteOf(0, "b", 3)};
+constexpr ColumnOutline kLevelSkipped[] = {groupOf(0, "g"), byteOf(2, "b", 3)};
+constexpr ColumnOutline kUnderALeaf[] = {byteOf(0, "b", 3), byteOf(1, "c", 3)};
+static_assert(outlineWellFormed(kPlaced) && outlineLiesOn(kPlaced, kSevenFromTen));
+static_assert(!outlineLiesOn(kSwapped, kSevenFromTen));
+static_assert(!outlineLiesOn(kPlaced, RowLayout::fields(10, 8)), "the slice not covered");
+static_assert(!outlineLiesOn(kUnnamed, kSevenFromTen) && outlineLiesOn(kUnnamed, RowLayout::run(7)));
+static_assert(!outlineLiesOn(kPlaced, RowLayout::run(7)), "fields named over a run");
+static_assert(!outlineWellFormed(kEmptyGroup) && !outlineWellFormed(kLevelSkipped) && !outlineWellFormed(kUnderALeaf));
+
+TEST(PayrollColumnTree, AnOutlineBuildsTheTreeItSpells) {
+    constexpr ColumnOutline small[] = {groupOf(0, "AB"), byteOf(1, "x", 2), byteOf(1, "y", 2), byteOf(0, "z", 3)};
+    const auto t = makeRoot(small, RowLayout::run(3));
+    EXPECT_EQ(Header(*t), Header(*Small()));
+    EXPECT_EQ(leafPathTitles(*t), (std::vector<std::string>{"AB / x", "AB / y", "z"}));
+    const auto placed = makeRoot(kPlaced, kSevenFromTen);
+    EXPECT_EQ(placed->leaves().at(1)->field(), 11u);
+    EXPECT_EQ(placed->leaves().at(1)->dataOffset(), 1);
+    // Out of form it is refused at run time too, where no static_assert stood beside it.
+    EXPECT_THROW(makeRoot(kUnderALeaf, RowLayout::run(2)), std::logic_error);
+    EXPECT_THROW(makeRoot(kSwapped, kSevenFromTen), std::logic_error);
 }
 
 TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {

@@ -60,15 +60,16 @@ struct Fixture {
 std::vector<uint8_t> Employee(std::string_view name, int32_t no, uint8_t pattern) {
     std::vector<uint8_t> e(kStoredSize);
     for (std::size_t i = 0; i < e.size(); ++i) e[i] = static_cast<uint8_t>(i * 13 + pattern);
-    e[0] = static_cast<uint8_t>(name.size());
-    std::memcpy(e.data() + 1, name.data(), name.size());
-    for (int i = 0; i < 4; ++i) e[51 + i] = static_cast<uint8_t>(static_cast<uint32_t>(no) >> (8 * i));
+    e[stored::fullName] = static_cast<uint8_t>(name.size());
+    std::memcpy(e.data() + stored::fullName + 1, name.data(), name.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        e[stored::personnelNo + i] = static_cast<uint8_t>(static_cast<uint32_t>(no) >> (8 * i));
     const uint8_t rate100[6] = {0x87, 0, 0, 0, 0, 0x48};  // 100.0
-    std::memcpy(e.data() + 57, rate100, 6);
-    std::memcpy(e.data() + 63, rate100, 6);
-    e[56] = 0;   // tariffKind
-    e[69] = 10;  // rateChangeDay
-    for (std::size_t off = 95; off < 133; ++off) e[off] = 0;  // no allowances
+    std::memcpy(e.data() + stored::rateStart, rate100, 6);
+    std::memcpy(e.data() + stored::rateNew, rate100, 6);
+    e[stored::tariffKind] = kTariffSalary;
+    e[stored::rateChangeDay] = 10;
+    for (std::size_t off = stored::allowClass; off < stored::reservedCard; ++off) e[off] = 0;  // no allowances
     return e;
 }
 
@@ -261,9 +262,9 @@ TEST(PayrollFileSave, GrowingWritesEveryEmployee) {
     ASSERT_EQ(b.size(), 13183u + 2 * 813u);
     EXPECT_EQ(b[128], 2);  // lastPersonnelNo
     EXPECT_EQ(b[132], 2);  // N
-    EXPECT_EQ(b[13183 + 813 + 173], 22);
-    EXPECT_EQ(b[13183 + 51], 1);  // personnel numbers as handed out
-    EXPECT_EQ(b[13183 + 813 + 51], 2);
+    EXPECT_EQ(b[kDataStart + kStoredSize + stored::calendarDays], 22);
+    EXPECT_EQ(b[kDataStart + stored::personnelNo], 1);  // personnel numbers as handed out
+    EXPECT_EQ(b[kDataStart + kStoredSize + stored::personnelNo], 2);
 }
 
 TEST(PayrollFileSave, ReservedBlocksStayWithTheirOwnFile) {
@@ -581,7 +582,10 @@ Fixture LargeDepartment(int count) {
         for (auto& b : e) b = static_cast<uint8_t>(gen());
         // Most rates and allowances within the range where the figures stay finite.
         if (i % 4 != 0)
-            for (std::size_t off : {57, 63, 95, 101, 107, 113, 119, 127}) e[off] = static_cast<uint8_t>(0x70 + gen() % 40);
+            for (std::size_t off : {stored::rateStart, stored::rateNew, stored::allowClass, stored::allowIrregularDay,
+                                    stored::allowRadioactive, stored::allowHardConditions, stored::allowForeman,
+                                    stored::personalAllowance})
+                e[off] = static_cast<uint8_t>(0x70 + gen() % 40);
         fx.employees.push_back(std::move(e));
     }
     return fx;

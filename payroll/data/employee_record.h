@@ -30,7 +30,8 @@
 //
 // The windows address the record only through these slices and their column trees, so the
 // record is kept as the two byte images themselves; the named offsets below are the one place
-// that knows where a field lies.
+// that knows where a field lies. Each leaf of a column tree names the field it shows, and the
+// tree refuses to be built when a leaf does not lie on it (column_tree.h).
 #pragma once
 
 #include <array>
@@ -123,6 +124,15 @@ inline constexpr std::size_t dedOther = 130;
 inline constexpr std::size_t totalDeducted = 136;
 inline constexpr std::size_t balanceEnd = 142;
 }  // namespace results
+
+// The parts follow one another as the table above says, so that a slice constant mistyped here
+// does not build; the column trees check the fields inside each slice when they are built.
+static_assert(stored::fullName + 1 + kFullNameMax == stored::card && stored::card == stored::personnelNo);
+static_assert(stored::card + stored::cardSize == stored::reservedCard);
+static_assert(stored::reservedCard + 36 == stored::timesheet && stored::timesheet == stored::sheetPersonnelNo);
+static_assert(stored::timesheet + stored::timesheetSize == stored::typedResults);
+static_assert(stored::reservedTail + 539 == kStoredSize);
+static_assert(results::balanceEnd + 6 == kResultsSize);
 
 // The results columns the user types, and where each is kept in the stored part: the results
 // block's own offset, the stored one, and the size (1 for a day count, 6 for a real).

@@ -97,19 +97,19 @@ TEST_F(MonthCloseTest, EachFigureOfTheMonthsBlockByHand) {
         {"Повременно ИТР", row(period::accruals) + 0, 1000},
         {"Повременно Рабочие", row(period::accruals) + 12, 800},
         {"Повременно Итого", row(period::accruals) + 42, 2300},
-        {"За классность Рабочие", row(period::accruals + 2 * 48) + 12, 80},
-        {"Высокогорные Итого", row(period::accruals + 4 * 48) + 42, 16},
-        {"Районный ИТР", row(period::accruals + 5 * 48) + 0, 130},
-        {"Районный Итого", row(period::accruals + 5 * 48) + 42, 299},
-        {"Отпуск ИТР", row(period::accruals + 6 * 48) + 0, 0},
-        {"Отпуск Итого", row(period::accruals + 6 * 48) + 42, 60},
-        {"Доп. заработок Итого", row(period::accruals + 7 * 48) + 42, 125},
-        {"Итого из ФЗП", row(period::accruals + 8 * 48) + 42, 0},
-        {"Соцстрах ИТР", row(period::accruals + 9 * 48) + 0, 40},
-        {"П/Довольствие Рабочие", row(period::accruals + 10 * 48) + 12, 25},
-        {"Итого периода ИТР", row(period::accruals + 11 * 48) + 0, 1170},
-        {"Итого периода Рабочие", row(period::accruals + 11 * 48) + 12, 1025},
-        {"Итого периода Итого", row(period::accruals + 11 * 48) + 42, 2945},
+        {"За классность Рабочие", row(period::accruals + 2 * period::accrualRowSize) + 12, 80},
+        {"Высокогорные Итого", row(period::accruals + 4 * period::accrualRowSize) + 42, 16},
+        {"Районный ИТР", row(period::accruals + 5 * period::accrualRowSize) + 0, 130},
+        {"Районный Итого", row(period::accruals + 5 * period::accrualRowSize) + 42, 299},
+        {"Отпуск ИТР", row(period::accruals + 6 * period::accrualRowSize) + 0, 0},
+        {"Отпуск Итого", row(period::accruals + 6 * period::accrualRowSize) + 42, 60},
+        {"Доп. заработок Итого", row(period::accruals + 7 * period::accrualRowSize) + 42, 125},
+        {"Итого из ФЗП", row(period::accruals + 8 * period::accrualRowSize) + 42, 0},
+        {"Соцстрах ИТР", row(period::accruals + 9 * period::accrualRowSize) + 0, 40},
+        {"П/Довольствие Рабочие", row(period::accruals + 10 * period::accrualRowSize) + 12, 25},
+        {"Итого периода ИТР", row(period::accruals + 11 * period::accrualRowSize) + 0, 1170},
+        {"Итого периода Рабочие", row(period::accruals + 11 * period::accrualRowSize) + 12, 1025},
+        {"Итого периода Итого", row(period::accruals + 11 * period::accrualRowSize) + 42, 2945},
         {"ФЗП ИТР", row(period::fund) + 0, 1130},
         {"ФЗП Рабочие", row(period::fund) + 12, 1000},
         {"ФЗП Итого", row(period::fund) + 42, 2880},
@@ -170,8 +170,8 @@ TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
     EXPECT_EQ(At(q + 6 * 17), At(mar + 6 * 17)) << "closing balances are March's";
     EXPECT_EQ(At(q + 6 * 18), At(mar + 6 * 18));
     long double months = 0;
-    for (int p = 0; p < 3; ++p) months += At(t.block(p) + period::accruals + 11 * 48 + 42);
-    EXPECT_NEAR(At(t.block(3) + period::accruals + 11 * 48 + 42), months, 1e-9L);
+    for (int p = 0; p < 3; ++p) months += At(t.block(p) + period::accruals + 11 * period::accrualRowSize + 42);
+    EXPECT_NEAR(At(t.block(3) + period::accruals + 11 * period::accrualRowSize + 42), months, 1e-9L);
     // Headcount: January 2.5, then no days in the cleared timesheets.
     EXPECT_NEAR(At(t.block(3) + period::headcount + 42), 2.5L / 3, 1e-12L);
     EXPECT_EQ(periodRowCount(t), 4);

@@ -46,12 +46,24 @@ inline constexpr std::size_t kClosingBalancesSize = 12;  // the last two of them
 
 namespace period {
 inline constexpr std::size_t fund = 0;
+inline constexpr std::size_t fundSize = 48;
 inline constexpr std::size_t deductions = 48;
 inline constexpr std::size_t accruals = 150;
 inline constexpr std::size_t accrualRowSize = 48;
 inline constexpr std::size_t headcount = 726;
+inline constexpr std::size_t headcountSize = 48;
 inline constexpr std::size_t sickLeave = 774;
+inline constexpr std::size_t sickLeaveSize = 21;
 }  // namespace period
+
+// The runs follow one another as the layout above says, the deductions' last twelve bytes
+// being the first of accrual row 0.
+static_assert(period::fund + period::fundSize == period::deductions);
+static_assert(period::deductions + kDeductionsSize == period::accruals + kClosingBalancesSize);
+static_assert(period::accruals + std::size_t{kAccrualRowsPerPeriod} * period::accrualRowSize == period::headcount);
+static_assert(period::headcount + period::headcountSize == period::sickLeave);
+static_assert(period::sickLeave + period::sickLeaveSize + 7 == kPeriodBlockSize);  // 7 not used
+static_assert(1 + std::size_t{kPeriodCount} * kPeriodBlockSize == kPeriodTableSize);
 
 namespace yearblock {
 inline constexpr std::size_t year = 0;

@@ -1,7 +1,6 @@
 #include "payroll/data/table_kinds.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
@@ -16,139 +15,176 @@ const std::array<std::string_view, 11> accrualKindNames = {
 
 namespace {
 
-// Trees are built from their last node backwards; a Column is one node waiting for its next
-// sibling, so that a tree can be written down in display order.
-using Column = std::function<std::unique_ptr<ColumnNode>(std::unique_ptr<ColumnNode> next)>;
+// The tables' columns as outlines: each leaf of an employee table names the record field it
+// shows, and a static_assert beside each outline checks, while compiling, that the leaves lie on
+// their fields one after another and cover the slice. The summary tables are runs of figures
+// that only their order tells apart: their outlines are checked for the run's size.
+constexpr std::size_t kReal = cellSize(CellKind::Money);
 
-std::unique_ptr<ColumnNode> chain(const std::vector<Column>& columns) {
-    std::unique_ptr<ColumnNode> n;
-    for (auto it = columns.rbegin(); it != columns.rend(); ++it) n = (*it)(std::move(n));
-    return n;
-}
+// The outlines are indented by depth, which a formatter would flatten.
+// clang-format off
 
-Column group(std::string_view title, std::vector<Column> children, int titleLines = 1) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeGroup(title, titleLines, chain(children), std::move(next)); };
-}
-Column money8(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney8(title, 1, std::move(next)); };
-}
-Column money(std::string_view title, int width, int decimals) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeMoney(title, width, decimals, 1, std::move(next)); };
-}
-Column byteCol(std::string_view title, int width) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeByte(title, width, 1, std::move(next)); };
-}
-Column intCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeInt(title, 1, std::move(next)); };
-}
-Column longCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeLong(title, 1, std::move(next)); };
-}
-Column boolCol(std::string_view title) {
-    return [=](std::unique_ptr<ColumnNode> next) { return makeBool(title, 1, std::move(next)); };
-}
-Column choice(std::string_view title, std::vector<std::string_view> labels) {
-    return [=](std::unique_ptr<ColumnNode> next) {
-        std::unique_ptr<ChoiceLabel> list;
-        for (auto it = labels.rbegin(); it != labels.rend(); ++it) list = makeLabel(*it, std::move(list));
-        return makeChoice(title, 1, std::move(list), std::move(next));
-    };
-}
-std::vector<Column> each(std::vector<std::string_view> titles, const std::function<Column(std::string_view)>& kind) {
-    std::vector<Column> out;
-    for (auto t : titles) out.push_back(kind(t));
-    return out;
-}
+constexpr std::string_view kTariffLabels[] = {"Оклад"_cp, "Поврем"_cp};
+constexpr std::string_view kBonusLabels[] = {"Есть"_cp, "Нет"_cp, "Перев"_cp, "Уволен"_cp};
 
-std::unique_ptr<HeaderRoot> staffInfoTree() {
-    return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("Кат"_cp, 3),
-        group("Тариф"_cp, {choice("Тип"_cp, {"Оклад"_cp, "Поврем"_cp}), money8("Начало"_cp), money8("Новое"_cp),
-                           byteCol("Чис"_cp, 3)}),
-        choice("Премия"_cp, {"Есть"_cp, "Нет"_cp, "Перев"_cp, "Уволен"_cp}),
-        group("Исполнительные листы"_cp, each({"Первый"_cp, "Второй"_cp, "Третий"_cp, "Послед"_cp}, money8)),
-        group("Надбавки"_cp, {money8("За классность"_cp), money8("За н/н раб день"_cp), money8("За работу с РВ"_cp),
-                              money8("За тяжелые ус/т"_cp), money8("За бригадирство"_cp), boolCol("Поле"_cp),
-                              boolCol("Пенсия"_cp), money8("Персональная"_cp)}),
-    }));
-}
+constexpr RowLayout kStaffInfoLayout = RowLayout::fields(stored::card, stored::cardSize);
+constexpr ColumnOutline kStaffInfo[] = {
+    longOf(0, " Табельный номер"_cp, stored::personnelNo),
+    byteOf(0, "Кат"_cp, 3, stored::category),
+    groupOf(0, "Тариф"_cp),
+        choiceOf(1, "Тип"_cp, kTariffLabels, stored::tariffKind),
+        money8Of(1, "Начало"_cp, stored::rateStart),
+        money8Of(1, "Новое"_cp, stored::rateNew),
+        byteOf(1, "Чис"_cp, 3, stored::rateChangeDay),
+    choiceOf(0, "Премия"_cp, kBonusLabels, stored::bonusState),
+    groupOf(0, "Исполнительные листы"_cp),
+        money8Of(1, "Первый"_cp, stored::writs),
+        money8Of(1, "Второй"_cp, stored::writs + kReal),
+        money8Of(1, "Третий"_cp, stored::writs + 2 * kReal),
+        money8Of(1, "Послед"_cp, stored::writs + 3 * kReal),
+    groupOf(0, "Надбавки"_cp),
+        money8Of(1, "За классность"_cp, stored::allowClass),
+        money8Of(1, "За н/н раб день"_cp, stored::allowIrregularDay),
+        money8Of(1, "За работу с РВ"_cp, stored::allowRadioactive),
+        money8Of(1, "За тяжелые ус/т"_cp, stored::allowHardConditions),
+        money8Of(1, "За бригадирство"_cp, stored::allowForeman),
+        boolOf(1, "Поле"_cp, stored::fieldWork),
+        boolOf(1, "Пенсия"_cp, stored::pensioner),
+        money8Of(1, "Персональная"_cp, stored::personalAllowance),
+};
+static_assert(outlineWellFormed(kStaffInfo) && outlineLiesOn(kStaffInfo, kStaffInfoLayout));
 
-std::unique_ptr<HeaderRoot> timesheetTree() {
-    auto byte2 = [](std::string_view t) { return byteCol(t, 2); };
-    auto byte3 = [](std::string_view t) { return byteCol(t, 3); };
-    return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("По календарю"_cp, 6),
-        group("Отработано"_cp, {group("Повременно"_cp, {byteCol("Дни"_cp, 3), intCol("Часы"_cp)}),
-                                byteCol("Сдельно Дни"_cp, 7)}),
-        byteCol("Полевое довольствие"_cp, 4),
-        group("Дни неявок"_cp, each({"О"_cp, "Е"_cp, "П"_cp, "Б"_cp, "КГ"_cp, "У"_cp, "Н"_cp, "Р"_cp, "Д"_cp, "УД"_cp}, byte2)),
-        byteCol("Праздничные часы"_cp, 4),
-        byteCol("Проезд вахт"_cp, 4),
-        byteCol("Норматив"_cp, 4),
-        group("Высокогорные %"_cp, each({"I", "II", "III", "IV"}, byte3)),
-        byteCol("Работа c РВ"_cp, 6),
-    }));
-}
+constexpr RowLayout kTimesheetLayout = RowLayout::fields(stored::timesheet, stored::timesheetSize);
+constexpr ColumnOutline kTimesheet[] = {
+    longOf(0, " Табельный номер"_cp, stored::sheetPersonnelNo),
+    byteOf(0, "По календарю"_cp, 6, stored::calendarDays),
+    groupOf(0, "Отработано"_cp),
+        groupOf(1, "Повременно"_cp),
+            byteOf(2, "Дни"_cp, 3, stored::timeDays),
+            intOf(2, "Часы"_cp, stored::timeHours),
+        byteOf(1, "Сдельно Дни"_cp, 7, stored::pieceDays),
+    byteOf(0, "Полевое довольствие"_cp, 4, stored::fieldAllowanceDays),
+    groupOf(0, "Дни неявок"_cp),  // one day count per absence code
+        byteOf(1, "О"_cp, 2, stored::absenceDays),
+        byteOf(1, "Е"_cp, 2, stored::absenceDays + 1),
+        byteOf(1, "П"_cp, 2, stored::absenceDays + 2),
+        byteOf(1, "Б"_cp, 2, stored::absenceDays + 3),
+        byteOf(1, "КГ"_cp, 2, stored::absenceDays + 4),
+        byteOf(1, "У"_cp, 2, stored::absenceDays + 5),
+        byteOf(1, "Н"_cp, 2, stored::absenceDays + 6),
+        byteOf(1, "Р"_cp, 2, stored::absenceDays + 7),
+        byteOf(1, "Д"_cp, 2, stored::absenceDays + 8),
+        byteOf(1, "УД"_cp, 2, stored::absenceDays + 9),
+    byteOf(0, "Праздничные часы"_cp, 4, stored::holidayHours),
+    byteOf(0, "Проезд вахт"_cp, 4, stored::shiftTravelDays),
+    byteOf(0, "Норматив"_cp, 4, stored::normDays),
+    groupOf(0, "Высокогорные %"_cp),  // grades I-IV
+        byteOf(1, "I", 3, stored::highAltitudePct),
+        byteOf(1, "II", 3, stored::highAltitudePct + 1),
+        byteOf(1, "III", 3, stored::highAltitudePct + 2),
+        byteOf(1, "IV", 3, stored::highAltitudePct + 3),
+    byteOf(0, "Работа c РВ"_cp, 6, stored::radioactiveWorkDays),
+};
+static_assert(outlineWellFormed(kTimesheet) && outlineLiesOn(kTimesheet, kTimesheetLayout));
 
-std::unique_ptr<HeaderRoot> resultsTree() {
-    std::vector<Column> accruals = each({"Сдельно"_cp, "По врем."_cp, "Дополнит"_cp, "За класс"_cp, "Прочие 1"_cp,
-                                         "В/Горные"_cp, "Р/Коэфф"_cp, "Прочие 2"_cp},
-                                        money8);
-    accruals.push_back(group("СоцСтрах"_cp, {byteCol("Дни"_cp, 3), money8("Сумма"_cp)}));
-    accruals.push_back(group("Отпускные"_cp, {byteCol("Дни"_cp, 3), money8("Сумма"_cp)}));
-    accruals.push_back(money8("Полевое"_cp));
-    accruals.push_back(money("   Всего  начисленно"_cp, 10, 2));
-    std::vector<Column> deductions =
-        each({"За 1 пол"_cp, "За 2 пол"_cp, "Под/нал"_cp, "Исп/лист"_cp, "Депонент"_cp, "Остальн"_cp}, money8);
-    deductions.push_back(money("   Всего  удержано"_cp, 10, 2));
-    return makeRoot(chain({
-        longCol(" Табельный номер"_cp),
-        byteCol("Кат"_cp, 3),
-        money8("Оклад"_cp),
-        money("Числ"_cp, 4, 1),
-        byteCol("Раб"_cp, 3),
-        group("Неявки"_cp, {byteCol("Б/С"_cp, 3), byteCol("Л"_cp, 2)}),
-        money("Остаток"_cp, 7, 2),
-        group("Начисления"_cp, accruals),
-        group("Удержания"_cp, deductions),
-        money("Остаток"_cp, 7, 2),
-    }));
-}
+constexpr RowLayout kResultsLayout = RowLayout::fields(0, kResultsSize);
+constexpr ColumnOutline kResults[] = {
+    longOf(0, " Табельный номер"_cp, results::resPersonnelNo),
+    byteOf(0, "Кат"_cp, 3, results::resCategory),
+    money8Of(0, "Оклад"_cp, results::salary),
+    moneyOf(0, "Числ"_cp, 4, 1, results::headcountShare),
+    byteOf(0, "Раб"_cp, 3, results::workedDays),
+    groupOf(0, "Неявки"_cp),
+        byteOf(1, "Б/С"_cp, 3, results::absSickDays),
+        byteOf(1, "Л"_cp, 2, results::absLeaveDays),
+    moneyOf(0, "Остаток"_cp, 7, 2, results::balanceStart),
+    groupOf(0, "Начисления"_cp),
+        money8Of(1, "Сдельно"_cp, results::payPiece),
+        money8Of(1, "По врем."_cp, results::payTime),
+        money8Of(1, "Дополнит"_cp, results::payExtra),
+        money8Of(1, "За класс"_cp, results::payClass),
+        money8Of(1, "Прочие 1"_cp, results::payOther1),
+        money8Of(1, "В/Горные"_cp, results::payHighAltitude),
+        money8Of(1, "Р/Коэфф"_cp, results::payDistrict),
+        money8Of(1, "Прочие 2"_cp, results::payOther2),
+        groupOf(1, "СоцСтрах"_cp),
+            byteOf(2, "Дни"_cp, 3, results::sickDays),
+            money8Of(2, "Сумма"_cp, results::sickPay),
+        groupOf(1, "Отпускные"_cp),
+            byteOf(2, "Дни"_cp, 3, results::vacationDays),
+            money8Of(2, "Сумма"_cp, results::vacationPay),
+        money8Of(1, "Полевое"_cp, results::fieldPay),
+        moneyOf(1, "   Всего  начисленно"_cp, 10, 2, results::totalAccrued),
+    groupOf(0, "Удержания"_cp),
+        money8Of(1, "За 1 пол"_cp, results::dedFirstHalf),
+        money8Of(1, "За 2 пол"_cp, results::dedSecondHalf),
+        money8Of(1, "Под/нал"_cp, results::dedIncomeTax),
+        money8Of(1, "Исп/лист"_cp, results::dedWrits),
+        money8Of(1, "Депонент"_cp, results::dedDeposited),
+        money8Of(1, "Остальн"_cp, results::dedOther),
+        moneyOf(1, "   Всего  удержано"_cp, 10, 2, results::totalDeducted),
+    moneyOf(0, "Остаток"_cp, 7, 2, results::balanceEnd),
+};
+static_assert(outlineWellFormed(kResults) && outlineLiesOn(kResults, kResultsLayout));
 
-std::unique_ptr<HeaderRoot> categoriesTree() {
-    return makeRoot(chain({
-        group("По категориям"_cp, each({"ИТР"_cp, "Служащие"_cp, "Рабочие"_cp, "МОП"_cp, "Сл.Итрнп"_cp, "Раб.Нп"_cp,
-                                        "Охрана"_cp},
-                                       money8)),
-        money8("Итого"_cp),
-    }));
-}
+// The payroll fund, each accrual row and the headcount: the same run of the seven staff
+// categories and their total.
+static_assert(period::fundSize == period::accrualRowSize && period::headcountSize == period::fundSize);
+constexpr RowLayout kCategoriesLayout = RowLayout::run(period::fundSize);
+constexpr ColumnOutline kCategories[] = {
+    groupOf(0, "По категориям"_cp),
+        money8Of(1, "ИТР"_cp),
+        money8Of(1, "Служащие"_cp),
+        money8Of(1, "Рабочие"_cp),
+        money8Of(1, "МОП"_cp),
+        money8Of(1, "Сл.Итрнп"_cp),
+        money8Of(1, "Раб.Нп"_cp),
+        money8Of(1, "Охрана"_cp),
+    money8Of(0, "Итого"_cp),
+};
+static_assert(outlineWellFormed(kCategories) && outlineLiesOn(kCategories, kCategoriesLayout));
 
-std::unique_ptr<HeaderRoot> deductionsTree() {
-    return makeRoot(chain({
-        group("Остаток на начало"_cp, {money8("За раб"_cp), money8("За пердп"_cp)}),
-        money8(" Всего  начисленно"_cp),
-        group("Удержания"_cp, each({"Касса"_cp, "Аккредитив"_cp, "П/Налог"_cp, "Исп/Лист"_cp, "Гостстрах"_cp,
-                                    "Депонент"_cp, "Ссуда"_cp, "П/Перев"_cp, "Погашение"_cp, "Кв/Плата"_cp,
-                                    "Питание"_cp, "Профсоюз"_cp, "П/Почте"_cp},
-                                   money8)),
-        money8(" Итого  удержано"_cp),
-        group("Остаток на конец"_cp, {money8("За раб"_cp), money8("К выдаче"_cp)}),
-    }));
-}
+constexpr RowLayout kDeductionsLayout = RowLayout::run(kDeductionsSize);
+constexpr ColumnOutline kDeductions[] = {
+    groupOf(0, "Остаток на начало"_cp),
+        money8Of(1, "За раб"_cp),
+        money8Of(1, "За пердп"_cp),
+    money8Of(0, " Всего  начисленно"_cp),
+    groupOf(0, "Удержания"_cp),
+        money8Of(1, "Касса"_cp),
+        money8Of(1, "Аккредитив"_cp),
+        money8Of(1, "П/Налог"_cp),
+        money8Of(1, "Исп/Лист"_cp),
+        money8Of(1, "Гостстрах"_cp),
+        money8Of(1, "Депонент"_cp),
+        money8Of(1, "Ссуда"_cp),
+        money8Of(1, "П/Перев"_cp),
+        money8Of(1, "Погашение"_cp),
+        money8Of(1, "Кв/Плата"_cp),
+        money8Of(1, "Питание"_cp),
+        money8Of(1, "Профсоюз"_cp),
+        money8Of(1, "П/Почте"_cp),
+    money8Of(0, " Итого  удержано"_cp),
+    groupOf(0, "Остаток на конец"_cp),
+        money8Of(1, "За раб"_cp),
+        money8Of(1, "К выдаче"_cp),
+};
+static_assert(outlineWellFormed(kDeductions) && outlineLiesOn(kDeductions, kDeductionsLayout));
 
-std::unique_ptr<HeaderRoot> sickLeaveTree() {
-    auto pair = [](std::string_view title) {
-        return group(title, {byteCol("Дни"_cp, 5), money("Сумма"_cp, 13, 2)}, 2);
-    };
-    return makeRoot(chain({
-        pair(" Производственные  травмы"_cp),
-        pair("За счет СоцСтраха"_cp),
-        pair("По берем. и родам"_cp),
-    }));
-}
+constexpr RowLayout kSickLeaveLayout = RowLayout::run(period::sickLeaveSize);
+constexpr ColumnOutline kSickLeave[] = {
+    groupOf(0, " Производственные  травмы"_cp, 2),
+        byteOf(1, "Дни"_cp, 5),
+        moneyOf(1, "Сумма"_cp, 13, 2),
+    groupOf(0, "За счет СоцСтраха"_cp, 2),
+        byteOf(1, "Дни"_cp, 5),
+        moneyOf(1, "Сумма"_cp, 13, 2),
+    groupOf(0, "По берем. и родам"_cp, 2),
+        byteOf(1, "Дни"_cp, 5),
+        moneyOf(1, "Сумма"_cp, 13, 2),
+};
+static_assert(outlineWellFormed(kSickLeave) && outlineLiesOn(kSickLeave, kSickLeaveLayout));
+// clang-format on
 
 }  // namespace
 
@@ -178,14 +214,14 @@ std::string_view listPaneTitle(TableKind kind) {
 
 std::unique_ptr<HeaderRoot> columnTree(TableKind kind) {
     switch (kind) {
-        case TableKind::StaffInfo: return staffInfoTree();
-        case TableKind::Timesheet: return timesheetTree();
-        case TableKind::Results: return resultsTree();
+        case TableKind::StaffInfo: return makeRoot(kStaffInfo, kStaffInfoLayout);
+        case TableKind::Timesheet: return makeRoot(kTimesheet, kTimesheetLayout);
+        case TableKind::Results: return makeRoot(kResults, kResultsLayout);
         case TableKind::PayrollFund:
         case TableKind::AccrualSummary:
-        case TableKind::Headcount: return categoriesTree();
-        case TableKind::Deductions: return deductionsTree();
-        case TableKind::SickLeave: return sickLeaveTree();
+        case TableKind::Headcount: return makeRoot(kCategories, kCategoriesLayout);
+        case TableKind::Deductions: return makeRoot(kDeductions, kDeductionsLayout);
+        case TableKind::SickLeave: return makeRoot(kSickLeave, kSickLeaveLayout);
     }
     return nullptr;
 }

@@ -13,45 +13,60 @@ using test::ScratchDir;
 TEST(PayrollTableKinds, TreesCoverTheirSlices) {
     struct Case {
         TableKind kind;
-        int dataSize, leaves, headerRows;
+        std::size_t dataSize;
+        int leaves, headerRows;
     } cases[] = {
-        {TableKind::StaffInfo, 82, 19, 4},   {TableKind::Timesheet, 28, 24, 6},
-        {TableKind::Results, 148, 30, 6},    {TableKind::PayrollFund, 48, 8, 4},
-        {TableKind::Deductions, 114, 19, 4}, {TableKind::AccrualSummary, 48, 8, 4},
-        {TableKind::Headcount, 48, 8, 4},    {TableKind::SickLeave, 21, 6, 5},
+        {TableKind::StaffInfo, stored::cardSize, 19, 4},
+        {TableKind::Timesheet, stored::timesheetSize, 24, 6},
+        {TableKind::Results, kResultsSize, 30, 6},
+        {TableKind::PayrollFund, period::fundSize, 8, 4},
+        {TableKind::Deductions, kDeductionsSize, 19, 4},
+        {TableKind::AccrualSummary, period::accrualRowSize, 8, 4},
+        {TableKind::Headcount, period::headcountSize, 8, 4},
+        {TableKind::SickLeave, period::sickLeaveSize, 6, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(cp866::toUtf8(tableTitle(c.kind)));
         auto t = columnTree(c.kind);
-        EXPECT_EQ(t->dataSize(), c.dataSize);
+        EXPECT_EQ(static_cast<std::size_t>(t->dataSize()), c.dataSize);
         EXPECT_EQ(static_cast<int>(t->leaves().size()), c.leaves);
         EXPECT_EQ(t->headerRows(), c.headerRows);
     }
 }
 
-TEST(PayrollTableKinds, LeavesLieOverTheRecordFields) {
-    // Slice offsets of the record's fields, found through the titles the windows show.
+TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
+    // Found through the titles the windows show: the field each leaf names, and its place on the
+    // slice the table's rows are cut from. The summary tables are runs of figures that only their
+    // order tells apart.
+    constexpr std::size_t kReal = 6;
     struct Case {
         TableKind kind;
         std::string path;
-        int offset;
+        std::size_t field;      // kNoField for a figure of a run
+        std::size_t sliceByte;  // its place on the row
         int contentWidth;
     } cases[] = {
-        {TableKind::StaffInfo, "Тариф / Тип", 5, 6},
-        {TableKind::StaffInfo, "Премия", 19, 6},
-        {TableKind::StaffInfo, "Исполнительные листы / Послед", 38, 8},
-        {TableKind::StaffInfo, "Надбавки / Поле", 74, 4},
-        {TableKind::StaffInfo, "Надбавки / Персональная", 76, 8},
-        {TableKind::Timesheet, "Отработано / Повременно / Часы", 6, 6},
-        {TableKind::Timesheet, "Дни неявок / УД", 19, 2},
-        {TableKind::Timesheet, "Высокогорные % / IV", 26, 3},
-        {TableKind::Timesheet, "Работа c РВ", 27, 6},
-        {TableKind::Results, "Числ", 11, 4},
-        {TableKind::Results, "Начисления / СоцСтрах / Дни", 74, 3},
-        {TableKind::Results, "Начисления / Всего  начисленно", 94, 10},
-        {TableKind::Results, "Удержания / Всего  удержано", 136, 10},
-        {TableKind::Deductions, "Остаток на конец / За раб", 102, 8},
-        {TableKind::SickLeave, "По берем. и родам / Сумма", 15, 13},
+        {TableKind::StaffInfo, "Табельный номер", stored::personnelNo, 0, 11},
+        {TableKind::StaffInfo, "Тариф / Тип", stored::tariffKind, stored::tariffKind - stored::card, 6},
+        {TableKind::StaffInfo, "Тариф / Новое", stored::rateNew, stored::rateNew - stored::card, 8},
+        {TableKind::StaffInfo, "Премия", stored::bonusState, stored::bonusState - stored::card, 6},
+        {TableKind::StaffInfo, "Исполнительные листы / Послед", stored::writs + 3 * kReal,
+         stored::writs + 3 * kReal - stored::card, 8},
+        {TableKind::StaffInfo, "Надбавки / Поле", stored::fieldWork, stored::fieldWork - stored::card, 4},
+        {TableKind::StaffInfo, "Надбавки / Персональная", stored::personalAllowance,
+         stored::personalAllowance - stored::card, 8},
+        {TableKind::Timesheet, "Отработано / Повременно / Часы", stored::timeHours, stored::timeHours - stored::timesheet, 6},
+        {TableKind::Timesheet, "Дни неявок / УД", stored::absenceDays + 9, stored::absenceDays + 9 - stored::timesheet, 2},
+        {TableKind::Timesheet, "Высокогорные % / IV", stored::highAltitudePct + 3,
+         stored::highAltitudePct + 3 - stored::timesheet, 3},
+        {TableKind::Timesheet, "Работа c РВ", stored::radioactiveWorkDays, stored::radioactiveWorkDays - stored::timesheet,
+         6},
+        {TableKind::Results, "Числ", results::headcountShare, results::headcountShare, 4},
+        {TableKind::Results, "Начисления / СоцСтрах / Дни", results::sickDays, results::sickDays, 3},
+        {TableKind::Results, "Начисления / Всего  начисленно", results::totalAccrued, results::totalAccrued, 10},
+        {TableKind::Results, "Удержания / Всего  удержано", results::totalDeducted, results::totalDeducted, 10},
+        {TableKind::Deductions, "Остаток на конец / За раб", kNoField, 17 * kReal, 8},
+        {TableKind::SickLeave, "По берем. и родам / Сумма", kNoField, 2 * (1 + kReal) + 1, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -61,7 +76,8 @@ TEST(PayrollTableKinds, LeavesLieOverTheRecordFields) {
         auto it = std::find(paths.begin(), paths.end(), cp866::fromUtf8(c.path));
         ASSERT_NE(it, paths.end());
         const ColumnNode* leaf = leaves[static_cast<std::size_t>(it - paths.begin())];
-        EXPECT_EQ(leaf->dataOffset(), c.offset);
+        EXPECT_EQ(leaf->field(), c.field);
+        EXPECT_EQ(static_cast<std::size_t>(leaf->dataOffset()), c.sliceByte);
         EXPECT_EQ(leaf->contentWidth(), c.contentWidth);
     }
 }
@@ -79,7 +95,9 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
     auto results = columnTree(TableKind::Results);
     const auto titles = exportColumnTitles(TableKind::Results, *results);
     EXPECT_EQ(cp866::toUtf8(titles[7]), "Остаток на начало");
+    EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);
     EXPECT_EQ(cp866::toUtf8(titles.back()), "Остаток на конец");
+    EXPECT_EQ(results->leaves().back()->field(), results::balanceEnd);
 
     struct Case {
         TableKind kind;
@@ -113,7 +131,7 @@ struct Db {
 TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
     Db db;
     uint8_t* march = db.file->periodTable().block(2);
-    Real6::from(5.0L)->toBytes(march + 150);
+    Real6::from(5.0L)->toBytes(march + period::accruals);
     TableView deductions(TableKind::Deductions, *db.file, 4);
     TableView accruals(TableKind::AccrualSummary, *db.file, 4);
     ASSERT_EQ(accruals.rowCount(), 48);
@@ -122,7 +140,7 @@ TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
     EXPECT_EQ(d[17]->format(deductions.rowAddress(2)), "    5,00");
     EXPECT_EQ(a[0]->format(accruals.rowAddress(24)), "    5,00");
     EXPECT_EQ(a[0]->format(accruals.rowAddress(12)), "    0,00");  // February
-    EXPECT_EQ(TableView(TableKind::Headcount, *db.file, 4).rowAddress(0), db.file->periodTable().block(0) + 726);
+    EXPECT_EQ(TableView(TableKind::Headcount, *db.file, 4).rowAddress(0), db.file->periodTable().block(0) + period::headcount);
     EXPECT_EQ(deductions.rowAddress(4), nullptr);
 }
 

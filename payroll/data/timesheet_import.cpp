@@ -550,7 +550,7 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
             continue;
         }
         taken[leaf] = true;
-        if (leaves_[leaf]->dataOffset() == 0)
+        if (leaves_[leaf]->field() == stored::sheetPersonnelNo)
             keyField = static_cast<int>(f);
         else
             leafOfField[f] = static_cast<int>(leaf);

@@ -14,7 +14,7 @@
 #include "core/fileguard.h"
 #include "core/safesave.h"
 #include "core/shortstring.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "payroll/tables/database_view.h"
 #include "platform/controls/filenames.h"
 #include "platform/services/objstream.h"
@@ -66,7 +66,7 @@ bool DesktopFileExists() {
     return ::stat(DesktopFilePath().c_str(), &st) == 0;
 }
 
-void TPayrollApp::writeDesktop(svc::ObjectStream& s) {
+void PayrollDeskApp::writeDesktop(svc::ObjectStream& s) {
     s.write(kDesktopText.data(), kDesktopText.size());
     s.write(kDesktopTextEnd.data(), kDesktopTextEnd.size());
     s.write(kDesktopMagic.data(), kDesktopMagic.size());
@@ -79,7 +79,7 @@ void TPayrollApp::writeDesktop(svc::ObjectStream& s) {
     s.writeObject(desktop);
 }
 
-bool TPayrollApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
+bool PayrollDeskApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
     std::array<char, kDesktopText.size()> text{};
     std::array<char, kDesktopTextEnd.size()> textEnd{};
     std::array<char, kDesktopMagic.size()> magic{};
@@ -112,7 +112,7 @@ bool TPayrollApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database) {
     return replaced;
 }
 
-void TPayrollApp::openDesktopDatabase(std::string_view fsName) {
+void PayrollDeskApp::openDesktopDatabase(std::string_view fsName) {
     // A relative name is the desktop file's own folder's, the current directory. A database
     // that is open stays and the windows attach to it; the open says so when the file names
     // another one. What lies in the folder or below it the folder's user named; a database
@@ -152,7 +152,7 @@ void TPayrollApp::openDesktopDatabase(std::string_view fsName) {
     openDatabaseOnDisk(fsName);
 }
 
-void TPayrollApp::saveDesktop() {
+void PayrollDeskApp::saveDesktop() {
     if (ui::SafetyPool::lowMemory()) {
         outOfMemory();
         return;
@@ -175,7 +175,7 @@ void TPayrollApp::saveDesktop() {
         stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
-bool TPayrollApp::restoreDesktop(DesktopDatabase database) {
+bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {
     if (ui::SafetyPool::lowMemory()) {
         outOfMemory();
         return false;

@@ -13,7 +13,7 @@
 //                  its views, each the identifier of its registered type and its own data
 //
 // The save goes through the crash-safe save, so an old file stays whole until the new one is
-// complete. TPayrollApp::saveDesktop and restoreDesktop (desktop_file.cpp) do the work.
+// complete. PayrollDeskApp::saveDesktop and restoreDesktop (desktop_file.cpp) do the work.
 #pragma once
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 #include "core/program.h"
 #include "desk/settings.h"
 #include "desk/startup.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "payroll/shell/start.h"
 #include "platform/terminal/rescue.h"
 #include "platform/views/commands.h"
@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "3 — файл программы не читается или мало памяти, 5 — не тот процессор.\n";
 
 std::unique_ptr<term::Backend> theBackend;
-payroll::TPayrollApp* theApp = nullptr;
+payroll::PayrollDeskApp* theApp = nullptr;
 bool exited = false;
 
 // Runs once, whether the program ends normally or through exit().
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
     theBackend = desk::OpenDeskTerminal("pelvaro", start, std::cerr);
     if (!theBackend) return program::kExitFailure;
-    theApp = new payroll::TPayrollApp(*theBackend, {payroll::DirectoryOf(exe)});
+    theApp = new payroll::PayrollDeskApp(*theBackend, {payroll::DirectoryOf(exe)});
     std::atexit(exitHandler);
     uint16_t ended = 0;
     {

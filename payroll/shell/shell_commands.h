@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "desk/deskcommands.h"
 #include "payroll/tables/table_commands.h"
 #include "platform/views/commands.h"
 
@@ -30,8 +31,8 @@ enum : uint16_t {
 };
 
 enum : uint16_t {
-    hcCalculator = 4,
-    hcCalendar = 5,
+    hcCalculator = desk::hcCalculator,
+    hcCalendar = desk::hcCalendar,
     hcSystemMenu = 7,
     hcAbout = 8,
     hcCalendarItem = 10,

@@ -12,7 +12,7 @@
 
 #include "payroll/data/employee_file.h"
 #include "payroll/tables/database_view.h"
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"
@@ -79,7 +79,7 @@ inline std::string BuiltHelpFile() { return PAYROLL_HELP_FILE; }
 struct ShellFixture : ::testing::Test {
     TempCwd cwd;
     term::HeadlessBackend backend{80, 25};
-    std::unique_ptr<TPayrollApp> app;
+    std::unique_ptr<PayrollDeskApp> app;
     std::unique_ptr<ui::HeadlessDriver> driver;
 
     void SetUp() override { makeApp({}); }
@@ -90,10 +90,10 @@ struct ShellFixture : ::testing::Test {
         driver.reset();
         app.reset();
     }
-    void makeApp(PayrollAppOptions options) {
+    void makeApp(PayrollDeskOptions options) {
         driver.reset();
         app.reset();
-        app = std::make_unique<TPayrollApp>(backend, std::move(options));
+        app = std::make_unique<PayrollDeskApp>(backend, std::move(options));
         driver = std::make_unique<ui::HeadlessDriver>(*app, backend);
     }
     // A modal step that expects a text on the screen and then types a script.

@@ -807,7 +807,7 @@ TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {
     EXPECT_EQ(driver->stepsLeft(), 0u);
     EXPECT_FALSE(driver->starved());
     EXPECT_EQ(helpWindows(), 0);
-    EXPECT_FALSE(app->helpInUse);
+    EXPECT_FALSE(app->helpInUse());
 
     // In the menu, the highlighted item's context: "Файлы" then "Сменить подкаталог...". The
     // window lies over the open menu, in the middle of the desktop.

@@ -96,8 +96,8 @@ TEST_F(SummaryWindowTest, TheColumnTitlesKeepTheirBlanks) {
 TEST_F(SummaryWindowTest, DeductionsAndAccrualsShowTheSameTwelveBytes) {
     openDatabase({});
     uint8_t* march = file().periodTable().block(2);
-    putReal(march + 150, 5);   // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
-    putReal(march + 156, 7);   // "К выдаче" = "Повременно" / "Служащие"
+    putReal(march + period::accruals, 5);      // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
+    putReal(march + period::accruals + 6, 7);  // "К выдаче" = "Повременно" / "Служащие"
     putReal(march + 144, 3);   // " Итого  удержано" only
     putReal(march + 162, 11);  // "Повременно" / "Рабочие" only
     auto* deductions = open<DeductionSummaryWindow>();

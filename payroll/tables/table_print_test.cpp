@@ -232,11 +232,11 @@ TEST_F(TablePrintTest, WhatIsTypedIsPrintedAndEditsAfterTheStartAreNot) {
     sheet->grid->focus();
     driver->run("Ctrl+Right \"21\"");
     startPrint();
-    EXPECT_EQ(file().at(0)->timesheetSlice()[4], 21);
+    EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 21);
     // Typed while it prints: the printout keeps the table as it was when the print began.
     driver->run("Ctrl+Del \"17\" Ctrl+Right");
     ASSERT_TRUE(printToEnd());
-    EXPECT_EQ(file().at(0)->timesheetSlice()[4], 17);
+    EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 17);
     const auto lines = crlfLines(printed());
     ASSERT_EQ(lines.size(), 1u + 6 + 1 + 1);
     EXPECT_EQ(cp866::toUtf8(lines[7].substr(22, 19)), "          0│    21│");

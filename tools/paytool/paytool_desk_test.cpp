@@ -29,7 +29,7 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
     for (int i = 0; i < file().count(); ++i) {
         EmployeeRecord& r = *file().at(i);
         r.setStoredByte(stored::calendarDays, static_cast<uint8_t>(20 + i));
-        r.setStoredReal(stored::card + 7, *Real6::from(1000.5L * (i + 1)));
+        r.setStoredReal(stored::rateStart, *Real6::from(1000.5L * (i + 1)));
         computeEmployee(r);
     }
     PeriodTable& t = file().periodTable();

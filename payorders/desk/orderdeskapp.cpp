@@ -1,19 +1,13 @@
-#include "payorders/desk/deskapp.h"
+#include "payorders/desk/orderdeskapp.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/cp866.h"
-#include "desk/calculator.h"
-#include "desk/calendar.h"
 #include "desk/helpcommand.h"
-#include "desk/indicators.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
-#include "platform/services/helpfile.h"
-#include "platform/terminal/keys.h"
 #include "platform/views/desktop.h"
 #include "platform/views/menus.h"
 #include "platform/views/msgbox.h"
@@ -23,22 +17,14 @@ namespace orders {
 
 using namespace ui;
 
-namespace {
-
-uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
-
-}  // namespace
-
-OrderDeskApp::OrderDeskApp(term::Backend& backend) : Application(backend) {
-    svc::RegisterHelpFile();
+OrderDeskApp::OrderDeskApp(term::Backend& backend)
+    : DeskApplication(backend, {.programDir = ProgramDirectory(),
+                                .cmCalendar = cmCalendar,
+                                .cmCalculator = cmCalculator,
+                                .hcDesk = hcOrdersDesk}) {
     init();
     const int W = size.x, H = size.y;
-    clock = new ClockView(Rect(W - 9, 0, W, 1));
-    clock->growMode = gfGrowLoX | gfGrowHiX;
-    insert(clock);
-    heap = new HeapView(Rect(W - 10, H - 1, W - 1, H));
-    heap->growMode = gfGrowAll;
-    insert(heap);
+    insertIndicators(Rect(W - 9, 0, W, 1), Rect(W - 10, H - 1, W - 1, H));
     // Enabled only while a list window with a list is active.
     disableCommands(kListCommands);
 }
@@ -86,59 +72,12 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
     return new StatusLine(r, {def});
 }
 
-void OrderDeskApp::getEvent(Event& e) {
-    Application::getEvent(e);
-    if (e.what == evCommand && e.message.command == cmHelp && !helpInUse_) {
-        helpInUse_ = true;
-        showHelp();
-        helpInUse_ = false;
-        clearEvent(e);
-    }
-}
-
-void OrderDeskApp::showHelp() {
-    uint16_t context = getHelpCtx();
-    if (context == hcNoContext) context = hcOrdersDesk;
-    const char* path = std::getenv("PATH");
-    ShowHelpWindow(*this, context,
-                   LocateHelpFile(files::toFs(files::currentDirectory()), ProgramDirectory(), path ? path : ""));
-}
-
-void OrderDeskApp::filterEvent(Event& e) {
-    // Only the left button works in this desk.
-    if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
-}
-
 void OrderDeskApp::handleEvent(Event& e) {
-    Application::handleEvent(e);
-    if (e.what != evCommand) return;
-    switch (e.message.command) {
-        case cmOpenFile:
-            clearEvent(e);
-            openFile();
-            break;
-        case cmCalendar: {
-            clearEvent(e);
-            auto* w = new CalendarWindow();
-            w->helpCtx = hcCalendar;
-            insertWindow(w);
-            break;
-        }
-        case cmCalculator: {
-            clearEvent(e);
-            auto* w = new CalculatorWindow();
-            w->helpCtx = hcCalculator;
-            insertWindow(w);
-            break;
-        }
-        default: break;
+    DeskApplication::handleEvent(e);
+    if (e.what == evCommand && e.message.command == cmOpenFile) {
+        clearEvent(e);
+        openFile();
     }
-}
-
-void OrderDeskApp::idle() {
-    Application::idle();
-    if (clock) clock->refresh();
-    if (heap) heap->refresh(statusLine);
 }
 
 void OrderDeskApp::outOfMemory() {

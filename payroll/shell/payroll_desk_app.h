@@ -1,7 +1,8 @@
 // The payroll desk's application: the screen rows (the database title row, the menu bar with the
 // clock, the desktop, the status line with the free-memory view), the menu tree and status line
-// keys, help on F1 and the commander on Alt+Esc in every modal loop, and the routing of the
-// desk's commands.
+// keys, the commander on Alt+Esc in every modal loop, and the routing of the desk's commands.
+// Help on F1, the left button alone, the indicators' refresh and the calendar and calculator
+// are the shared desk's (desk/deskapplication.h).
 #pragma once
 
 #include <functional>
@@ -9,15 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/views/application.h"
+#include "desk/deskapplication.h"
 
 namespace svc {
 class ObjectStream;
 }
-namespace ui {
-class ClockView;
-class HeapView;
-}  // namespace ui
 
 namespace payroll {
 
@@ -25,17 +22,17 @@ class DatabaseView;
 class DatabaseWindow;
 enum class TableKind;
 
-struct PayrollAppOptions {
+struct PayrollDeskOptions {
     // The directory of the program's own executable, where the help file is installed.
     std::string programDir;
 };
 
-class TPayrollApp : public ui::Application {
+class PayrollDeskApp : public desk::DeskApplication {
 public:
     // Construction as the start does it, up to the disabled database commands; `start` does the
     // rest (the desktop file or the about box, the command line).
-    TPayrollApp(term::Backend& backend, PayrollAppOptions options = {});
-    ~TPayrollApp() override;
+    PayrollDeskApp(term::Backend& backend, PayrollDeskOptions options = {});
+    ~PayrollDeskApp() override;
 
     // The start's last steps: the desktop from "MIB2.DSK" or the about box, then each
     // command-line parameter.
@@ -45,9 +42,7 @@ public:
     ui::MenuBar* initMenuBar(ui::Rect extent) override;
     ui::StatusLine* initStatusLine(ui::Rect extent) override;
     void getEvent(ui::Event& e) override;
-    void filterEvent(ui::Event& e) override;
     void handleEvent(ui::Event& e) override;
-    void idle() override;
     void outOfMemory() override;
     // The open database, when changed, into its rescue copy beside its file.
     void rescue() override;
@@ -66,7 +61,6 @@ public:
     // Says that a database (cp866 name) stays closed because another one is open.
     void sayDatabaseOpen(std::string_view shownName);
     void changeDirectory();
-    void showHelp();
     void runCommander();
     // ---- the desktop file (desktop_file.h) ----
     // Whether a restore opens the database the file names: not at a start whose command line
@@ -95,19 +89,13 @@ public:
     std::function<DatabaseWindow*(TableKind, DatabaseView&)> windowFactory;
 
     ui::View* titleRow = nullptr;
-    ui::ClockView* clock = nullptr;
-    ui::HeapView* heap = nullptr;
-    bool helpInUse = false;
     bool outsideRunning = false;
-    const PayrollAppOptions& options() const { return options_; }
 
 private:
     bool foreignDesktop_ = false;  // the desktop file being read is a link or another user's
     // The current directory for a relative name; when it cannot be told, says so and is false.
     bool currentDirectoryOrSay(std::string& fsDir);
     void openTableWindow(TableKind kind);
-
-    PayrollAppOptions options_;
 };
 
 // Where the command line's parameter leads: a file to open, or a mask for the dialog.

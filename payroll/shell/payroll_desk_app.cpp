@@ -1,19 +1,15 @@
-#include "payroll/shell/payroll_app.h"
+#include "payroll/shell/payroll_desk_app.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
+
+#include <utility>
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
-#include "desk/accessorystream.h"
-#include "desk/calculator.h"
-#include "desk/calendar.h"
-#include "desk/indicators.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/status_notice.h"
 #include "payroll/tables/table_streams.h"
-#include "desk/helpcommand.h"
 #include "payroll/shell/desktop_file.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shell_commands.h"
@@ -39,7 +35,6 @@ using ui::separatorLine;
 using ui::statusItem;
 using ui::subMenu;
 
-uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
 uint16_t fkey(int n, uint8_t shift = 0) { return term::functionKey(n, shift); }
 
 }  // namespace
@@ -61,8 +56,11 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
 
 // ---- construction ----
 
-TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
-    : ui::Application(backend), options_(std::move(options)) {
+PayrollDeskApp::PayrollDeskApp(term::Backend& backend, PayrollDeskOptions options)
+    : desk::DeskApplication(backend, {.programDir = std::move(options.programDir),
+                                      .cmCalendar = cmCalendar,
+                                      .cmCalculator = cmCalculator,
+                                      .hcDesk = ui::hcNoContext}) {
     windowFactory = MakeTableWindow;
     // The stream types a desktop file may hold.
     RegisterPayrollStreamTypes();
@@ -71,20 +69,15 @@ TPayrollApp::TPayrollApp(term::Backend& backend, PayrollAppOptions options)
     titleRow = new ui::View(Rect(r.a.x, r.a.y, r.b.x, r.a.y + 1));
     titleRow->growMode = ui::gfGrowHiX;
     insert(titleRow);
-    clock = new ui::ClockView(Rect(r.b.x - 6, r.a.y + 1, r.b.x, r.a.y + 2));
-    clock->growMode = ui::gfGrowLoX | ui::gfGrowHiX;
-    insert(clock);
-    heap = new ui::HeapView(Rect(r.b.x - 7, r.b.y - 1, r.b.x - 1, r.b.y));
-    heap->growMode = ui::gfGrowAll;
-    insert(heap);
+    insertIndicators(Rect(r.b.x - 6, r.a.y + 1, r.b.x, r.a.y + 2), Rect(r.b.x - 7, r.b.y - 1, r.b.x - 1, r.b.y));
     disableCommands({cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary, cmDeductionSummary,
                      cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement,
                      cmImportTimesheet, cmUndoImport});
 }
 
-TPayrollApp::~TPayrollApp() { DatabaseView::close(); }
+PayrollDeskApp::~PayrollDeskApp() { DatabaseView::close(); }
 
-void TPayrollApp::start(const std::vector<std::string>& params) {
+void PayrollDeskApp::start(const std::vector<std::string>& params) {
     // The file the command line names is the file opened: it comes before the desktop file, whose
     // windows then attach to it, and the desktop's own database is not opened. A name after the
     // one that opened is said to stay closed. A desktop file that exists is restored, however
@@ -100,13 +93,13 @@ void TPayrollApp::start(const std::vector<std::string>& params) {
     if (desktop) restoreDesktop(params.empty() ? DesktopDatabase::Open : DesktopDatabase::Skip);
 }
 
-ui::Desktop* TPayrollApp::initDesktop(Rect r) {
+ui::Desktop* PayrollDeskApp::initDesktop(Rect r) {
     r.a.y += 2;
     r.b.y -= 1;
     return new ui::Desktop(r);
 }
 
-ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
+ui::MenuBar* PayrollDeskApp::initMenuBar(Rect r) {
     // The grids' commands and the save stay off until a database and its windows turn them on.
     disableCommands({cmGridFirst, cmSaveBase, cmShiftF2, cmCutCell, cmCopyCell, cmPasteCell, cmUndoCell, cmGrid24,
                      cmGrid25, cmGrid29});
@@ -162,7 +155,7 @@ ui::MenuBar* TPayrollApp::initMenuBar(Rect r) {
     }));
 }
 
-ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
+ui::StatusLine* PayrollDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     ui::StatusDef def;  // every help context, 0 to 65535
     def.items = {
@@ -183,31 +176,18 @@ ui::StatusLine* TPayrollApp::initStatusLine(Rect r) {
 
 // ---- events ----
 
-void TPayrollApp::getEvent(ui::Event& e) {
-    ui::Application::getEvent(e);
-    if (e.what == ui::evCommand) {
-        if (e.message.command == ui::cmHelp && !helpInUse) {
-            helpInUse = true;
-            showHelp();
-            helpInUse = false;
-            clearEvent(e);
-        } else if (e.message.command == cmNorton && !outsideRunning) {
-            outsideRunning = true;
-            runCommander();
-            outsideRunning = false;
-            clearEvent(e);
-        }
+void PayrollDeskApp::getEvent(ui::Event& e) {
+    desk::DeskApplication::getEvent(e);
+    if (e.what == ui::evCommand && e.message.command == cmNorton && !outsideRunning) {
+        outsideRunning = true;
+        runCommander();
+        outsideRunning = false;
+        clearEvent(e);
     }
 }
 
-void TPayrollApp::filterEvent(ui::Event& e) {
-    // Only the left button works; a press of any other (or of several) is nothing, on the
-    // status line as anywhere.
-    if (e.what == ui::evMouseDown && e.mouse.buttons != ui::mbLeftButton) e.what = ui::evNothing;
-}
-
-void TPayrollApp::handleEvent(ui::Event& e) {
-    ui::Application::handleEvent(e);
+void PayrollDeskApp::handleEvent(ui::Event& e) {
+    desk::DeskApplication::handleEvent(e);
     if (e.what != ui::evCommand) return;
     switch (e.message.command) {
         case cmOpenBase:
@@ -230,18 +210,6 @@ void TPayrollApp::handleEvent(ui::Event& e) {
         case cmSickLeave: openTableWindow(TableKind::SickLeave); break;
         case cmChDir: changeDirectory(); break;
         case cmAbout: aboutBox(); break;
-        case cmCalendar: {
-            auto* w = new ui::CalendarWindow();
-            w->helpCtx = hcCalendar;
-            insertWindow(w);
-            break;
-        }
-        case cmCalculator: {
-            auto* w = new ui::CalculatorWindow();
-            w->helpCtx = hcCalculator;
-            insertWindow(w);
-            break;
-        }
         case cmSaveDesktop: saveDesktop(); break;
         case cmRestoreDesktop: restoreDesktop(); break;
         default: break;
@@ -250,22 +218,16 @@ void TPayrollApp::handleEvent(ui::Event& e) {
     clearEvent(e);
 }
 
-void TPayrollApp::idle() {
-    ui::Application::idle();
-    if (clock) clock->refresh();
-    if (heap) heap->refresh(statusLine);
-}
-
-void TPayrollApp::rescue() {
+void PayrollDeskApp::rescue() {
     if (DatabaseView* db = DatabaseView::current(); db && db->file()) db->file()->saveRescueCopy();
 }
 
-void TPayrollApp::outOfMemory() {
+void PayrollDeskApp::outOfMemory() {
     ui::messageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
                    ui::mfError | ui::mfCancelButton);
 }
 
-void TPayrollApp::openTableWindow(TableKind kind) {
+void PayrollDeskApp::openTableWindow(TableKind kind) {
     DatabaseView* db = DatabaseView::current();
     if (!db) return;
     if (DatabaseWindow* w = db->link(kind)) {
@@ -279,7 +241,7 @@ void TPayrollApp::openTableWindow(TableKind kind) {
 
 // ---- the dialogs ----
 
-void TPayrollApp::aboutBox() {
+void PayrollDeskApp::aboutBox() {
     auto* d = new ui::Dialog(Rect(0, 0, 50, 11), "О системе"_cp);
     d->options |= ui::ofCentered;
     d->insert(new ui::StaticText(Rect(3, 2, 47, 7),
@@ -290,7 +252,7 @@ void TPayrollApp::aboutBox() {
     executeDialog(d, nullptr);
 }
 
-bool TPayrollApp::currentDirectoryOrSay(std::string& fsDir) {
+bool PayrollDeskApp::currentDirectoryOrSay(std::string& fsDir) {
     if (ui::files::currentDirectoryOnDisk(fsDir)) return true;
     // Removed under the desk, or no longer reachable: a relative name leads nowhere, and the
     // root must not stand in for it (the desk would offer to make the database there).
@@ -299,7 +261,7 @@ bool TPayrollApp::currentDirectoryOrSay(std::string& fsDir) {
     return false;
 }
 
-void TPayrollApp::openDatabaseDialog(std::string_view mask) {
+void PayrollDeskApp::openDatabaseDialog(std::string_view mask) {
     // Not cut to the 80 characters of a DOS path: a cut path would name another directory.
     std::string dir, wild;
     ui::files::splitPath(ui::files::normalizeSeparators(mask), dir, wild);
@@ -321,11 +283,11 @@ void TPayrollApp::openDatabaseDialog(std::string_view mask) {
     if (!chosen.empty()) openDatabaseFile(chosen);
 }
 
-void TPayrollApp::openDatabaseFile(std::string_view cp866Name) {
+void PayrollDeskApp::openDatabaseFile(std::string_view cp866Name) {
     openDatabaseOnDisk(ui::files::toFs(cp866Name));
 }
 
-void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate) {
+void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate) {
     // Worked on as bytes from here to open(): a name that is not UTF-8, or has characters
     // cp866 lacks, still names its file. Only the messages show it converted. "\" separates as
     // in DOS, unless the name with "\" as a character of its own (as Linux allows) exists.
@@ -398,7 +360,7 @@ void TPayrollApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate)
     DatabaseView::open(std::move(file));
 }
 
-void TPayrollApp::openParameter(std::string_view param) {
+void PayrollDeskApp::openParameter(std::string_view param) {
     const ParameterTarget t = ParameterTargetOf(param);
     if (t.mask)
         openDatabaseDialog(ui::files::fromFs(t.name));
@@ -406,26 +368,19 @@ void TPayrollApp::openParameter(std::string_view param) {
         openDatabaseOnDisk(t.name);
 }
 
-void TPayrollApp::sayDatabaseOpen(std::string_view shownName) {
+void PayrollDeskApp::sayDatabaseOpen(std::string_view shownName) {
     const DatabaseView* db = DatabaseView::current();
     ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
                    "\x03закройте её, чтобы открыть ~%s~."_cp,
                    {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
 }
 
-void TPayrollApp::changeDirectory() {
+void PayrollDeskApp::changeDirectory() {
     auto* d = new ui::ChDirDialog(ui::cdHelpButton, kChDirHistory);
     d->helpCtx = hcChDir;
     executeDialog(d, nullptr);
 }
 
-void TPayrollApp::showHelp() {
-    const char* path = std::getenv("PATH");
-    std::string cwd;  // not known: only the program's directory and PATH are searched
-    ui::files::currentDirectoryOnDisk(cwd);
-    ShowHelpWindow(*this, getHelpCtx(), LocateHelpFile(cwd, options_.programDir, path ? path : ""));
-}
-
-void TPayrollApp::runCommander() { RunOutsideProgram(*this, CommanderRequest()); }
+void PayrollDeskApp::runCommander() { RunOutsideProgram(*this, CommanderRequest()); }
 
 }  // namespace payroll
