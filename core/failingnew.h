@@ -1,4 +1,4 @@
-// For the tests of what a failed allocation does: a test program linked with core_failingnew
+// For the tests of what a failed allocation does: a test program linked with core_test_support
 // has its operator new replaced, and while a FailingAllocation lives, the allocation it names
 // throws std::bad_alloc as a real shortage would (once; those after it succeed again).
 #pragma once

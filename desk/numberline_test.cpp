@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/cp866.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 
 using namespace ui;
 

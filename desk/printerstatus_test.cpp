@@ -12,7 +12,7 @@
 
 #include "core/cp866.h"
 #include "print/printerstate.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 
 using namespace ui;
 

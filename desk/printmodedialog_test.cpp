@@ -16,7 +16,7 @@
 #include "desk/numberline.h"
 #include "desk/settings.h"
 #include "platform/controls/cluster.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 #include "platform/views/statictext.h"

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "core/cp866.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace ui;

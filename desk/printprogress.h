@@ -4,8 +4,8 @@
 // sends the job string by string between events, so the desk goes on answering keys meanwhile.
 // Closing the window (or Esc in it) ends the job where it is: the task goes with the window. The
 // retry question, when the printer is not ready, is an error message box; "Сброс" or Esc in it
-// asks the task to stop (stopAsked), for with a printer that is off every string would ask again
-// and the questions would leave no moment to close the window.
+// asks the task to stop, for with a printer that is off every string would ask again and the
+// questions would leave no moment to close the window.
 //
 // A string the printer refused ends the job when its step says so (the payroll desk's tables:
 // the user gave up, the copy is closed with what was sent); otherwise the next strings are sent
@@ -61,8 +61,6 @@ public:
     PrinterStatusView* status() const { return status_; }
     svc::TaskHandle& task() { return task_; }
     bool printing() const { return task_.active(); }
-    // Whether the retry question was answered with "Сброс" or Esc.
-    bool stopAsked() const { return stopAsked_; }
 
     // The steps of a job, one after another; false when it is over.
     using StepSource = std::function<bool(PrintStep& step)>;
@@ -77,5 +75,5 @@ private:
     PrinterStatusView* status_ = nullptr;
     ui::ProgressBar* bar_ = nullptr;
     svc::TaskHandle task_;
-    bool stopAsked_ = false;
+    bool stopAsked_ = false;  // the retry question was answered with "Сброс" or Esc
 };

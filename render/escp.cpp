@@ -314,10 +314,16 @@ private:
         }
     }
 
+    // ESC and its command byte: each group of commands below takes the bytes it knows.
     void escape() {
         if (pos_ >= in_.size()) return;
         const uint8_t c = next();
-        int n = 0, m = 0;
+        if (!selectType(c) && !setMargins(c) && !moveByCommand(c)) skipGraphics(c);
+    }
+
+    // Pitch, width, style and character set of the text.
+    bool selectType(uint8_t c) {
+        int n = 0;
         switch (c) {
             case '@': reset(); break;
             case 'x': if (param(n)) s_.letterQuality = n & 1; break;
@@ -338,6 +344,16 @@ private:
             case '~': if (param(n)) s_.slashedZero = n & 1; break;
             case 't': if (param(n)) s_.italicTable = n == 0 || n == '0'; break;
             case 'a': if (param(n) && (n & 0x0F) <= 3) s_.justify = n & 0x0F; break;
+            case ' ': if (param(n)) s_.interSpace = n * fineUnit(); break;
+            default: return false;
+        }
+        return true;
+    }
+
+    // The margins, the page length, the skip over the perforation and the tab stops.
+    bool setMargins(uint8_t c) {
+        int n = 0, m = 0;
+        switch (c) {
             case 'l':
                 if (param(n) && n * columnWidth() < s_.rightMargin) {
                     if (x_ == s_.leftMargin) x_ = n * columnWidth();
@@ -369,6 +385,16 @@ private:
                     s_.topMargin = top;
                 }
                 break;
+            case 'D': setTabs(); break;
+            default: return false;
+        }
+        return true;
+    }
+
+    // The line spacing, paper feeds and moves of the print head along the line.
+    bool moveByCommand(uint8_t c) {
+        int n = 0;
+        switch (c) {
             case '0': s_.lineSpacing = 45; break;
             case '1': s_.lineSpacing = 35; break;
             case '2': s_.lineSpacing = kLine6; break;
@@ -386,8 +412,16 @@ private:
                     if (to >= s_.leftMargin && to <= s_.rightMargin) x_ = to;
                 }
                 break;
-            case ' ': if (param(n)) s_.interSpace = n * fineUnit(); break;
-            case 'D': setTabs(); break;
+            default: return false;
+        }
+        return true;
+    }
+
+    // Graphics, user characters and the commands this printer takes without effect: each skipped
+    // by its length, so that its bytes are never printed as text (a bit image moves the head on).
+    void skipGraphics(uint8_t c) {
+        int n = 0, m = 0;
+        switch (c) {
             case 'B': skipList(17); break;
             case 'b': skip(1); skipList(17); break;
             case 'K': if (param16(n)) bitImage(n, 1, 48); break;   // 60 dpi

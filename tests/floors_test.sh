@@ -1,37 +1,39 @@
 #!/bin/sh
 # The floors of the tree: a file includes only from its own folder and the floors below it.
-# Each project include ("folder/.../file.h") is checked against the table below; a folder that
-# is not in the table fails too, so a new folder must take its place in it.
-#   floors_test.sh SOURCE_DIR
+# The floors are the build's list (cmake/DeskFloors.cmake, written as floors.txt in the build
+# folder): one floor a line from the bottom, the folders of a floor side by side. Each project
+# include ("folder/.../file.h") is checked against it; a file in a folder that no floor holds
+# fails too, so a new folder must take its place in the list.
+#   floors_test.sh SOURCE_DIR FLOORS_FILE
 set -eu
-root=${1:-$(dirname "$0")/..}
+root=$1
+floorsFile=$2
+[ -s "$floorsFile" ] || { echo "$floorsFile: no list of floors"; exit 1; }
 cd "$root"
 
-# floor of a path: the number of its floor, and its side (payroll, orders or both)
-floor() {
-    case $1 in
-        core/*)                echo "0 both" ;;
-        print/*)               echo "1 both" ;;
-        render/*)              echo "2 both" ;;
-        payroll/data/*)        echo "3 payroll" ;;
-        payorders/data/*)      echo "3 orders" ;;
-        platform/terminal/*)   echo "4 both" ;;
-        platform/services/*)   echo "4 both" ;;
-        platform/views/*)      echo "5 both" ;;
-        platform/controls/*)   echo "6 both" ;;
-        desk/*)                echo "7 both" ;;
-        payroll/tables/*)      echo "8 payroll" ;;
-        payroll/shell/*)       echo "9 payroll" ;;
-        payorders/desk/*)      echo "9 orders" ;;
-        tools/*|fuzz/*|help/*|tests/*|demo/*) echo "10 both" ;;
-        *)                     echo "unknown" ;;
-    esac
-}
+# "folder:rank" for every folder of the list; the top floor's rank is top.
+table=
+rank=0
+while IFS= read -r line; do
+    for f in $line; do table="$table $f:$rank"; done
+    rank=$((rank + 1))
+done <"$floorsFile"
+top=$((rank - 1))
 
-folder() {
+# The floor of a path: sets at (the folder of the list that holds it, the longest that does;
+# empty when none), atRank and atSide (payroll, orders or both).
+locate() {
+    at= atRank=
+    for entry in $table; do
+        f=${entry%:*}
+        case $1 in
+            "$f"/*) if [ ${#f} -gt ${#at} ]; then at=$f atRank=${entry##*:}; fi ;;
+        esac
+    done
     case $1 in
-        platform/*/*|payroll/*/*|payorders/*/*) echo "$1" | cut -d/ -f1-2 ;;
-        *) echo "$1" | cut -d/ -f1 ;;
+        payroll/*)   atSide=payroll ;;
+        payorders/*) atSide=orders ;;
+        *)           atSide=both ;;
     esac
 }
 
@@ -39,25 +41,21 @@ bad=0
 for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h'); do
     file=${file#./}
     case $file in build/*|*/testdata/*) continue ;; esac
-    from=$(floor "$file")
-    if [ "$from" = unknown ]; then
-        echo "$file: a folder with no floor: give it one in tests/floors_test.sh"
+    locate "$file"
+    if [ -z "$at" ]; then
+        echo "$file: a folder with no floor: give it one in cmake/DeskFloors.cmake"
         bad=1
         continue
     fi
-    set -- $from
-    fromRank=$1 fromSide=$2
-    fromFolder=$(folder "$file")
+    fromFolder=$at fromRank=$atRank fromSide=$atSide
     for inc in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file"); do
-        to=$(floor "$inc")
-        [ "$to" = unknown ] && continue   # a header of the system or of a test framework
-        [ "$(folder "$inc")" = "$fromFolder" ] && continue
-        set -- $to
-        toRank=$1 toSide=$2
-        if [ "$toRank" -ge "$fromRank" ] && [ "$fromRank" -ne 10 ]; then
+        locate "$inc"
+        [ -z "$at" ] && continue   # a header of the system or of a test framework
+        [ "$at" = "$fromFolder" ] && continue
+        if [ "$atRank" -ge "$fromRank" ] && [ "$fromRank" -ne "$top" ]; then
             echo "$file includes $inc: from a floor that is not below its own"
             bad=1
-        elif [ "$fromSide" != both ] && [ "$toSide" != both ] && [ "$fromSide" != "$toSide" ]; then
+        elif [ "$fromSide" != both ] && [ "$atSide" != both ] && [ "$fromSide" != "$atSide" ]; then
             echo "$file includes $inc: the payroll and the payment-order sides share nothing"
             bad=1
         fi

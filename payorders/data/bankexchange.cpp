@@ -340,12 +340,6 @@ public:
         }
         return true;
     }
-    // An empty or absent value is 0, as the desk holds an empty field.
-    bool number(std::string_view k, int32_t& out) {
-        out = 0;
-        const Value* v = find(k);
-        return !v || v->text.empty() || integer(*v, k, out);
-    }
     bool text(std::string_view k, std::size_t max, std::string& out) {
         out.clear();
         const Value* v = find(k);

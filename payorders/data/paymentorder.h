@@ -146,7 +146,6 @@ public:
 
     // Whether the file was read with the block of today's requisites (even one found stale): its
     // saves then always write the block, so that a stale one left behind is never taken again.
-    bool keepsRequisites() const { return keepsRequisites_; }
     void setKeepsRequisites(bool k) { keepsRequisites_ = k; }
     // Whether a save writes the block: the list was read with one, or an order has requisites.
     bool needsRequisitesBlock() const;

@@ -1,6 +1,6 @@
 // "Экспорт в банк...": which orders go, the encoding and file dialogs, the questions and
 // refusals, and the list left as it was.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <fstream>
 #include <sstream>

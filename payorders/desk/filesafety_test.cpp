@@ -1,6 +1,6 @@
 // What the desk does to keep a list whatever happens: a hang-up with unsaved orders, a save that
 // runs short of memory, a file the user may read but not write, a file another desk writes.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <csignal>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // The order editor: loading and reading an order, the amount and its words, the number fields,
 // the keys that move the focus, and the date field.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <functional>
 #include <tuple>

@@ -1,6 +1,6 @@
 // The list window: its rows, the leading column, sorting, marks, the indicator, the commands it
 // enables and the list commands themselves.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <fstream>
 #include <iterator>

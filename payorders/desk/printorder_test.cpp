@@ -1,6 +1,6 @@
 // Printing an order: the bytes that reach the printer, the desk answering keys meanwhile, and
 // closing the progress window to stop.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

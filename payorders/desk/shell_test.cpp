@@ -1,6 +1,6 @@
 // The shell: the commands it enables, opening lists (and the questions of a missing or damaged
 // file), right clicks, the accessories, quitting with a changed list.
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <fstream>
 

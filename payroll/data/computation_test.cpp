@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 namespace payroll {
 namespace {

@@ -18,7 +18,7 @@
 #include "core/savefault.h"
 #include "core/twousers.h"
 #include "payroll/data/computation.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 namespace payroll {
 namespace {

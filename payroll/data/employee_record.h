@@ -224,8 +224,7 @@ public:
     void keepTypedResults() {
         for (const auto& t : kTypedResults) std::memcpy(stored_.data() + t.stored, results_.data() + t.result, t.size);
     }
-    // The typed value of a results column as kept in the stored part.
-    long double typedReal(std::size_t resultOffset) const { return storedReal(typedStoredOffset(resultOffset)); }
+    // Sets the typed value of a results column as kept in the stored part.
     void setTypedReal(std::size_t resultOffset, const Real6& v) { setStoredReal(typedStoredOffset(resultOffset), v); }
 
     int32_t personnelNo() const { return storedI32(stored::personnelNo); }

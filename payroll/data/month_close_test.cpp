@@ -8,7 +8,7 @@
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/table_kinds.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 namespace payroll {
 namespace {

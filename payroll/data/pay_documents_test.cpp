@@ -6,7 +6,7 @@
 
 #include "core/cp866.h"
 #include "payroll/data/table_print_job.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 namespace payroll {
 namespace {

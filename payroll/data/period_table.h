@@ -71,9 +71,8 @@ inline constexpr std::size_t closed = 2;
 inline constexpr std::size_t closing = 6;
 }  // namespace yearblock
 
-// Period number of month m (0-11), and of the quarter month m lies in.
+// Period number of month m (0-11).
 inline int monthPeriod(int m) { return m + m / 3; }
-inline int quarterPeriod(int m) { return 4 * (m / 3) + 3; }
 
 struct PeriodTable {
     std::array<uint8_t, kPeriodTableSize> bytes{};

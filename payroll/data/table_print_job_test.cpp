@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp866.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 namespace payroll {
 namespace {

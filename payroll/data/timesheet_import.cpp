@@ -488,6 +488,55 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The employee a line names: by the number it gives, or by the full name when it gives none.
+class EmployeeLookup {
+public:
+    explicit EmployeeLookup(const EmployeeFile& file) : file_(file), byNumber_(file) {}
+
+    // The employee's index, or -1 with why in `problem`. `name` is the line's name field.
+    int find(int32_t number, std::string_view name, std::string& problem) {
+        if (number != 0) {
+            const int who = byNumber_.find(number);
+            if (who == -1)
+                problem = cat("неизвестный табельный номер "_cp, numberText(number));
+            else if (who < 0)
+                problem = cat("табельный номер "_cp, numberText(number), " у нескольких сотрудников"_cp);
+            return who < 0 ? -1 : who;
+        }
+        if (blank(name)) {
+            problem = std::string("не указан табельный номер"_cp);
+            return -1;
+        }
+        ShortString n(name);
+        LatinLookStr(n);
+        const int who = named(n);
+        if (who == -1)
+            problem = cat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
+        else if (who < 0)
+            problem = cat("без табельного номера, а сотрудников \""_cp, n.view(), "\" несколько"_cp);
+        return who < 0 ? -1 : who;
+    }
+
+private:
+    // By the full name as the desk compares names; -2 for a name two employees have.
+    int named(const ShortString& name) {
+        if (byName_.empty()) {
+            for (int i = 0; i < file_.count(); ++i) {
+                ShortString n = file_.at(i)->fullName();
+                LatinLookStr(n);
+                auto [it, fresh] = byName_.emplace(n.str(), i);
+                if (!fresh) it->second = -2;
+            }
+        }
+        const auto it = byName_.find(name.str());
+        return it == byName_.end() ? -1 : it->second;
+    }
+
+    const EmployeeFile& file_;
+    const NumberIndex byNumber_;
+    std::unordered_map<std::string, int> byName_;  // filled when a line first names by name
+};
+
 // Recomputes the employees; it runs after their figures were written, so it never fails half
 // way: without the memory for the threads it computes them here, one after another.
 void recompute(EmployeeFile& file, const std::vector<int>& employees) noexcept {
@@ -571,108 +620,85 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
         problems_.push_back({1, cat("нет графы \""_cp, titles_.front(), "\": строки не с чем сопоставить"_cp)});
         return;
     }
+    const std::vector<ImportLine> lines = employeesOfLines(file, leafOfField.size(), keyField, nameField);
+    gatherCells(file, lines, leafOfField);
+}
 
-    // The employees by the number a line names them with; -2 for a number two of them have.
-    // By the full name only when a line has no number.
-    const NumberIndex byNumber(file);
-    std::unordered_map<std::string, int> byName;
-    auto enter = [](auto& map, const auto& key, int index) {
-        auto [it, fresh] = map.emplace(key, index);
-        if (!fresh) it->second = -2;
-    };
-    auto named = [&](const ShortString& name) {
-        if (byName.empty()) {
-            for (int i = 0; i < file.count(); ++i) {
-                ShortString n = file.at(i)->fullName();
-                LatinLookStr(n);
-                enter(byName, n.str(), i);
-            }
-        }
-        const auto it = byName.find(name.str());
-        return it == byName.end() ? -1 : it->second;
-    };
-
-    // First every line's employee, so that an employee on two lines is known on both.
+// First every line's employee, so that an employee on two lines is known on both.
+std::vector<TimesheetImport::ImportLine> TimesheetImport::employeesOfLines(const EmployeeFile& file,
+                                                                           std::size_t fieldCount, int keyField,
+                                                                           int nameField) {
+    EmployeeLookup lookup(file);
     std::vector<ImportLine> lines;
     lines.reserve(doc_.records.size());
     std::vector<int> firstLineOf(static_cast<std::size_t>(file.count()), -1);  // employee → index in lines
-    const ColumnNode& keyLeaf = *leaves_.front();
     for (std::size_t k = 1; k < doc_.records.size(); ++k) {
         const CsvRecord& rec = doc_.records[k];
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](std::string_view f) { return blank(f); })) continue;
         ImportLine l{&rec};
-        auto problem = [&](std::string text) { problems_.push_back({rec.line, std::move(text)}); };
-        if (rec.unclosedQuote) {
-            problem(std::string("кавычки не закрыты до конца файла"_cp));
-            lines.push_back(l);
-            continue;
+        if (readNumber(rec, fieldCount, static_cast<std::size_t>(keyField), l.number)) {
+            const bool named = nameField >= 0 && static_cast<std::size_t>(nameField) < rec.fields.size();
+            std::string problem;
+            l.employee = lookup.find(
+                l.number, named ? std::string_view(rec.fields[static_cast<std::size_t>(nameField)]) : std::string_view(),
+                problem);
+            if (l.employee < 0) problems_.push_back({rec.line, std::move(problem)});
         }
-        if (rec.fields.size() > leafOfField.size() &&
-            !std::all_of(rec.fields.begin() + static_cast<std::ptrdiff_t>(leafOfField.size()), rec.fields.end(),
-                         [](std::string_view f) { return blank(f); })) {
-            problem(std::string("лишние поля после последней графы"_cp));
-            lines.push_back(l);
-            continue;
-        }
-        const std::string_view keyField_ = static_cast<std::size_t>(keyField) < rec.fields.size()
-                                               ? std::string_view(rec.fields[static_cast<std::size_t>(keyField)])
-                                               : std::string_view();
-        // A plain number of nine digits is one the number cell takes as it stands.
-        if (long long v = 0; plainNumber(keyField_, v)) {
-            l.number = static_cast<int32_t>(v);
-        } else {
-            const std::string keyText = cellText(keyField_, keyLeaf);
-            std::array<uint8_t, 32> scratch{};
-            if (!blank(keyText) && (keyText.size() > ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0)) {
-                problem(cat("\"", trimmed(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
-                lines.push_back(l);
-                continue;
-            }
-            l.number = LoadI32(scratch.data() + keyLeaf.dataOffset());
-        }
-        if (l.number != 0) {
-            const int who = byNumber.find(l.number);
-            if (who == -1)
-                problem(cat("неизвестный табельный номер "_cp, numberText(l.number)));
-            else if (who < 0)
-                problem(cat("табельный номер "_cp, numberText(l.number), " у нескольких сотрудников"_cp));
-            else
-                l.employee = who;
-        } else if (nameField >= 0 && static_cast<std::size_t>(nameField) < rec.fields.size() &&
-                   !blank(rec.fields[static_cast<std::size_t>(nameField)])) {
-            ShortString name(rec.fields[static_cast<std::size_t>(nameField)]);
-            LatinLookStr(name);
-            const int who = named(name);
-            if (who == -1)
-                problem(cat("без табельного номера, и сотрудника \""_cp, name.view(), "\" нет"_cp));
-            else if (who < 0)
-                problem(cat("без табельного номера, а сотрудников \""_cp, name.view(), "\" несколько"_cp));
-            else
-                l.employee = who;
-        } else {
-            problem(std::string("не указан табельный номер"_cp));
-        }
-        if (l.employee >= 0) {
-            int& seen = firstLineOf[static_cast<std::size_t>(l.employee)];
-            if (seen < 0) {
-                seen = static_cast<int>(lines.size());
-            } else {
-                // Neither line is taken: which of them holds the right figures is not known.
-                ImportLine& first = lines[static_cast<std::size_t>(seen)];
-                const std::string who = file.at(l.employee)->fullName().str();
-                if (first.employee >= 0)
-                    problems_.push_back({first.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(rec.line))});
-                first.employee = -1;
-                problem(cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(first.rec->line)));
-                l.employee = -1;
-            }
-        }
+        if (l.employee >= 0) takeOnce(file, lines, firstLineOf, l);
         lines.push_back(l);
     }
+    return lines;
+}
 
-    // Then the cells of every line that names its employee once, in slices of lines on threads
-    // of their own (each reads the records and writes only its own lists), put together in
-    // line order.
+// The number a line's key field gives (0 for none); false, with the line's problem noted, when
+// the line cannot be used.
+bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, std::size_t keyField, int32_t& number) {
+    auto problem = [&](std::string text) {
+        problems_.push_back({rec.line, std::move(text)});
+        return false;
+    };
+    if (rec.unclosedQuote) return problem(std::string("кавычки не закрыты до конца файла"_cp));
+    if (rec.fields.size() > fieldCount &&
+        !std::all_of(rec.fields.begin() + static_cast<std::ptrdiff_t>(fieldCount), rec.fields.end(),
+                     [](std::string_view f) { return blank(f); }))
+        return problem(std::string("лишние поля после последней графы"_cp));
+    const std::string_view key = keyField < rec.fields.size() ? std::string_view(rec.fields[keyField]) : std::string_view();
+    // A plain number of nine digits is one the number cell takes as it stands.
+    if (long long v = 0; plainNumber(key, v)) {
+        number = static_cast<int32_t>(v);
+        return true;
+    }
+    const ColumnNode& keyLeaf = *leaves_.front();
+    const std::string keyText = cellText(key, keyLeaf);
+    std::array<uint8_t, 32> scratch{};
+    if (!blank(keyText) && (keyText.size() > ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
+        return problem(cat("\"", trimmed(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
+    number = LoadI32(scratch.data() + keyLeaf.dataOffset());
+    return true;
+}
+
+// An employee named by a second line: neither line is taken, as which of them holds the right
+// figures is not known.
+void TimesheetImport::takeOnce(const EmployeeFile& file, std::vector<ImportLine>& lines, std::vector<int>& firstLineOf,
+                               ImportLine& l) {
+    int& seen = firstLineOf[static_cast<std::size_t>(l.employee)];
+    if (seen < 0) {
+        seen = static_cast<int>(lines.size());
+        return;
+    }
+    ImportLine& first = lines[static_cast<std::size_t>(seen)];
+    const std::string who = file.at(l.employee)->fullName().str();
+    if (first.employee >= 0)
+        problems_.push_back({first.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(l.rec->line))});
+    first.employee = -1;
+    problems_.push_back({l.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(first.rec->line))});
+    l.employee = -1;
+}
+
+// Then the cells of every line that names its employee once, in slices of lines on threads of
+// their own (each reads the records and writes only its own lists), put together in line order.
+void TimesheetImport::gatherCells(const EmployeeFile& file, const std::vector<ImportLine>& lines,
+                                  const std::vector<int>& leafOfField) {
     struct Found {
         std::vector<TimesheetChange> changes;
         std::vector<ImportProblem> problems;

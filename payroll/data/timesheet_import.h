@@ -137,6 +137,12 @@ private:
         int32_t number = 0;
     };
     void readHeader(const CsvRecord& header, std::vector<int>& leafOfField, int& keyField, int& nameField);
+    std::vector<ImportLine> employeesOfLines(const EmployeeFile& file, std::size_t fieldCount, int keyField,
+                                             int nameField);
+    bool readNumber(const CsvRecord& rec, std::size_t fieldCount, std::size_t keyField, int32_t& number);
+    void takeOnce(const EmployeeFile& file, std::vector<ImportLine>& lines, std::vector<int>& firstLineOf,
+                  ImportLine& l);
+    void gatherCells(const EmployeeFile& file, const std::vector<ImportLine>& lines, const std::vector<int>& leafOfField);
 
     std::string valueText(const TimesheetChange& c, const std::array<uint8_t, 8>& bytes) const;
     // The changes and refusals of the cells of some lines.

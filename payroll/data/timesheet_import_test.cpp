@@ -11,7 +11,7 @@
 #include "payroll/data/cell_notice.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/table_kinds.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 
 using namespace payroll;
 

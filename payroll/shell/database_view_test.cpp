@@ -14,7 +14,7 @@
 #include "core/cp866.h"
 #include "core/savefault.h"
 #include "payroll/shell/shell_commands.h"
-#include "payroll/shell/shell_fixture.h"
+#include "payroll/shell/payrollshell_test_support.h"
 #include "platform/terminal/rescue.h"
 #include "platform/views/memory.h"
 

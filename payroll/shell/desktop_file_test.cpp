@@ -25,7 +25,7 @@
 #include "payroll/data/period_table.h"
 #include "payroll/shell/desktop_file.h"
 #include "payroll/shell/shell_commands.h"
-#include "payroll/shell/shell_fixture.h"
+#include "payroll/shell/payrollshell_test_support.h"
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_streams.h"

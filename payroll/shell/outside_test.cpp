@@ -11,7 +11,7 @@
 
 #include "core/cp866.h"
 #include "payroll/shell/outside.h"
-#include "payroll/shell/shell_fixture.h"
+#include "payroll/shell/payrollshell_test_support.h"
 #include "payroll/shell/start.h"
 #include "platform/services/stream.h"
 

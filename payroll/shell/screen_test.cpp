@@ -9,7 +9,7 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "desk/startup.h"
-#include "payroll/shell/shell_fixture.h"
+#include "payroll/shell/payrollshell_test_support.h"
 #include "platform/terminal/output.h"
 #include "platform/views/menus.h"
 

@@ -14,7 +14,7 @@
 #include "desk/indicators.h"
 #include "desk/helpcommand.h"
 #include "payroll/shell/shell_commands.h"
-#include "payroll/shell/shell_fixture.h"
+#include "payroll/shell/payrollshell_test_support.h"
 #include "payroll/tables/status_notice.h"
 #include "payroll/data/table_print_job.h"
 #include "payroll/tables/summary_windows.h"

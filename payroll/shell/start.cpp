@@ -9,9 +9,11 @@ namespace {
 
 constexpr const char* kBanner = "Pelvaro 286, Beta version 0.5/Velmorant 2.0\r\n";
 
+// What a step of the start found, as its message below reports it.
+enum : int { lrOk = 0, lrNotFound = -2, lrNoMemory = -3, lrIoError = -4 };
+
 const char* resultMessage(int r) {
     switch (r) {
-        case lrInitFailed: return "Overlay manager init failed";
         case lrNotFound: return "Overlay file not found";
         case lrNoMemory: return "Not enough memory";
         case lrIoError: return "Overlay file I/O error";

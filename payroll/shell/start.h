@@ -23,10 +23,6 @@ struct StartEnvironment {
 // 0 when the start goes on, otherwise the exit code.
 int StartChecks(const StartEnvironment& env, std::string& out);
 
-// The run time's result codes and their messages.
-enum LoaderResult : int { lrOk = 0, lrInitFailed = -1, lrNotFound = -2, lrNoMemory = -3, lrIoError = -4,
-                          lrNoEms = -5, lrNoEmsMemory = -6 };
-
 // The directory of a program file.
 std::string DirectoryOf(const std::string& file);
 

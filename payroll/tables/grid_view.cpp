@@ -306,38 +306,41 @@ bool GridView::editKey(const KeyEvent& key) {
     if (!leaf_ || range <= 0) return false;
     uint8_t* row = focusedRowData();
     if (!row) return false;
-    const uint16_t code = key.keyCode;
-    const uint8_t ch = key.charCode();
-    // The clipboard takes a cell's text without its outer blanks: a right-aligned number pasted
-    // into a narrower cell keeps its digits.
-    auto copy = [&] {
-        ShortString s(edit_);
-        TrimBlanks(s);
-        clipboard() = s.str();
-    };
-    if (code == term::kb::CtrlIns) {
-        copy();
+    if (key.keyCode == term::kb::CtrlIns) {
+        copyCell();
         return true;
     }
     if (!editable) return false;
+    if (centredCell()) return centredCellKey(key, row);
+    return textCellKey(key.keyCode, key.charCode());
+}
 
-    if (centredCell()) {
-        if (code == term::kb::Space) {
-            leaf_->space(row, key.shiftHeld());
-            setEdit(FitText(leaf_->format(row), leaf_->contentWidth()));
-            return true;
-        }
-        if (ch == kCtrlU) {
-            std::memcpy(row + leaf_->dataOffset(), entryBytes_.data(),
-                        std::min<std::size_t>(static_cast<std::size_t>(leaf_->dataSize()), entryBytes_.size()));
-            setEdit(entry_);
-            return true;
-        }
-        return false;
+// The clipboard takes a cell's text without its outer blanks: a right-aligned number pasted
+// into a narrower cell keeps its digits.
+void GridView::copyCell() {
+    ShortString s(edit_);
+    TrimBlanks(s);
+    clipboard() = s.str();
+}
+
+// A centred cell (a choice) is not typed into: Space steps its value, Ctrl+U brings it back.
+bool GridView::centredCellKey(const KeyEvent& key, uint8_t* row) {
+    if (key.keyCode == term::kb::Space) {
+        leaf_->space(row, key.shiftHeld());
+        setEdit(FitText(leaf_->format(row), leaf_->contentWidth()));
+        return true;
     }
+    if (key.charCode() == kCtrlU) {
+        std::memcpy(row + leaf_->dataOffset(), entryBytes_.data(),
+                    std::min<std::size_t>(static_cast<std::size_t>(leaf_->dataSize()), entryBytes_.size()));
+        setEdit(entry_);
+        return true;
+    }
+    return false;
+}
 
-    const int cw = leaf_->contentWidth();
-    auto pos = static_cast<std::size_t>(x_ - leafStart_);
+bool GridView::textCellKey(uint16_t code, uint8_t ch) {
+    const auto pos = static_cast<std::size_t>(x_ - leafStart_);
     std::string text = edit_;
     const bool reached = reached_;
     reached_ = false;
@@ -362,7 +365,7 @@ bool GridView::editKey(const KeyEvent& key) {
             return true;
         case term::kb::CtrlDel: text.clear(); break;
         case term::kb::ShiftDel:
-            copy();
+            copyCell();
             text.clear();
             break;
         case term::kb::ShiftIns:
@@ -374,28 +377,7 @@ bool GridView::editKey(const KeyEvent& key) {
                 text = entry_;
                 reached_ = true;
             } else if (isPrintable(ch)) {
-                if (reached) {
-                    // The first character typed in a cell just reached starts it anew.
-                    text.clear();
-                    x_ = leafStart_;
-                    pos = 0;
-                }
-                if (text.size() < pos) text.resize(pos, ' ');
-                if (pos >= static_cast<std::size_t>(cw)) {
-                    // After the cell's last character the text grows to the left, as a
-                    // right-aligned number does, while it has a leading blank to give up; a
-                    // full cell takes no more. No typed character is pushed out unseen.
-                    if (text.empty() || text.front() != ' ') return true;
-                    text.erase(0, 1);
-                    text.insert(pos - 1, 1, static_cast<char>(ch));
-                } else {
-                    if (insertMode() || pos >= text.size())
-                        text.insert(pos, 1, static_cast<char>(ch));
-                    else
-                        text[pos] = static_cast<char>(ch);
-                    // Typing stays in the cell: the cursor stops after its last character.
-                    x_ = std::min(x_ + 1, leafStart_ + cw);
-                }
+                if (!typeInCell(text, pos, ch, reached)) return true;
             } else {
                 reached_ = reached;
                 return false;
@@ -403,6 +385,34 @@ bool GridView::editKey(const KeyEvent& key) {
             break;
     }
     setEdit(std::move(text));
+    return true;
+}
+
+// A typed character into the cell's text at `pos`; false when a full cell takes no more.
+bool GridView::typeInCell(std::string& text, std::size_t pos, uint8_t ch, bool reached) {
+    const int cw = leaf_->contentWidth();
+    if (reached) {
+        // The first character typed in a cell just reached starts it anew.
+        text.clear();
+        x_ = leafStart_;
+        pos = 0;
+    }
+    if (text.size() < pos) text.resize(pos, ' ');
+    if (pos >= static_cast<std::size_t>(cw)) {
+        // After the cell's last character the text grows to the left, as a right-aligned number
+        // does, while it has a leading blank to give up; a full cell takes no more. No typed
+        // character is pushed out unseen.
+        if (text.empty() || text.front() != ' ') return false;
+        text.erase(0, 1);
+        text.insert(pos - 1, 1, static_cast<char>(ch));
+    } else {
+        if (insertMode() || pos >= text.size())
+            text.insert(pos, 1, static_cast<char>(ch));
+        else
+            text[pos] = static_cast<char>(ch);
+        // Typing stays in the cell: the cursor stops after its last character.
+        x_ = std::min(x_ + 1, leafStart_ + cw);
+    }
     return true;
 }
 
@@ -426,44 +436,7 @@ void GridView::handleEvent(Event& e) {
     if (e.what == evKeyDown || e.what == evMouseDown) ClearStatusNotice();
     if (e.what == evKeyDown) {
         const uint16_t code = e.key.keyCode;
-        bool used = true;
-        switch (code) {
-            case term::kb::Left: {
-                const int to = stepLeft(x_);
-                if (to >= 0) {
-                    moveTo(focused, to);
-                } else if (linked) {
-                    linked->focus();
-                } else if (owner) {
-                    owner->focusNext(true);
-                }
-                break;
-            }
-            case term::kb::Right: {
-                const int to = stepRight(x_);
-                if (to >= 0)
-                    moveTo(focused, to);
-                else if (owner)
-                    owner->focusNext(false);
-                break;
-            }
-            case term::kb::Home: moveTo(focused, 0); break;
-            case term::kb::End: moveTo(focused, lastColumn()); break;
-            // The start of the previous and of the next cell.
-            case term::kb::CtrlLeft:
-                if (x_ > leafStart_) {
-                    moveTo(focused, leafStart_);
-                } else if (leafStart_ > 0) {
-                    int start = 0;
-                    tree_->leafAt(leafStart_ - 1, &start);
-                    moveTo(focused, start);
-                }
-                break;
-            case term::kb::CtrlRight:
-                if (leaf_ && leafStart_ + leaf_->width() <= lastColumn()) moveTo(focused, leafStart_ + leaf_->width());
-                break;
-            default: used = verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
-        }
+        const bool used = horizontalKey(code) || verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
         // The cursor walked by characters: what is typed next goes into the text where it
         // stands, in this cell or the one it walked into.
         if (code == term::kb::Left || code == term::kb::Right || code == term::kb::Home || code == term::kb::End)
@@ -483,6 +456,47 @@ void GridView::handleEvent(Event& e) {
         return;
     }
     TablePane::handleEvent(e);
+}
+
+// Along the row: by a character, to the ends, by a cell; past the row's ends the focus goes to
+// the linked pane or the next control. True when the key was one of them.
+bool GridView::horizontalKey(uint16_t code) {
+    switch (code) {
+        case term::kb::Left: {
+            const int to = stepLeft(x_);
+            if (to >= 0)
+                moveTo(focused, to);
+            else if (linked)
+                linked->focus();
+            else if (owner)
+                owner->focusNext(true);
+            return true;
+        }
+        case term::kb::Right: {
+            const int to = stepRight(x_);
+            if (to >= 0)
+                moveTo(focused, to);
+            else if (owner)
+                owner->focusNext(false);
+            return true;
+        }
+        case term::kb::Home: moveTo(focused, 0); return true;
+        case term::kb::End: moveTo(focused, lastColumn()); return true;
+        // The start of the previous and of the next cell.
+        case term::kb::CtrlLeft:
+            if (x_ > leafStart_) {
+                moveTo(focused, leafStart_);
+            } else if (leafStart_ > 0) {
+                int start = 0;
+                tree_->leafAt(leafStart_ - 1, &start);
+                moveTo(focused, start);
+            }
+            return true;
+        case term::kb::CtrlRight:
+            if (leaf_ && leafStart_ + leaf_->width() <= lastColumn()) moveTo(focused, leafStart_ + leaf_->width());
+            return true;
+        default: return false;
+    }
 }
 
 void GridView::mouseAt(Point p, bool first) {

@@ -107,14 +107,19 @@ private:
     // x moved by one step left or right, over separators; -1 past the ends.
     int stepLeft(int x) const;
     int stepRight(int x) const;
-    int leafEndColumn() const { return leafStart_ + (leaf_ ? leaf_->width() : 1) - 2; }
     bool centredCell() const { return leaf_ && leaf_->alignment() == Alignment::Centred; }
     uint8_t* focusedRowData() const;
     void scrollToCursor();
     void placeCursor();
     void setEdit(std::string text);
+    // Left, Right, Home, End, Ctrl+Left, Ctrl+Right; true when the key was one of them.
+    bool horizontalKey(uint16_t code);
     // Editing keys and the commands 20-23 and 27; true when the event was one of them.
     bool editKey(const ui::KeyEvent& key);
+    void copyCell();
+    bool centredCellKey(const ui::KeyEvent& key, uint8_t* row);
+    bool textCellKey(uint16_t code, uint8_t ch);
+    bool typeInCell(std::string& text, std::size_t pos, uint8_t ch, bool reached);
     bool editCommand(uint16_t command);
     void updateCommands();
     void updateScrollBar();

@@ -2,7 +2,7 @@
 // moving (separators stepped over, the focus passed at the ends, rows coupled between the
 // panes, the mouse), editing a cell (the keys and commands, the commit with its refusal and the
 // status notice, centred kinds stepped by Space) and editing names.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include "core/cyrillic.h"
 #include "core/real6.h"

@@ -1,6 +1,6 @@
 // The timesheet from a spreadsheet in the desk: the preview's rows, "Применить" recomputing and
 // marking the database, "Отмена" and "Отменить импорт" leaving the records as they were.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include <fstream>
 

@@ -89,7 +89,6 @@ public:
 
     int cursorColumn() const { return cursorColumn_; }
     int horizontalOffset() const { return offset_; }
-    const ShortString& savedName() const { return saved_; }
     bool insertMode() const { return !(state & ui::sfCursorIns); }
 
     std::string itemText(int item) const override;

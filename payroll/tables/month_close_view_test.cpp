@@ -1,6 +1,6 @@
 // A month of the desk: a deduction typed into the results window and kept, the month closed
 // from its dialog (with the question for a month closed before), the summaries after it.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // The five summary windows over a database whose period table holds known figures: what each
 // shows where, the bytes two of them share, the rows of a given day, "&Расчет" and edits that
 // change nothing.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include "core/clock.h"
 #include "core/real6.h"

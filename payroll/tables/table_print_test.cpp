@@ -2,7 +2,7 @@
 // cut at 255 columns, the progress window and the activity word, the desk answering keys while
 // it prints, and the ends of a print: a refused dialog, a printer given up on, a second print,
 // the database closed.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include "desk/previewcapture.h"
 #include "desk/printprogress.h"
@@ -10,7 +10,7 @@
 #include "payroll/data/pay_documents.h"
 #include "payroll/data/table_kinds.h"
 #include "payroll/data/table_print_job.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 #include "payroll/tables/summary_windows.h"
 #include "payroll/tables/table_print.h"
 #include "platform/controls/progressbar.h"

@@ -1,7 +1,7 @@
 // The table windows through object streams: each of the eight kinds is registered under its
 // own identifier and comes back as itself, with its panes, its rows and a tree of its own, the
 // database's window once accepted; a window whose references do not name its panes is damage.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include "core/clock.h"
 

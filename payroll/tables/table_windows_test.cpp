@@ -1,7 +1,7 @@
 // The table windows: their layout, acceptance and links, hiring and dismissal from a window,
 // the commands the grids enable, zooming to a wide terminal, and the summary window's frame,
 // row list and buttons on a kind made for the test.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include "core/real6.h"
 #include "payroll/data/period_table.h"

@@ -90,68 +90,79 @@ void Cluster::handleEvent(Event& e) {
     View::handleEvent(e);
     if (!(options & ofSelectable)) return;
     if (e.what == evMouseDown) {
-        const int at = findItem(makeLocal(e.mouse.where));
-        while (mouseEvent(e, evMouseMove)) {
-        }
-        const int up = findItem(makeLocal(e.mouse.where));
-        if (at >= 0 && at == up && itemEnabled(at)) {
-            sel_ = at;
-            press(at);
-            drawView();
-        }
+        clickItem(e);
         clearEvent(e);
         return;
     }
     if (e.what != evKeyDown || itemCount() == 0) return;
-    const int rows = std::max(size.y, 1);
     const bool focusedPhase = (state & sfFocused) && owner && owner->phase() == Group::Focused;
-    if (focusedPhase) {
-        int to = -1;
-        const int n = itemCount();
-        switch (e.key.keyCode) {
-            case term::kb::Up:
-                to = sel_;
-                do to = (to + n - 1) % n; while (to != sel_ && !itemEnabled(to));
-                break;
-            case term::kb::Down:
-                to = sel_;
-                do to = (to + 1) % n; while (to != sel_ && !itemEnabled(to));
-                break;
-            case term::kb::Right:
-                to = sel_ + rows < n ? sel_ + rows : sel_;
-                break;
-            case term::kb::Left:
-                to = sel_ - rows >= 0 ? sel_ - rows : sel_;
-                break;
-            case term::kb::Space:
-                if (itemEnabled(sel_)) press(sel_);
-                drawView();
-                clearEvent(e);
-                return;
-            default: break;
-        }
-        if (to >= 0) {
-            moveSel(to);
-            clearEvent(e);
-            return;
-        }
+    if (focusedPhase && focusedKey(e.key.keyCode)) {
+        clearEvent(e);
+        return;
     }
     // Hot letters: the Alt word always; the plain letter while the cluster has the focus or
     // when no control used the key.
     const bool plain = focusedPhase || (owner && owner->phase() == Group::PostProcess);
+    if (hotKey(e.key.keyCode, plain)) clearEvent(e);
+}
+
+// An item is pressed by a click that is let go over it.
+void Cluster::clickItem(Event& e) {
+    const int at = findItem(makeLocal(e.mouse.where));
+    while (mouseEvent(e, evMouseMove)) {
+    }
+    const int up = findItem(makeLocal(e.mouse.where));
+    if (at >= 0 && at == up && itemEnabled(at)) {
+        sel_ = at;
+        press(at);
+        drawView();
+    }
+}
+
+// The arrows move among the enabled items (Left and Right by a column), Space presses; true
+// when the key was one of them.
+bool Cluster::focusedKey(uint16_t code) {
+    const int rows = std::max(size.y, 1);
+    const int n = itemCount();
+    int to = sel_;
+    switch (code) {
+        case term::kb::Up:
+            do to = (to + n - 1) % n; while (to != sel_ && !itemEnabled(to));
+            break;
+        case term::kb::Down:
+            do to = (to + 1) % n; while (to != sel_ && !itemEnabled(to));
+            break;
+        case term::kb::Right:
+            if (sel_ + rows < n) to = sel_ + rows;
+            break;
+        case term::kb::Left:
+            if (sel_ - rows >= 0) to = sel_ - rows;
+            break;
+        case term::kb::Space:
+            if (itemEnabled(sel_)) press(sel_);
+            drawView();
+            return true;
+        default: return false;
+    }
+    moveSel(to);
+    return true;
+}
+
+// An item's hot letter focuses the cluster and presses it; true when the key was one.
+bool Cluster::hotKey(uint16_t code, bool plain) {
     for (int i = 0; i < itemCount(); ++i) {
         if (!itemEnabled(i)) continue;
-        if (matchesHotKey(items_[static_cast<std::size_t>(i)], e.key.keyCode, plain)) {
+        if (matchesHotKey(items_[static_cast<std::size_t>(i)], code, plain)) {
             if (focus()) {
                 sel_ = i;
                 press(i);
                 movedTo(i);
                 drawView();
             }
-            clearEvent(e);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void Cluster::setFocusedItem(int i) {

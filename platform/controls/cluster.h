@@ -58,6 +58,10 @@ private:
     int columnX(int column) const;
     int findItem(Point local) const;
     void moveSel(int to);
+    // What handleEvent reads: the mouse, the keys while focused, the hot letters.
+    void clickItem(Event& e);
+    bool focusedKey(uint16_t code);
+    bool hotKey(uint16_t code, bool plain);
 
     std::vector<std::string> items_;
     int sel_ = 0;

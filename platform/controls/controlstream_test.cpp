@@ -16,7 +16,7 @@
 #include "platform/controls/memo.h"
 #include "platform/controls/progressbar.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/services/objstream.h"
 #include "platform/services/stream.h"
 #include "platform/views/statictext.h"

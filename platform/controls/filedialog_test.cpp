@@ -14,7 +14,7 @@
 
 #include "core/cp866.h"
 #include "platform/controls/filedialog.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
 

@@ -120,25 +120,34 @@ void HelpViewer::handleEvent(Event& e) {
             scrollTo(delta.x, delta.y + 3 * e.mouse.wheel);
             clearEvent(e);
             return;
-        case evMouseDown: {
-            const Point p = makeLocal(e.mouse.where) + delta;
-            for (std::size_t k = 0; k < layout_.refs.size(); ++k) {
-                const svc::HelpRefPlace& r = layout_.refs[k];
-                if (r.line == p.y && p.x >= r.column && p.x < r.column + r.length) {
-                    selected_ = static_cast<int>(k);
-                    drawView();
-                    switchToTopic(r.context);
-                    break;
-                }
-            }
+        case evMouseDown:
+            clickRef(makeLocal(e.mouse.where) + delta);
             clearEvent(e);
             return;
-        }
-        case evKeyDown: break;
+        case evKeyDown:
+            if (keyDown(e.key.keyCode)) clearEvent(e);
+            return;
         default: return;
     }
-    const int lines = static_cast<int>(layout_.lines.size());
-    switch (e.key.keyCode) {
+}
+
+// A click on a reference follows it.
+void HelpViewer::clickRef(Point p) {
+    for (std::size_t k = 0; k < layout_.refs.size(); ++k) {
+        const svc::HelpRefPlace& r = layout_.refs[k];
+        if (r.line == p.y && p.x >= r.column && p.x < r.column + r.length) {
+            selected_ = static_cast<int>(k);
+            drawView();
+            switchToTopic(r.context);
+            return;
+        }
+    }
+}
+
+// Tab and Shift+Tab pick a reference, Enter follows it, the cursor keys scroll; true when the
+// key was one of them.
+bool HelpViewer::keyDown(uint16_t code) {
+    switch (code) {
         case term::kb::Tab: selectRef(selected_ + 1); break;
         case term::kb::ShiftTab: selectRef(selected_ - 1); break;
         case term::kb::Enter:
@@ -153,10 +162,10 @@ void HelpViewer::handleEvent(Event& e) {
         case term::kb::Home: scrollTo(0, delta.y); break;
         case term::kb::End: scrollTo(layout_.width, delta.y); break;
         case term::kb::CtrlPgUp: scrollTo(0, 0); break;
-        case term::kb::CtrlPgDn: scrollTo(0, lines); break;
-        default: return;
+        case term::kb::CtrlPgDn: scrollTo(0, static_cast<int>(layout_.lines.size())); break;
+        default: return false;
     }
-    clearEvent(e);
+    return true;
 }
 
 // ---- HelpWindow ----

@@ -47,6 +47,8 @@ public:
 private:
     void selectRef(int i);
     void scrollTo(int x, int y);
+    void clickRef(Point p);
+    bool keyDown(uint16_t code);
     void updateBars();
 
     ScrollBar* hScrollBar_;

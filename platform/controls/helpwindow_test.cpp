@@ -10,7 +10,7 @@
 #include "core/cp866.h"
 #include "platform/controls/helpwindow.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/services/helpcompiler.h"
 #include "platform/services/stream.h"
 #include "platform/views/desktop.h"

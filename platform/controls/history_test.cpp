@@ -5,7 +5,7 @@
 #include "core/cp866.h"
 #include "platform/controls/history.h"
 #include "platform/controls/inputline.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/services/history.h"
 #include "platform/views/button.h"
 

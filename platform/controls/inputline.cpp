@@ -152,6 +152,10 @@ int InputLine::wordRight(int pos) const {
     return pos;
 }
 
+std::string InputLine::selectedText() const {
+    return data_.substr(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selEnd_ - selStart_));
+}
+
 int InputLine::mousePos(const Event& e) const {
     const int x = makeLocal(e.mouse.where).x;
     return std::clamp(x - 1 + firstPos_, 0, static_cast<int>(data_.size()));
@@ -167,44 +171,74 @@ int InputLine::mouseDelta(const Event& e) const {
 void InputLine::handleEvent(Event& e) {
     View::handleEvent(e);
     if (e.what == evMouseDown) {
-        if (e.mouse.doubleClick) {
-            selectAll(true);
-        } else {
-            anchor_ = mousePos(e);
-            moveCursor(anchor_, false);
-            drawView();
-            while (mouseEvent(e, evMouseMove | evMouseAuto)) {
-                if (e.what == evMouseAuto) {
-                    const int d = mouseDelta(e);
-                    const int len = static_cast<int>(data_.size());
-                    if (d != 0) firstPos_ = std::clamp(firstPos_ + d, 0, std::max(len - size.x + 2, 0));
-                }
-                const int keep = anchor_;
-                const int pos = mousePos(e);
-                curPos_ = pos;
-                selStart_ = std::min(keep, pos);
-                selEnd_ = std::max(keep, pos);
-                anchor_ = keep;
-                adjustFirst();
-                drawView();
-            }
-        }
+        selectByMouse(e);
         clearEvent(e);
         return;
     }
     if (e.what != evKeyDown) return;
-
     const uint16_t key = e.key.keyCode;
-    const bool shift = e.key.shiftHeld();
-    const int len = static_cast<int>(data_.size());
     bool changed = false;
+    if (!moveKey(key, e.key.shiftHeld()) && !editKey(key, changed)) {
+        uint8_t ch = e.key.charCode();
+        if (ch < 0x20) return;
+        switch (filterChar(ch)) {
+            case Filter::Refuse: return;
+            case Filter::Swallow: clearEvent(e); return;
+            case Filter::Accept: break;
+        }
+        typeChar(ch);
+        changed = true;
+    }
+    adjustFirst();
+    drawView();
+    clearEvent(e);
+    if (changed) textChanged();
+}
+
+// A click places the cursor and a drag selects from there, scrolling the line when it goes past
+// an end; a double click selects the whole line.
+void InputLine::selectByMouse(Event& e) {
+    if (e.mouse.doubleClick) {
+        selectAll(true);
+        return;
+    }
+    anchor_ = mousePos(e);
+    moveCursor(anchor_, false);
+    drawView();
+    while (mouseEvent(e, evMouseMove | evMouseAuto)) {
+        if (e.what == evMouseAuto) {
+            const int d = mouseDelta(e);
+            const int len = static_cast<int>(data_.size());
+            if (d != 0) firstPos_ = std::clamp(firstPos_ + d, 0, std::max(len - size.x + 2, 0));
+        }
+        const int keep = anchor_;
+        const int pos = mousePos(e);
+        curPos_ = pos;
+        selStart_ = std::min(keep, pos);
+        selEnd_ = std::max(keep, pos);
+        anchor_ = keep;
+        adjustFirst();
+        drawView();
+    }
+}
+
+// The cursor keys; with Shift they select.
+bool InputLine::moveKey(uint16_t key, bool shift) {
     switch (key) {
         case term::kb::Left: moveCursor(curPos_ - 1, shift); break;
         case term::kb::Right: moveCursor(curPos_ + 1, shift); break;
         case term::kb::Home: moveCursor(0, shift); break;
-        case term::kb::End: moveCursor(len, shift); break;
+        case term::kb::End: moveCursor(static_cast<int>(data_.size()), shift); break;
         case term::kb::CtrlLeft: moveCursor(wordLeft(curPos_), shift); break;
         case term::kb::CtrlRight: moveCursor(wordRight(curPos_), shift); break;
+        default: return false;
+    }
+    return true;
+}
+
+// The deleting keys, Ins and the clipboard's; `changed` is set when the text may have changed.
+bool InputLine::editKey(uint16_t key, bool& changed) {
+    switch (key) {
         case term::kb::Backspace:
             if (hasSelection()) {
                 deleteSelection();
@@ -217,7 +251,7 @@ void InputLine::handleEvent(Event& e) {
         case term::kb::Del:
             if (hasSelection())
                 deleteSelection();
-            else if (curPos_ < len)
+            else if (curPos_ < static_cast<int>(data_.size()))
                 data_.erase(static_cast<std::size_t>(curPos_), 1);
             changed = true;
             break;
@@ -229,45 +263,34 @@ void InputLine::handleEvent(Event& e) {
             break;
         case term::kb::ShiftDel:
             if (hasSelection()) {
-                clipboard() = data_.substr(static_cast<std::size_t>(selStart_),
-                                           static_cast<std::size_t>(selEnd_ - selStart_));
+                clipboard() = selectedText();
                 deleteSelection();
                 changed = true;
             }
             break;
         case term::kb::CtrlIns:
-            if (hasSelection())
-                clipboard() = data_.substr(static_cast<std::size_t>(selStart_),
-                                           static_cast<std::size_t>(selEnd_ - selStart_));
+            if (hasSelection()) clipboard() = selectedText();
             break;
         case term::kb::ShiftIns: changed = paste(clipboard()); break;
-        default: {
-            uint8_t ch = e.key.charCode();
-            if (ch < 0x20) return;
-            switch (filterChar(ch)) {
-                case Filter::Refuse: return;
-                case Filter::Swallow: clearEvent(e); return;
-                case Filter::Accept: break;
-            }
-            if (hasSelection()) deleteSelection();
-            if (overwrite() && curPos_ < static_cast<int>(data_.size())) {
-                data_[static_cast<std::size_t>(curPos_)] = static_cast<char>(ch);
-                moveCursor(curPos_ + 1, false);
-            } else if (static_cast<int>(data_.size()) < maxLen_) {
-                data_.insert(static_cast<std::size_t>(curPos_), 1, static_cast<char>(ch));
-                moveCursor(curPos_ + 1, false);
-            } else {
-                // Full: a text pasted from the terminal arrives as keys and its end is lost here.
-                NoticeFieldFull(this, static_cast<std::size_t>(maxLen_));
-            }
-            changed = true;
-            break;
-        }
+        default: return false;
     }
-    adjustFirst();
-    drawView();
-    clearEvent(e);
-    if (changed) textChanged();
+    return true;
+}
+
+// A character that passed filterChar: over the selection, over the cursor's in overwrite, or
+// inserted while there is room.
+void InputLine::typeChar(uint8_t ch) {
+    if (hasSelection()) deleteSelection();
+    if (overwrite() && curPos_ < static_cast<int>(data_.size())) {
+        data_[static_cast<std::size_t>(curPos_)] = static_cast<char>(ch);
+        moveCursor(curPos_ + 1, false);
+    } else if (static_cast<int>(data_.size()) < maxLen_) {
+        data_.insert(static_cast<std::size_t>(curPos_), 1, static_cast<char>(ch));
+        moveCursor(curPos_ + 1, false);
+    } else {
+        // Full: a text pasted from the terminal arrives as keys and its end is lost here.
+        NoticeFieldFull(this, static_cast<std::size_t>(maxLen_));
+    }
 }
 
 }  // namespace ui

@@ -93,6 +93,12 @@ private:
     void adjustFirst();
     int wordLeft(int pos) const;
     int wordRight(int pos) const;
+    std::string selectedText() const;
+    // What handleEvent reads, by kind of event and of key.
+    void selectByMouse(Event& e);
+    bool moveKey(uint16_t key, bool shift);
+    bool editKey(uint16_t key, bool& changed);
+    void typeChar(uint8_t ch);
 
     int maxLen_;
     int curPos_ = 0;

@@ -6,7 +6,7 @@
 
 #include "core/cp866.h"
 #include "platform/controls/inputline.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 
 using namespace ui;
 

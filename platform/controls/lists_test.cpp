@@ -7,7 +7,7 @@
 
 #include "platform/controls/listviewer.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/controls/testkit.h"
+#include "platform/controls/platformcontrols_test_support.h"
 
 using namespace ui;
 

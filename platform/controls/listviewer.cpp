@@ -106,81 +106,91 @@ int ListViewer::itemAt(Point p) const {
 
 void ListViewer::handleEvent(Event& e) {
     View::handleEvent(e);
-    const int rows = std::max(size.y, 1);
     switch (e.what) {
         case evMouseWheel:
             focusItemNum(focused + 3 * e.mouse.wheel);
             clearEvent(e);
             return;
-        case evMouseDown: {
-            const bool dbl = e.mouse.doubleClick;
-            do {
-                const Point p = makeLocal(e.mouse.where);
-                if (getExtent().contains(p)) {
-                    const int item = itemAt(p);
-                    if (item < range) focusItemNum(item);
-                } else if (e.what == evMouseAuto || e.what == evMouseDown) {
-                    // Above or below the list it scrolls, one row per repeat.
-                    if (p.y < 0) focusItemNum(focused - 1);
-                    else if (p.y >= size.y) focusItemNum(focused + 1);
-                    else if (numCols > 1 && p.x < 0) focusItemNum(focused - rows);
-                    else if (numCols > 1 && p.x >= size.x) focusItemNum(focused + rows);
-                }
-            } while (mouseEvent(e, evMouseMove | evMouseAuto));
-            if (dbl && range > 0) selectItem(focused);
+        case evMouseDown:
+            trackMouse(e);
             clearEvent(e);
             return;
-        }
-        case evKeyDown: {
-            if (e.key.keyCode == term::kb::Space && range > 0) {
-                selectItem(focused);
-                clearEvent(e);
-                return;
-            }
-            if (e.key.keyCode == term::kb::CtrlEnter) {
-                if (range > 0) highlighted = highlighted == focused ? -1 : focused;
-                drawView();
-                clearEvent(e);
-                return;
-            }
-            int to;
-            switch (e.key.keyCode) {
-                case term::kb::Up: to = focused - 1; break;
-                case term::kb::Down: to = focused + 1; break;
-                case term::kb::Right:
-                    if (numCols == 1) return;
-                    to = focused + rows;
-                    break;
-                case term::kb::Left:
-                    if (numCols == 1) return;
-                    to = focused - rows;
-                    break;
-                case term::kb::PgUp: to = focused - rows * numCols; break;
-                case term::kb::PgDn: to = focused + rows * numCols; break;
-                case term::kb::Home: to = topItem; break;
-                case term::kb::End: to = topItem + rows * numCols - 1; break;
-                case term::kb::CtrlPgUp: to = 0; break;
-                case term::kb::CtrlPgDn: to = range - 1; break;
-                default: return;
-            }
-            focusItemNum(to);
-            clearEvent(e);
+        case evKeyDown:
+            if (keyDown(e.key.keyCode)) clearEvent(e);
             return;
-        }
         case evBroadcast:
-            if (!(options & ofSelectable)) return;
-            if (e.message.command == cmScrollBarClicked &&
-                (e.message.infoPtr == hScrollBar || e.message.infoPtr == vScrollBar)) {
-                focus();
-            } else if (e.message.command == cmScrollBarChanged) {
-                if (vScrollBar && e.message.infoPtr == vScrollBar) {
-                    if (vScrollBar->value != focused) focusItemNum(vScrollBar->value);
-                } else if (hScrollBar && e.message.infoPtr == hScrollBar) {
-                    drawView();
-                }
-            }
+            if (options & ofSelectable) followScrollBars(e);
             return;
         default: return;
+    }
+}
+
+// A click focuses the item under it, a drag follows the mouse, a double click selects.
+void ListViewer::trackMouse(Event& e) {
+    const int rows = std::max(size.y, 1);
+    const bool dbl = e.mouse.doubleClick;
+    do {
+        const Point p = makeLocal(e.mouse.where);
+        if (getExtent().contains(p)) {
+            const int item = itemAt(p);
+            if (item < range) focusItemNum(item);
+        } else if (e.what == evMouseAuto || e.what == evMouseDown) {
+            // Above or below the list it scrolls, one row per repeat.
+            if (p.y < 0) focusItemNum(focused - 1);
+            else if (p.y >= size.y) focusItemNum(focused + 1);
+            else if (numCols > 1 && p.x < 0) focusItemNum(focused - rows);
+            else if (numCols > 1 && p.x >= size.x) focusItemNum(focused + rows);
+        }
+    } while (mouseEvent(e, evMouseMove | evMouseAuto));
+    if (dbl && range > 0) selectItem(focused);
+}
+
+// Space selects, Ctrl+Enter marks, the cursor keys move the focus; true when the key was one.
+bool ListViewer::keyDown(uint16_t code) {
+    if (code == term::kb::Space && range > 0) {
+        selectItem(focused);
+        return true;
+    }
+    if (code == term::kb::CtrlEnter) {
+        if (range > 0) highlighted = highlighted == focused ? -1 : focused;
+        drawView();
+        return true;
+    }
+    int to = 0;
+    if (!keyTarget(code, to)) return false;
+    focusItemNum(to);
+    return true;
+}
+
+// The item a cursor key moves the focus to; false for any other key (and Left and Right in a
+// list of one column).
+bool ListViewer::keyTarget(uint16_t code, int& to) const {
+    const int rows = std::max(size.y, 1);
+    switch (code) {
+        case term::kb::Up: to = focused - 1; return true;
+        case term::kb::Down: to = focused + 1; return true;
+        case term::kb::Right: to = focused + rows; return numCols != 1;
+        case term::kb::Left: to = focused - rows; return numCols != 1;
+        case term::kb::PgUp: to = focused - rows * numCols; return true;
+        case term::kb::PgDn: to = focused + rows * numCols; return true;
+        case term::kb::Home: to = topItem; return true;
+        case term::kb::End: to = topItem + rows * numCols - 1; return true;
+        case term::kb::CtrlPgUp: to = 0; return true;
+        case term::kb::CtrlPgDn: to = range - 1; return true;
+        default: return false;
+    }
+}
+
+void ListViewer::followScrollBars(const Event& e) {
+    if (e.message.command == cmScrollBarClicked &&
+        (e.message.infoPtr == hScrollBar || e.message.infoPtr == vScrollBar)) {
+        focus();
+    } else if (e.message.command == cmScrollBarChanged) {
+        if (vScrollBar && e.message.infoPtr == vScrollBar) {
+            if (vScrollBar->value != focused) focusItemNum(vScrollBar->value);
+        } else if (hScrollBar && e.message.infoPtr == hScrollBar) {
+            drawView();
+        }
     }
 }
 

@@ -70,6 +70,11 @@ protected:
 
 private:
     int colWidth() const { return numCols > 0 ? size.x / numCols : size.x; }
+    // What handleEvent reads, by kind of event.
+    void trackMouse(Event& e);
+    bool keyDown(uint16_t code);
+    bool keyTarget(uint16_t code, int& to) const;
+    void followScrollBars(const Event& e);
 };
 
 // The record a list box exchanges: the caller's items (null leaves the list as it is) and the

@@ -239,50 +239,68 @@ void Memo::setData(const void* rec) {
 void Memo::handleEvent(Event& e) {
     View::handleEvent(e);
     switch (e.what) {
-        case evBroadcast:
-            if (e.message.command == cmScrollBarChanged && e.message.infoPtr &&
-                (e.message.infoPtr == hScrollBar || e.message.infoPtr == vScrollBar)) {
-                if (hScrollBar) delta.x = hScrollBar->value;
-                if (vScrollBar) delta.y = vScrollBar->value;
-                drawView();
-            }
-            return;
+        case evBroadcast: followScrollBars(e); return;
         case evMouseWheel:
-            if (vScrollBar)
-                vScrollBar->setValue(vScrollBar->value + 3 * e.mouse.wheel);
-            else
-                delta.y = std::clamp(delta.y + e.mouse.wheel, 0, std::max(lineCount() - size.y, 0));
-            drawView();
+            scrollByWheel(e.mouse.wheel);
             clearEvent(e);
             return;
-        case evMouseDown: {
-            auto at = [&](const Event& ev) {
-                const Point l = makeLocal(ev.mouse.where);
-                return posAt(l.y + delta.y, l.x + delta.x);
-            };
-            if (e.mouse.doubleClick) {
-                selStart_ = anchor_ = 0;
-                selEnd_ = cur_ = buf_.size();
-            } else {
-                moveTo(at(e), false);
-                drawView();
-                while (mouseEvent(e, evMouseMove | evMouseAuto)) {
-                    moveTo(at(e), true);
-                    update();
-                }
-            }
-            update();
+        case evMouseDown:
+            placeByMouse(e);
             clearEvent(e);
             return;
-        }
         case evKeyDown: break;
         default: return;
     }
-
     const uint16_t key = e.key.keyCode;
-    const bool shift = e.key.shiftHeld();
+    if (!moveKey(key, e.key.shiftHeld()) && !editKey(key) && !clipboardKey(key)) {
+        const uint8_t ch = e.key.charCode();
+        if (ch < 0x20) return;
+        typeChar(ch);
+    }
+    update();
+    clearEvent(e);
+}
+
+void Memo::followScrollBars(const Event& e) {
+    if (e.message.command == cmScrollBarChanged && e.message.infoPtr &&
+        (e.message.infoPtr == hScrollBar || e.message.infoPtr == vScrollBar)) {
+        if (hScrollBar) delta.x = hScrollBar->value;
+        if (vScrollBar) delta.y = vScrollBar->value;
+        drawView();
+    }
+}
+
+void Memo::scrollByWheel(int wheel) {
+    if (vScrollBar)
+        vScrollBar->setValue(vScrollBar->value + 3 * wheel);
+    else
+        delta.y = std::clamp(delta.y + wheel, 0, std::max(lineCount() - size.y, 0));
+    drawView();
+}
+
+// A click places the cursor and a drag selects from there; a double click selects the whole text.
+void Memo::placeByMouse(Event& e) {
+    auto at = [&](const Event& ev) {
+        const Point l = makeLocal(ev.mouse.where);
+        return posAt(l.y + delta.y, l.x + delta.x);
+    };
+    if (e.mouse.doubleClick) {
+        selStart_ = anchor_ = 0;
+        selEnd_ = cur_ = buf_.size();
+    } else {
+        moveTo(at(e), false);
+        drawView();
+        while (mouseEvent(e, evMouseMove | evMouseAuto)) {
+            moveTo(at(e), true);
+            update();
+        }
+    }
+    update();
+}
+
+// The cursor keys; with Shift they select.
+bool Memo::moveKey(uint16_t key, bool shift) {
     const int line = cursorLine();
-    const std::size_t ls = lineStart(cur_);
     switch (key) {
         case term::kb::Left: moveTo(prevChar(cur_), shift); break;
         case term::kb::Right: moveTo(nextChar(cur_), shift); break;
@@ -290,7 +308,7 @@ void Memo::handleEvent(Event& e) {
         case term::kb::Down:
             if (line + 1 < lineCount()) moveTo(posAt(line + 1, wantColumn_), shift, true);
             break;
-        case term::kb::Home: moveTo(ls, shift); break;
+        case term::kb::Home: moveTo(lineStart(cur_), shift); break;
         case term::kb::End: moveTo(lineEnd(cur_), shift); break;
         case term::kb::PgUp:
             delta.y = std::max(delta.y - (size.y - 1), 0);
@@ -306,6 +324,14 @@ void Memo::handleEvent(Event& e) {
         case term::kb::CtrlEnd: moveTo(buf_.size(), shift); break;
         case term::kb::CtrlLeft: moveTo(wordLeft(cur_), shift); break;
         case term::kb::CtrlRight: moveTo(wordRight(cur_), shift); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Enter, the deleting keys and Ins.
+bool Memo::editKey(uint16_t key) {
+    switch (key) {
         case term::kb::Enter: insertText("\r\n"); break;
         case term::kb::Backspace:
             if (hasSelection())
@@ -322,11 +348,19 @@ void Memo::handleEvent(Event& e) {
             break;
         case kCtrlY: {
             const std::size_t end = lineEnd(cur_);
-            deleteRange(ls, end < buf_.size() ? nextChar(end) : end);
+            deleteRange(lineStart(cur_), end < buf_.size() ? nextChar(end) : end);
             wantColumn_ = 0;
             break;
         }
         case term::kb::Ins: setState(sfCursorIns, !overwrite()); break;
+        default: return false;
+    }
+    return true;
+}
+
+// Shift+Del, Ctrl+Ins and Shift+Ins with the program's clipboard.
+bool Memo::clipboardKey(uint16_t key) {
+    switch (key) {
         case term::kb::ShiftDel:
             if (hasSelection()) {
                 clipboard() = selectedText();
@@ -351,21 +385,19 @@ void Memo::handleEvent(Event& e) {
             }
             break;
         }
-        default: {
-            const uint8_t ch = e.key.charCode();
-            if (ch < 0x20) return;
-            if (overwrite() && !hasSelection() && cur_ < lineEnd(cur_)) {
-                buf_[cur_] = static_cast<char>(ch);
-                moveTo(cur_ + 1, false);
-                modified = true;
-            } else {
-                insertText(std::string(1, static_cast<char>(ch)));
-            }
-            break;
-        }
+        default: return false;
     }
-    update();
-    clearEvent(e);
+    return true;
+}
+
+void Memo::typeChar(uint8_t ch) {
+    if (overwrite() && !hasSelection() && cur_ < lineEnd(cur_)) {
+        buf_[cur_] = static_cast<char>(ch);
+        moveTo(cur_ + 1, false);
+        modified = true;
+    } else {
+        insertText(std::string(1, static_cast<char>(ch)));
+    }
 }
 
 }  // namespace ui

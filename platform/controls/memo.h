@@ -91,6 +91,14 @@ private:
     void moveTo(std::size_t p, bool extend, bool keepColumn = false);
     void trackCursor();
     void update();  // scroll bars, indicator, redraw
+    // What handleEvent reads, by kind of event and of key.
+    void followScrollBars(const Event& e);
+    void scrollByWheel(int wheel);
+    void placeByMouse(Event& e);
+    bool moveKey(uint16_t key, bool shift);
+    bool editKey(uint16_t key);
+    bool clipboardKey(uint16_t key);
+    void typeChar(uint8_t ch);
 
     std::string buf_;
     std::size_t bufSize_;

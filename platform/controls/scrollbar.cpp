@@ -88,61 +88,69 @@ void ScrollBar::handleEvent(Event& e) {
             setValue(value + 3 * arStep * e.mouse.wheel);
             clearEvent(e);
             break;
-        case evMouseDown: {
+        case evMouseDown:
             if (owner) message(owner, evBroadcast, cmScrollBarClicked, this);
-            const Part part = partAt(makeLocal(e.mouse.where));
-            if (part == Thumb) {
-                while (mouseEvent(e, evMouseMove)) {
-                    const Point p = makeLocal(e.mouse.where);
-                    setValue(valueAt(vertical() ? p.y : p.x));
-                }
-            } else if (part != Outside) {
-                // Each step repeats while the button stays down over the same part.
-                do {
-                    if (e.what == evMouseMove || partAt(makeLocal(e.mouse.where)) != part) continue;
-                    switch (part) {
-                        case ArrowBack: setValue(value - arStep); break;
-                        case ArrowForward: setValue(value + arStep); break;
-                        case PageBack: setValue(value - pgStep); break;
-                        case PageForward: setValue(value + pgStep); break;
-                        default: break;
-                    }
-                } while (mouseEvent(e, evMouseAuto | evMouseMove));
-            }
+            trackMouse(e);
             clearEvent(e);
             break;
-        }
         case evKeyDown: {
             if (!(state & sfVisible)) break;
             int v = value;
-            const uint16_t k = e.key.keyCode;
-            if (vertical()) {
-                switch (k) {
-                    case term::kb::Up: v -= arStep; break;
-                    case term::kb::Down: v += arStep; break;
-                    case term::kb::PgUp: v -= pgStep; break;
-                    case term::kb::PgDn: v += pgStep; break;
-                    case term::kb::CtrlPgUp: v = minVal; break;
-                    case term::kb::CtrlPgDn: v = maxVal; break;
-                    default: return;
-                }
-            } else {
-                switch (k) {
-                    case term::kb::Left: v -= arStep; break;
-                    case term::kb::Right: v += arStep; break;
-                    case term::kb::CtrlLeft: v -= pgStep; break;
-                    case term::kb::CtrlRight: v += pgStep; break;
-                    case term::kb::Home: v = minVal; break;
-                    case term::kb::End: v = maxVal; break;
-                    default: return;
-                }
-            }
+            if (!keyValue(e.key.keyCode, v)) return;
             setValue(v);
             clearEvent(e);
             break;
         }
         default: break;
     }
+}
+
+// The thumb follows the mouse; an arrow or the page area steps while the button stays down over it.
+void ScrollBar::trackMouse(Event& e) {
+    const Part part = partAt(makeLocal(e.mouse.where));
+    if (part == Thumb) {
+        while (mouseEvent(e, evMouseMove)) {
+            const Point p = makeLocal(e.mouse.where);
+            setValue(valueAt(vertical() ? p.y : p.x));
+        }
+    } else if (part != Outside) {
+        do {
+            if (e.what == evMouseMove || partAt(makeLocal(e.mouse.where)) != part) continue;
+            switch (part) {
+                case ArrowBack: setValue(value - arStep); break;
+                case ArrowForward: setValue(value + arStep); break;
+                case PageBack: setValue(value - pgStep); break;
+                case PageForward: setValue(value + pgStep); break;
+                default: break;
+            }
+        } while (mouseEvent(e, evMouseAuto | evMouseMove));
+    }
+}
+
+namespace {
+
+// A bar's keys in its direction: a step back and on, a page back and on, the two ends.
+struct BarKeys {
+    uint16_t stepBack, step, pageBack, page, first, last;
+};
+constexpr BarKeys kVerticalKeys{term::kb::Up, term::kb::Down, term::kb::PgUp, term::kb::PgDn, term::kb::CtrlPgUp,
+                                term::kb::CtrlPgDn};
+constexpr BarKeys kHorizontalKeys{term::kb::Left, term::kb::Right, term::kb::CtrlLeft, term::kb::CtrlRight,
+                                  term::kb::Home, term::kb::End};
+
+}  // namespace
+
+// The value a key moves the bar to, from `v`; false for a key that is not the bar's.
+bool ScrollBar::keyValue(uint16_t code, int& v) const {
+    const BarKeys& k = vertical() ? kVerticalKeys : kHorizontalKeys;
+    if (code == k.stepBack) v -= arStep;
+    else if (code == k.step) v += arStep;
+    else if (code == k.pageBack) v -= pgStep;
+    else if (code == k.page) v += pgStep;
+    else if (code == k.first) v = minVal;
+    else if (code == k.last) v = maxVal;
+    else return false;
+    return true;
 }
 
 }  // namespace ui

@@ -52,6 +52,8 @@ protected:
 private:
     int length() const { return vertical() ? size.y : size.x; }
     int valueAt(int pos) const;
+    void trackMouse(Event& e);
+    bool keyValue(uint16_t code, int& v) const;
 };
 
 }  // namespace ui

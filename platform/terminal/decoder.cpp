@@ -1,10 +1,24 @@
 #include "platform/terminal/decoder.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/cp866.h"
 
 namespace term {
+
+// CSI parameters: numbers separated by ';', each with ':' sub-parameters; -1 when left out.
+struct CsiParams {
+    char marker = 0;
+    std::vector<std::vector<long>> p;
+    std::string intermediates;
+
+    long get(std::size_t i, std::size_t sub = 0, long dflt = -1) const {
+        if (i >= p.size() || sub >= p[i].size() || p[i][sub] < 0) return dflt;
+        return p[i][sub];
+    }
+};
+
 namespace {
 
 constexpr char kEsc = 0x1B;
@@ -19,20 +33,8 @@ enum : uint32_t {
     kRightAlt_ = 57449, kRightMeta_ = 57452, kPrivateFirst = 57344, kPrivateLast = 63743,
 };
 
-// CSI parameters: numbers separated by ';', each with ':' sub-parameters; -1 when left out.
-struct Params {
-    char marker = 0;
-    std::vector<std::vector<long>> p;
-    std::string intermediates;
-
-    long get(std::size_t i, std::size_t sub = 0, long dflt = -1) const {
-        if (i >= p.size() || sub >= p[i].size() || p[i][sub] < 0) return dflt;
-        return p[i][sub];
-    }
-};
-
-Params parseParams(std::string_view body) {
-    Params out;
+CsiParams parseParams(std::string_view body) {
+    CsiParams out;
     std::size_t i = 0;
     if (!body.empty() && body[0] >= 0x3C && body[0] <= 0x3F) out.marker = body[i++];
     out.p.emplace_back(1, -1);
@@ -51,6 +53,76 @@ Params parseParams(std::string_view body) {
         }
     }
     return out;
+}
+
+// Where the control sequence from `start` ends. Final: at its final byte, put in `j`; Cut: not
+// all here yet; Noise: a byte no sequence holds, or too many, at `j`.
+enum class CsiEnd { Final, Cut, Noise };
+CsiEnd findFinal(std::string_view s, std::size_t start, bool final, std::size_t& j) {
+    for (j = start; j < s.size(); ++j) {
+        const uint8_t c = static_cast<uint8_t>(s[j]);
+        if (c >= 0x40 && c <= 0x7E) return CsiEnd::Final;
+        // rxvt ends Shift+key with '$' (an intermediate byte by the standard). A '$' that ends
+        // what has come so far may still be the intermediate of a longer sequence (a DECRPM reply
+        // cut between two reads): it ends the sequence only once nothing more came in time.
+        if (c == '$' && j > start && s[start] >= '0' && s[start] <= '9' &&
+            (j + 1 >= s.size() ? final
+                               : static_cast<uint8_t>(s[j + 1]) < 0x40 || static_cast<uint8_t>(s[j + 1]) > 0x7E))
+            return CsiEnd::Final;
+        if (c < 0x20 || c > 0x7E || j - start >= kMaxSequence) return CsiEnd::Noise;
+    }
+    return CsiEnd::Cut;
+}
+
+// The button code of a mouse report (X10's less 32, SGR's as sent): its modifiers and button,
+// at cell x, y.
+MouseReport mouseButton(long cb, int x, int y) {
+    MouseReport m;
+    m.x = x;
+    m.y = y;
+    m.shift = static_cast<uint8_t>((cb & 4 ? kLeftShift : 0) | (cb & 8 ? kAltShift : 0) | (cb & 16 ? kCtrlShift : 0));
+    m.button = static_cast<int>(cb & 3);
+    return m;
+}
+
+// An SGR (1006) mouse report: CSI < button ; x ; y M, or m for a release.
+std::optional<MouseReport> sgrMouse(const CsiParams& prm, char f) {
+    if ((f != 'M' && f != 'm') || !prm.intermediates.empty()) return std::nullopt;
+    const long cb = prm.get(0), x = prm.get(1), y = prm.get(2);
+    if (cb < 0 || x < 1 || y < 1) return std::nullopt;
+    if (cb & 128) return std::nullopt;  // buttons 8-11
+    MouseReport m = mouseButton(cb, static_cast<int>(x - 1), static_cast<int>(y - 1));
+    if (cb & 64) {
+        if (f == 'm' || m.button > 1) return std::nullopt;
+        m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
+    } else if (cb & 32) {
+        m.kind = MouseReport::Motion;
+    } else {
+        m.kind = f == 'M' ? MouseReport::Press : MouseReport::Release;
+    }
+    return m;
+}
+
+// The terminal's answers with the '?' marker: the kitty flags, DA1, DECXCPR and DECRPM.
+std::optional<DecodedEvent> privateReply(const CsiParams& prm, char f) {
+    DecodedEvent e;
+    if (f == 'u' && prm.intermediates.empty()) {
+        e.kind = DecodedEvent::KittyFlags;
+        e.value = static_cast<int>(prm.get(0, 0, 0));
+    } else if (f == 'c' && prm.intermediates.empty()) {
+        e.kind = DecodedEvent::DeviceAttrs;
+    } else if (f == 'R' && prm.intermediates.empty() && prm.get(0) > 0 && prm.get(1) > 0) {
+        e.kind = DecodedEvent::CursorReport;
+        e.mode = static_cast<int>(prm.get(0));
+        e.value = static_cast<int>(prm.get(1));
+    } else if (f == 'y' && prm.intermediates == "$") {
+        e.kind = DecodedEvent::ModeReport;
+        e.mode = static_cast<int>(prm.get(0, 0, 0));
+        e.value = static_cast<int>(prm.get(1, 0, 0));
+    } else {
+        return std::nullopt;
+    }
+    return e;
 }
 
 // xterm's modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta; kitty adds Super 8,
@@ -259,6 +331,13 @@ void InputDecoder::kittyKey(uint32_t key, uint32_t shifted, uint8_t shift, int e
     emitTextKey(key, shift, text);
 }
 
+// A sequence cut short: wait for the rest, or, once its time is up, drop what came.
+InputDecoder::Result InputDecoder::settleCut(std::string_view s, bool final, std::size_t& used) {
+    if (!final) return Result::Incomplete;
+    used = s.size();
+    return Result::Done;
+}
+
 InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std::size_t& used) {
     const uint8_t b = static_cast<uint8_t>(s[0]);
     used = 1;
@@ -289,11 +368,7 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
     }
     char32_t c;
     std::size_t n = cp866::decodeUtf8(s, c);
-    if (n == 0) {
-        if (!final) return Result::Incomplete;
-        used = s.size();
-        return Result::Done;
-    }
+    if (n == 0) return settleCut(s, final, used);
     used = n;
     if (c != 0xFFFD && c >= 0xA0) emitChar(c, 0);
     return Result::Done;
@@ -306,56 +381,61 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
         used = 1;
         return Result::Done;
     }
-    const char c1 = s[1];
-    // Cut short after the second byte: what the user typed was Alt with that character.
-    auto altAlone = [&]() {
-        if (c1 == kEsc) emitKey(kb::AltEsc, kAltShift);
-        else if (auto k = altKey(static_cast<uint8_t>(c1))) emitKey(*k, kAltShift);
-        used = 2;
-        return Result::Done;
-    };
-    switch (c1) {
+    switch (s[1]) {
         case '[':
-            if (s.size() == 2 && final) return altAlone();
+            if (s.size() == 2 && final) return altWith(s[1], used);
             return parseCsi(s, 2, final, used, 0);
         case 'O':
-            if (s.size() == 2 && final) return altAlone();
+            if (s.size() == 2 && final) return altWith(s[1], used);
             return parseSs3(s, 2, final, used, 0);
-        case 'P': case ']': case '_': case '^': case 'X': {
-            if (s.size() == 2) {
-                if (final) return altAlone();
-                return Result::Incomplete;
-            }
-            // A control string up to BEL or ST (ESC \): dropped.
-            for (std::size_t i = 2; i < s.size() && i < kMaxString; ++i) {
-                if (s[i] == 0x07) { used = i + 1; return Result::Done; }
-                if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') { used = i + 2; return Result::Done; }
-            }
-            if (!final && s.size() < kMaxString) return Result::Incomplete;
-            used = s.size() < kMaxString ? s.size() : kMaxString;
-            return Result::Done;
-        }
-        case kEsc: {
-            if (s.size() == 2) {
-                if (final) return altAlone();
-                return Result::Incomplete;
-            }
-            // Esc before a whole sequence: that key with Alt (rxvt, some terminals' Alt+arrows).
-            if (s[2] == '[') {
-                if (s.size() == 3 && final) { used = 3; return Result::Done; }
-                return parseCsi(s, 3, final, used, kAltShift);
-            }
-            if (s[2] == 'O') {
-                if (s.size() == 3 && final) { used = 3; return Result::Done; }
-                return parseSs3(s, 3, final, used, kAltShift);
-            }
-            emitKey(kb::AltEsc, kAltShift);
-            used = 2;
-            return Result::Done;
-        }
-        default: break;
+        case 'P': case ']': case '_': case '^': case 'X':
+            if (s.size() == 2) return final ? altWith(s[1], used) : Result::Incomplete;
+            return skipControlString(s, final, used);
+        case kEsc:
+            if (s.size() == 2) return final ? altWith(s[1], used) : Result::Incomplete;
+            return parseEscEsc(s, final, used);
+        default: return parseAltChar(s, final, used);
     }
-    const uint8_t b = static_cast<uint8_t>(c1);
+}
+
+// Esc with one byte and nothing after it in time: what the user typed was Alt with that key.
+InputDecoder::Result InputDecoder::altWith(char c, std::size_t& used) {
+    if (c == kEsc) emitKey(kb::AltEsc, kAltShift);
+    else if (auto k = altKey(static_cast<uint8_t>(c))) emitKey(*k, kAltShift);
+    used = 2;
+    return Result::Done;
+}
+
+// DCS, OSC, APC, PM or SOS: a control string up to BEL or ST (ESC \), dropped.
+InputDecoder::Result InputDecoder::skipControlString(std::string_view s, bool final, std::size_t& used) {
+    for (std::size_t i = 2; i < s.size() && i < kMaxString; ++i) {
+        if (s[i] == 0x07) { used = i + 1; return Result::Done; }
+        if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') { used = i + 2; return Result::Done; }
+    }
+    if (!final && s.size() < kMaxString) return Result::Incomplete;
+    used = s.size() < kMaxString ? s.size() : kMaxString;
+    return Result::Done;
+}
+
+// Esc before a whole sequence: that key with Alt (rxvt, some terminals' Alt+arrows); Esc Esc
+// before anything else is Alt+Esc.
+InputDecoder::Result InputDecoder::parseEscEsc(std::string_view s, bool final, std::size_t& used) {
+    if (s[2] == '[') {
+        if (s.size() == 3 && final) { used = 3; return Result::Done; }
+        return parseCsi(s, 3, final, used, kAltShift);
+    }
+    if (s[2] == 'O') {
+        if (s.size() == 3 && final) { used = 3; return Result::Done; }
+        return parseSs3(s, 3, final, used, kAltShift);
+    }
+    emitKey(kb::AltEsc, kAltShift);
+    used = 2;
+    return Result::Done;
+}
+
+// Esc and a character: Alt with it, the character in UTF-8 or in the terminal's single-byte set.
+InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, std::size_t& used) {
+    const uint8_t b = static_cast<uint8_t>(s[1]);
     used = 2;
     switch (b) {
         case 0x0D: case 0x0A: emitKey(kb::AltEnter, kAltShift); return Result::Done;
@@ -378,11 +458,7 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
         c = singleByte_->unicode[b];
     } else {
         n = cp866::decodeUtf8(s.substr(1), c);
-        if (n == 0) {
-            if (!final) return Result::Incomplete;
-            used = s.size();
-            return Result::Done;
-        }
+        if (n == 0) return settleCut(s, final, used);
     }
     used = 1 + n;
     if (c != 0xFFFD && c >= 0xA0)
@@ -396,11 +472,7 @@ InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t star
     std::size_t i = start;
     long mods = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i < start + 3) mods = mods * 10 + (s[i++] - '0');
-    if (i >= s.size()) {
-        if (!final) return Result::Incomplete;
-        used = s.size();
-        return Result::Done;
-    }
+    if (i >= s.size()) return settleCut(s, final, used);
     used = i + 1;
     const char f = s[i];
     uint8_t shift = static_cast<uint8_t>(shiftOfModifiers(mods) | extraShift);
@@ -429,169 +501,126 @@ InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t star
 
 InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t start, bool final,
                                              std::size_t& used, uint8_t extraShift) {
-    std::size_t i = start;
-    auto incomplete = [&]() {
-        if (!final) return Result::Incomplete;
-        used = s.size();
-        return Result::Done;
-    };
-    if (i >= s.size()) return incomplete();
-    // The Linux console's F1-F5: ESC [ [ A … E.
-    if (s[i] == '[') {
-        if (i + 1 >= s.size()) return incomplete();
-        used = i + 2;
-        char f = s[i + 1];
-        if (f >= 'A' && f <= 'E') emitKey(functionKey(f - 'A' + 1, extraShift), extraShift);
-        return Result::Done;
-    }
-    // An X10 mouse report: ESC [ M and three bytes.
-    if (s[i] == 'M') {
-        if (i + 3 >= s.size()) return incomplete();
-        used = i + 4;
-        int cb = static_cast<uint8_t>(s[i + 1]) - 32;
-        MouseReport m;
-        m.x = static_cast<uint8_t>(s[i + 2]) - 33;
-        m.y = static_cast<uint8_t>(s[i + 3]) - 33;
-        if (m.x < 0 || m.y < 0 || cb < 0) return Result::Done;
-        m.shift = static_cast<uint8_t>((cb & 4 ? kLeftShift : 0) | (cb & 8 ? kAltShift : 0) | (cb & 16 ? kCtrlShift : 0));
-        m.button = cb & 3;
-        if (cb & 64) {
-            if (m.button > 1) return Result::Done;
-            m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
-        } else if (cb & 32) {
-            m.kind = MouseReport::Motion;
-        } else {
-            m.kind = m.button == 3 ? MouseReport::Release : MouseReport::Press;
-        }
-        emitMouse(m);
-        return Result::Done;
-    }
-    std::size_t j = i;
-    for (; j < s.size(); ++j) {
-        const uint8_t c = static_cast<uint8_t>(s[j]);
-        if (c >= 0x40 && c <= 0x7E) break;
-        // rxvt ends Shift+key with '$' (an intermediate byte by the standard). A '$' that ends
-        // what has come so far may still be the intermediate of a longer sequence (a DECRPM reply
-        // cut between two reads): it ends the sequence only once nothing more came in time.
-        if (c == '$' && j > i && s[i] >= '0' && s[i] <= '9' &&
-            (j + 1 >= s.size() ? final
-                               : static_cast<uint8_t>(s[j + 1]) < 0x40 || static_cast<uint8_t>(s[j + 1]) > 0x7E))
-            break;
-        if (c < 0x20 || c > 0x7E || j - start >= kMaxSequence) {
+    if (start >= s.size()) return settleCut(s, final, used);
+    if (s[start] == '[') return parseConsoleFunctionKey(s, start, final, used, extraShift);
+    if (s[start] == 'M') return parseX10Mouse(s, start, final, used);
+    std::size_t j = start;
+    switch (findFinal(s, start, final, j)) {
+        case CsiEnd::Final: break;
+        case CsiEnd::Cut: return settleCut(s, final, used);
+        case CsiEnd::Noise:
             used = j;  // interrupted or noise: what came so far is dropped
             return Result::Done;
-        }
     }
-    if (j >= s.size()) return incomplete();
     used = j + 1;
     const char f = s[j];
-    const Params prm = parseParams(s.substr(i, j - i));
-
+    const CsiParams prm = parseParams(s.substr(start, j - start));
     if (prm.marker == '<') {
-        if ((f != 'M' && f != 'm') || !prm.intermediates.empty()) return Result::Done;
-        long cb = prm.get(0), x = prm.get(1), y = prm.get(2);
-        if (cb < 0 || x < 1 || y < 1) return Result::Done;
-        MouseReport m;
-        m.x = static_cast<int>(x - 1);
-        m.y = static_cast<int>(y - 1);
-        m.shift = static_cast<uint8_t>((cb & 4 ? kLeftShift : 0) | (cb & 8 ? kAltShift : 0) | (cb & 16 ? kCtrlShift : 0));
-        m.button = static_cast<int>(cb & 3);
-        if (cb & 128) return Result::Done;  // buttons 8-11
-        if (cb & 64) {
-            if (f == 'm' || m.button > 1) return Result::Done;
-            m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
-        } else if (cb & 32) {
-            m.kind = MouseReport::Motion;
-        } else {
-            m.kind = f == 'M' ? MouseReport::Press : MouseReport::Release;
-        }
-        emitMouse(m);
-        return Result::Done;
+        if (auto m = sgrMouse(prm, f)) emitMouse(*m);
+    } else if (prm.marker == '?') {
+        if (auto e = privateReply(prm, f)) events_.push_back(*e);
+    } else if (!prm.marker) {
+        csiKey(prm, f, extraShift);
     }
-    if (prm.marker == '?') {
-        DecodedEvent e;
-        if (f == 'u' && prm.intermediates.empty()) {
-            e.kind = DecodedEvent::KittyFlags;
-            e.value = static_cast<int>(prm.get(0, 0, 0));
-        } else if (f == 'c' && prm.intermediates.empty()) {
-            e.kind = DecodedEvent::DeviceAttrs;
-        } else if (f == 'R' && prm.intermediates.empty() && prm.get(0) > 0 && prm.get(1) > 0) {
-            e.kind = DecodedEvent::CursorReport;
-            e.mode = static_cast<int>(prm.get(0));
-            e.value = static_cast<int>(prm.get(1));
-        } else if (f == 'y' && prm.intermediates == "$") {
-            e.kind = DecodedEvent::ModeReport;
-            e.mode = static_cast<int>(prm.get(0, 0, 0));
-            e.value = static_cast<int>(prm.get(1, 0, 0));
-        } else {
-            return Result::Done;
-        }
-        events_.push_back(e);
-        return Result::Done;
-    }
-    if (prm.marker) return Result::Done;  // DA2, DA3 and the like
+    return Result::Done;  // any other marker (DA2, DA3 and the like): dropped
+}
 
+// The Linux console's F1-F5: ESC [ [ A … E.
+InputDecoder::Result InputDecoder::parseConsoleFunctionKey(std::string_view s, std::size_t i, bool final,
+                                                           std::size_t& used, uint8_t extraShift) {
+    if (i + 1 >= s.size()) return settleCut(s, final, used);
+    used = i + 2;
+    const char f = s[i + 1];
+    if (f >= 'A' && f <= 'E') emitKey(functionKey(f - 'A' + 1, extraShift), extraShift);
+    return Result::Done;
+}
+
+// An X10 mouse report: ESC [ M and three bytes, each 32 above its value (cells from 1).
+InputDecoder::Result InputDecoder::parseX10Mouse(std::string_view s, std::size_t i, bool final, std::size_t& used) {
+    if (i + 3 >= s.size()) return settleCut(s, final, used);
+    used = i + 4;
+    const int cb = static_cast<uint8_t>(s[i + 1]) - 32;
+    const int x = static_cast<uint8_t>(s[i + 2]) - 33;
+    const int y = static_cast<uint8_t>(s[i + 3]) - 33;
+    if (x < 0 || y < 0 || cb < 0) return Result::Done;
+    MouseReport m = mouseButton(cb, x, y);
+    if (cb & 64) {
+        if (m.button > 1) return Result::Done;
+        m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
+    } else if (cb & 32) {
+        m.kind = MouseReport::Motion;
+    } else {
+        m.kind = m.button == 3 ? MouseReport::Release : MouseReport::Press;
+    }
+    emitMouse(m);
+    return Result::Done;
+}
+
+// A CSI sequence without a marker: a key, pressed or (kitty) released.
+void InputDecoder::csiKey(const CsiParams& prm, char f, uint8_t extraShift) {
+    if (f == '$' || f == '^' || f == '@') {
+        rxvtShiftedKey(prm, f, extraShift);
+        return;
+    }
+    if (!prm.intermediates.empty()) return;
     const int eventType = static_cast<int>(prm.get(1, 1, 1));
     uint8_t shift = static_cast<uint8_t>(shiftOfModifiers(prm.get(1, 0, 1), f == 'u') | extraShift);
-    auto keyEvent = [&](uint16_t code) {
-        if (eventType == 3) shift_ = shift;  // a release: the key was delivered when pressed
-        else emitKey(code, shift);
-    };
-
-    if (f == '$' || f == '^' || f == '@') {
-        // rxvt: Shift, Ctrl, Ctrl+Shift with the number of a ~ key.
-        if (prm.p.size() != 1 || !prm.intermediates.empty()) return Result::Done;
-        shift = static_cast<uint8_t>(extraShift | (f == '$' ? kLeftShift : f == '^' ? kCtrlShift : kLeftShift | kCtrlShift));
-        if (int key = tildeKey(prm.get(0), shift)) emitKey(resolve(key, shift), shift);
-        return Result::Done;
-    }
-    if (!prm.intermediates.empty()) return Result::Done;
     if (f == '~') {
-        long n = prm.get(0);
-        if (n == 27) {
-            // modifyOtherKeys: CSI 27 ; modifiers ; code ~
-            long code = prm.get(2);
-            if (code < 0 || prm.p.size() != 3) return Result::Done;
-            kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(shiftOfModifiers(prm.get(1, 0, 1)) | extraShift), 1, 0);
-            return Result::Done;
-        }
-        if (int key = tildeKey(n, shift)) keyEvent(resolve(key, shift));
-        else if (n != 200 && n != 201) altTapArmed_ = false;
-        return Result::Done;
-    }
-    if (f == 'u') {
-        long key = prm.get(0);
-        if (key < 0 || key > 0x10FFFF) return Result::Done;
-        long shifted = prm.get(0, 1, 0);
-        long text = prm.get(2, 0, 0);
-        if (shifted > 0x10FFFF) shifted = 0;
-        if (text > 0x10FFFF || text < 0x20) text = 0;
-        kittyKey(static_cast<uint32_t>(key), static_cast<uint32_t>(shifted), shift, eventType,
-                 static_cast<char32_t>(text));
-        return Result::Done;
-    }
-    if (f == 'Z') {
+        tildeSequence(prm, shift, extraShift, eventType);
+    } else if (f == 'u') {
+        csiUKey(prm, shift, eventType);
+    } else if (f == 'Z') {
         shift |= kLeftShift;
-        keyEvent(kb::ShiftTab);
-        return Result::Done;
-    }
-    if (f == 'G' && prm.p.size() == 1 && prm.get(0) < 0) {  // the Linux console's keypad 5
-        keyEvent(padKey(kb::Center, shift));
-        return Result::Done;
-    }
-    if (f >= 'a' && f <= 'd' && prm.get(0) < 0) {  // rxvt's Shift+arrows
+        keyOrRelease(kb::ShiftTab, shift, eventType);
+    } else if (f == 'G' && prm.p.size() == 1 && prm.get(0) < 0) {  // the Linux console's keypad 5
+        keyOrRelease(padKey(kb::Center, shift), shift, eventType);
+    } else if (f >= 'a' && f <= 'd' && prm.get(0) < 0) {  // rxvt's Shift+arrows
         static constexpr uint16_t kArrows[] = {kb::Up, kb::Down, kb::Right, kb::Left};
         shift |= kLeftShift;
         emitKey(kArrows[f - 'a'], shift);
-        return Result::Done;
-    }
-    if (int key = letterKey(f)) {
+    } else if (int key = letterKey(f)) {
         // CSI r ; c R is a cursor position report, never a key; F3 comes as CSI R or CSI 1;m R.
-        if (f == 'R' && prm.get(0, 0, 1) != 1) return Result::Done;
-        keyEvent(resolve(key, shift));
-        return Result::Done;
+        if (f == 'R' && prm.get(0, 0, 1) != 1) return;
+        keyOrRelease(resolve(key, shift), shift, eventType);
     }
-    return Result::Done;  // focus reports and everything else
+    // focus reports and everything else: dropped
+}
+
+// A kitty release only brings the modifiers up to date: the key was delivered when pressed.
+void InputDecoder::keyOrRelease(uint16_t code, uint8_t shift, int eventType) {
+    if (eventType == 3) shift_ = shift;
+    else emitKey(code, shift);
+}
+
+// rxvt: Shift, Ctrl, Ctrl+Shift with the number of a ~ key, as CSI n $, CSI n ^, CSI n @.
+void InputDecoder::rxvtShiftedKey(const CsiParams& prm, char f, uint8_t extraShift) {
+    if (prm.p.size() != 1 || !prm.intermediates.empty()) return;
+    uint8_t shift = static_cast<uint8_t>(extraShift | (f == '$' ? kLeftShift : f == '^' ? kCtrlShift : kLeftShift | kCtrlShift));
+    if (int key = tildeKey(prm.get(0), shift)) emitKey(resolve(key, shift), shift);
+}
+
+// CSI n ; m ~: a cursor-pad or function key, or modifyOtherKeys' CSI 27 ; modifiers ; code ~.
+void InputDecoder::tildeSequence(const CsiParams& prm, uint8_t shift, uint8_t extraShift, int eventType) {
+    const long n = prm.get(0);
+    if (n == 27) {
+        const long code = prm.get(2);
+        if (code < 0 || prm.p.size() != 3) return;
+        kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(shiftOfModifiers(prm.get(1, 0, 1)) | extraShift), 1, 0);
+        return;
+    }
+    if (int key = tildeKey(n, shift)) keyOrRelease(resolve(key, shift), shift, eventType);
+    else if (n != 200 && n != 201) altTapArmed_ = false;
+}
+
+// CSI key:shifted ; modifiers:event ; text u (CSI u and the kitty keyboard protocol).
+void InputDecoder::csiUKey(const CsiParams& prm, uint8_t shift, int eventType) {
+    const long key = prm.get(0);
+    if (key < 0 || key > 0x10FFFF) return;
+    long shifted = prm.get(0, 1, 0);
+    long text = prm.get(2, 0, 0);
+    if (shifted > 0x10FFFF) shifted = 0;
+    if (text > 0x10FFFF || text < 0x20) text = 0;
+    kittyKey(static_cast<uint32_t>(key), static_cast<uint32_t>(shifted), shift, eventType, static_cast<char32_t>(text));
 }
 
 }  // namespace term

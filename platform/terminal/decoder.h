@@ -34,6 +34,8 @@ struct MouseReport {
     friend bool operator==(const MouseReport&, const MouseReport&) = default;
 };
 
+struct CsiParams;  // one control sequence's parameters, as the decoder reads them
+
 struct DecodedEvent {
     enum Kind : uint8_t {
         Key,
@@ -61,7 +63,6 @@ public:
     // Settles an incomplete sequence once its deadline has passed.
     void expire(int64_t nowMs);
     bool next(DecodedEvent& out);
-    bool hasEvents() const { return !events_.empty(); }
 
     // A terminal with a single-byte set (KOI8-R, CP1251, CP866): its bytes 80h+ are characters
     // of that set, not UTF-8. Null: UTF-8.
@@ -76,9 +77,24 @@ private:
     void parse(bool final);
     // Decodes one item at the start of s; sets `used` (bytes of it, also for dropped ones).
     Result parseOne(std::string_view s, bool final, std::size_t& used);
+    static Result settleCut(std::string_view s, bool final, std::size_t& used);
+    // After Esc, by the byte that follows it.
     Result parseEscape(std::string_view s, bool final, std::size_t& used);
-    Result parseCsi(std::string_view s, std::size_t start, bool final, std::size_t& used, uint8_t extraShift);
+    Result altWith(char c, std::size_t& used);
+    Result skipControlString(std::string_view s, bool final, std::size_t& used);
+    Result parseEscEsc(std::string_view s, bool final, std::size_t& used);
+    Result parseAltChar(std::string_view s, bool final, std::size_t& used);
     Result parseSs3(std::string_view s, std::size_t start, bool final, std::size_t& used, uint8_t extraShift);
+    // After CSI, by the marker and the final byte.
+    Result parseCsi(std::string_view s, std::size_t start, bool final, std::size_t& used, uint8_t extraShift);
+    Result parseConsoleFunctionKey(std::string_view s, std::size_t i, bool final, std::size_t& used,
+                                   uint8_t extraShift);
+    Result parseX10Mouse(std::string_view s, std::size_t i, bool final, std::size_t& used);
+    void csiKey(const CsiParams& prm, char f, uint8_t extraShift);
+    void rxvtShiftedKey(const CsiParams& prm, char f, uint8_t extraShift);
+    void tildeSequence(const CsiParams& prm, uint8_t shift, uint8_t extraShift, int eventType);
+    void csiUKey(const CsiParams& prm, uint8_t shift, int eventType);
+    void keyOrRelease(uint16_t code, uint8_t shift, int eventType);
     void emitKey(uint16_t code, uint8_t shift);
     void emitChar(char32_t c, uint8_t shift);
     void emitTextKey(char32_t key, uint8_t shift, char32_t text);

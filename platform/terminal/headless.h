@@ -47,7 +47,6 @@ public:
     void setShiftState(uint8_t s) { shift_ = s; }
     void setMonochrome(bool on) { monochrome_ = on; }
     bool hasPendingInput() const { return !inputs_.empty(); }
-    std::size_t pendingInputs() const { return inputs_.size(); }
 
     // ---- the screen read back ----
     const CellGrid& screen() const { return screen_; }      // cp866, before ScreenXlat

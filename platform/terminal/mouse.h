@@ -28,6 +28,9 @@ public:
     void reset() { buttons_ = 0; }
 
 private:
+    bool press(const MouseReport& r, int64_t nowMs, MouseInput& m);
+    void release(const MouseReport& r, MouseInput m, std::vector<MouseInput>& out);
+
     uint8_t buttons_ = 0;
     int x_ = 0, y_ = 0;
     uint8_t shift_ = 0;

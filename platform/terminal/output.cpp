@@ -299,55 +299,63 @@ void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, Curs
             const Cell& c = screen.at(x, y);
             want[static_cast<std::size_t>(y) * width_ + x] = {ScreenXlat[c.ch], c.attr, true};
         }
-
     bool anyInvalid = false;
     for (const auto& s : shown_) anyInvalid |= !s.valid;
-    if (anyInvalid && width_ > 0 && height_ > 0) {
-        // A full repaint: clear to the commonest blank attribute, then only the rest is drawn.
-        std::map<uint8_t, int> blanks;
-        for (const auto& w : want)
-            if (w.ch == ' ') ++blanks[w.attr];
-        int bestCount = 0;
-        uint8_t clearAttr = 0x07;
-        for (auto [a, n] : blanks)
-            if (n > bestCount && eraseKeepsColours(a)) bestCount = n, clearAttr = a;
-        if (eraseKeepsColours(clearAttr)) {
-            state_.attr = -1;
-            setAttr(state_, clearAttr, body);
-            body += "\x1b[H\x1b[2J";
-            state_.x = state_.y = 0;
-            for (auto& s : shown_) s = {' ', clearAttr, true};
+    if (anyInvalid && width_ > 0 && height_ > 0) clearForRepaint(want, body);
+    for (int y = 0; y < height_; ++y) updateRow(y, want.data() + static_cast<std::size_t>(y) * width_, body);
+    placeCursor(cursorX, cursorY, cursor, body);
+
+    if (body.empty()) return;
+    if (caps_.synchronized) out += "\x1b[?2026h";
+    out += body;
+    if (caps_.synchronized) out += "\x1b[?2026l";
+}
+
+// A full repaint: clear to the commonest blank attribute, then only the rest is drawn.
+void ScreenWriter::clearForRepaint(const std::vector<Shown>& want, std::string& body) {
+    std::map<uint8_t, int> blanks;
+    for (const auto& w : want)
+        if (w.ch == ' ') ++blanks[w.attr];
+    int bestCount = 0;
+    uint8_t clearAttr = 0x07;
+    for (auto [a, n] : blanks)
+        if (n > bestCount && eraseKeepsColours(a)) bestCount = n, clearAttr = a;
+    if (!eraseKeepsColours(clearAttr)) return;
+    state_.attr = -1;
+    setAttr(state_, clearAttr, body);
+    body += "\x1b[H\x1b[2J";
+    state_.x = state_.y = 0;
+    for (auto& s : shown_) s = {' ', clearAttr, true};
+}
+
+// Row y brought to `wantRow` the shortest of the ways that apply.
+void ScreenWriter::updateRow(int y, const Shown* wantRow, std::string& body) {
+    const auto rowStart = shown_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+    if (std::equal(rowStart, rowStart + width_, wantRow)) return;
+    std::string best;
+    std::vector<Shown> bestShown;
+    State bestState;
+    bool have = false;
+    for (Variant v : {Variant::Plain, Variant::EraseTail, Variant::Insert, Variant::Delete}) {
+        std::string trial;
+        std::vector<Shown> rowShown(rowStart, rowStart + width_);
+        State st = state_;
+        if (!emitRow(v, y, wantRow, rowShown.data(), st, trial)) continue;
+        if (!have || trial.size() < best.size()) {
+            best = std::move(trial);
+            bestShown = std::move(rowShown);
+            bestState = st;
+            have = true;
         }
     }
+    if (!have) return;
+    body += best;
+    std::copy(bestShown.begin(), bestShown.end(), rowStart);
+    state_ = bestState;
+}
 
-    for (int y = 0; y < height_; ++y) {
-        const auto rowStart = shown_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-        const Shown* wantRow = want.data() + static_cast<std::size_t>(y) * width_;
-        if (std::equal(rowStart, rowStart + width_, wantRow)) continue;
-        std::string best;
-        std::vector<Shown> bestShown;
-        State bestState;
-        bool have = false;
-        for (Variant v : {Variant::Plain, Variant::EraseTail, Variant::Insert, Variant::Delete}) {
-            std::string trial;
-            std::vector<Shown> rowShown(rowStart, rowStart + width_);
-            State st = state_;
-            if (!emitRow(v, y, wantRow, rowShown.data(), st, trial)) continue;
-            if (!have || trial.size() < best.size()) {
-                best = std::move(trial);
-                bestShown = std::move(rowShown);
-                bestState = st;
-                have = true;
-            }
-        }
-        if (have) {
-            body += best;
-            std::copy(bestShown.begin(), bestShown.end(), rowStart);
-            state_ = bestState;
-        }
-    }
-
-    // The cursor: shown where the views put it, in their shape, or hidden.
+// The cursor: shown where the views put it, in their shape, or hidden.
+void ScreenWriter::placeCursor(int cursorX, int cursorY, CursorShape cursor, std::string& body) {
     const bool visible = cursor != CursorShape::Hidden && cursorX >= 0 && cursorY >= 0 &&
                          cursorX < width_ && cursorY < height_;
     if (visible) {
@@ -362,11 +370,6 @@ void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, Curs
         body += "\x1b[?25l";
     }
     cursorVisible_ = visible ? 1 : 0;
-
-    if (body.empty()) return;
-    if (caps_.synchronized) out += "\x1b[?2026h";
-    out += body;
-    if (caps_.synchronized) out += "\x1b[?2026l";
 }
 
 }  // namespace term

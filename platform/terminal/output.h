@@ -94,6 +94,10 @@ private:
     // way; returns false when that way does not apply.
     bool emitRow(Variant v, int y, const Shown* want, Shown* shown, State& st, std::string& out) const;
     void emitRange(int y, int from, int to, const Shown* want, Shown* shown, State& st, std::string& out) const;
+    // The steps of update: the repaint's clear, each row, the cursor.
+    void clearForRepaint(const std::vector<Shown>& want, std::string& body);
+    void updateRow(int y, const Shown* wantRow, std::string& body);
+    void placeCursor(int cursorX, int cursorY, CursorShape cursor, std::string& body);
 
     TerminalCaps caps_;
     std::array<std::string, 256> glyphs_;   // the bytes of each character after ScreenXlat

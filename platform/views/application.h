@@ -39,7 +39,6 @@ public:
     // Builds the desktop, the status line and the menu bar through the init steps below. Call it
     // from the most derived constructor (so that its steps are the ones used), or let `run` do it.
     void init();
-    bool initialized() const { return initialized_; }
     // Runs the event loop until the quit command is accepted; returns the ending command.
     uint16_t run();
 

@@ -76,65 +76,65 @@ void Button::press() {
 
 void Button::handleEvent(Event& e) {
     if (e.what == evMouseDown) {
-        if (state & sfDisabled) {
-            clearEvent(e);
-            return;
-        }
-        if ((flags & bfGrabFocus) || !(state & sfSelected)) focus();
-        bool inside = true;
-        do {
-            const bool now = mouseInView(e.mouse.where);
-            if (now != down_) {
-                down_ = now;
-                drawView();
-            }
-            inside = now;
-        } while (mouseEvent(e, evMouseMove));
-        if (e.what == evMouseUp) inside = mouseInView(e.mouse.where);
-        if (down_) {
-            down_ = false;
-            drawView();
-        }
-        if (inside && e.what == evMouseUp) press();
+        if (!(state & sfDisabled)) trackMouse(e);
         clearEvent(e);
         return;
     }
     View::handleEvent(e);
-    switch (e.what) {
-        case evKeyDown: {
-            if (state & sfDisabled) break;
-            const bool post = owner && owner->phase() == Group::PostProcess;
-            if (matchesHotKey(title, e.key.keyCode, post) ||
-                ((state & sfFocused) && owner && owner->phase() == Group::Focused &&
-                 e.key.keyCode == term::kb::Space)) {
+    if (e.what == evKeyDown) {
+        if (state & sfDisabled) return;
+        const bool post = owner && owner->phase() == Group::PostProcess;
+        if (matchesHotKey(title, e.key.keyCode, post) ||
+            ((state & sfFocused) && owner && owner->phase() == Group::Focused && e.key.keyCode == term::kb::Space)) {
+            press();
+            clearEvent(e);
+        }
+    } else if (e.what == evBroadcast) {
+        takeBroadcast(e);
+    }
+}
+
+// The button is shown pressed while the mouse is over it, and pressed when let go there.
+void Button::trackMouse(Event& e) {
+    if ((flags & bfGrabFocus) || !(state & sfSelected)) focus();
+    bool inside = true;
+    do {
+        const bool now = mouseInView(e.mouse.where);
+        if (now != down_) {
+            down_ = now;
+            drawView();
+        }
+        inside = now;
+    } while (mouseEvent(e, evMouseMove));
+    if (e.what == evMouseUp) inside = mouseInView(e.mouse.where);
+    if (down_) {
+        down_ = false;
+        drawView();
+    }
+    if (inside && e.what == evMouseUp) press();
+}
+
+// The dialog's default button, its hand-over, and the command set turning the button on or off.
+void Button::takeBroadcast(Event& e) {
+    switch (e.message.command) {
+        case cmDefault:
+            if (amDefault_ && !(state & sfDisabled)) {
                 press();
                 clearEvent(e);
             }
             break;
-        }
-        case evBroadcast:
-            switch (e.message.command) {
-                case cmDefault:
-                    if (amDefault_ && !(state & sfDisabled)) {
-                        press();
-                        clearEvent(e);
-                    }
-                    break;
-                case cmGrabDefault:
-                case cmReleaseDefault:
-                    if (flags & bfDefault) {
-                        amDefault_ = e.message.command == cmReleaseDefault;
-                        drawView();
-                    }
-                    break;
-                case cmCommandSetChanged: {
-                    const bool off = !commandEnabled(command);
-                    if (off != ((state & sfDisabled) != 0)) setState(sfDisabled, off);
-                    break;
-                }
-                default: break;
+        case cmGrabDefault:
+        case cmReleaseDefault:
+            if (flags & bfDefault) {
+                amDefault_ = e.message.command == cmReleaseDefault;
+                drawView();
             }
             break;
+        case cmCommandSetChanged: {
+            const bool off = !commandEnabled(command);
+            if (off != ((state & sfDisabled) != 0)) setState(sfDisabled, off);
+            break;
+        }
         default: break;
     }
 }

@@ -41,6 +41,8 @@ public:
 
 private:
     void drawState(bool down);
+    void trackMouse(Event& e);
+    void takeBroadcast(Event& e);
     bool amDefault_;
     bool down_ = false;
 };

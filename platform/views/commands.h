@@ -54,8 +54,6 @@ public:
     void disable(uint16_t cmd) { bits_.reset(cmd); }
     void enable(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) enable(c); }
     void disable(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) disable(c); }
-    void enableRange(uint16_t from, uint16_t to) { for (unsigned c = from; c <= to; ++c) enable(c); }
-    void disableRange(uint16_t from, uint16_t to) { for (unsigned c = from; c <= to; ++c) disable(c); }
     friend bool operator==(const CommandSet&, const CommandSet&) = default;
 
 private:

@@ -27,6 +27,11 @@ public:
     void handleEvent(Event& e) override;
     // The control a key would move the focus to, or null.
     View* target(uint16_t keyCode) const;
+
+private:
+    bool isCandidate(const View* v, const View* cur) const;
+    View* nextInDirection(const View* cur, int dx, int dy) const;
+    View* nearestTo(const View* cur, Point goal) const;
 };
 
 }  // namespace ui

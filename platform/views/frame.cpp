@@ -42,33 +42,7 @@ void Frame::draw() {
     line.moveChar(0, b.top, frameAttr, W);
     line.putChar(0, b.topLeft);
     line.putChar(W - 1, b.topRight);
-    if (w) {
-        const bool numbered = w->number >= 0 && w->number <= 9;
-        const int numberX = (w->flags & wfZoom) ? W - 7 : W - 3;
-        // The title keeps clear of the close icon, the number and the zoom icon, with a line
-        // cell between, active or not, so that it neither hides them nor is hidden by them.
-        const int left = (w->flags & wfClose) ? kCloseIconX + 4 : 2;
-        int right = (w->flags & wfZoom) ? zoomIconX() - 1 : W - 2;
-        if (numbered) right = std::min(right, numberX - 1);
-        const int room = right - left - 2;
-        if (room > 0) {
-            std::string t = w->getTitle(room);
-            if (!t.empty()) {
-                if (static_cast<int>(t.size()) > room) t.resize(static_cast<std::size_t>(room));
-                const std::string shown = " " + t + " ";
-                const int n = static_cast<int>(shown.size());
-                const int x = std::clamp((W - n) / 2, left, right - n);
-                line.moveStr(x, shown, frameAttr);
-            }
-        }
-        if (numbered && numberX > 1) line.putChar(numberX, static_cast<uint8_t>('0' + w->number));
-        if (active && !dragging) {
-            if ((w->flags & wfClose) && W > 6) line.moveStr(kCloseIconX, "[\xFE]", icon);
-            if ((w->flags & wfZoom) && W > 10) {
-                line.moveStr(zoomIconX(), w->isZoomed() ? "[\x12]" : "[\x18]", icon);
-            }
-        }
-    }
+    if (w) drawTitleBar(line, *w, frameAttr, icon, active && !dragging);
     writeLine(0, 0, W, 1, line);
 
     DrawBuffer middle(W);
@@ -88,6 +62,34 @@ void Frame::draw() {
         }
         writeLine(0, H - 1, W, 1, bottom);
     }
+}
+
+// The top line's title, the window's number and, with `icons` (an active frame not being
+// dragged), the close and zoom icons.
+void Frame::drawTitleBar(DrawBuffer& line, const Window& w, uint8_t frameAttr, uint8_t icon, bool icons) const {
+    const int W = size.x;
+    const bool numbered = w.number >= 0 && w.number <= 9;
+    const int numberX = (w.flags & wfZoom) ? W - 7 : W - 3;
+    // The title keeps clear of the close icon, the number and the zoom icon, with a line
+    // cell between, active or not, so that it neither hides them nor is hidden by them.
+    const int left = (w.flags & wfClose) ? kCloseIconX + 4 : 2;
+    int right = (w.flags & wfZoom) ? zoomIconX() - 1 : W - 2;
+    if (numbered) right = std::min(right, numberX - 1);
+    const int room = right - left - 2;
+    if (room > 0) {
+        std::string t = w.getTitle(room);
+        if (!t.empty()) {
+            if (static_cast<int>(t.size()) > room) t.resize(static_cast<std::size_t>(room));
+            const std::string shown = " " + t + " ";
+            const int n = static_cast<int>(shown.size());
+            const int x = std::clamp((W - n) / 2, left, right - n);
+            line.moveStr(x, shown, frameAttr);
+        }
+    }
+    if (numbered && numberX > 1) line.putChar(numberX, static_cast<uint8_t>('0' + w.number));
+    if (!icons) return;
+    if ((w.flags & wfClose) && W > 6) line.moveStr(kCloseIconX, "[\xFE]", icon);
+    if ((w.flags & wfZoom) && W > 10) line.moveStr(zoomIconX(), w.isZoomed() ? "[\x12]" : "[\x18]", icon);
 }
 
 bool Frame::trackIcon(Event& e, int x) {

@@ -6,6 +6,7 @@
 
 namespace ui {
 
+class DrawBuffer;
 class Window;
 
 class Frame : public View {
@@ -24,6 +25,7 @@ public:
 
 private:
     Window* window() const;
+    void drawTitleBar(DrawBuffer& line, const Window& w, uint8_t frameAttr, uint8_t icon, bool icons) const;
     // Follows the mouse while the button is down; true when it is released over the icon at x.
     bool trackIcon(Event& e, int x);
 };

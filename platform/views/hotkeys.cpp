@@ -71,11 +71,6 @@ int shownLength(std::string_view text) {
     return n;
 }
 
-std::string_view::size_type hotLetterIndex(std::string_view text) {
-    const auto amp = text.find('&');
-    return amp + 1 < text.size() ? amp + 1 : std::string_view::npos;
-}
-
 bool matchesHotKey(std::string_view text, uint16_t keyCode, bool postProcess) {
     const uint8_t c = LabelHotKey(text);
     if (c == 0) return false;

@@ -33,8 +33,6 @@ namespace ui {
 
 // Texts with "~" (highlight on/off) and "&" (hot letter) marks: the length shown on screen.
 int shownLength(std::string_view text);
-// The text without its marks.
-std::string_view::size_type hotLetterIndex(std::string_view text);  // index of the first "&", npos
 
 // Whether a key event selects the item with hot-key text `text`: the Alt key word of its hot
 // letter always, the plain character only when `postProcess` (the focused view left the key).

@@ -11,7 +11,6 @@ struct PoolState {
     std::size_t size = SafetyPool::kDefaultSize;
     bool installed = false;
     bool simulated = false;
-    std::function<uint64_t()> probe;
 };
 
 PoolState& pool() {
@@ -50,11 +49,9 @@ bool SafetyPool::lowMemory() {
         if (!s.block) return true;
         std::set_new_handler(releaseReserve);
     }
-    if (s.probe && s.probe() < s.size) return true;
     return false;
 }
 
-void SafetyPool::setAvailableProbe(std::function<uint64_t()> probe) { pool().probe = std::move(probe); }
 void SafetyPool::simulateShortage(bool on) { pool().simulated = on; }
 std::size_t SafetyPool::size() { return pool().size; }
 

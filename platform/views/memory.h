@@ -8,8 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 
 namespace ui {
 
@@ -19,11 +17,8 @@ public:
 
     // Takes the reserve and installs the allocation-failure handler.
     static void install(std::size_t bytes = kDefaultSize);
-    // True when the reserve is gone and cannot be taken again, or when the system has less
-    // memory left than the reserve (as the probe reports).
+    // True when the reserve is gone and cannot be taken again.
     static bool lowMemory();
-    // How much memory the system can still give the process, in bytes; unset: not asked.
-    static void setAvailableProbe(std::function<uint64_t()> probe);
     // For tests: pretend the reserve is lost.
     static void simulateShortage(bool on);
     static std::size_t size();

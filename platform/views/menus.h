@@ -81,8 +81,6 @@ public:
     int itemX(int i) const;       // local column where item i starts
     int itemAtColumn(int x) const;
     bool active() const { return inSession_; }
-    // The pull-down boxes open now, outermost first.
-    const std::vector<MenuBox*>& openBoxes() const { return boxes_; }
 
 private:
     void runSession(int item, bool openBox);

@@ -41,7 +41,6 @@ public:
     // Takes the definition for the application's help context now (the event loop calls this
     // when idle).
     virtual void update();
-    const StatusDef* currentDef() const { return current_; }
     // The item shown at a column, or null.
     const StatusItem* itemAt(int x) const;
     // How many columns from the left the line's keys or its notice take as it draws them now

@@ -7,7 +7,6 @@
 #include "platform/terminal/keys.h"
 #include "platform/views/application.h"
 #include "platform/views/group.h"
-#include "platform/views/hotkeys.h"
 
 namespace ui {
 
@@ -73,7 +72,6 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::moveTo(int x, int y) { locate(Rect({x, y}, Point{x, y} + size)); }
-void View::growTo(int x, int y) { locate(Rect(origin, origin + Point{x, y})); }
 
 Point View::makeGlobal(Point p) const {
     for (const View* v = this; v; v = v->owner) p += v->origin;
@@ -184,20 +182,9 @@ void View::writeLine(int x, int y, int w, int h, const DrawBuffer& b) {
         for (int i = r.a.x; i < r.b.x; ++i) putCell(x + i, y + j, b.data()[i]);
 }
 
-void View::writeChar(int x, int y, uint8_t ch, uint8_t attr, int count) {
-    const Rect r = reachable(x, y, count, 1);
-    for (int i = r.a.x; i < r.b.x; ++i) putCell(x + i, y, {ch, attr});
-}
-
 void View::writeStr(int x, int y, std::string_view s, uint8_t attr) {
     int i = 0;
     for (char c : s) putCell(x + i++, y, {static_cast<uint8_t>(c), attr});
-}
-
-void View::writeCStr(int x, int y, std::string_view s, uint8_t normal, uint8_t hot) {
-    DrawBuffer b(shownLength(s));
-    b.moveCStr(0, s, normal, hot);
-    writeLine(x, y, b.width(), 1, b);
 }
 
 // ---- events ----

@@ -124,7 +124,6 @@ public:
     void locate(Rect bounds);
     void setBounds(const Rect& bounds);
     void moveTo(int x, int y);
-    void growTo(int x, int y);
     Point makeGlobal(Point p) const;
     Point makeLocal(Point p) const;
     bool mouseInView(Point screenPoint) const;
@@ -143,9 +142,6 @@ public:
     // ---- cursor ----
     void setCursor(int x, int y);
     void showCursor() { setState(sfCursorVis, true); }
-    void hideCursor() { setState(sfCursorVis, false); }
-    void normalCursor() { setState(sfCursorIns, false); }
-    void blockCursor() { setState(sfCursorIns, true); }
 
     // ---- drawing ----
     virtual void draw();
@@ -155,9 +151,7 @@ public:
     virtual PaletteKind paletteKind() const;
     void writeBuf(int x, int y, int w, int h, const term::Cell* cells);
     void writeLine(int x, int y, int w, int h, const DrawBuffer& b);
-    void writeChar(int x, int y, uint8_t ch, uint8_t attr, int count);
     void writeStr(int x, int y, std::string_view s, uint8_t attr);
-    void writeCStr(int x, int y, std::string_view s, uint8_t normal, uint8_t hot);
     // Writes a cell as it stands; outside the view or its target nothing happens.
     void putCell(int x, int y, term::Cell c);
     // The part of a w × h block written at local (x, y) that can reach the target, in offsets

@@ -80,48 +80,88 @@ int indexOf(const std::array<std::string_view, N>& names, std::string_view word)
     return -1;
 }
 
+// The card's lines with more than one value, or a choice by name.
+std::string setTariff(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    int kind = w.size() == 2 ? indexOf(kTariffNames, w[0]) : -1;
+    auto rate = w.size() == 2 ? parseAmount(w[1]) : std::nullopt;
+    if (kind < 0 || !rate) return badValue("\"Оклад\" или \"Поврем\" и ставку за единицу");
+    r.setStoredByte(st::tariffKind, static_cast<uint8_t>(kind));
+    r.setStoredReal(st::rateStart, *rate);
+    return {};
+}
+
+std::string setNewRate(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    auto rate = w.size() == 3 ? parseAmount(w[0]) : std::nullopt;
+    auto day = w.size() == 3 ? parseByte(w[2]) : std::nullopt;
+    if (!rate || w[1] != "с"_cp || !day) return badValue("ставку, \"с\" и число изменения");
+    r.setStoredReal(st::rateNew, *rate);
+    r.setStoredByte(st::rateChangeDay, *day);
+    return {};
+}
+
+std::string setBonus(EmployeeRecord& r, std::string_view v) {
+    int k = indexOf(kBonusNames, v);
+    if (k < 0) return badValue("\"Есть\", \"Нет\", \"Перев\" или \"Уволен\"");
+    r.setStoredByte(st::bonusState, static_cast<uint8_t>(k));
+    return {};
+}
+
+std::string setWrits(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    if (w.empty() || w.size() > 4) return badValue("от одной до четырех сумм");
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        auto x = parseAmount(w[i]);
+        if (!x) return badValue("суммы листов");
+        r.setStoredReal(st::writs + 6 * i, *x);
+    }
+    return {};
+}
+
+// The usual timesheet's lines of that kind.
+std::string setTimeWorked(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    auto days = w.size() == 2 ? parseByte(w[0]) : std::nullopt;
+    auto hours = w.size() == 2 ? parseWhole(w[1]) : std::nullopt;
+    if (!days || !hours || *hours < 0 || *hours > 32767) return badValue("дни и часы");
+    r.setStoredByte(st::timeDays, *days);
+    r.setStoredI16(st::timeHours, static_cast<int16_t>(*hours));
+    return {};
+}
+
+std::string setAbsences(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    if (w.empty() || w.size() % 2 != 0) return badValue("пары: код неявки и число дней");
+    for (std::size_t i = 0; i < w.size(); i += 2) {
+        int code = indexOf(kAbsenceCodes, w[i]);
+        auto days = parseByte(w[i + 1]);
+        if (code < 0) return "неизвестный код неявки \"" + shown(w[i]) + "\"";
+        if (!days) return badValue("число дней неявки");
+        r.setStoredByte(st::absenceDays + static_cast<std::size_t>(code), *days);
+    }
+    return {};
+}
+
+std::string setHighAltitude(EmployeeRecord& r, std::string_view v) {
+    auto w = splitWords(v);
+    if (w.size() != 4) return badValue("четыре процента, по ступеням I-IV");
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto b = parseByte(w[i]);
+        if (!b) return badValue("проценты от 0 до 255");
+        r.setStoredByte(st::highAltitudePct + i, *b);
+    }
+    return {};
+}
+
 const std::vector<KeyRule<EmployeeRecord>>& employeeRules() {
     using R = EmployeeRecord;
     static const std::vector<KeyRule<R>> rules = {
         {"категория"_cp, [](R& r, std::string_view v) { return setByteField(r, st::category, v); }},
-        {"тариф"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             int kind = w.size() == 2 ? indexOf(kTariffNames, w[0]) : -1;
-             auto rate = w.size() == 2 ? parseAmount(w[1]) : std::nullopt;
-             if (kind < 0 || !rate) return badValue("\"Оклад\" или \"Поврем\" и ставку за единицу");
-             r.setStoredByte(st::tariffKind, static_cast<uint8_t>(kind));
-             r.setStoredReal(st::rateStart, *rate);
-             return {};
-         }},
-        {"новая ставка"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             auto rate = w.size() == 3 ? parseAmount(w[0]) : std::nullopt;
-             auto day = w.size() == 3 ? parseByte(w[2]) : std::nullopt;
-             if (!rate || w[1] != "с"_cp || !day) return badValue("ставку, \"с\" и число изменения");
-             r.setStoredReal(st::rateNew, *rate);
-             r.setStoredByte(st::rateChangeDay, *day);
-             return {};
-         }},
-        {"премия"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             int k = indexOf(kBonusNames, v);
-             if (k < 0) return badValue("\"Есть\", \"Нет\", \"Перев\" или \"Уволен\"");
-             r.setStoredByte(st::bonusState, static_cast<uint8_t>(k));
-             return {};
-         }},
-        {"исполнительные листы"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             if (w.empty() || w.size() > 4) return badValue("от одной до четырех сумм");
-             for (std::size_t i = 0; i < w.size(); ++i) {
-                 auto x = parseAmount(w[i]);
-                 if (!x) return badValue("суммы листов");
-                 r.setStoredReal(st::writs + 6 * i, *x);
-             }
-             return {};
-         }},
+        {"тариф"_cp, setTariff},
+        {"новая ставка"_cp, setNewRate},
+        {"премия"_cp, setBonus},
+        {"исполнительные листы"_cp, setWrits},
         {"за классность"_cp, [](R& r, std::string_view v) { return setRealField(r, st::allowClass, v); }},
         {"за н/н раб день"_cp, [](R& r, std::string_view v) { return setRealField(r, st::allowIrregularDay, v); }},
         {"за работу с РВ"_cp, [](R& r, std::string_view v) { return setRealField(r, st::allowRadioactive, v); }},
@@ -132,46 +172,15 @@ const std::vector<KeyRule<EmployeeRecord>>& employeeRules() {
         {"пенсия"_cp, [](R& r, std::string_view v) { return setYesNoField(r, st::pensioner, v); }},
         {"персональная"_cp, [](R& r, std::string_view v) { return setRealField(r, st::personalAllowance, v); }},
         {"по календарю"_cp, [](R& r, std::string_view v) { return setByteField(r, st::calendarDays, v); }},
-        {"отработано повременно"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             auto days = w.size() == 2 ? parseByte(w[0]) : std::nullopt;
-             auto hours = w.size() == 2 ? parseWhole(w[1]) : std::nullopt;
-             if (!days || !hours || *hours < 0 || *hours > 32767) return badValue("дни и часы");
-             r.setStoredByte(st::timeDays, *days);
-             r.setStoredI16(st::timeHours, static_cast<int16_t>(*hours));
-             return {};
-         }},
+        {"отработано повременно"_cp, setTimeWorked},
         {"отработано сдельно"_cp, [](R& r, std::string_view v) { return setByteField(r, st::pieceDays, v); }},
         {"полевое довольствие"_cp,
          [](R& r, std::string_view v) { return setByteField(r, st::fieldAllowanceDays, v); }},
-        {"неявки"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             if (w.empty() || w.size() % 2 != 0) return badValue("пары: код неявки и число дней");
-             for (std::size_t i = 0; i < w.size(); i += 2) {
-                 int code = indexOf(kAbsenceCodes, w[i]);
-                 auto days = parseByte(w[i + 1]);
-                 if (code < 0) return "неизвестный код неявки \"" + shown(w[i]) + "\"";
-                 if (!days) return badValue("число дней неявки");
-                 r.setStoredByte(st::absenceDays + static_cast<std::size_t>(code), *days);
-             }
-             return {};
-         }},
+        {"неявки"_cp, setAbsences},
         {"праздничные часы"_cp, [](R& r, std::string_view v) { return setByteField(r, st::holidayHours, v); }},
         {"проезд вахт"_cp, [](R& r, std::string_view v) { return setByteField(r, st::shiftTravelDays, v); }},
         {"норматив"_cp, [](R& r, std::string_view v) { return setByteField(r, st::normDays, v); }},
-        {"высокогорные"_cp,
-         [](R& r, std::string_view v) -> std::string {
-             auto w = splitWords(v);
-             if (w.size() != 4) return badValue("четыре процента, по ступеням I-IV");
-             for (std::size_t i = 0; i < 4; ++i) {
-                 auto b = parseByte(w[i]);
-                 if (!b) return badValue("проценты от 0 до 255");
-                 r.setStoredByte(st::highAltitudePct + i, *b);
-             }
-             return {};
-         }},
+        {"высокогорные"_cp, setHighAltitude},
         {"работа с РВ"_cp, [](R& r, std::string_view v) { return setByteField(r, st::radioactiveWorkDays, v); }},
     };
     return rules;
@@ -266,101 +275,131 @@ std::string applyRule(const std::vector<KeyRule<Target>>& rules, Target& target,
 
 }  // namespace
 
-bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError& error) {
-    std::vector<SourceLine> lines;
-    if (!readSource(path, lines, error)) return false;
-    out = {};
-    enum class Block { None, Employee, Month } block = Block::None;
-    std::set<std::string> seen;  // keys of the current block
-    std::set<std::string> names;
+namespace {
 
-    auto fail = [&](int line, std::string message) {
-        error = {path, line, std::move(message)};
-        return false;
-    };
-    auto closeEmployee = [&]() -> bool {
-        if (block != Block::Employee) return true;
-        EmployeeSource& e = out.employees.back();
+// Reads the source's lines in order: the employees' blocks, then the months' blocks.
+class DepartmentParser : SourceParser {
+public:
+    DepartmentParser(const std::string& path, DepartmentSource& out, SourceError& error)
+        : SourceParser(path, error), out_(out) {}
+
+    bool run(const std::vector<SourceLine>& lines) {
+        for (const SourceLine& line : lines)
+            if (!take(line)) return false;
+        if (!closeEmployee()) return false;
+        if (out_.employees.empty()) return fail(0, "нет ни одного сотрудника");
+        if (out_.months.empty()) return fail(0, "нет ни одного месяца");
+        return true;
+    }
+
+private:
+    enum class Block { None, Employee, Month };
+
+    bool take(const SourceLine& line) {
+        if (line.section) return fail(line.number, "ожидается \"ключ = значение\"");
+        if (line.key == "сотрудник"_cp || line.key == "месяц"_cp) {
+            if (!closeEmployee()) return false;
+            seen_.clear();
+        }
+        if (line.key == "сотрудник"_cp) return startEmployee(line);
+        if (line.key == "месяц"_cp) return startMonth(line);
+        if (block_ == Block::None) return fail(line.number, "строка вне блока \"сотрудник\" или \"месяц\"");
+        if (!seen_.insert(line.key).second) return fail(line.number, "ключ \"" + shown(line.key) + "\" повторен");
+        const std::string why = block_ == Block::Employee ? employeeLine(line) : monthLine(line);
+        return why.empty() || fail(line.number, why);
+    }
+
+    // ---- employees ----
+
+    bool startEmployee(const SourceLine& line) {
+        if (!out_.months.empty()) return fail(line.number, "сотрудники идут до месяцев");
+        auto words = splitWords(line.value);
+        if (words.size() != 3) return fail(line.number, "ожидается \"Фамилия Имя Отчество\"");
+        if (line.value.size() > payroll::kFullNameMax) return fail(line.number, "имя длиннее 50 знаков");
+        if (!names_.insert(line.value).second) return fail(line.number, "этот сотрудник уже есть");
+        if (employeeBySurname(words[0]) >= 0) return fail(line.number, "фамилия уже есть: месяцы не различат");
+        out_.employees.push_back({line.number, line.value, std::string(words[0]), {}, 0});
+        block_ = Block::Employee;
+        return true;
+    }
+
+    std::string employeeLine(const SourceLine& line) {
+        EmployeeSource& e = out_.employees.back();
+        if (line.key != "перевод на карту"_cp) return applyRule(employeeRules(), e.record, line);
+        auto x = parseAmount(line.value);
+        if (!x) return badValue("неотрицательную сумму");
+        e.transfer = x->value();
+        return {};
+    }
+
+    bool closeEmployee() {
+        if (block_ != Block::Employee) return true;
+        EmployeeSource& e = out_.employees.back();
         for (std::string_view must : {"категория"_cp, "тариф"_cp, "по календарю"_cp})
-            if (!seen.count(std::string(must)))
+            if (!seen_.count(std::string(must)))
                 return fail(e.line, "у сотрудника нет строки \"" + shown(must) + "\"");
         // Without a change of rate the whole month is at the one rate.
-        if (!seen.count(std::string("новая ставка"_cp))) {
+        if (!seen_.count(std::string("новая ставка"_cp))) {
             e.record.setStoredReal(st::rateNew, Real6::fromBytes(e.record.storedBytes() + st::rateStart));
             e.record.setStoredByte(st::rateChangeDay, 0);
         }
         return true;
-    };
-    auto employeeBySurname = [&](std::string_view surname) {
-        for (std::size_t i = 0; i < out.employees.size(); ++i)
-            if (out.employees[i].surname == surname) return static_cast<int>(i);
-        return -1;
-    };
-
-    for (const SourceLine& line : lines) {
-        if (line.section) return fail(line.number, "ожидается \"ключ = значение\"");
-        if (line.key == "сотрудник"_cp || line.key == "месяц"_cp) {
-            if (!closeEmployee()) return false;
-            seen.clear();
-        }
-        if (line.key == "сотрудник"_cp) {
-            if (!out.months.empty()) return fail(line.number, "сотрудники идут до месяцев");
-            auto words = splitWords(line.value);
-            if (words.size() != 3) return fail(line.number, "ожидается \"Фамилия Имя Отчество\"");
-            if (line.value.size() > payroll::kFullNameMax) return fail(line.number, "имя длиннее 50 знаков");
-            if (!names.insert(line.value).second) return fail(line.number, "этот сотрудник уже есть");
-            if (employeeBySurname(words[0]) >= 0) return fail(line.number, "фамилия уже есть: месяцы не различат");
-            out.employees.push_back({line.number, line.value, std::string(words[0]), {}, 0});
-            block = Block::Employee;
-            continue;
-        }
-        if (line.key == "месяц"_cp) {
-            const std::size_t m = out.months.size();
-            if (m == 12) return fail(line.number, "месяцев больше двенадцати");
-            if (line.value != MonthNames[m])
-                return fail(line.number, "ожидается месяц \"" + shown(MonthNames[m]) + "\"");
-            out.months.push_back({});
-            out.months.back().line = line.number;
-            block = Block::Month;
-            continue;
-        }
-        if (block == Block::None) return fail(line.number, "строка вне блока \"сотрудник\" или \"месяц\"");
-        if (!seen.insert(line.key).second) return fail(line.number, "ключ \"" + shown(line.key) + "\" повторен");
-        std::string why;
-        if (block == Block::Employee) {
-            EmployeeSource& e = out.employees.back();
-            if (line.key == "перевод на карту"_cp) {
-                auto x = parseAmount(line.value);
-                if (!x) why = badValue("неотрицательную сумму");
-                else e.transfer = x->value();
-            } else {
-                why = applyRule(employeeRules(), e.record, line);
-            }
-        } else {
-            MonthSource& m = out.months.back();
-            if (line.key == "аванс"_cp || line.key == "подоходный налог"_cp) {
-                auto p = parsePercent(line.value);
-                if (!p) why = badValue("процент от 0 до 100");
-                else (line.key == "аванс"_cp ? m.advancePct : m.taxPct) = *p;
-            } else if (line.key == "выдача"_cp) {
-                auto b = parseYesNo(line.value);
-                if (!b) why = badValue("\"да\" или \"нет\"");
-                else m.payOut = *b;
-            } else if (int who = employeeBySurname(line.key); who >= 0) {
-                EmployeeMonth em;
-                em.line = line.number;
-                why = parseEmployeeMonth(line.value, out.months.size() == 1, em);
-                m.employees.emplace_back(who, std::move(em));
-            } else {
-                why = "неизвестный ключ \"" + shown(line.key) + "\" (ни ключ месяца, ни фамилия сотрудника)";
-            }
-        }
-        if (!why.empty()) return fail(line.number, why);
     }
-    if (!closeEmployee()) return false;
-    if (out.employees.empty()) return fail(0, "нет ни одного сотрудника");
-    if (out.months.empty()) return fail(0, "нет ни одного месяца");
-    return true;
+
+    int employeeBySurname(std::string_view surname) const {
+        for (std::size_t i = 0; i < out_.employees.size(); ++i)
+            if (out_.employees[i].surname == surname) return static_cast<int>(i);
+        return -1;
+    }
+
+    // ---- months ----
+
+    bool startMonth(const SourceLine& line) {
+        const std::size_t m = out_.months.size();
+        if (m == 12) return fail(line.number, "месяцев больше двенадцати");
+        if (line.value != MonthNames[m]) return fail(line.number, "ожидается месяц \"" + shown(MonthNames[m]) + "\"");
+        out_.months.push_back({});
+        out_.months.back().line = line.number;
+        block_ = Block::Month;
+        return true;
+    }
+
+    std::string monthLine(const SourceLine& line) {
+        MonthSource& m = out_.months.back();
+        if (line.key == "аванс"_cp || line.key == "подоходный налог"_cp) {
+            auto p = parsePercent(line.value);
+            if (!p) return badValue("процент от 0 до 100");
+            (line.key == "аванс"_cp ? m.advancePct : m.taxPct) = *p;
+            return {};
+        }
+        if (line.key == "выдача"_cp) {
+            auto b = parseYesNo(line.value);
+            if (!b) return badValue("\"да\" или \"нет\"");
+            m.payOut = *b;
+            return {};
+        }
+        const int who = employeeBySurname(line.key);
+        if (who < 0) return "неизвестный ключ \"" + shown(line.key) + "\" (ни ключ месяца, ни фамилия сотрудника)";
+        EmployeeMonth em;
+        em.line = line.number;
+        std::string why = parseEmployeeMonth(line.value, out_.months.size() == 1, em);
+        m.employees.emplace_back(who, std::move(em));
+        return why;
+    }
+
+    DepartmentSource& out_;
+    Block block_ = Block::None;
+    std::set<std::string> seen_;  // keys of the current block
+    std::set<std::string> names_;
+};
+
+}  // namespace
+
+bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError& error) {
+    std::vector<SourceLine> lines;
+    if (!readSource(path, lines, error)) return false;
+    out = {};
+    return DepartmentParser(path, out, error).run(lines);
 }
 
 namespace {

@@ -122,68 +122,92 @@ bool isOrderKey(std::string_view k) {
 
 }  // namespace
 
-bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error) {
-    std::vector<SourceLine> lines;
-    if (!readSource(path, lines, error)) return false;
-    out.clear();
-    auto fail = [&](int line, std::string message) {
-        error = {path, line, std::move(message)};
-        return false;
-    };
-    enum class Party { None, Payer, Recipient } party = Party::None;
-    std::set<std::string> seen;  // keys given once per order or per party, prefixed by the party
-    auto closeOrder = [&]() -> bool {
-        if (out.empty()) return true;
-        const OrderSource& o = out.back();
+namespace {
+
+// Reads the source's lines in order: each order's block, its payer's and recipient's sections.
+class OrdersParser : SourceParser {
+public:
+    OrdersParser(const std::string& path, std::vector<OrderSource>& out, SourceError& error)
+        : SourceParser(path, error), out_(out) {}
+
+    bool run(const std::vector<SourceLine>& lines) {
+        for (const SourceLine& line : lines)
+            if (!take(line)) return false;
+        if (!closeOrder()) return false;
+        if (out_.empty()) return fail(0, "нет ни одного поручения");
+        return true;
+    }
+
+private:
+    enum class Party { None, Payer, Recipient };
+
+    bool take(const SourceLine& line) {
+        if (line.section) return startParty(line);
+        if (line.key == "поручение"_cp) return startOrder(line);
+        if (out_.empty()) return fail(line.number, "строка вне блока \"поручение\"");
+        PaymentOrder& o = out_.back().order;
+        const bool repeatable = line.key == "назначение"_cp || line.key == "наименование"_cp;
+        std::string why;
+        if (isOrderKey(line.key)) {
+            if (!seen_.insert(line.key).second && !repeatable) return fail(line.number, "ключ повторен");
+            why = orderKey(line, o);
+        } else {
+            if (party_ == Party::None) return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
+            const bool recipient = party_ == Party::Recipient;
+            if (!seen_.insert((recipient ? "R:" : "P:") + line.key).second && !repeatable)
+                return fail(line.number, "ключ повторен");
+            why = partyKey(line, recipient ? o.recipient : o.payer, recipient);
+        }
+        return why.empty() || fail(line.number, why);
+    }
+
+    bool startParty(const SourceLine& line) {
+        if (out_.empty()) return fail(line.number, "раздел вне поручения");
+        if (line.key == "плательщик"_cp) party_ = Party::Payer;
+        else if (line.key == "получатель"_cp) party_ = Party::Recipient;
+        else return fail(line.number, "ожидается \"плательщик\" или \"получатель\"");
+        if (!seen_.insert(line.key).second) return fail(line.number, "раздел повторен");
+        return true;
+    }
+
+    bool startOrder(const SourceLine& line) {
+        if (!closeOrder()) return false;
+        auto n = parseWhole(line.value);
+        if (!n || *n <= 0 || *n > std::numeric_limits<int32_t>::max())
+            return fail(line.number, "ожидается номер поручения");
+        // New orders are numbered by the list, one after another from 1.
+        if (*n != static_cast<long long>(out_.size()) + 1)
+            return fail(line.number, "следующий номер в списке " + std::to_string(out_.size() + 1));
+        out_.push_back({line.number, {}});
+        out_.back().order.number = static_cast<int32_t>(*n);
+        party_ = Party::None;
+        seen_.clear();
+        return true;
+    }
+
+    bool closeOrder() {
+        if (out_.empty()) return true;
+        const OrderSource& o = out_.back();
         for (std::string_view must : {"дата"_cp, "сумма"_cp, "назначение"_cp})
-            if (!seen.count(std::string(must)))
+            if (!seen_.count(std::string(must)))
                 return fail(o.line, "у поручения нет строки \"" + shown(must) + "\"");
         if (o.order.payer.name.empty() || o.order.recipient.name.empty())
             return fail(o.line, "у поручения нет наименования плательщика или получателя");
         return true;
-    };
-    for (const SourceLine& line : lines) {
-        if (line.section) {
-            if (out.empty()) return fail(line.number, "раздел вне поручения");
-            if (line.key == "плательщик"_cp) party = Party::Payer;
-            else if (line.key == "получатель"_cp) party = Party::Recipient;
-            else return fail(line.number, "ожидается \"плательщик\" или \"получатель\"");
-            if (!seen.insert(line.key).second) return fail(line.number, "раздел повторен");
-            continue;
-        }
-        if (line.key == "поручение"_cp) {
-            if (!closeOrder()) return false;
-            auto n = parseWhole(line.value);
-            if (!n || *n <= 0 || *n > std::numeric_limits<int32_t>::max())
-                return fail(line.number, "ожидается номер поручения");
-            // New orders are numbered by the list, one after another from 1.
-            if (*n != static_cast<long long>(out.size()) + 1)
-                return fail(line.number, "следующий номер в списке " + std::to_string(out.size() + 1));
-            out.push_back({line.number, {}});
-            out.back().order.number = static_cast<int32_t>(*n);
-            party = Party::None;
-            seen.clear();
-            continue;
-        }
-        if (out.empty()) return fail(line.number, "строка вне блока \"поручение\"");
-        PaymentOrder& o = out.back().order;
-        const bool repeatable = line.key == "назначение"_cp || line.key == "наименование"_cp;
-        std::string why;
-        if (isOrderKey(line.key)) {
-            if (!seen.insert(line.key).second && !repeatable) return fail(line.number, "ключ повторен");
-            why = orderKey(line, o);
-        } else {
-            if (party == Party::None) return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
-            const bool recipient = party == Party::Recipient;
-            if (!seen.insert((recipient ? "R:" : "P:") + line.key).second && !repeatable)
-                return fail(line.number, "ключ повторен");
-            why = partyKey(line, recipient ? o.recipient : o.payer, recipient);
-        }
-        if (!why.empty()) return fail(line.number, why);
     }
-    if (!closeOrder()) return false;
-    if (out.empty()) return fail(0, "нет ни одного поручения");
-    return true;
+
+    std::vector<OrderSource>& out_;
+    Party party_ = Party::None;
+    std::set<std::string> seen_;  // keys given once per order or per party, prefixed by the party
+};
+
+}  // namespace
+
+bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error) {
+    std::vector<SourceLine> lines;
+    if (!readSource(path, lines, error)) return false;
+    out.clear();
+    return OrdersParser(path, out, error).run(lines);
 }
 
 bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,

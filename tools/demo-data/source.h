@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dates.h"
@@ -37,6 +38,20 @@ struct SourceError {
 
 // Reads and splits one source file. False with `error` set on an unreadable file or a bad line.
 bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error);
+
+// What the readers of the two sources share: a refusal names the file and the line.
+class SourceParser {
+protected:
+    SourceParser(const std::string& path, SourceError& error) : path_(path), error_(error) {}
+    bool fail(int line, std::string message) {
+        error_ = {path_, line, std::move(message)};
+        return false;
+    }
+
+private:
+    const std::string& path_;
+    SourceError& error_;
+};
 
 // ---- values ----
 // Each gives nothing when the text is not a value of its kind.

@@ -1,6 +1,6 @@
 // paytool print-table and the desk's "Печ&ать" give the printer the same bytes, for every table:
 // the desk prints each window to a file, paytool prints the saved database.
-#include "payroll/tables/tables_fixture.h"
+#include "payroll/tables/payrolltables_test_support.h"
 
 #include <sstream>
 
@@ -8,7 +8,7 @@
 #include "core/real6.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 #include "payroll/tables/employee_windows.h"
 #include "print/filedestination.h"
 #include "tools/paytool/payroll_commands.h"

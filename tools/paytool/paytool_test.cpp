@@ -18,7 +18,7 @@
 #include "payroll/data/employee_file.h"
 #include "payroll/data/month_close.h"
 #include "payroll/data/table_print_job.h"
-#include "payroll/data/test_support.h"
+#include "payroll/data/payrolldata_test_support.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/options.h"
 #include "tools/paytool/payroll_commands.h"

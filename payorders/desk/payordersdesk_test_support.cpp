@@ -1,4 +1,4 @@
-#include "payorders/desk/desk_test_support.h"
+#include "payorders/desk/payordersdesk_test_support.h"
 
 #include <fstream>
 #include <optional>
