@@ -19,15 +19,6 @@
 
 bool IsNotWritable(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-std::string_view ReadOnlyMark() { return "(только чтение) "_cp; }
-
-std::string ReadOnlySaveText(std::string_view name) {
-    std::string s("\x03Файл ~"_cp);
-    s += name;
-    s += "~ открыт только для чтения.\r\r\x03Изменения остаются в памяти."_cp;
-    return s;
-}
-
 WriteLock LockForWriting(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -89,7 +80,7 @@ bool holdsLock(const std::string& pidDir, const std::string& id) {
 
 }  // namespace
 
-std::string LockHolderOf(int fd) {
+LockHolder LockHolderOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return {};
     char id[64];
@@ -99,35 +90,19 @@ std::string LockHolderOf(int fd) {
     // descriptors show the lock.
     DIR* proc = ::opendir("/proc");
     if (!proc) return {};
-    std::string holder;
+    LockHolder holder;
     while (dirent* e = ::readdir(proc)) {
         if (!allDigits(e->d_name)) continue;
         const std::string dir = std::string("/proc/") + e->d_name;
         if (!holdsLock(dir, id)) continue;
         std::string comm = slurp(dir + "/comm");
         while (!comm.empty() && (comm.back() == '\n' || comm.back() == ' ')) comm.pop_back();
-        holder = cp866::fromUtf8(comm);
-        holder += ", процесс "_cp;
-        holder += e->d_name;
+        holder.program = cp866::fromUtf8(comm);
+        holder.pid = e->d_name;
         break;
     }
     ::closedir(proc);
     return holder;
-}
-
-std::string LockedFileQuestion(std::string_view name, std::string_view holder) {
-    std::string s("\x03Файл ~"_cp);
-    s += name;
-    s += "~ уже открыт для записи\r\x03"_cp;
-    if (holder.empty()) {
-        s += "другой программой."_cp;
-    } else {
-        s += "программой "_cp;
-        s += holder;
-        s += '.';
-    }
-    s += "\r\r\x03Открыть только для чтения ?"_cp;
-    return s;
 }
 
 void RemoveSaveLeftovers(const std::string& target) {
@@ -279,29 +254,13 @@ void DropRescueCopy(const std::string& target) {
         if (RescueCopyTrusted(place, owner)) ::unlink(place.c_str());
 }
 
-std::string PlantedRescueCopyText(const std::string& target, std::string_view name) {
+std::optional<std::string> PlantedRescueCopy(const std::string& target) {
     const std::vector<std::string> places = RescueCopyPlaces(target);
     struct stat st {};
-    if (::lstat(places[0].c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) return {};
-    std::string instead;
-    for (std::size_t i = 1; i < places.size() && instead.empty(); ++i)
-        if (ownPlace(places[i]) && (i + 1 == places.size() || writableFolder(places[i]))) instead = places[i];
-    std::string s("\x03Под именем копии файла ~"_cp);
-    s += name;
-    s += "~\r\x03на случай прерывания работы стоит ссылка или чужой файл;\r\x03он не будет ни записан, ни открыт."_cp;
-    if (!instead.empty()) {
-        s += "\r\r\x03Копия будет записана в файл ~"_cp;
-        s += cp866::fromUtf8(instead);
-        s += "~."_cp;
-    }
-    return s;
-}
-
-std::string RescueCopyQuestion(std::string_view name) {
-    std::string s("\x03Найдена несохранённая копия файла ~"_cp);
-    s += name;
-    s += "~,\r\x03записанная при прошлом прерывании работы.\r\r\x03Открыть эту копию ?"_cp;
-    return s;
+    if (::lstat(places[0].c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) return std::nullopt;
+    for (std::size_t i = 1; i < places.size(); ++i)
+        if (ownPlace(places[i]) && (i + 1 == places.size() || writableFolder(places[i]))) return places[i];
+    return std::string();
 }
 
 namespace {

@@ -1,13 +1,13 @@
-// What both desks do around an open data file (.MIB, .PLA) besides reading and saving it, and
-// the texts in which they tell the user about it (cp866, with the message box marks: 03h centres
-// a line, 0Dh ends one, "~" highlights).
+// What both desks do around an open data file (.MIB, .PLA) besides reading and saving it. What
+// it finds (a file another desk writes, a rescue copy, a taken name) comes back as values: the
+// desks word them for the user in desk/filetexts.h.
 #pragma once
 
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class SafeSave;
@@ -16,11 +16,6 @@ class SafeSave;
 // A file the user may read but not write (its permission bits, a read-only file system) is
 // opened for reading only: the desk keeps its changes in memory and refuses to save them.
 bool IsNotWritable(int err);  // the errno of an open for writing that means just that
-// Shown before the file's name in its window's title or the database row (before, so that a
-// long name cut at the end still leaves it in view).
-std::string_view ReadOnlyMark();
-// The refusal of a save, with the file's name.
-std::string ReadOnlySaveText(std::string_view name);
 
 // ---- one writer per file ----
 // A desk that opens a data file for writing takes an open-file-description lock on the whole of
@@ -41,11 +36,15 @@ enum class WriteLock {
     Unsupported,    // the file system has no such locks: the desk writes as before
 };
 WriteLock LockForWriting(int fd);
-// Who holds the lock on the file open as `fd`, as the message shows it ("payorders, процесс
-// 1234", cp866), found through /proc; empty when it cannot be told (another user's process).
-std::string LockHolderOf(int fd);
-// The question of the second opener, with the file's name and the holder (may be empty).
-std::string LockedFileQuestion(std::string_view name, std::string_view holder);
+// The process that holds a write lock: its program's name (cp866) and its id.
+struct LockHolder {
+    std::string program;
+    std::string pid;  // the decimal digits of /proc's directory
+    bool known() const { return !pid.empty(); }
+};
+// Who holds the lock on the file open as `fd`, found through /proc; not known when it cannot be
+// told (another user's process).
+LockHolder LockHolderOf(int fd);
 // The leftovers of saves of `target` that never finished (a kill, a crash): the temporary files
 // of the save's naming beside it and beside its rescue copy. Only the lock holder calls it: no
 // other process saves the file meanwhile.
@@ -83,11 +82,9 @@ std::string WriteRescueCopy(const std::string& target, int fd, const std::functi
 // Removes the rescue copies of `target` this user may: those of this user's or of the file's
 // owner, regular files, in every place.
 void DropRescueCopy(const std::string& target);
-// When the usual place is taken by a link or another user's file: the message that says so
-// and where this desk's copy would go instead (with the file's name); empty otherwise.
-std::string PlantedRescueCopyText(const std::string& target, std::string_view name);
-// The question of the open, with the file's name.
-std::string RescueCopyQuestion(std::string_view name);
+// When the usual place is taken by a link or another user's file: where this desk's copy would
+// go instead (empty when no place would take it); nothing when the usual place is free.
+std::optional<std::string> PlantedRescueCopy(const std::string& target);
 
 // ---- backups ----
 // Each save of a list, a database or the desktop keeps the file it replaces as NAME.EXT.bak

@@ -1,13 +1,14 @@
 #include "desk/printerstatus.h"
 
+#include "desk/printertexts.h"
 #include "print/printerstate.h"
 #include "render/printerport.h"
 #include "platform/views/application.h"
 #include "platform/views/msgbox.h"
 
-bool AskPrinterRetryBox(std::string_view text) {
+bool AskPrinterRetryBox(const PrinterTrouble& trouble) {
     if (!ui::application()) return false;
-    return ui::messageBox(text, ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
+    return ui::messageBox(PrinterRetryText(trouble), ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
 }
 
 PrinterQuestion MessageBoxPrinterQuestion() { return AskPrinterRetryBox; }
@@ -30,9 +31,9 @@ void PrinterStatusView::setQuestion(PrinterQuestion question) {
 }
 
 PrinterQuestion PrinterStatusView::showingState(PrinterQuestion question) {
-    return [this, question = std::move(question)](std::string_view text) {
+    return [this, question = std::move(question)](const PrinterTrouble& trouble) {
         refresh();
-        return question ? question(text) : false;
+        return question ? question(trouble) : false;
     };
 }
 

@@ -13,7 +13,7 @@
 // ("Ошибка") with the centred, highlighted message and "Продолжать ?", and the buttons "&Да",
 // "&Нет" and "Сброс". True for "&Да" only; "&Нет", "Сброс" and Esc give up, and so does a desk
 // without a running application, where nobody can be asked.
-bool AskPrinterRetryBox(std::string_view text);
+bool AskPrinterRetryBox(const PrinterTrouble& trouble);
 PrinterQuestion MessageBoxPrinterQuestion();
 
 // A line that shows the printer's state (" Неготов", "  Готов", " Таймаут", "Нет бумаги",

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/cp866.h"
+#include "desk/printertexts.h"
 #include "print/printerstate.h"
 #include "platform/controls/platformcontrols_test_support.h"
 
@@ -179,14 +180,14 @@ TEST_F(PrintUiStatusLine, EachStateAsksItsOwnMessage) {
     for (const Case& c : cases) {
         fake->refuse = 1;
         fake->refusedStatus = c.status;
-        std::string asked;
-        view->setQuestion([&](std::string_view text) {
-            asked = text;
+        PrinterTrouble asked{kPrinterReady, "-"};
+        view->setQuestion([&](const PrinterTrouble& trouble) {
+            asked = trouble;
             return false;
         });
         EXPECT_FALSE(view->PrintChar('z'));
-        EXPECT_EQ(asked, PrinterRetryText(PrinterStateOf(c.status)));
-        EXPECT_NE(asked.find(c.message), std::string::npos);
+        EXPECT_EQ(asked, (PrinterTrouble{PrinterStateOf(c.status), {}}));
+        EXPECT_NE(PrinterRetryText(asked).find(c.message), std::string::npos);
     }
 }
 
@@ -196,13 +197,13 @@ TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
     dialog->insert(none);
     driver.runUntilIdle();
     EXPECT_EQ(cells(none->makeGlobal({0, 0}), 22), line(" Выключен"_cp));
-    std::string asked;
-    none->setQuestion([&](std::string_view text) {
-        asked = text;
+    PrinterTrouble asked{kPrinterReady, "-"};
+    none->setQuestion([&](const PrinterTrouble& trouble) {
+        asked = trouble;
         return false;
     });
     EXPECT_FALSE(none->PrintChar('a'));
-    EXPECT_EQ(asked, PrinterRetryText(kPrinterOff));
+    EXPECT_EQ(asked, (PrinterTrouble{kPrinterOff, {}}));
 
     // The first port is the file PRINTER names: it receives exactly the bytes sent.
     const auto dir = std::filesystem::temp_directory_path() / ("printui-" + std::to_string(::getpid()));
@@ -225,5 +226,5 @@ TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
 }
 
 TEST(PrintUiQuestionBox, WithoutAnApplicationNobodyIsAskedAndTheAnswerIsNo) {
-    EXPECT_FALSE(MessageBoxPrinterQuestion()(PrinterRetryText(kPrinterOff)));
+    EXPECT_FALSE(MessageBoxPrinterQuestion()(PrinterTrouble{kPrinterOff, {}}));
 }

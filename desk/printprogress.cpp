@@ -2,6 +2,7 @@
 
 #include "core/cp866.h"
 #include "desk/printerstatus.h"
+#include "desk/printertexts.h"
 #include "platform/controls/progressbar.h"
 #include "platform/views/application.h"
 #include "platform/views/msgbox.h"
@@ -40,8 +41,8 @@ PrintProgressWindow::PrintProgressWindow(std::unique_ptr<PrintDestination> desti
     insert(new Label(layout.label, layout.labelText, status_));
     bar_ = new ProgressBar(Rect(2, 6, 28, 7));
     insert(bar_);
-    status_->setQuestion([this](std::string_view text) {
-        const uint16_t answer = messageBox(text, mfError | mfYesNoCancel);
+    status_->setQuestion([this](const PrinterTrouble& trouble) {
+        const uint16_t answer = messageBox(PrinterRetryText(trouble), mfError | mfYesNoCancel);
         if (answer != cmYes && answer != cmNo) stopAsked_ = true;
         return answer == cmYes;
     });

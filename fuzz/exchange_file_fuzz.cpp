@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/exchangetexts.h"
 #include "fuzz/fuzz_support.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/ordercheck.h"
@@ -46,9 +47,9 @@ bool sameAsCarried(const PaymentOrder& a, const PaymentOrder& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ExchangeFile read;
-    std::string message;
-    if (ParseExchangeFile(bytes, read, message) != IoStatus::Ok) {
-        FUZZ_CHECK(!message.empty());
+    ExchangeFault fault;
+    if (ParseExchangeFile(bytes, read, fault) != IoStatus::Ok) {
+        FUZZ_CHECK(fault.what != ExchangeProblem::None && !ExchangeFaultText(fault).empty());
         return 0;
     }
     if (read.orders.empty()) return 0;  // nothing to write: the writer refuses no orders at all
@@ -57,15 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.encoding = read.encoding;
     options.created = LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
     std::string image;
-    message.clear();
-    FUZZ_CHECK(ExchangeFileImage(read.orders, options, image, message));
+    FUZZ_CHECK(ExchangeFileImage(read.orders, options, image, fault));
     ExchangeFile back;
-    FUZZ_CHECK(ParseExchangeFile(image, back, message) == IoStatus::Ok);
+    FUZZ_CHECK(ParseExchangeFile(image, back, fault) == IoStatus::Ok);
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
     for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));
     std::string again;
-    FUZZ_CHECK(ExchangeFileImage(back.orders, options, again, message));
+    FUZZ_CHECK(ExchangeFileImage(back.orders, options, again, fault));
     FUZZ_CHECK(again == image);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "core/dates.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
+#include "desk/exchangetexts.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printjob.h"
@@ -177,12 +178,13 @@ void listFiles() {
     }
     for (auto [encoding, name] :
          {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
-        std::string exchange, message;
+        std::string exchange;
+        ExchangeFault fault;
         ExchangeOptions options;
         options.encoding = encoding;
         options.created = LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
-        if (!ExchangeFileImage(exported, options, exchange, message)) {
-            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", cp866::toUtf8(message).c_str());
+        if (!ExchangeFileImage(exported, options, exchange, fault)) {
+            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", cp866::toUtf8(ExchangeFaultText(fault)).c_str());
             g_failed = true;
         }
         put("exchange_file", name, exchange);

@@ -169,8 +169,8 @@ public:
     }
     bool isExport(const std::string& bytes) const override {
         ExchangeFile file;
-        std::string message;
-        return ParseExchangeFile(bytes, file, message) == IoStatus::Ok;
+        ExchangeFault fault;
+        return ParseExchangeFile(bytes, file, fault) == IoStatus::Ok;
     }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
         auto list = parseOrderFile(bytes);

@@ -158,15 +158,16 @@ TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
         {std::make_unique<FileDestination>(dir.string()), dir.string() + ": это папка, а не файл"},
     };
     for (auto& c : cases) {
-        std::vector<std::string> questions;
-        Printer printer(std::move(c.destination), [&](std::string_view text) {
-            questions.emplace_back(text);
+        std::vector<PrinterTrouble> questions;
+        Printer printer(std::move(c.destination), [&](const PrinterTrouble& trouble) {
+            questions.push_back(trouble);
             return false;
         });
         EXPECT_FALSE(printer.PrintStr("abc"));
         ASSERT_EQ(questions.size(), 1u);
-        // The problem on a line of its own between the state and the question.
-        EXPECT_EQ(cp866::toUtf8(questions[0]), "\x03~Принтер неготов~,\r\x03" + c.problem + "\r\r\x03Продолжать ?");
+        // The destination names the file and why, for the question to show.
+        EXPECT_EQ(questions[0].state, kPrinterNotReady);
+        EXPECT_EQ(cp866::toUtf8(questions[0].problem), c.problem);
         EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
         EXPECT_FALSE(printer.EndCopy());
     }
@@ -187,21 +188,21 @@ TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
         };
         const std::string names[] = {file.string(), fifo.string()};
         for (int i = 0; i < 2; ++i) {
-            std::vector<std::string> questions;
-            Printer printer(std::move(destinations[i]), [&](std::string_view text) {
-                questions.emplace_back(text);
+            std::vector<PrinterTrouble> questions;
+            Printer printer(std::move(destinations[i]), [&](const PrinterTrouble& trouble) {
+                questions.push_back(trouble);
                 return false;
             });
             EXPECT_FALSE(printer.PrintChar('x'));
             ASSERT_EQ(questions.size(), 1u);
-            EXPECT_NE(cp866::toUtf8(questions[0]).find(names[i] + ": нет права на запись"), std::string::npos)
-                << cp866::toUtf8(questions[0]);
+            EXPECT_NE(cp866::toUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
+                << cp866::toUtf8(questions[0].problem);
         }
     });
     // An unplugged device is switched off, and that is all there is to say.
     Printer unplugged(std::make_unique<DeviceDestination>((dir / "gone").string(), std::chrono::milliseconds(50)),
-                      [](std::string_view text) {
-                          EXPECT_EQ(text, PrinterRetryText(kPrinterOff));
+                      [](const PrinterTrouble& trouble) {
+                          EXPECT_EQ(trouble, (PrinterTrouble{kPrinterOff, {}}));
                           return false;
                       });
     EXPECT_FALSE(unplugged.PrintChar('x'));
@@ -276,28 +277,28 @@ TEST_F(DevicePrinting, AReaderThatGoesAwayIsSwitchedOffNotASignal) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    std::vector<std::string> questions;
-    Printer printer(std::make_unique<DeviceDestination>(fifo.string()), [&](std::string_view text) {
-        questions.emplace_back(text);
+    std::vector<PrinterTrouble> questions;
+    Printer printer(std::make_unique<DeviceDestination>(fifo.string()), [&](const PrinterTrouble& trouble) {
+        questions.push_back(trouble);
         return false;
     });
     ASSERT_TRUE(printer.PrintChar('a'));
     ::close(reader);
     EXPECT_FALSE(printer.PrintChar('b'));  // EPIPE; SIGPIPE would have ended the test
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+    EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, {}}));
 }
 
 TEST_F(DevicePrinting, ADeviceThatIsNotThereIsSwitchedOff) {
-    std::vector<std::string> questions;
-    Printer printer(std::make_unique<DeviceDestination>("/dev/usb/lp-none"), [&](std::string_view text) {
-        questions.emplace_back(text);
+    std::vector<PrinterTrouble> questions;
+    Printer printer(std::make_unique<DeviceDestination>("/dev/usb/lp-none"), [&](const PrinterTrouble& trouble) {
+        questions.push_back(trouble);
         return false;
     });
     EXPECT_EQ(printer.PrinterState(), kPrinterOff);
     EXPECT_FALSE(printer.PrintChar('x'));
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+    EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, {}}));
     EXPECT_TRUE(static_cast<DeviceDestination&>(printer.destination()).isUsb());
 }
 
@@ -318,8 +319,8 @@ TEST_F(DevicePrinting, AByteTheDeviceDoesNotTakeInTimeIsATimeOutAndIsSentAgain) 
 
     // The user empties the printer's buffer and says yes: the refused byte goes out once.
     int asked = 0;
-    Printer printer(std::move(device), [&](std::string_view text) {
-        EXPECT_EQ(text, PrinterRetryText(kPrinterTimeOut));
+    Printer printer(std::move(device), [&](const PrinterTrouble& trouble) {
+        EXPECT_EQ(trouble, (PrinterTrouble{kPrinterTimeOut, {}}));
         ++asked;
         std::string drain(1 << 20, '\0');
         return ::read(reader, drain.data(), drain.size()) == filled;

@@ -25,5 +25,5 @@ bool Printer::PrintStr(std::string_view s) {
 
 bool Printer::AskPrinterRetry() {
     if (!question_) return false;
-    return question_(PrinterRetryText(PrinterState(), destination_->Problem()));
+    return question_(PrinterTrouble{PrinterState(), destination_->Problem()});
 }

@@ -7,19 +7,27 @@
 // bytes already sent stay sent.
 //
 // The question itself is the desks' (an error message box with "&Да", "&Нет" and "Сброс"): they
-// hand in a callback that shows the text and answers true for "&Да" only. Without one, nobody
-// can be asked, and the answer is no.
+// hand in a callback that words what went wrong, shows it and answers true for "&Да" only.
+// Without one, nobody can be asked, and the answer is no.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "print/destination.h"
 
-// Shows the question's text (cp866, as PrinterRetryText builds it); true means "&Да".
-using PrinterQuestion = std::function<bool(std::string_view text)>;
+// What the retry question asks about: the printer's state (printerstate.h) and the destination's
+// problem when it names one (cp866: the file and why it cannot be written, PrintDestination::Problem).
+struct PrinterTrouble {
+    uint8_t state = 0;
+    std::string problem;
+    bool operator==(const PrinterTrouble&) const = default;
+};
+// Asks whether to go on after `trouble`; true means "&Да".
+using PrinterQuestion = std::function<bool(const PrinterTrouble& trouble)>;
 
 class Printer {
 public:

@@ -46,15 +46,15 @@ private:
 
 struct PrinterWithFake : ::testing::Test {
     FakeDestination* fake = nullptr;
-    std::vector<std::string> questions;
+    std::vector<PrinterTrouble> questions;
     bool answer = true;
     std::unique_ptr<Printer> printer;
 
     void SetUp() override {
         auto d = std::make_unique<FakeDestination>();
         fake = d.get();
-        printer = std::make_unique<Printer>(std::move(d), [this](std::string_view text) {
-            questions.emplace_back(text);
+        printer = std::make_unique<Printer>(std::move(d), [this](const PrinterTrouble& trouble) {
+            questions.push_back(trouble);
             return answer;
         });
     }
@@ -82,7 +82,7 @@ TEST_F(PrinterWithFake, EachYesSendsTheRefusedByteAgainWithoutLimit) {
     EXPECT_EQ(fake->sent, "abc");
     EXPECT_EQ(fake->puts, 1 + 1001 + 1);
     ASSERT_EQ(questions.size(), 1000u);
-    EXPECT_EQ(questions.front(), PrinterRetryText(kPrinterNoPaper));
+    EXPECT_EQ(questions.front(), (PrinterTrouble{kPrinterNoPaper, {}}));
 }
 
 TEST_F(PrinterWithFake, NoStopsTheStringAtTheFailedByte) {
@@ -94,7 +94,7 @@ TEST_F(PrinterWithFake, NoStopsTheStringAtTheFailedByte) {
     EXPECT_EQ(fake->sent, "a");
     EXPECT_EQ(fake->puts, 2);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+    EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, {}}));
 }
 
 TEST_F(PrinterWithFake, AByteTakenBeforeTheErrorIsNotSentTwice) {
@@ -104,7 +104,7 @@ TEST_F(PrinterWithFake, AByteTakenBeforeTheErrorIsNotSentTwice) {
     EXPECT_TRUE(printer->PrintStr("bc"));
     EXPECT_EQ(fake->sent, "abc");
     ASSERT_FALSE(questions.empty());
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterTimeOut));
+    EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterTimeOut, {}}));
 }
 
 TEST(Printer, WithoutAQuestionTheAnswerIsNo) {
@@ -116,15 +116,15 @@ TEST(Printer, WithoutAQuestionTheAnswerIsNo) {
 }
 
 TEST(Printer, NoDestinationIsSwitchedOff) {
-    std::vector<std::string> questions;
-    Printer printer(nullptr, [&](std::string_view text) {
-        questions.emplace_back(text);
+    std::vector<PrinterTrouble> questions;
+    Printer printer(nullptr, [&](const PrinterTrouble& trouble) {
+        questions.push_back(trouble);
         return questions.size() < 3;
     });
     EXPECT_EQ(printer.PrinterState(), kPrinterOff);
     EXPECT_FALSE(printer.PrintStr("x"));
     ASSERT_EQ(questions.size(), 3u);
-    EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff));
+    EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, {}}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Printer states: what the status line shows and what the retry question says.
+// Printer states, which the status line shows and the retry question names (their words are
+// the desks', desk/printertexts.h).
 //
 // Every destination reports its status as the status byte of the PC BIOS printer service,
 // whatever the printer really is, so the state table and the question stay those the desks have
@@ -9,10 +10,7 @@
 // The state is the first of these that holds: bit 6 (4), bit 5 (3), bit 0 (2), bit 7 (1), else 0.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 inline constexpr uint8_t kStatusTimeOut = 0x01;
 inline constexpr uint8_t kStatusIoError = 0x08;
@@ -28,18 +26,6 @@ inline constexpr uint8_t kPrinterNoPaper = 3;
 inline constexpr uint8_t kPrinterOff = 4;
 
 uint8_t PrinterStateOf(uint8_t status);
-
-// The status line's texts, indexed by state; each fits the 11-byte field (length byte and up to
-// 10 characters), leading blanks included.
-extern const std::array<std::string_view, 5> PrinterStateTexts;
-std::string_view PrinterStateText(uint8_t state);  // a state beyond 4 reads as not ready
-
-// The retry question's message for a state (the misspelt time-out message is the desks' own).
-std::string_view PrinterRetryMessage(uint8_t state);
-// The whole text of the question as the message box shows it: a centred, highlighted message,
-// the destination's problem on a centred line of its own when it names one (the file and why it
-// cannot be written), an empty line, then the centred "Продолжать ?".
-std::string PrinterRetryText(uint8_t state, std::string_view problem = {});
 
 // The status byte a destination reports when it knows only the state (a file, a CUPS queue, no
 // printer at all): every state but ready carries the I/O error bit, so a byte is never taken as

@@ -25,27 +25,6 @@ TEST(PrinterState, StatusBytesInTheOrderOfTheTable) {
     for (const Case& c : cases) EXPECT_EQ(PrinterStateOf(c.status), c.state) << std::hex << int(c.status);
 }
 
-TEST(PrinterState, TextsAndQuestions) {
-    EXPECT_EQ(PrinterStateText(kPrinterNotReady), " Неготов"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterReady), "  Готов"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterTimeOut), " Таймаут"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterNoPaper), "Нет бумаги"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterOff), " Выключен"_cp);
-    EXPECT_EQ(PrinterStateText(9), " Неготов"_cp);
-
-    EXPECT_EQ(PrinterRetryMessage(kPrinterTimeOut), "Таймуат при печати"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterNoPaper), "Нет бумаги на принтере"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterOff), "Принтер выключен"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterNotReady), "Принтер неготов"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterReady), "Принтер неготов"_cp);
-
-    std::string expected = "\x03~";
-    expected += "Нет бумаги на принтере"_cp;
-    expected += "~,\r\r\x03";
-    expected += "Продолжать ?"_cp;
-    EXPECT_EQ(PrinterRetryText(kPrinterNoPaper), expected);
-}
-
 TEST(PrinterState, StatusOfAStateReadsBackAsThatStateAndOnlyReadyIsNoError) {
     for (uint8_t state = 0; state <= kPrinterOff; ++state) {
         EXPECT_EQ(PrinterStateOf(StatusOfState(state)), state);

@@ -29,17 +29,18 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
         auto destination = OpenPrintDestination(printer, [](std::string_view, std::string_view, std::string&,
                                                              std::string&) { return true; });
         ASSERT_NE(destination, nullptr);
-        std::vector<std::string> questions;
-        Printer p(std::move(destination), [&](std::string_view text) {
-            questions.emplace_back(text);
+        std::vector<PrinterTrouble> questions;
+        Printer p(std::move(destination), [&](const PrinterTrouble& trouble) {
+            questions.push_back(trouble);
             return false;
         });
         EXPECT_EQ(p.PrinterState(), kPrinterOff);
         EXPECT_FALSE(p.PrintChar('x'));
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_EQ(questions[0], PrinterRetryText(kPrinterOff, PrintLibsProblem()));
-        EXPECT_NE(questions[0].find("не загружены библиотеки печати"_cp), std::string::npos) << cp866::toUtf8(questions[0]);
-        EXPECT_NE(questions[0].find("desk-printlibs.so"), std::string::npos);
+        EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, PrintLibsProblem()}));
+        EXPECT_NE(questions[0].problem.find("не загружены библиотеки печати"_cp), std::string::npos)
+            << cp866::toUtf8(questions[0].problem);
+        EXPECT_NE(questions[0].problem.find("desk-printlibs.so"), std::string::npos);
         p.EndCopy();
     }
     // A PDF file needs the renderer's libraries too; files and devices need none.

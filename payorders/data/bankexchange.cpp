@@ -44,17 +44,17 @@ constexpr std::string_view kPurposeKey = "НазначениеПлатежа"_cp
 constexpr std::size_t kShortTextMax = 255;
 constexpr std::size_t kPurposeMax = 65535;
 
-// The keys of one party, and how the messages name its fields.
+// The key of one party, and the fields a refusal names.
 struct PartyKeys {
     std::string_view party;  // Плательщик, Получатель: the key of the name, and of every other one
-    std::string_view name, code, account, bankCode, bank, city;
+    ExchangeField name, code, account, bankCode, bank, city;
 };
-const PartyKeys kPayerKeys = {"Плательщик"_cp, "Плательщик"_cp, "Код плательщика"_cp,
-                              "N° счета плательщика"_cp, "МФО банка плательщика"_cp,
-                              "Банк плательщика"_cp, "Город банка плательщика"_cp};
-const PartyKeys kRecipientKeys = {"Получатель"_cp, "Получатель"_cp, "Код получателя"_cp,
-                                  "N° счета получателя"_cp, "МФО банка получателя"_cp,
-                                  "Банк получателя"_cp, "Город банка получателя"_cp};
+const PartyKeys kPayerKeys = {"Плательщик"_cp, ExchangeField::PayerName, ExchangeField::PayerCode,
+                              ExchangeField::PayerAccount, ExchangeField::PayerBankCode,
+                              ExchangeField::PayerBank, ExchangeField::PayerCity};
+const PartyKeys kRecipientKeys = {"Получатель"_cp, ExchangeField::RecipientName, ExchangeField::RecipientCode,
+                                  ExchangeField::RecipientAccount, ExchangeField::RecipientBankCode,
+                                  ExchangeField::RecipientBank, ExchangeField::RecipientCity};
 
 std::string key(std::string_view party, std::string_view suffix) {
     std::string k(party);
@@ -74,60 +74,48 @@ bool realDate(const PackedDate& d) {
 
 // ---- writing ----
 
-std::string orderText(int32_t number) { return "\x03Поручение N° "_cp.data() + std::to_string(number); }
-
-std::string fieldMessage(const PaymentOrder& o, std::string_view field, std::string_view what) {
-    std::string m = orderText(o.number);
-    m += ": в поле ~"_cp;
-    m += field;
-    m += "~\r\x03"_cp;
-    m += what;
-    return m;
+bool refuse(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, ExchangeProblem what, uint8_t byte = 0) {
+    fault = ExchangeFault{};
+    fault.what = what;
+    fault.number = o.number;
+    fault.field = field;
+    fault.byte = byte;
+    return false;
 }
 
 // Whether a text can be written in the encoding as it stands; the line breaks are the file's
-// to lay out. The message says why not.
-bool checkText(const PaymentOrder& o, std::string_view field, std::string_view text, ExchangeEncoding e,
-               std::string& message) {
+// to lay out. The fault says why not.
+bool checkText(const PaymentOrder& o, ExchangeField field, std::string_view text, ExchangeEncoding e,
+               ExchangeFault& fault) {
     for (char ch : text) {
         const auto b = static_cast<uint8_t>(ch);
         if (b == '\r' || b == '\n') continue;
-        if (b < 0x20 || b == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02Xh", b);
-            message = fieldMessage(o, field, "управляющий знак "_cp.data() + std::string(code) +
-                                                 " нельзя записать в файл обмена."_cp.data());
-            return false;
-        }
-        if (e == ExchangeEncoding::Windows && cp866::toWindows1251(b) < 0) {
-            message = fieldMessage(o, field, "знак \""_cp.data() + std::string(1, ch) +
-                                                 "\" нельзя записать в кодировке Windows-1251."_cp.data());
-            return false;
-        }
+        if (b < 0x20 || b == 0x7F) return refuse(fault, o, field, ExchangeProblem::ControlCharacter, b);
+        if (e == ExchangeEncoding::Windows && cp866::toWindows1251(b) < 0)
+            return refuse(fault, o, field, ExchangeProblem::NotInWindows1251, b);
     }
     return true;
 }
 
-bool checkNumber(const PaymentOrder& o, std::string_view field, int32_t v, std::string& message) {
-    if (v >= 0) return true;
-    message = fieldMessage(o, field, "число меньше нуля."_cp);
-    return false;
+bool checkNumber(const PaymentOrder& o, ExchangeField field, int32_t v, ExchangeFault& fault) {
+    return v >= 0 || refuse(fault, o, field, ExchangeProblem::NegativeField);
 }
 
-bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, std::string& message) {
+bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, ExchangeFault& fault) {
     // What the editor would not store goes to the bank neither, nor an order without what the
     // country's banks want filled in: the order is named, then why.
     if (const std::optional<OrderFault> f = CheckOrderForBank(o)) {
-        message = OrderFaultText(o, *f);
+        refuse(fault, o, ExchangeField::Purpose, ExchangeProblem::OrderRefused);
+        fault.fault = *f;
         return false;
     }
     for (const auto& [p, k] : {std::pair{&o.payer, &kPayerKeys}, std::pair{&o.recipient, &kRecipientKeys}}) {
-        if (!checkText(o, k->name, p->name, e, message) || !checkText(o, k->bank, p->bank, e, message) ||
-            !checkText(o, k->city, p->city, e, message) || !checkNumber(o, k->code, p->code, message) ||
-            !checkNumber(o, k->account, p->accountNo, message) || !checkNumber(o, k->bankCode, p->bankCode, message))
+        if (!checkText(o, k->name, p->name, e, fault) || !checkText(o, k->bank, p->bank, e, fault) ||
+            !checkText(o, k->city, p->city, e, fault) || !checkNumber(o, k->code, p->code, fault) ||
+            !checkNumber(o, k->account, p->accountNo, fault) || !checkNumber(o, k->bankCode, p->bankCode, fault))
             return false;
     }
-    return checkText(o, "Назначение платежа"_cp, o.purpose, e, message);
+    return checkText(o, ExchangeField::Purpose, o.purpose, e, fault);
 }
 
 class ImageWriter {
@@ -203,18 +191,13 @@ IoStatus saveImage(const std::string& path, std::string_view image) {
 
 // ---- reading ----
 
-std::string lineMessage(int line, std::string_view what) {
-    std::string m = "\x03Строка "_cp.data() + std::to_string(line) + ": ";
-    m += what;
-    return m;
-}
-
-std::string keyMessage(int line, std::string_view k, std::string_view what) {
-    std::string m = lineMessage(line, "ключ ~"_cp);
-    m += k;
-    m += "~ ";
-    m += what;
-    return m;
+bool lineFault(ExchangeFault& fault, int line, ExchangeProblem what, std::string_view key = {}, uint8_t byte = 0) {
+    fault = ExchangeFault{};
+    fault.what = what;
+    fault.line = line;
+    fault.key = key;
+    fault.byte = byte;
+    return false;
 }
 
 struct RawLine {
@@ -223,15 +206,13 @@ struct RawLine {
 };
 
 // The lines of the image, each of which must end with CR LF.
-bool splitLines(std::string_view bytes, std::vector<RawLine>& lines, std::string& message) {
+bool splitLines(std::string_view bytes, std::vector<RawLine>& lines, ExchangeFault& fault) {
     int number = 0;
     while (!bytes.empty()) {
         ++number;
         const std::size_t end = bytes.find_first_of("\r\n");
-        if (end == std::string_view::npos || bytes.compare(end, 2, kCrLf) != 0) {
-            message = lineMessage(number, "строка не кончается знаками CR LF."_cp);
-            return false;
-        }
+        if (end == std::string_view::npos || bytes.compare(end, 2, kCrLf) != 0)
+            return lineFault(fault, number, ExchangeProblem::NoCrLf);
         lines.push_back({number, bytes.substr(0, end)});
         bytes.remove_prefix(end + 2);
     }
@@ -253,7 +234,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The encoding is declared on a line of its own, whose key is written in that encoding.
-bool findEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, std::string& message) {
+bool findEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, ExchangeFault& fault) {
     for (const RawLine& l : lines) {
         for (ExchangeEncoding candidate : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
             const std::string k = encodedKey(kEncodingKey, candidate);
@@ -262,34 +243,22 @@ bool findEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, std::s
             std::optional<ExchangeEncoding> named;
             for (ExchangeEncoding n : {ExchangeEncoding::Windows, ExchangeEncoding::Dos})
                 if (equalsIgnoringCase(value, ExchangeEncodingName(n))) named = n;
-            if (!named) {
-                message = keyMessage(l.number, kEncodingKey, "- не Windows и не DOS."_cp);
-                return false;
-            }
-            if (*named != candidate) {
-                message = keyMessage(l.number, kEncodingKey, "записан не в той кодировке, что в нем названа."_cp);
-                return false;
-            }
+            if (!named) return lineFault(fault, l.number, ExchangeProblem::UnknownEncoding, kEncodingKey);
+            if (*named != candidate) return lineFault(fault, l.number, ExchangeProblem::EncodingMismatch, kEncodingKey);
             e = candidate;
             return true;
         }
     }
-    message = "\x03В файле нет строки ~Кодировка~."_cp;
-    return false;
+    return lineFault(fault, 0, ExchangeProblem::NoEncodingLine, kEncodingKey);
 }
 
-bool decodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, std::string& message) {
+bool decodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, ExchangeFault& fault) {
     text.clear();
     for (char ch : l.bytes) {
         const auto b = static_cast<uint8_t>(ch);
         int c = e == ExchangeEncoding::Windows ? cp866::fromWindows1251(b) : b;
         if (b < 0x20 || b == 0x7F) c = -1;
-        if (c < 0) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02Xh", b);
-            message = lineMessage(l.number, "знак с кодом "_cp.data() + std::string(code) + " не прочесть."_cp.data());
-            return false;
-        }
+        if (c < 0) return lineFault(fault, l.number, ExchangeProblem::UnreadableCharacter, {}, b);
         text += static_cast<char>(c);
     }
     return true;
@@ -308,7 +277,7 @@ struct Section {
 
 class OrderBuilder {
 public:
-    OrderBuilder(const Section& s, std::string& message) : s_(s), message_(message) {}
+    OrderBuilder(const Section& s, ExchangeFault& fault) : s_(s), fault_(fault) {}
 
     const Value* find(std::string_view k) const {
         auto it = s_.values.find(std::string(k));
@@ -317,7 +286,7 @@ public:
     const Value* required(std::string_view k) {
         const Value* v = find(k);
         if (!v || v->text.empty()) {
-            message_ = lineMessage(s_.line, "в документе нет ключа ~"_cp.data() + std::string(k) + "~.");
+            lineFault(fault_, s_.line, ExchangeProblem::MissingKey, k);
             return nullptr;
         }
         return v;
@@ -325,29 +294,17 @@ public:
     bool integer(const Value& v, std::string_view k, int32_t& out) {
         const char* end = v.text.data() + v.text.size();
         auto [p, ec] = std::from_chars(v.text.data(), end, out);
-        if (ec == std::errc::result_out_of_range) {
-            message_ = keyMessage(v.line, k, "- число, которое не помещается в поле поручения."_cp);
-            return false;
-        }
-        if (ec != std::errc() || p != end) {
-            message_ = keyMessage(v.line, k, "- не число."_cp);
-            return false;
-        }
+        if (ec == std::errc::result_out_of_range) return lineFault(fault_, v.line, ExchangeProblem::NumberTooLarge, k);
+        if (ec != std::errc() || p != end) return lineFault(fault_, v.line, ExchangeProblem::NotANumber, k);
         // The desk never writes one, and an order holds none the editor would take.
-        if (out < 0) {
-            message_ = keyMessage(v.line, k, "- число меньше нуля."_cp);
-            return false;
-        }
+        if (out < 0) return lineFault(fault_, v.line, ExchangeProblem::NegativeNumber, k);
         return true;
     }
     bool text(std::string_view k, std::size_t max, std::string& out) {
         out.clear();
         const Value* v = find(k);
         if (!v) return true;
-        if (v->text.size() > max) {
-            message_ = keyMessage(v->line, k, "- текст длиннее, чем хранит поручение."_cp);
-            return false;
-        }
+        if (v->text.size() > max) return lineFault(fault_, v->line, ExchangeProblem::TextTooLong, k);
         out = v->text;
         return true;
     }
@@ -368,8 +325,7 @@ public:
             out = MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
             if (realDate(out)) return true;
         }
-        message_ = keyMessage(v->line, kDateKey, "- не дата ДД.ММ.ГГГГ."_cp);
-        return false;
+        return lineFault(fault_, v->line, ExchangeProblem::NotADate, kDateKey);
     }
     bool sum(Real6& out) {
         const Value* v = required(kSumKey);
@@ -383,8 +339,7 @@ public:
                             (point == std::string::npos || (decimals >= 1 && decimals <= 2));
         const RealConversion r = shaped ? ValReal(t) : RealConversion{0, 1};
         if (r.code == 0 && Real6::tryFrom(r.value, out)) return true;
-        message_ = keyMessage(v->line, kSumKey, "- не сумма с точкой и двумя знаками после нее."_cp);
-        return false;
+        return lineFault(fault_, v->line, ExchangeProblem::NotASum, kSumKey);
     }
     bool party(std::string_view p, PartyRequisites& out) {
         std::string name;
@@ -404,10 +359,7 @@ public:
         out.clear();
         const Value* v = find(k);
         if (!v || v->text.empty()) return true;
-        if (v->text.size() > 20 || !AllDigits(v->text)) {
-            message_ = keyMessage(v->line, k, "- не цифры (их не больше 20)."_cp);
-            return false;
-        }
+        if (v->text.size() > 20 || !AllDigits(v->text)) return lineFault(fault_, v->line, ExchangeProblem::NotDigits, k);
         out = v->text;
         return true;
     }
@@ -416,10 +368,8 @@ public:
             return false;
         std::string priority;
         if (!digits("Очередность"_cp, priority)) return false;
-        if (priority.size() > 1 || (!priority.empty() && (priority[0] < '1' || priority[0] > '5'))) {
-            message_ = keyMessage(find("Очередность"_cp)->line, "Очередность"_cp, "- не цифра от 1 до 5."_cp);
-            return false;
-        }
+        if (priority.size() > 1 || (!priority.empty() && (priority[0] < '1' || priority[0] > '5')))
+            return lineFault(fault_, find("Очередность"_cp)->line, ExchangeProblem::NotAPriority, "Очередность"_cp);
         o.priority = priority.empty() ? 0 : static_cast<uint8_t>(priority[0] - '0');
         return true;
     }
@@ -430,10 +380,8 @@ public:
             if (!k.starts_with(kPurposeKey) || k.size() == kPurposeKey.size()) continue;
             int32_t n = 0;
             if (!integer(Value{k.substr(kPurposeKey.size()), v.line}, k, n)) return false;
-            if (n < 1 || static_cast<std::size_t>(n) > kPurposeMax / 2 + 1) {
-                message_ = keyMessage(v.line, k, "- нет строки назначения с таким номером."_cp);
-                return false;
-            }
+            if (n < 1 || static_cast<std::size_t>(n) > kPurposeMax / 2 + 1)
+                return lineFault(fault_, v.line, ExchangeProblem::NoSuchPurposeLine, k);
             if (lines.size() < static_cast<std::size_t>(n)) lines.resize(static_cast<std::size_t>(n));
             lines[static_cast<std::size_t>(n - 1)] = v.text;
         }
@@ -444,8 +392,7 @@ public:
             out += lines[i];
         }
         if (out.size() <= kPurposeMax) return true;
-        message_ = lineMessage(s_.line, "назначение платежа длиннее, чем хранит поручение."_cp);
-        return false;
+        return lineFault(fault_, s_.line, ExchangeProblem::PurposeTooLong);
     }
     bool build(PaymentOrder& o) {
         const Value* n = required(kNumberKey);
@@ -456,9 +403,8 @@ public:
         // What the desk would not send (an amount the form cannot hold, a purpose too long for
         // it) does not pass the check either: the section is named, then why.
         if (const std::optional<OrderFault> f = CheckOrder(o)) {
-            std::string_view why = f->text;
-            if (!why.empty() && why.front() == '\x03') why.remove_prefix(1);  // one centring mark, the line's
-            message_ = lineMessage(s_.line, why);
+            lineFault(fault_, s_.line, ExchangeProblem::OrderRefusedAtLine);
+            fault_.fault = *f;
             return false;
         }
         return true;
@@ -466,7 +412,7 @@ public:
 
 private:
     const Section& s_;
-    std::string& message_;
+    ExchangeFault& fault_;
 };
 
 }  // namespace
@@ -483,14 +429,15 @@ std::vector<PaymentOrder> OrdersToExport(const OrderList& list, bool markedOnly)
 }
 
 bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options, std::string& image,
-                       std::string& message) {
+                       ExchangeFault& fault) {
     image.clear();
+    fault = ExchangeFault{};
     if (orders.empty()) {
-        message = "\x03Нет поручений для выгрузки в банк."_cp;
+        fault.what = ExchangeProblem::NoOrders;
         return false;
     }
     for (const PaymentOrder& o : orders)
-        if (!checkOrder(o, options.encoding, message)) return false;
+        if (!checkOrder(o, options.encoding, fault)) return false;
 
     ImageWriter w(options.encoding);
     w.line(kFileMark);
@@ -520,35 +467,35 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 }
 
 IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                           const ExchangeOptions& options, std::string& message) {
+                           const ExchangeOptions& options, ExchangeFault& fault) {
     std::string image;
-    if (!ExchangeFileImage(orders, options, image, message)) return IoStatus::BadData;
+    if (!ExchangeFileImage(orders, options, image, fault)) return IoStatus::BadData;
     const IoStatus status = saveImage(path, image);
-    if (status != IoStatus::Ok) message = writeErrorText(cp866::fromUtf8(path));
+    if (status != IoStatus::Ok) {
+        fault = ExchangeFault{};
+        fault.what = ExchangeProblem::Unwritten;
+    }
     return status;
 }
 
-IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::string& message) {
+namespace {
+
+bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
     out = ExchangeFile{};
+    fault = ExchangeFault{};
     std::vector<RawLine> raw;
-    if (!splitLines(bytes, raw, message)) return IoStatus::BadData;
-    if (raw.empty() || raw.front().bytes != kFileMark) {
-        message = "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp;
-        return IoStatus::BadSignature;
-    }
-    if (!findEncoding(raw, out.encoding, message)) return IoStatus::BadData;
+    if (!splitLines(bytes, raw, fault)) return false;
+    if (raw.empty() || raw.front().bytes != kFileMark) return lineFault(fault, 1, ExchangeProblem::NotAnExchangeFile);
+    if (!findEncoding(raw, out.encoding, fault)) return false;
 
     enum class In { Header, Document, Accounts, Done } in = In::Header;
     Section section;
     std::string text;
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const RawLine& l = raw[i];
-        if (!decodeLine(l, out.encoding, text, message)) return IoStatus::BadData;
+        if (!decodeLine(l, out.encoding, text, fault)) return false;
         if (text.empty()) continue;
-        if (in == In::Done) {
-            message = lineMessage(l.number, "строка после КонецФайла."_cp);
-            return IoStatus::BadData;
-        }
+        if (in == In::Done) return lineFault(fault, l.number, ExchangeProblem::LineAfterEnd);
         const std::size_t eq = text.find('=');
         const std::string k = text.substr(0, eq);
         const std::string v = eq == std::string::npos ? std::string() : text.substr(eq + 1);
@@ -560,8 +507,7 @@ IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::strin
             if (marker && k == kAccountSectionEnd) {
                 in = In::Header;
             } else if (cutShort) {
-                message = lineMessage(l.number, "раздел счета не закончен строкой КонецРасчСчет."_cp);
-                return IoStatus::BadData;
+                return lineFault(fault, l.number, ExchangeProblem::AccountSectionOpen);
             }
             continue;
         }
@@ -570,18 +516,15 @@ IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::strin
                 in = In::Header;
                 if (section.kind != kPaymentOrder) continue;
                 PaymentOrder o;
-                OrderBuilder b(section, message);
-                if (!b.build(o)) return IoStatus::BadData;
+                OrderBuilder b(section, fault);
+                if (!b.build(o)) return false;
                 out.orders.push_back(std::move(o));
             } else if (cutShort) {
-                message = lineMessage(l.number, "документ не закончен строкой КонецДокумента."_cp);
-                return IoStatus::BadData;
+                return lineFault(fault, l.number, ExchangeProblem::DocumentOpen);
             } else if (marker) {
-                message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
-                return IoStatus::BadData;
+                return lineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
             } else if (!section.values.emplace(k, Value{v, l.number}).second) {
-                message = keyMessage(l.number, k, "повторяется в документе."_cp);
-                return IoStatus::BadData;
+                return lineFault(fault, l.number, ExchangeProblem::RepeatedKey, k);
             }
             continue;
         }
@@ -593,27 +536,30 @@ IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, std::strin
         } else if (marker && k == kAccountSection) {
             in = In::Accounts;
         } else if (marker) {
-            message = lineMessage(l.number, "нет знака = между ключом и значением."_cp);
-            return IoStatus::BadData;
+            return lineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
         } else {
             out.header.emplace_back(k, v);
         }
     }
-    if (in != In::Done) {
-        message = "\x03Файл кончается без строки ~КонецФайла~."_cp;
-        return IoStatus::BadData;
-    }
-    return IoStatus::Ok;
+    if (in != In::Done) return lineFault(fault, 0, ExchangeProblem::NoFileEnd, kFileEnd);
+    return true;
 }
 
-IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, std::string& message) {
-    const std::string name = cp866::fromUtf8(path);
+}  // namespace
+
+IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
+    if (parse(bytes, out, fault)) return IoStatus::Ok;
+    return fault.what == ExchangeProblem::NotAnExchangeFile ? IoStatus::BadSignature : IoStatus::BadData;
+}
+
+IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault) {
+    fault = ExchangeFault{};
+    fault.what = ExchangeProblem::Unreadable;
     // A FIFO or a device given by mistake must not hang: only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        message = loadErrorText(name);
         return IoStatus::OpenError;
     }
     std::string bytes;
@@ -623,14 +569,11 @@ IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, std::strin
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            message = loadErrorText(name);
             return IoStatus::ReadError;
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    const IoStatus status = ParseExchangeFile(bytes, out, message);
-    if (status != IoStatus::Ok) message = "\x03Файл ~"_cp.data() + name + "~:\r" + message;
-    return status;
+    return ParseExchangeFile(bytes, out, fault);
 }

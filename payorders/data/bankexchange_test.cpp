@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <variant>
 
 #include "core/cp866.h"
 #include "core/real6.h"
@@ -328,8 +329,8 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
                                             std::tuple{ExchangeEncoding::Dos, "CP866", "DOS"}}) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
-        std::string message;
-        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), message), IoStatus::Ok) << cp866::toUtf8(message);
+        ExchangeFault fault;
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), fault), IoStatus::Ok) << static_cast<int>(fault.what);
         const IndependentRead r = readIndependently(readBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -353,10 +354,11 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
 
 TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
     for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
-        std::string image, message;
-        ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, message)) << cp866::toUtf8(message);
+        std::string image;
+        ExchangeFault fault;
+        ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, fault)) << static_cast<int>(fault.what);
         ExchangeFile read;
-        ASSERT_EQ(ParseExchangeFile(image, read, message), IoStatus::Ok) << cp866::toUtf8(message);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         EXPECT_EQ(read.encoding, e);
         ASSERT_EQ(read.orders.size(), demo().size());
         for (std::size_t i = 0; i < demo().size(); ++i) {
@@ -383,8 +385,9 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
 TEST_F(DemoList, APurposeOfThreeLinesIsOneLineAndThreeNumberedLines) {
     const PaymentOrder& first = demo()[0];
     ASSERT_EQ(std::count(first.purpose.begin(), first.purpose.end(), '\n'), 2);
-    std::string image, message;
-    ASSERT_TRUE(ExchangeFileImage({first}, options(ExchangeEncoding::Dos), image, message));
+    std::string image;
+    ExchangeFault fault;
+    ASSERT_TRUE(ExchangeFileImage({first}, options(ExchangeEncoding::Dos), image, fault));
     const IndependentRead r = readIndependently(image, "CP866");
     ASSERT_EQ(r.sections.size(), 1u);
     const Section& s = r.sections[0];
@@ -406,8 +409,9 @@ TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
     for (auto [typed, written] : cases) {
         PaymentOrder o = demo()[1];
         o.amount = *Real6::from(ValReal(typed).value);
-        std::string image, message;
-        ASSERT_TRUE(ExchangeFileImage({o}, options(ExchangeEncoding::Windows), image, message));
+        std::string image;
+        ExchangeFault fault;
+        ASSERT_TRUE(ExchangeFileImage({o}, options(ExchangeEncoding::Windows), image, fault));
         const IndependentRead r = readIndependently(image, "CP1251");
         ASSERT_EQ(r.sections.size(), 1u);
         EXPECT_EQ(r.sections[0].at("Сумма"), written) << typed;
@@ -443,8 +447,9 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
     for (auto [encoding, codePage] : {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
         SCOPED_TRACE(codePage);
-        std::string image, message;
-        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, options(encoding), image, message)) << cp866::toUtf8(message);
+        std::string image;
+        ExchangeFault fault;
+        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, options(encoding), image, fault)) << static_cast<int>(fault.what);
         const IndependentRead r = readIndependently(image, codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -498,7 +503,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
         // Our own reader takes every requisite back, and the old fields hold what of them fits.
         ExchangeFile read;
-        ASSERT_EQ(ParseExchangeFile(image, read, message), IoStatus::Ok) << cp866::toUtf8(message);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         PartyRequisites payer = edge.payer, recipient = edge.recipient;
         payer.name = cp("ООО \"Альфа\" филиал N 2");
         payer.secondNo = recipient.secondNo = 0;  // not in the file
@@ -519,27 +524,27 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     struct Case {
         const char* what;
         void (*spoil)(PaymentOrder&);
-        const char* field;                // as the message names it
-        bool dosToo;                      // refused in cp866 as well
+        std::variant<ExchangeField, OrderField> field;  // the field the refusal names
+        bool dosToo;                                    // refused in cp866 as well
     };
     const Case cases[] = {
-        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += cp("\r\n√2"); }, "Назначение платежа", false},
-        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = cp("╔Банк"); }, "Банк плательщика", false},
-        {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, "Город банка получателя", true},
-        {"the 31st of February", [](PaymentOrder& o) { o.date = MakeDate(31, 2, 2002); }, "Дата", true},
-        {"a negative sum", [](PaymentOrder& o) { o.amount = Real6::saturate(-5); }, "Сумма", true},
-        {"no sum", [](PaymentOrder& o) { o.amount = Real6(); }, "Сумма", true},
-        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = Real6::saturate(0.004L); }, "Сумма", true},
-        {"more than the form's box", [](PaymentOrder& o) { o.amount = Real6::saturate(10000000); }, "Сумма", true},
-        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = Real6::saturate(9999999.995L); }, "Сумма", true},
-        {"the year 26", [](PaymentOrder& o) { o.date = MakeDate(31, 1, 26); }, "Дата", true},
-        {"the year 2100", [](PaymentOrder& o) { o.date = MakeDate(1, 1, 2100); }, "Дата", true},
-        {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; }, "Назначение платежа", true},
-        {"a purpose line of 55", [](PaymentOrder& o) { o.purpose = std::string(55, 'x'); }, "Назначение платежа", true},
+        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += cp("\r\n√2"); }, ExchangeField::Purpose, false},
+        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = cp("╔Банк"); }, ExchangeField::PayerBank, false},
+        {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, ExchangeField::RecipientCity, true},
+        {"the 31st of February", [](PaymentOrder& o) { o.date = MakeDate(31, 2, 2002); }, OrderField::Date, true},
+        {"a negative sum", [](PaymentOrder& o) { o.amount = Real6::saturate(-5); }, OrderField::Amount, true},
+        {"no sum", [](PaymentOrder& o) { o.amount = Real6(); }, OrderField::Amount, true},
+        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = Real6::saturate(0.004L); }, OrderField::Amount, true},
+        {"more than the form's box", [](PaymentOrder& o) { o.amount = Real6::saturate(10000000); }, OrderField::Amount, true},
+        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = Real6::saturate(9999999.995L); }, OrderField::Amount, true},
+        {"the year 26", [](PaymentOrder& o) { o.date = MakeDate(31, 1, 26); }, OrderField::Date, true},
+        {"the year 2100", [](PaymentOrder& o) { o.date = MakeDate(1, 1, 2100); }, OrderField::Date, true},
+        {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; }, OrderField::Purpose, true},
+        {"a purpose line of 55", [](PaymentOrder& o) { o.purpose = std::string(55, 'x'); }, OrderField::Purpose, true},
         {"a purpose of 211 on one line", [](PaymentOrder& o) {
              o.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" + std::string(46, 'd');
-         }, "Назначение платежа", true},
-        {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, "N° счета получателя", true},
+         }, OrderField::Purpose, true},
+        {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, ExchangeField::RecipientAccount, true},
     };
     const fs::path file = dir / "OUT.TXT";
     for (const Case& c : cases) {
@@ -547,17 +552,22 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         std::vector<PaymentOrder> orders = demo();
         c.spoil(orders[3]);
         for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
-            std::string message;
-            const IoStatus written = WriteExchangeFile(file.string(), orders, options(e), message);
+            ExchangeFault fault;
+            const IoStatus written = WriteExchangeFile(file.string(), orders, options(e), fault);
             if (e == ExchangeEncoding::Dos && !c.dosToo) {
-                EXPECT_EQ(written, IoStatus::Ok) << cp866::toUtf8(message);
+                EXPECT_EQ(written, IoStatus::Ok) << static_cast<int>(fault.what);
                 fs::remove(file);
                 continue;
             }
             EXPECT_EQ(written, IoStatus::BadData);
-            const std::string shown = cp866::toUtf8(message);
-            EXPECT_NE(shown.find("Поручение N° 4"), std::string::npos) << shown;
-            EXPECT_NE(shown.find("~" + std::string(c.field) + "~"), std::string::npos) << shown;
+            EXPECT_EQ(fault.number, 4);
+            if (const OrderField* f = std::get_if<OrderField>(&c.field)) {
+                EXPECT_EQ(fault.what, ExchangeProblem::OrderRefused);
+                EXPECT_EQ(fault.fault.field, *f);
+            } else {
+                EXPECT_NE(fault.what, ExchangeProblem::OrderRefused);
+                EXPECT_EQ(fault.field, std::get<ExchangeField>(c.field));
+            }
             EXPECT_TRUE(filesInDir().empty());
         }
     }
@@ -565,9 +575,10 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::ofstream(file, std::ios::binary) << "old";
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += cp("■");
-    std::string message;
-    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), message), IoStatus::BadData);
-    EXPECT_NE(cp866::toUtf8(message).find("знак \"■\""), std::string::npos);
+    ExchangeFault fault;
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault), IoStatus::BadData);
+    EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
+    EXPECT_EQ(fault.byte, static_cast<uint8_t>(cp("■")[0]));
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 }
@@ -576,32 +587,35 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     const fs::path file = dir / "OUT.TXT";
     std::ofstream(file, std::ios::binary) << std::string(100000, 'x');
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    std::string message, image;
-    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message), IoStatus::Ok);
-    ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, message));
+    std::string image;
+    ExchangeFault fault;
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault), IoStatus::Ok);
+    ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, fault));
     EXPECT_EQ(readBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 
     // A directory, a pipe (a device's kind: never /dev/null itself, which a faulty save run as
     // root would replace for the whole machine), a folder that is not there: nothing is
-    // written, the message says so.
+    // written, the fault says so.
     fs::create_directories(dir / "SUB.TXT");
     ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
     for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
-        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), message),
+        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault),
                   IoStatus::OpenError);
-        EXPECT_NE(cp866::toUtf8(message).find("Ошибка при записи файла"), std::string::npos);
+        EXPECT_EQ(fault.what, ExchangeProblem::Unwritten);  // the file's write error
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
     EXPECT_TRUE(fs::is_fifo(dir / "PIPE.TXT"));
     EXPECT_EQ(filesInDir().size(), 3u);
-    EXPECT_FALSE(ExchangeFileImage({}, options(ExchangeEncoding::Windows), image, message));
+    EXPECT_FALSE(ExchangeFileImage({}, options(ExchangeEncoding::Windows), image, fault));
+    EXPECT_EQ(fault.what, ExchangeProblem::NoOrders);
 }
 
 TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
-    std::string good, message;
-    ASSERT_TRUE(ExchangeFileImage({demo()[0]}, options(ExchangeEncoding::Windows), good, message));
+    std::string good;
+    ExchangeFault fault;
+    ASSERT_TRUE(ExchangeFileImage({demo()[0]}, options(ExchangeEncoding::Windows), good, fault));
     auto w = [](std::string_view utf8) {  // a text as the Windows-1251 file holds it
         std::string s;
         for (char c : cp(utf8)) s += static_cast<char>(cp866::toWindows1251(static_cast<uint8_t>(c)));
@@ -610,58 +624,77 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
     struct Case {
         const char* what;
         std::string from, to;
-        const char* says;
+        ExchangeProblem problem;
+        int line = 0;               // 0: not asked
+        const char* key = nullptr;  // nullptr: not asked
+        uint8_t byte = 0;
         IoStatus status = IoStatus::BadData;
     };
+    using P = ExchangeProblem;
     const Case cases[] = {
-        {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), "Строка 12: строка не кончается"},
-        {"not an exchange file", "1CClientBankExchange", "1CClientBank", "первая строка", IoStatus::BadSignature},
-        {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), "нет строки ~Кодировка~"},
-        {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), "Строка 3: ключ ~Кодировка~ записан не в той"},
-        {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), "Строка 15: ключ ~Сумма~"},
-        {"no such day", w("Дата=03.12.2002\r"), w("Дата=32.12.2002\r"), "Строка 14: ключ ~Дата~"},
+        {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), P::NoCrLf, 12},
+        {"not an exchange file", "1CClientBankExchange", "1CClientBank", P::NotAnExchangeFile, 1, nullptr, 0,
+         IoStatus::BadSignature},
+        {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), P::NoEncodingLine},
+        {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), P::EncodingMismatch, 3, "Кодировка"},
+        {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), P::NotASum, 15, "Сумма"},
+        {"no such day", w("Дата=03.12.2002\r"), w("Дата=32.12.2002\r"), P::NotADate, 14, "Дата"},
         // Points and signs where digits belong: refused with the line, never an exception.
-        {"a point for a digit", w("Дата=03.12.2002\r"), w("Дата=.1.12.2002\r"), "Строка 14: ключ ~Дата~ - не дата"},
-        {"a sign in the year", w("Дата=03.12.2002\r"), w("Дата=03.12.-002\r"), "Строка 14: ключ ~Дата~ - не дата"},
-        {"points only", w("Дата=03.12.2002\r"), w("Дата=..........\r"), "Строка 14: ключ ~Дата~ - не дата"},
-        {"a blank in the month", w("Дата=03.12.2002\r"), w("Дата=03. 2.2002\r"), "Строка 14: ключ ~Дата~ - не дата"},
-        {"a sum of points", w("Сумма=2570.00"), w("Сумма=."), "Строка 15: ключ ~Сумма~"},
-        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), "Строка 12: В поле ~Сумма~ - не больше"},
-        {"a sign for a bank code", w("ПлательщикБИК="), w("ПлательщикБИК=-"), "ключ ~ПлательщикБИК~ - не цифры"},
-        {"a negative number", w("Номер=1\r"), w("Номер=-1\r"), "Строка 13: ключ ~Номер~ - число меньше нуля"},
-        {"no number", w("Номер=1\r"), w("Номер=\r"), "Строка 12: в документе нет ключа ~Номер~"},
-        {"a repeated key", w("ВидОплаты=01"), w("Сумма=1.00"), "ключ ~Сумма~ повторяется"},
-        {"a letter in an account", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=12700101270O4518"), "~ПлательщикСчет~ - не цифры"},
-        {"an account of 21 digits", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=127001012700451800000"), "не больше 20"},
-        {"a priority of 7", w("Очередность="), w("Очередность=7"), "~Очередность~ - не цифра от 1 до 5"},
-        {"an unclosed section", w("КонецДокумента"), w("Х=1"), "Строка 45: документ не закончен"},
-        {"no end of file", w("КонецФайла\r\n"), "", "без строки ~КонецФайла~"},
-        {"a line after the end", w("КонецФайла\r\n"), w("КонецФайла\r\nX=1\r\n"), "после КонецФайла"},
-        {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), "знак с кодом 98h"},
-        {"a line with no key", w("ВидОплаты=01"), w("ВидОплаты"), "нет знака ="},
+        {"a point for a digit", w("Дата=03.12.2002\r"), w("Дата=.1.12.2002\r"), P::NotADate, 14, "Дата"},
+        {"a sign in the year", w("Дата=03.12.2002\r"), w("Дата=03.12.-002\r"), P::NotADate, 14, "Дата"},
+        {"points only", w("Дата=03.12.2002\r"), w("Дата=..........\r"), P::NotADate, 14, "Дата"},
+        {"a blank in the month", w("Дата=03.12.2002\r"), w("Дата=03. 2.2002\r"), P::NotADate, 14, "Дата"},
+        {"a sum of points", w("Сумма=2570.00"), w("Сумма=."), P::NotASum, 15, "Сумма"},
+        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), P::OrderRefusedAtLine, 12},
+        {"a sign for a bank code", w("ПлательщикБИК="), w("ПлательщикБИК=-"), P::NotDigits, 0, "ПлательщикБИК"},
+        {"a negative number", w("Номер=1\r"), w("Номер=-1\r"), P::NegativeNumber, 13, "Номер"},
+        {"no number", w("Номер=1\r"), w("Номер=\r"), P::MissingKey, 12, "Номер"},
+        {"a repeated key", w("ВидОплаты=01"), w("Сумма=1.00"), P::RepeatedKey, 0, "Сумма"},
+        {"a letter in an account", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=12700101270O4518"), P::NotDigits, 0, "ПлательщикСчет"},
+        {"an account of 21 digits", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=127001012700451800000"), P::NotDigits, 0, "ПлательщикСчет"},
+        {"a priority of 7", w("Очередность="), w("Очередность=7"), P::NotAPriority, 0, "Очередность"},
+        {"an unclosed section", w("КонецДокумента"), w("Х=1"), P::DocumentOpen, 45},
+        {"no end of file", w("КонецФайла\r\n"), "", P::NoFileEnd},
+        {"a line after the end", w("КонецФайла\r\n"), w("КонецФайла\r\nX=1\r\n"), P::LineAfterEnd},
+        {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), P::UnreadableCharacter, 0, nullptr, 0x98},
+        {"a line with no key", w("ВидОплаты=01"), w("ВидОплаты"), P::NoEqualsSign},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(good.find(c.from), std::string::npos);
         ExchangeFile read;
-        EXPECT_EQ(ParseExchangeFile(replaced(good, c.from, c.to), read, message), c.status);
-        EXPECT_NE(cp866::toUtf8(message).find(c.says), std::string::npos) << cp866::toUtf8(message);
+        EXPECT_EQ(ParseExchangeFile(replaced(good, c.from, c.to), read, fault), c.status);
+        EXPECT_EQ(fault.what, c.problem) << static_cast<int>(fault.what);
+        if (c.line) {
+            EXPECT_EQ(fault.line, c.line);
+        }
+        if (c.key) {
+            EXPECT_EQ(fault.key, cp(c.key));
+        }
+        if (c.byte) {
+            EXPECT_EQ(fault.byte, c.byte);
+        }
+        // The order the document holds, refused as the export would refuse it.
+        if (c.problem == P::OrderRefusedAtLine) {
+            EXPECT_EQ(fault.fault.rule, OrderRule::AmountTooLarge);
+        }
     }
-    // From the file: the name is in the message; other documents and account sections are passed over.
+    // From the file: what is wrong with it, or that it is not read at all; other documents and
+    // account sections are passed over.
     const fs::path file = dir / "IN.TXT";
     std::ofstream(file, std::ios::binary)
         << replaced(good, w("\r\nДокумент=Платежное поручение\r\n"),
                     w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
                       "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
     ExchangeFile read;
-    ASSERT_EQ(ReadExchangeFile(file.string(), read, message), IoStatus::Ok) << cp866::toUtf8(message);
+    ASSERT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
     ASSERT_EQ(read.orders.size(), 1u);
     EXPECT_EQ(read.orders[0].number, 1);
     std::ofstream(file, std::ios::binary) << "1CClientBankExchange\r\n";
-    EXPECT_EQ(ReadExchangeFile(file.string(), read, message), IoStatus::BadData);
-    EXPECT_NE(cp866::toUtf8(message).find("Файл ~" + file.string() + "~"), std::string::npos);
-    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, message), IoStatus::OpenError);
-    EXPECT_NE(cp866::toUtf8(message).find("Ошибка загрузки файла"), std::string::npos);
+    EXPECT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::BadData);
+    EXPECT_EQ(fault.what, ExchangeProblem::NoEncodingLine);
+    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, fault), IoStatus::OpenError);
+    EXPECT_EQ(fault.what, ExchangeProblem::Unreadable);  // the file's load error
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "payorders/data/orderfault.h"
 #include "payorders/data/paymentorder.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
@@ -28,19 +29,6 @@ std::vector<std::string_view> TextLines(std::string_view s);
 // The text on one line: its non-empty lines, without their trailing blanks, joined by a blank.
 std::string OneLine(std::string_view s);
 
-enum class OrderField {
-    Amount, Date, Purpose,
-    // today's requisites, the payer's and the recipient's
-    PayerAccount, PayerBankId, PayerInn, PayerKpp, PayerCorrAccount,
-    RecipientAccount, RecipientBankId, RecipientInn, RecipientKpp, RecipientCorrAccount,
-    PaymentCode, Priority, PaymentKind,
-};
-
-struct OrderFault {
-    OrderField field;
-    std::string text;  // cp866, with the message box marks; names the field
-};
-
 // The first rule the order breaks, in the order amount, date, purpose, today's requisites (those
 // filled in, against the profile); nullopt when none.
 std::optional<OrderFault> CheckOrder(const PaymentOrder& order, const CountryProfile& profile = ActiveProfile());
@@ -57,16 +45,12 @@ std::optional<OrderFault> CheckOrderForForm(const PaymentOrder& order, OrderForm
                                             const CountryProfile& profile = ActiveProfile());
 // Today's requisites that are filled in, each against the profile.
 std::optional<OrderFault> CheckRequisites(const PaymentOrder& order, const CountryProfile& profile);
-// The field's name as the messages give it ("ИНН плательщика").
-std::string_view OrderFieldName(OrderField field);
-// The first order of several that breaks a rule, as a message box text that names it
-// ("Поручение N° 4:" and the fault); nullopt when every order may leave the desk. The export
-// and the print ask it: a list file may hold orders that no editor made.
-std::optional<std::string> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
+// The first order of several that breaks a rule, with its number; nullopt when every order may
+// leave the desk. The export and the print ask it: a list file may hold orders that no editor
+// made.
+std::optional<NumberedFault> OrdersFault(const std::vector<PaymentOrder>& orders, bool forBank = false);
 // The same for a print on the form.
-std::optional<std::string> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
-// The message of a fault of one order, named by its number.
-std::string OrderFaultText(const PaymentOrder& order, const OrderFault& fault);
+std::optional<NumberedFault> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
 
 // Each part alone, for the editor's checks while the rest is still being typed.
 std::optional<OrderFault> CheckAmount(const Real6& amount);

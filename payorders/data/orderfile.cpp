@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
 #include "core/lebytes.h"
 #include "core/safesave.h"
-#include "payorders/data/messagetext.h"
 
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 const std::string_view kRequisitesSignature = "DOR реквизиты"_cp;
@@ -428,34 +428,13 @@ std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* stat
     return list;
 }
 
-// ---- messages ----
-
-std::string notFoundQuestionText(std::string_view name) {
-    return withName("\x03Заданный Вами файл ~"_cp, name, "~ не найден,\r\r\x03Создать новый ?"_cp);
-}
-std::string cannotCreateText(std::string_view name) {
-    return withName("\x03Не могу создать файл ~"_cp, name, "~."_cp);
-}
-std::string loadErrorText(std::string_view name) {
-    return withName("\x03Ошибка загрузки файла ~"_cp, name, "~."_cp);
-}
-std::string writeErrorText(std::string_view name) {
-    return withName("\x03Ошибка при записи файла ~"_cp, name, "~."_cp);
-}
-std::string requisitesIgnoredText(std::string_view name) {
-    return withName("\x03В файле ~"_cp, name,
-                    "~ счета, ИНН и БИК\r\x03не к этим поручениям: их записала\r\x03старая программа. "
-                    "Реквизиты\r\x03нужно ввести заново."_cp);
-}
-std::string saveChangesQuestionText(std::string_view name) {
-    return withName("\x03Вы изменяли файл ~"_cp, name, "~\r\r\x03Сохранить изменения ?"_cp);
-}
-
 // ---- the open list file ----
 
 OrderFile::~OrderFile() { close(); }
 
 std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
+
+OrderFileNotice OrderFile::notice(ListNotice what) const { return OrderFileNotice{what, displayName(), {}, {}}; }
 
 bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
     // Whatever runs short of memory while the file is opened or made is the status of a short
@@ -490,7 +469,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
         errno_ = errno;
         status_ = IoStatus::OpenError;
         if (errno_ != ENOENT) return false;
-        Answer a = ui.confirm ? ui.confirm(notFoundQuestionText(displayName())) : Answer::No;
+        Answer a = ui.confirm ? ui.confirm(notice(ListNotice::NotFound)) : Answer::No;
         if (a != Answer::Yes) return false;
         return create(ui);
     }
@@ -516,13 +495,17 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     if (!readList()) return false;
     if ((block_ == RequisitesBlock::Stale || block_ == RequisitesBlock::Damaged) && ui.error)
-        ui.error(requisitesIgnoredText(displayName()));
+        ui.error(notice(ListNotice::RequisitesIgnored));
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!readOnly_ && ui.error)
-        if (std::string planted = PlantedRescueCopyText(realPath_, displayName()); !planted.empty()) ui.error(planted);
+        if (std::optional<std::string> instead = PlantedRescueCopy(realPath_)) {
+            OrderFileNotice n = notice(ListNotice::PlantedRescueCopy);
+            n.place = *instead;
+            ui.error(n);
+        }
     // Another desk writes the file: its rescue copy is that desk's to offer.
     if (!heldElsewhere_ && RescueCopyIsNewer(realPath_) && ui.confirm &&
-        ui.confirm(RescueCopyQuestion(displayName())) == Answer::Yes)
+        ui.confirm(notice(ListNotice::RescueCopyFound)) == Answer::Yes)
         takeRescueCopy(ui);
     return true;
 }
@@ -538,7 +521,7 @@ void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
     }
     if (!copy) {
         // A damaged copy: the file's own list stays, and the copy until the next save.
-        if (ui.error) ui.error(loadErrorText(cp866::fromUtf8(copyPath)));
+        if (ui.error) ui.error(OrderFileNotice{ListNotice::LoadError, cp866::fromUtf8(copyPath), {}, {}});
         return;
     }
     // The copy is what the file should hold: changed, to be saved into it.
@@ -572,7 +555,9 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
         case WriteLock::HeldElsewhere: break;
     }
     // Another desk writes this file: only reading is offered.
-    Answer a = ui.confirm ? ui.confirm(LockedFileQuestion(displayName(), LockHolderOf(fd_))) : Answer::No;
+    OrderFileNotice question = notice(ListNotice::HeldElsewhere);
+    question.holder = LockHolderOf(fd_);
+    Answer a = ui.confirm ? ui.confirm(question) : Answer::No;
     if (a != Answer::Yes) return false;
     readOnly_ = heldElsewhere_ = true;
     return true;
@@ -597,7 +582,7 @@ bool OrderFile::create(const OrderFileUi& ui) {
     if (!out.renamed()) {
         errno_ = out.error();
         status_ = IoStatus::OpenError;
-        if (ui.error) ui.error(cannotCreateText(displayName()));
+        if (ui.error) ui.error(notice(ListNotice::CannotCreate));
         return false;
     }
     fd_ = out.takeFd();
@@ -613,7 +598,7 @@ bool OrderFile::save(const OrderFileUi& ui) {
     if (readOnly_) {
         // The changes stay in memory, marked, for the user to drop or to keep looking at.
         list_->setModified(true);
-        if (ui.error) ui.error(ReadOnlySaveText(displayName()));
+        if (ui.error) ui.error(notice(ListNotice::ReadOnlySave));
         return false;
     }
     status_ = IoStatus::Ok;
@@ -622,7 +607,7 @@ bool OrderFile::save(const OrderFileUi& ui) {
         errno_ = err;
         status_ = IoStatus::WriteError;
         list_->setModified(true);
-        if (ui.error) ui.error(writeErrorText(displayName()));
+        if (ui.error) ui.error(notice(ListNotice::WriteError));
         return false;
     };
     if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
@@ -669,13 +654,13 @@ bool OrderFile::failForMemory(const OrderFileUi& ui) {
     if (ui.noMemory)
         ui.noMemory();
     else if (ui.error)
-        ui.error(writeErrorText(displayName()));
+        ui.error(notice(ListNotice::WriteError));
     return false;
 }
 
 bool OrderFile::mayClose(const OrderFileUi& ui) {
     if (!list_ || !list_->modified()) return true;
-    Answer a = ui.confirm ? ui.confirm(saveChangesQuestionText(displayName())) : Answer::Cancel;
+    Answer a = ui.confirm ? ui.confirm(notice(ListNotice::SaveChanges)) : Answer::Cancel;
     switch (a) {
         case Answer::No: return true;
         case Answer::Yes: return save(ui);

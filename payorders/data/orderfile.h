@@ -43,6 +43,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fileguard.h"
 #include "core/iostatus.h"
 #include "payorders/data/paymentorder.h"
 
@@ -94,9 +95,6 @@ enum class RequisitesBlock : uint8_t {
     Stale,    // its checksum is not the orders': a writer of the old layout saved them since
     Damaged,  // its own bytes are broken (short, a wrong count, a record past its length)
 };
-// The message of a block ignored, with the file name.
-std::string requisitesIgnoredText(std::string_view name);
-
 extern const std::string_view kOrderFileSignature;  // the 27 characters
 
 void writeSignature(std::string& out);
@@ -128,22 +126,35 @@ std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status = nullptr,
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
 
+// What an open list file tells the user or asks: the case and the values its words need. The
+// desk words it for a message box, paytool for a line of its own (desk/filetexts.h).
+enum class ListNotice : uint8_t {
+    NotFound,           // asks: no file has the name; create one? (Yes creates it)
+    CannotCreate,
+    LoadError,          // `name` is the rescue copy's when the copy taken cannot be read
+    WriteError,
+    RequisitesIgnored,  // the block of today's requisites was ignored (Stale or Damaged)
+    SaveChanges,        // asks: the list was changed; save it? (Cancel keeps the window)
+    ReadOnlySave,       // a save refused: the file is open for reading only
+    HeldElsewhere,      // asks: another desk (`holder`) writes it; open it for reading only?
+    PlantedRescueCopy,  // the rescue copy's name is taken; `place` is where it goes instead
+    RescueCopyFound,    // asks: open the newer rescue copy?
+};
+struct OrderFileNotice {
+    ListNotice what;
+    std::string name;   // the file's name as the desk shows it, cp866
+    LockHolder holder;  // HeldElsewhere: who writes the file, when it can be told
+    std::string place;  // PlantedRescueCopy: the copy's other place, file system bytes; may be empty
+};
+
 // How an open list file asks its questions and reports its errors: the desk shows them in
-// message boxes, paytool and tests answer them. The texts are the desk's own, cp866, with the
-// box marks (03h centres a line, 0Dh ends one, "~" highlights).
+// message boxes, paytool and tests answer them.
 struct OrderFileUi {
-    std::function<Answer(std::string_view text)> confirm;  // Yes, No, Cancel
-    std::function<void(std::string_view text)> error;      // one button, Cancel
+    std::function<Answer(const OrderFileNotice&)> confirm;  // Yes, No, Cancel
+    std::function<void(const OrderFileNotice&)> error;      // one button, Cancel
     // Memory ran short in a save: the desk's out-of-memory message (the write error without it).
     std::function<void()> noMemory;
 };
-
-// The message texts, with the file name in place of %s.
-std::string notFoundQuestionText(std::string_view name);
-std::string cannotCreateText(std::string_view name);
-std::string loadErrorText(std::string_view name);
-std::string writeErrorText(std::string_view name);
-std::string saveChangesQuestionText(std::string_view name);
 
 class OrderFile {
 public:
@@ -200,6 +211,7 @@ public:
     const OrderList* list() const { return list_.get(); }
 
 private:
+    OrderFileNotice notice(ListNotice what) const;  // of this file, by its shown name
     bool openOrCreate(const std::string& path, const OrderFileUi& ui);
     bool create(const OrderFileUi& ui);
     bool readList();

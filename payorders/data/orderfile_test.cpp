@@ -89,11 +89,11 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        ui_.confirm = [this](std::string_view text) {
-            questions_.push_back(std::string(text));
+        ui_.confirm = [this](const OrderFileNotice& notice) {
+            questions_.push_back(notice);
             return answer_;
         };
-        ui_.error = [this](std::string_view text) { errors_.push_back(std::string(text)); };
+        ui_.error = [this](const OrderFileNotice& notice) { errors_.push_back(notice); };
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -115,7 +115,7 @@ protected:
     fs::path dir_;
     OrderFileUi ui_;
     Answer answer_ = Answer::Yes;
-    std::vector<std::string> questions_, errors_;
+    std::vector<OrderFileNotice> questions_, errors_;
 };
 
 TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
@@ -123,8 +123,8 @@ TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
     ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0], "\x03" + cp("Заданный Вами файл ~") + cp(p) + cp("~ не найден,") + "\r\r\x03" +
-                                 cp("Создать новый ?"));
+    EXPECT_EQ(questions_[0].what, ListNotice::NotFound);
+    EXPECT_EQ(questions_[0].name, cp(p));
     Bytes want;
     want.head().raw({0, 0, 0, 0, 0x14, 0, 1, 0, 1, 0, 0, 0});
     EXPECT_EQ(get(p), want.b);
@@ -150,7 +150,8 @@ TEST_F(OrdersFileTest, DecliningToCreateLeavesNothing) {
     OrderFile f;
     EXPECT_FALSE(f.open(path("no/such/dir.PLA"), ui_));
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], "\x03" + cp("Не могу создать файл ~") + cp(path("no/such/dir.PLA")) + cp("~."));
+    EXPECT_EQ(errors_[0].what, ListNotice::CannotCreate);
+    EXPECT_EQ(errors_[0].name, cp(path("no/such/dir.PLA")));
 }
 
 TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
@@ -263,7 +264,6 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     EXPECT_FALSE(f.save(ui_));  // nothing was read, nothing is written
     EXPECT_TRUE(f.mayClose(ui_));  // a window without a list has nothing to save
     EXPECT_EQ(get(p), bad);
-    EXPECT_EQ(loadErrorText("X"), "\x03" + cp("Ошибка загрузки файла ~X~."));
 }
 
 TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
@@ -371,7 +371,8 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         EXPECT_TRUE(f.list()->modified());
         EXPECT_EQ(f.list()->size(), 2u);
         ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0], "\x03" + cp("Ошибка при записи файла ~") + cp(p) + cp("~."));
+        EXPECT_EQ(errors_[0].what, ListNotice::WriteError);
+        EXPECT_EQ(errors_[0].name, cp(p));
         EXPECT_EQ(get(p), old);
         EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
     }
@@ -432,8 +433,8 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     answer_ = Answer::Cancel;
     EXPECT_FALSE(f.mayClose(ui_));
     ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0], "\x03" + cp("Вы изменяли файл ~") + cp(p) + cp("~") + "\r\r\x03" +
-                                 cp("Сохранить изменения ?"));
+    EXPECT_EQ(questions_[0].what, ListNotice::SaveChanges);
+    EXPECT_EQ(questions_[0].name, cp(p));
     answer_ = Answer::No;
     EXPECT_TRUE(f.mayClose(ui_));
     EXPECT_EQ(get(p), old);
@@ -593,8 +594,8 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
         f.list()->remove(0);
         EXPECT_FALSE(f.save(ui_));
         ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0], "\x03" + cp("Файл ~") + cp(p) + cp("~ открыт только для чтения.") + "\r\r\x03" +
-                                  cp("Изменения остаются в памяти."));
+        EXPECT_EQ(errors_[0].what, ListNotice::ReadOnlySave);
+        EXPECT_EQ(errors_[0].name, cp(p));
         EXPECT_TRUE(f.list()->modified());
         EXPECT_EQ(f.list()->size(), 2u);  // the change is still there
         // Closing asks; Yes is refused again and keeps the window, No drops the changes.
@@ -609,12 +610,12 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
 
 // ---- one writer per file ----
 
-// The holder as the question names it: this test program, whose descriptions hold the lock.
-std::string thisProcess() {
+// The holder the question names: this test program, whose descriptions hold the lock.
+LockHolder thisProcess() {
     std::ifstream in("/proc/self/comm");
     std::string comm;
     std::getline(in, comm);
-    return comm + cp(", процесс ") + std::to_string(::getpid());
+    return LockHolder{cp(comm), std::to_string(::getpid())};
 }
 
 TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
@@ -624,15 +625,16 @@ TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
     ASSERT_TRUE(writer.open(p, ui_));
     EXPECT_FALSE(writer.readOnly());
     EXPECT_TRUE(questions_.empty());
-    const std::string question = "\x03" + cp("Файл ~") + cp(p) + cp("~ уже открыт для записи") + "\r\x03" +
-                                 cp("программой ") + thisProcess() + ".\r\r\x03" + cp("Открыть только для чтения ?");
 
     answer_ = Answer::No;
     OrderFile declined;
     EXPECT_FALSE(declined.open(p, ui_));
     EXPECT_FALSE(declined.hasList());
     ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0], question);
+    EXPECT_EQ(questions_[0].what, ListNotice::HeldElsewhere);
+    EXPECT_EQ(questions_[0].name, cp(p));
+    EXPECT_EQ(questions_[0].holder.program, thisProcess().program);
+    EXPECT_EQ(questions_[0].holder.pid, thisProcess().pid);
 
     answer_ = Answer::Yes;
     OrderFile reader;
@@ -643,7 +645,7 @@ TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
     reader.list()->remove(0);
     EXPECT_FALSE(reader.save(ui_));
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find(cp("открыт только для чтения.")), std::string::npos);
+    EXPECT_EQ(errors_[0].what, ListNotice::ReadOnlySave);
 
     // The lock goes with the name through the writer's saves, which put a new file in place.
     writer.list()->remove(2);
@@ -712,16 +714,14 @@ TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOn
     EXPECT_EQ(st.st_mode & 07777, 0640u);  // as private as the file
     EXPECT_EQ(filesInDir(), 2u);
 
-    const std::string question = "\x03" + cp("Найдена несохранённая копия файла ~") + cp(p) + "~,\r\x03" +
-                                 cp("записанная при прошлом прерывании работы.") + "\r\r\x03" +
-                                 cp("Открыть эту копию ?");
     // Refused: the file's own list, and the copy stays.
     answer_ = Answer::No;
     {
         OrderFile f;
         ASSERT_TRUE(f.open(p, ui_));
         ASSERT_EQ(questions_.size(), 1u);
-        EXPECT_EQ(questions_[0], question);
+        EXPECT_EQ(questions_[0].what, ListNotice::RescueCopyFound);
+        EXPECT_EQ(questions_[0].name, cp(p));
         EXPECT_EQ(f.list()->size(), 3u);
         EXPECT_FALSE(f.list()->modified());
     }
@@ -762,7 +762,7 @@ TEST_F(OrdersFileTest, OnlyANewerRescueCopyOfTheWritersOwnIsOffered) {
     OrderFile reader;
     ASSERT_TRUE(reader.open(p, ui_));
     ASSERT_EQ(questions_.size(), 1u);  // only the lock's question
-    EXPECT_NE(questions_[0].find(cp("уже открыт для записи")), std::string::npos);
+    EXPECT_EQ(questions_[0].what, ListNotice::HeldElsewhere);
     reader.list()->remove(0);
     const std::string copyBefore = get(p + ".save");
     reader.saveRescueCopy();
@@ -818,14 +818,14 @@ void giveRequisites(OrderList& list, std::size_t i) {
 namespace {
 
 struct SharedUi {
-    std::vector<std::string> questions, errors;
+    std::vector<OrderFileNotice> questions, errors;
     OrderFileUi ui;
     SharedUi() {
-        ui.confirm = [this](std::string_view t) {
-            questions.emplace_back(t);
+        ui.confirm = [this](const OrderFileNotice& n) {
+            questions.push_back(n);
             return Answer::Yes;
         };
-        ui.error = [this](std::string_view t) { errors.emplace_back(t); };
+        ui.error = [this](const OrderFileNotice& n) { errors.push_back(n); };
     }
 };
 
@@ -901,8 +901,8 @@ TEST_F(OrdersFileTest, AnOldWritersSaveLeavesTheBlockStaleAndItIsIgnoredAloud) {
             EXPECT_FALSE((*f.list())[i].hasRequisites());
         }
         ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0], requisitesIgnoredText(f.displayName()));
-        EXPECT_NE(errors_[0].find("~" + cp(p) + "~"), std::string::npos);
+        EXPECT_EQ(errors_[0].what, ListNotice::RequisitesIgnored);
+        EXPECT_EQ(errors_[0].name, cp(p));
         // The next save writes a block of its own: the stale one is never taken again.
         f.list()->setModified(true);
         ASSERT_TRUE(f.save(ui_));
@@ -971,8 +971,8 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
             OrderFile f;
             ASSERT_TRUE(f.open(list, s.ui));
             ASSERT_EQ(s.errors.size(), 1u);
-            EXPECT_NE(s.errors[0].find(cp("ссылка или чужой файл")), std::string::npos);
-            EXPECT_NE(s.errors[0].find(cp(own)), std::string::npos) << "where the copy goes instead";
+            EXPECT_EQ(s.errors[0].what, ListNotice::PlantedRescueCopy);
+            EXPECT_NE(s.errors[0].place.find(own), std::string::npos) << "where the copy goes instead";
             EXPECT_TRUE(s.questions.empty());
             f.list()->remove(0);
             f.saveRescueCopy();
@@ -986,7 +986,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
             OrderFile g;
             ASSERT_TRUE(g.open(list, again.ui));
             ASSERT_EQ(again.questions.size(), 1u);
-            EXPECT_NE(again.questions[0].find(cp("Найдена несохранённая копия")), std::string::npos);
+            EXPECT_EQ(again.questions[0].what, ListNotice::RescueCopyFound);
             EXPECT_EQ(g.list()->size(), 2u);
             ASSERT_TRUE(g.save(again.ui));
             EXPECT_FALSE(fs::exists(own)) << "a save removes the copy it replaced";
@@ -1027,7 +1027,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
                 OrderFile g;
                 ASSERT_TRUE(g.open(list, second.ui));
                 ASSERT_EQ(second.questions.size(), 1u);
-                EXPECT_NE(second.questions[0].find(cp("уже открыт для записи")), std::string::npos);
+                EXPECT_EQ(second.questions[0].what, ListNotice::HeldElsewhere);
             });
         });
     }

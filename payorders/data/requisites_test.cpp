@@ -78,12 +78,11 @@ TEST(CountryProfiles, EachProfileChecksItsRequisites) {
         c.spoil(o);
         const std::optional<OrderFault> f = CheckOrderForBank(o, ProfileFor(c.country));
         if (c.field == OrderField::Amount) {
-            EXPECT_FALSE(f) << c.what << ": " << cp866::toUtf8(f->text);
+            EXPECT_FALSE(f) << c.what << ": rule " << static_cast<int>(f->rule);
             continue;
         }
         ASSERT_TRUE(f) << c.what;
-        EXPECT_EQ(f->field, c.field) << c.what << ": " << cp866::toUtf8(f->text);
-        EXPECT_NE(f->text.find("~" + std::string(OrderFieldName(c.field)) + "~"), std::string::npos) << c.what;
+        EXPECT_EQ(f->field, c.field) << c.what << ": rule " << static_cast<int>(f->rule);
     }
 }
 
@@ -122,8 +121,7 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
         ASSERT_EQ(f.has_value(), c.field.has_value()) << c.what;
         if (!f) continue;
         EXPECT_EQ(f->field, *c.field) << c.what;
-        EXPECT_NE(f->text.find("~" + std::string(OrderFieldName(*c.field)) + "~"), std::string::npos) << c.what;
-        EXPECT_NE(f->text.find("1993"), std::string::npos) << c.what;
+        EXPECT_EQ(f->rule, OrderRule::TooLongForForm1993) << c.what;
         // What the editor refuses comes first, on either form.
         PaymentOrder noAmount = o;
         noAmount.amount = Real6::saturate(0);
@@ -133,9 +131,10 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
     fine.payer.account = fine.payer.bankId = fine.payer.inn = "";
     fine.recipient = fine.payer;
     wide.number = 9;
-    const std::optional<std::string> text = OrdersPrintFault({fine, wide}, OrderForm::Form1993);
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->rfind("\x03Поручение N° 9:\r"_cp.data(), 0), 0u) << cp866::toUtf8(*text);
+    const std::optional<NumberedFault> fault = OrdersPrintFault({fine, wide}, OrderForm::Form1993);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->number, 9);
+    EXPECT_EQ(fault->fault.rule, OrderRule::TooLongForForm1993);
     EXPECT_FALSE(OrdersPrintFault({fine, wide}, OrderForm::Today));
 }
 

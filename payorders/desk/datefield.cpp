@@ -5,6 +5,7 @@
 
 #include "core/cp866.h"
 #include "payorders/data/datetext.h"
+#include "desk/ordertexts.h"
 #include "payorders/data/ordercheck.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/statictext.h"
@@ -63,7 +64,7 @@ std::optional<DateField::Problem> DateField::problem() const {
     typed.year = static_cast<uint16_t>(*year);
     if (const std::optional<OrderFault> f = CheckDate(typed)) {
         const bool yearWrong = *year < kFirstOrderYear || *year > kLastOrderYear;
-        return Problem{yearWrong ? year_ : day_, f->text};
+        return Problem{yearWrong ? year_ : day_, OrderFaultText(*f)};
     }
     return std::nullopt;
 }

@@ -5,8 +5,9 @@
 
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "desk/exchangetexts.h"
+#include "desk/filetexts.h"
 #include "payorders/data/bankexchange.h"
-#include "payorders/data/messagetext.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/cluster.h"
@@ -95,9 +96,9 @@ int ExportOrders(OrderListWindow& window) {
         messageBox(withName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
         return 0;
 
-    std::string message;
-    if (WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, message) != IoStatus::Ok) {
-        messageBox(message, mfError | mfCancelButton);
+    ExchangeFault fault;
+    if (WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, fault) != IoStatus::Ok) {
+        messageBox(ExchangeWriteText(cp866::fromUtf8(fsName), fault), mfError | mfCancelButton);
         return 0;
     }
     messageBox("\x03Выгружено поручений: "_cp.data() + std::to_string(orders.size()) +

@@ -45,8 +45,8 @@ struct ExportTest : DeskFixture {
     std::string typedName(const std::string& name) const { return "\"" + path(name).string() + "\" Enter"; }
     ExchangeFile readBack(const std::string& name) const {
         ExchangeFile f;
-        std::string message;
-        EXPECT_EQ(ReadExchangeFile(path(name).string(), f, message), IoStatus::Ok) << cp866::toUtf8(message);
+        ExchangeFault fault;
+        EXPECT_EQ(ReadExchangeFile(path(name).string(), f, fault), IoStatus::Ok) << static_cast<int>(fault.what);
         return f;
     }
 

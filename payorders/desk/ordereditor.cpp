@@ -5,6 +5,7 @@
 
 #include "core/cp866.h"
 #include "core/real6.h"
+#include "desk/ordertexts.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/requisites.h"
 #include "payorders/desk/commands.h"
@@ -210,7 +211,7 @@ bool RequisitesPage::valid(uint16_t command) {
         PaymentOrder o;
         read(o);
         if (const std::optional<OrderFault> f = CheckRequisites(o, ActiveProfile())) {
-            messageBox(f->text, mfError | mfOKButton);
+            messageBox(OrderFaultText(*f), mfError | mfOKButton);
             if (View* field = fieldOf(f->field)) field->focus();
             return false;
         }
@@ -345,20 +346,20 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
         case AmountField::Problem::TooManyDecimals:
             return FieldError{amount, std::string("\x03В поле ~Сумма~ - не больше двух знаков\r\x03после запятой: сом и тыйыны."_cp)};
     }
-    if (const std::optional<OrderFault> f = CheckAmount(amount->storedAmount())) return FieldError{amount, f->text};
+    if (const std::optional<OrderFault> f = CheckAmount(amount->storedAmount())) return FieldError{amount, OrderFaultText(*f)};
     if (const std::optional<DateField::Problem> p = date->problem()) return FieldError{p->part, p->text};
     for (const RequisitesGroup* group : {payer, recipient}) {
         std::string name;
         if (::NumberLine* line = group->tooLong(&name))
             return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
     }
-    if (const std::optional<OrderFault> f = CheckPurpose(purpose->text())) return FieldError{purpose, f->text};
+    if (const std::optional<OrderFault> f = CheckPurpose(purpose->text())) return FieldError{purpose, OrderFaultText(*f)};
     if (const std::optional<OrderFault> f = CheckRequisites(requisites_, ActiveProfile())) {
         View* button = firstThat([](View* v) {
             auto* b = dynamic_cast<Button*>(v);
             return b && b->command == cmOrderRequisites;
         });
-        return FieldError{button, f->text, f->field};
+        return FieldError{button, OrderFaultText(*f), f->field};
     }
     return std::nullopt;
 }
@@ -441,7 +442,7 @@ void OrderEditor::handleEvent(Event& e) {
     // While the purpose is typed, the status line tells as soon as it no longer fits the form.
     if (typingPurpose) {
         if (const std::optional<OrderFault> f = CheckPurpose(purpose->text()))
-            ShowStatusNotice(noticeText(f->text));
+            ShowStatusNotice(noticeText(OrderFaultText(*f)));
     }
     if (e.what != evKeyDown) return;
     switch (e.key.keyCode) {

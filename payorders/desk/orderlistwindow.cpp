@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/cp866.h"
-#include "core/fileguard.h"
 #include "core/money.h"
+#include "desk/filetexts.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/ordersearch.h"
 #include "payorders/data/printform.h"
@@ -67,14 +67,14 @@ uint16_t runEditor(OrderEditor* editor) { return application()->desktop->execVie
 
 OrderFileUi DeskFileUi() {
     OrderFileUi ui;
-    ui.confirm = [](std::string_view text) {
-        switch (messageBox(text, mfConfirmation | mfYesNoCancel)) {
+    ui.confirm = [](const OrderFileNotice& notice) {
+        switch (messageBox(OrderFileNoticeText(notice), mfConfirmation | mfYesNoCancel)) {
             case cmYes: return Answer::Yes;
             case cmNo: return Answer::No;
             default: return Answer::Cancel;
         }
     };
-    ui.error = [](std::string_view text) { messageBox(text, mfError | mfCancelButton); };
+    ui.error = [](const OrderFileNotice& notice) { messageBox(OrderFileNoticeText(notice), mfError | mfCancelButton); };
     ui.noMemory = [] {
         if (Application* app = application()) app->outOfMemory();
     };

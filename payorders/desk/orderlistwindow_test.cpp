@@ -265,9 +265,10 @@ TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
     WriteList(path("U.PLA"), orders);
     OrderListWindow* w = open("U.PLA");
     ASSERT_NE(w, nullptr);
-    std::string image, message;
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*w->list(), true), {ExchangeEncoding::Dos, {}}, image, message))
-        << cp866::toUtf8(message);
+    std::string image;
+    ExchangeFault fault;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*w->list(), true), {ExchangeEncoding::Dos, {}}, image, fault))
+        << static_cast<int>(fault.what);
     for (int i = 0; i < 4; ++i) {
         const PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
         EXPECT_NE(shownRow(w, i).find("335,27"), std::string::npos) << shownRow(w, i);

@@ -2,6 +2,7 @@
 
 #include "core/cp866.h"
 #include "desk/printmodedialog.h"
+#include "desk/ordertexts.h"
 #include "desk/printpreview.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/printjob.h"
@@ -24,8 +25,8 @@ namespace {
 PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
     // An order the form cannot carry whole (no amount, more than its box holds, no day of an
     // order, a purpose beyond its lines) would print wrong: it is named, and nothing prints.
-    if (const std::optional<std::string> fault = OrdersFault(orders)) {
-        messageBox(*fault, mfError | mfOKButton);
+    if (const std::optional<NumberedFault> fault = OrdersFault(orders)) {
+        messageBox(NumberedFaultText(*fault), mfError | mfOKButton);
         return nullptr;
     }
     PrintSettings& settings = DeskPrintSettings();
@@ -36,8 +37,8 @@ PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrde
     // A form without a box for a requisite of an order is refused for it, named as above; the
     // preview too, which could be printed from its viewer.
     auto refused = [&orders](OrderForm form) {
-        const std::optional<std::string> fault = OrdersPrintFault(orders, form);
-        if (fault) messageBox(*fault, mfError | mfOKButton);
+        const std::optional<NumberedFault> fault = OrdersPrintFault(orders, form);
+        if (fault) messageBox(NumberedFaultText(*fault), mfError | mfOKButton);
         return fault.has_value();
     };
     // "Просмотр" shows the forms as the settings in the dialog would print them.

@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fileguard.h"
 #include "core/iostatus.h"
 #include "payroll/data/employee_record.h"
 #include "payroll/data/period_table.h"
@@ -125,7 +126,7 @@ public:
     // read only, and the desk asks whether the user wants it so. The holder as the question
     // shows it (may be empty).
     bool heldElsewhere() const { return heldElsewhere_; }
-    const std::string& lockHolder() const { return lockHolder_; }
+    const LockHolder& lockHolder() const { return lockHolder_; }
     // Whether this object has the file that `path` names open (whatever the name or link).
     bool isOpenOn(const std::string& path) const;
 
@@ -211,7 +212,7 @@ private:
     Access access_ = Access::ReadWrite;
     bool locked_ = false;  // the file's description holds the write lock
     bool heldElsewhere_ = false;
-    std::string lockHolder_;
+    LockHolder lockHolder_;
     IoStatus status_ = IoStatus::Ok;
     int errno_ = 0;
     bool loaded_ = false;

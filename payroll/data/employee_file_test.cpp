@@ -832,7 +832,9 @@ TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         u.as(u.victim, [&] {
             auto f = EmployeeFile::open(db.string());
             ASSERT_EQ(f->status(), IoStatus::Ok);
-            EXPECT_NE(cp866::toUtf8(PlantedRescueCopyText(f->diskPath(), "ALICE.MIB")).find(own), std::string::npos);
+            const std::optional<std::string> planted = PlantedRescueCopy(f->diskPath());
+            ASSERT_TRUE(planted.has_value());
+            EXPECT_NE(planted->find(own), std::string::npos);
             EXPECT_FALSE(f->rescueCopyIsNewer()) << "his link is no copy of hers";
             f->removeAndDestroy(0);
             f->modified = true;

@@ -6,6 +6,7 @@
 
 #include "core/cp866.h"
 #include "core/fileguard.h"
+#include "desk/filetexts.h"
 #include "payroll/tables/database_view.h"
 #include "payroll/tables/employee_windows.h"
 #include "payroll/tables/status_notice.h"
@@ -348,8 +349,8 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
     }
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!file->readOnly())
-        if (std::string planted = PlantedRescueCopyText(file->diskPath(), shown); !planted.empty())
-            ui::messageBox(planted, ui::mfWarning | ui::mfOKButton);
+        if (std::optional<std::string> instead = PlantedRescueCopy(file->diskPath()))
+            ui::messageBox(PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&

@@ -9,7 +9,7 @@
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
-#include "core/fileguard.h"
+#include "desk/filetexts.h"
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
 #include "payroll/tables/import_preview.h"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp866.h"
+#include "desk/filetexts.h"
 #include "payorders/data/orderfile.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/period_table.h"
@@ -218,8 +219,8 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
     OrderFile file;
     OrderFileUi ui;
     std::string shown;
-    ui.confirm = [](std::string_view) { return Answer::No; };
-    ui.error = [&](std::string_view text) { shown = cp866::toUtf8(text); };
+    ui.confirm = [](const OrderFileNotice&) { return Answer::No; };
+    ui.error = [&](const OrderFileNotice& notice) { shown = cp866::toUtf8(OrderFileNoticeText(notice)); };
     ASSERT_TRUE(file.open(pla().string(), ui)) << shown;
     const OrderList& list = *file.list();
     EXPECT_GE(list.size(), 8u);

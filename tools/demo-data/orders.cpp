@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/cp866.h"
+#include "desk/filetexts.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/requisites.h"
 
@@ -215,8 +216,8 @@ bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sour
     std::string shownError;
     OrderFileUi ui;
     // The list is always new: the demo asks for the file to be made and never keeps an old one.
-    ui.confirm = [](std::string_view) { return Answer::Yes; };
-    ui.error = [&](std::string_view text) { shownError = shown(text); };
+    ui.confirm = [](const OrderFileNotice&) { return Answer::Yes; };
+    ui.error = [&](const OrderFileNotice& notice) { shownError = shown(OrderFileNoticeText(notice)); };
     // The desk's message without its box marks (centring, line ends, highlighting).
     auto reason = [&](int err) {
         std::string why;

@@ -19,6 +19,9 @@
 #include "core/real6.h"
 #include "print/printcommands.h"
 #include "core/amountwords.h"
+#include "desk/exchangetexts.h"
+#include "desk/filetexts.h"
+#include "desk/ordertexts.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/datetext.h"
@@ -322,8 +325,8 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     OrderForm form = DefaultOrderForm(*list);
     if (!line.form.empty()) ParseOrderForm(line.form, form);
     // What the desk refuses to print, paytool does not print either.
-    if (const std::optional<std::string> fault = OrdersPrintFault(orders, form)) {
-        err << "paytool: " << plainMessage(*fault) << "\n";
+    if (const std::optional<NumberedFault> fault = OrdersPrintFault(orders, form)) {
+        err << "paytool: " << plainMessage(NumberedFaultText(*fault)) << "\n";
         return kExitFile;
     }
 
@@ -383,18 +386,18 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "paytool: " << (marked ? "в списке нет отмеченных поручений" : "в списке нет поручений") << "\n";
         return kExitFile;
     }
-    std::string message;
+    ExchangeFault fault;
     const ExchangeOptions how{encoding, Now()};
     if (toStandardOutput) {
         std::string image;
-        if (!ExchangeFileImage(orders, how, image, message)) {
-            err << "paytool: " << plainMessage(message) << "\n";
+        if (!ExchangeFileImage(orders, how, image, fault)) {
+            err << "paytool: " << plainMessage(ExchangeFaultText(fault)) << "\n";
             return kExitFile;
         }
         return writeOut(image, out, err);
     }
-    if (WriteExchangeFile(output, orders, how, message) != IoStatus::Ok) {
-        err << "paytool: " << plainMessage(message) << "\n";
+    if (WriteExchangeFile(output, orders, how, fault) != IoStatus::Ok) {
+        err << "paytool: " << plainMessage(ExchangeWriteText(cp866::fromUtf8(output), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
@@ -410,9 +413,9 @@ int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
     if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
     ExchangeFile f;
-    std::string message;
-    if (ReadExchangeFile(line.operands[0], f, message) != IoStatus::Ok) {
-        err << "paytool: " << plainMessage(message) << "\n";
+    ExchangeFault fault;
+    if (ReadExchangeFile(line.operands[0], f, fault) != IoStatus::Ok) {
+        err << "paytool: " << plainMessage(ExchangeReadText(cp866::fromUtf8(line.operands[0]), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());

@@ -13,6 +13,7 @@
 #include "core/cyrillic.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "desk/filetexts.h"
 #include "payroll/data/employee_file.h"
 #include "payroll/data/month_close.h"
 #include "payroll/data/pay_documents.h"
@@ -300,7 +301,8 @@ std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, s
     if (file->heldElsewhere()) {
         err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
         // The holder's program and process, in cp866 as the desks' question has them.
-        if (!file->lockHolder().empty()) err << " (" << ShownArgument(cp866::toUtf8(file->lockHolder())) << ")";
+        if (file->lockHolder().known())
+            err << " (" << ShownArgument(cp866::toUtf8(LockHolderText(file->lockHolder()))) << ")";
         err << "\n";
         return nullptr;
     }

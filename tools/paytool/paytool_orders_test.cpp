@@ -282,14 +282,15 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
     std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
 
     const std::string out = (dir_ / "BANK.TXT").string();
-    std::string image, message;
+    std::string image;
+    ExchangeFault fault;
     ASSERT_EQ(run({"exchange", file_, "-o", out}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "Выгружено поручений: 2\n");
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, fault));
     EXPECT_EQ(get(out), image);
 
     ASSERT_EQ(run({"exchange", "--marked", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, true), {ExchangeEncoding::Dos, at}, image, message));
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, true), {ExchangeEncoding::Dos, at}, image, fault));
     EXPECT_EQ(get(out), image);
     ASSERT_EQ(OrdersToExport(*list, true).size(), 1u);
 
@@ -317,8 +318,9 @@ TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
                   return s;
               }(), DefaultOrderForm(*list)));
 
-    std::string image, message;
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, message));
+    std::string image;
+    ExchangeFault fault;
+    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, fault));
     ASSERT_EQ(run({"exchange", file_, "-o", "-"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), image) << "the bytes alone, no count after them";
 
