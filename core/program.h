@@ -7,7 +7,7 @@
 // or memory is short, 5 the processor is too old.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -18,16 +18,17 @@
 // both files: PRINTER over printer, DESK_LATIN_GLYPHS (and --latin-glyphs) over latin-glyphs.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "desk/startup.h"
 #include "print/printcommands.h"
 
 namespace desk {
+
+struct DeskStart;
 
 inline constexpr const char* kSystemSettingsFile = "/etc/bookkeeping-desks/desks.conf";
 

@@ -14,6 +14,7 @@
 #include "core/fileguard.h"
 #include "core/safesave.h"
 #include "desk/printprogress.h"
+#include "desk/startup.h"
 #include "print/destination.h"
 #include "render/painter.h"
 

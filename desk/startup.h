@@ -3,8 +3,8 @@
 // the command line and the environment chose.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -61,6 +61,7 @@
 #include "payroll/tables/database_view.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/payroll_desk_app.h"
+#include "print/destination.h"
 #include "print/printerstate.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"

@@ -10,7 +10,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>

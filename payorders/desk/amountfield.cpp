@@ -5,6 +5,7 @@
 
 #include "core/cyrillic.h"
 #include "core/amountwords.h"
+#include "core/money.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/money.h"
 #include "core/real6.h"
 #include "desk/numberline.h"
 

@@ -7,6 +7,7 @@
 #include "core/cp866.h"
 #include "desk/exchangetexts.h"
 #include "desk/filetexts.h"
+#include "payorders/data/bankexchange.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
 #include "platform/controls/cluster.h"

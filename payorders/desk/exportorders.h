@@ -9,7 +9,10 @@
 // marks stay, and it is not changed.
 #pragma once
 
-#include "payorders/data/bankexchange.h"
+#include <cstdint>
+
+// The exchange file's encoding (payorders/data/bankexchange.h).
+enum class ExchangeEncoding : uint8_t;
 
 namespace orders {
 

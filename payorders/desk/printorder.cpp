@@ -8,6 +8,7 @@
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
+#include "print/destination.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"

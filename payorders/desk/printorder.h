@@ -9,13 +9,8 @@
 // end the job; the next strings are sent in turn; "Сброс" ends it as closing the window does.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "desk/printpreview.h"
 #include "desk/printprogress.h"
-#include "payorders/data/paymentorder.h"
-#include "print/destination.h"
 #include "print/printcommands.h"
 
 namespace orders {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "desk/deskapplication.h"
-#include "payroll/data/table_kinds.h"
 
 namespace svc {
 class ObjectStream;
@@ -21,6 +20,7 @@ namespace payroll {
 
 class DatabaseView;
 class DatabaseWindow;
+enum class TableKind;
 
 struct PayrollDeskOptions {
     // The directory of the program's own executable, where the help file is installed.

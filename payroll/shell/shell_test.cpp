@@ -21,6 +21,7 @@
 #include "payroll/tables/table_commands.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/helpwindow.h"
+#include "platform/services/helpfile.h"
 #include "platform/views/button.h"
 #include "platform/views/memory.h"
 #include "platform/views/menus.h"

@@ -4,6 +4,8 @@
 #include "core/cyrillic.h"
 #include "core/real6.h"
 #include "payroll/data/column_tree.h"
+#include "payroll/data/employee_file.h"
+#include "payroll/data/timesheet_import.h"
 #include "payroll/tables/table_commands.h"
 #include "platform/controls/listviewer.h"
 #include "platform/controls/scrollbar.h"

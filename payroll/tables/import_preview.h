@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "payroll/data/employee_file.h"
-#include "payroll/data/timesheet_import.h"
-
 namespace payroll {
+
+class EmployeeFile;
+class TimesheetImport;
 
 // The rows of the preview's list (cp866): the changes, then, under a line of their own, the
 // lines that cannot be used.

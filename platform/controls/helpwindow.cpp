@@ -4,6 +4,7 @@
 
 #include "core/cp866.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/services/helpfile.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/group.h"
 
@@ -22,6 +23,9 @@ HelpViewer::HelpViewer(const Rect& bounds, ScrollBar* h, ScrollBar* v, svc::Help
     growMode = gfGrowHiX | gfGrowHiY;
     switchToTopic(ctx);
 }
+
+// Here, where the topic's type is complete.
+HelpViewer::~HelpViewer() = default;
 
 void HelpViewer::switchToTopic(uint16_t ctx) {
     context_ = ctx;

@@ -14,8 +14,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/services/helpfile.h"
+#include "platform/services/helplayout.h"
 #include "platform/views/window.h"
+
+namespace svc {
+class HelpFile;
+class HelpTopic;
+}  // namespace svc
 
 namespace ui {
 
@@ -25,6 +30,7 @@ class HelpViewer : public View {
 public:
     HelpViewer(const Rect& bounds, ScrollBar* hScrollBar, ScrollBar* vScrollBar, svc::HelpFile& file,
                uint16_t context);
+    ~HelpViewer() override;
 
     // Shows the topic of a context (the no-help text when there is none).
     void switchToTopic(uint16_t context);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/cp866.h"
+#include "platform/services/objstream.h"
 
 namespace svc {
 

@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/objstream.h"
+#include "platform/services/helplayout.h"
+#include "platform/services/stream.h"
+#include "platform/services/streamable.h"
 
 namespace svc {
 
@@ -83,19 +85,6 @@ public:
     std::vector<Entry> entries;  // contexts increasing
 };
 
-// A topic laid out for a viewer of a given width: its lines, and its cross-references at the
-// places they landed, in reading order (the order Tab goes through them).
-struct HelpRefPlace {
-    int line = 0;
-    int column = 0;
-    int length = 0;
-    uint16_t context = 0;
-};
-struct HelpLayout {
-    std::vector<std::string> lines;  // cp866
-    std::vector<HelpRefPlace> refs;
-    int width = 0;                   // the longest line
-};
 // Wrapped paragraphs break at blanks to fit `width` (a word longer than the width is cut, and
 // a reference that fits on a line is never split); 0Dh ends a line in either kind; unwrapped
 // lines stay whole, however long, for the viewer to scroll.

@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
-#include "platform/services/objstream.h"
+#include "platform/services/streamable.h"
 #include "platform/terminal/backend.h"
 #include "platform/views/commands.h"
 #include "platform/views/drawbuffer.h"

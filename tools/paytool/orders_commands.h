@@ -16,7 +16,7 @@
 // 2 for a wrong command line.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>

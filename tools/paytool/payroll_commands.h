@@ -2,7 +2,7 @@
 // print jobs as the printer receives them.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 // wrong command line.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
