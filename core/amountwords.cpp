@@ -5,6 +5,8 @@
 #include "core/money.h"
 #include "core/cyrillic.h"
 
+namespace core {
+
 namespace {
 
 // Index 0 of the units is never written out.
@@ -113,3 +115,5 @@ std::string TyiynInWords(int64_t tyiyn) {
 }
 
 std::string AmountInWords(long double amount) { return AmountInWords(Real6::saturate(amount)); }
+
+}  // namespace core

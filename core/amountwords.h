@@ -7,6 +7,8 @@
 
 #include "core/real6.h"
 
+namespace core {
+
 // Which word follows a group, chosen by its last digit.
 enum class WordKind { Thousands, Millions, Billions, Som, Tyiyn };
 
@@ -31,3 +33,5 @@ std::string AmountInWords(long double amount);  // the value stored as a Real6 f
 // statement run far beyond what one order may carry. Empty for zero and negative sums;
 // "Очень много..." only beyond what the words can spell (2 147 483 647 som).
 std::string TyiynInWords(int64_t tyiyn);
+
+}  // namespace core

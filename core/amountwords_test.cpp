@@ -11,6 +11,8 @@
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 
+namespace core {
+
 namespace {
 
 std::string words(long double amount) { return cp866::toUtf8(AmountInWords(amount)); }
@@ -312,3 +314,5 @@ TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
 }
 
 }  // namespace
+
+}  // namespace core

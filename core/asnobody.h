@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace core {
+
 template <typename Body>
 void RunAsNobody(Body body) {
     if (::geteuid() != 0) {
@@ -26,3 +28,5 @@ void RunAsNobody(Body body) {
     ASSERT_TRUE(WIFEXITED(status)) << "the body ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the body failed as nobody (see above)";
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 
 #include "core/cp866.h"
 
+namespace core {
+
 namespace charset {
 namespace {
 
@@ -230,3 +232,5 @@ Kind fileNameSet() { return theFileNameSet; }
 void setFileNameSet(Kind kind) { theFileNameSet = singleByte(kind) ? kind : Kind::Utf8; }
 
 }  // namespace charset
+
+}  // namespace core

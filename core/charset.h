@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 namespace charset {
 
 enum class Kind : uint8_t { Utf8, Koi8r, Cp1251, Cp866, Other };
@@ -52,3 +54,5 @@ Kind fileNameSet();
 void setFileNameSet(Kind kind);
 
 }  // namespace charset
+
+}  // namespace core

@@ -11,6 +11,8 @@
 
 #include "core/cp866.h"
 
+namespace core {
+
 using charset::Kind;
 
 TEST(Charset, KindsByTheNamesLocalesAndPeopleGive) {
@@ -113,3 +115,5 @@ TEST(CharsetDeathTest, UTF8LoadsNoIconvModuleASingleByteSetItsOwn) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <utility>
 
+namespace core {
+
 namespace {
 
 LocalDateTime systemNow() {
@@ -56,3 +58,5 @@ ScopedClock::~ScopedClock() { current() = std::move(saved_); }
 ClockSource FixedClock(LocalDateTime at, uint32_t ticks) {
     return {[at] { return at; }, [ticks] { return ticks; }};
 }
+
+}  // namespace core

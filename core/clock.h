@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace core {
+
 struct LocalDateTime {
     int year = 0;
     int month = 1;  // 1-12
@@ -42,3 +44,5 @@ private:
 
 // A clock that stands still at the given local date and time (ticks run from 0 as set).
 ClockSource FixedClock(LocalDateTime at, uint32_t ticks = 0);
+
+}  // namespace core

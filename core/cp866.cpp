@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace core {
+
 namespace cp866 {
 namespace {
 
@@ -162,3 +164,5 @@ std::string_view cp866::nearestText(char32_t c) {
         default: return {};
     }
 }
+
+}  // namespace core

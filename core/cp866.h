@@ -20,6 +20,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace core {
+
 namespace cp866 {
 
 // Unicode code point of the screen glyph of every cp866 byte. 00h shows as a blank.
@@ -171,6 +173,8 @@ inline constexpr auto kConverted = convert<Utf8...>();
 }  // namespace detail
 }  // namespace cp866
 
+}  // namespace core
+
 // "Январь"_cp: the cp866 bytes of a UTF-8 literal, made while compiling. A literal with a
 // character that cp866 lacks does not compile. The bytes live in static storage and are
 // NUL-terminated, so `.data()` may be handed to C interfaces.
@@ -186,7 +190,7 @@ inline constexpr auto kConverted = convert<Utf8...>();
 template <typename Char, Char... Utf8>
 constexpr std::string_view operator""_cp() {
     static_assert(std::is_same_v<Char, char>, "a cp866 literal is written as a narrow UTF-8 string");
-    return {cp866::detail::kConverted<Utf8...>.bytes, cp866::detail::kConverted<Utf8...>.size};
+    return {core::cp866::detail::kConverted<Utf8...>.bytes, core::cp866::detail::kConverted<Utf8...>.size};
 }
 #if defined(__clang__)
 #pragma clang diagnostic pop

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+namespace core {
+
 namespace {
 
 TEST(Cp866, LiteralsBecomeCp866WhileCompiling) {
@@ -109,3 +111,5 @@ TEST(Cp866, Windows1251KeepsTheLowerHalfAndLacksTheFrames) {
 }
 
 }  // namespace
+
+}  // namespace core

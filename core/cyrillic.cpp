@@ -4,6 +4,8 @@
 
 #include "core/cp866.h"
 
+namespace core {
+
 const std::string_view kCyrillicLookAlikes = "КЕНХВАРОСМТехарос"_cp;
 const std::string_view kLatinLookAlikes = "KEHXBAPOCMTexapoc";
 
@@ -319,3 +321,5 @@ void ApplyCyrillicSettings() {
     SetScreenCodePage(Settings.ScreenCodePage, Settings.LatinGlyphs != 0);
     SetKeyboardCodePage(Settings.KeyboardCodePage, Settings.HotKeyLayout, Settings.LatinInput != 0);
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 
 #include "core/shortstring.h"
 
+namespace core {
+
 // ---- characters ----
 uint8_t UpCaseRus(uint8_t ch);
 uint8_t LatinLook(uint8_t ch);
@@ -88,3 +90,5 @@ extern std::function<void()> ScreenRedrawHook;
 // What the screen layer does each time it initialises the screen: both setting routines with
 // the current settings.
 void ApplyCyrillicSettings();
+
+}  // namespace core

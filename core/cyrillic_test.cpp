@@ -4,6 +4,8 @@
 
 #include "core/cp866.h"
 
+namespace core {
+
 namespace {
 
 ShortString bytes(std::initializer_list<uint8_t> b) {
@@ -247,3 +249,5 @@ TEST_F(SettingsTest, KeyboardTablesAndLayouts) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 
+namespace core {
+
 const std::array<std::string_view, 12> MonthNames = {
     "Январь"_cp, "Февраль"_cp, "Март"_cp,     "Апрель"_cp,  "Май"_cp,    "Июнь"_cp,
     "Июль"_cp,   "Август"_cp,  "Сентябрь"_cp, "Октябрь"_cp, "Ноябрь"_cp, "Декабрь"_cp,
@@ -63,3 +65,5 @@ int DayOfWeek(const PackedDate& date) {
     int32_t r = (DayNumber(date) + 4) % 7;
     return static_cast<int>(r < 0 ? r + 7 : r);
 }
+
+}  // namespace core

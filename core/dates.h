@@ -12,6 +12,8 @@
 
 #include "core/lebytes.h"
 
+namespace core {
+
 struct PackedDate {
     uint8_t day = 0;    // day of the month - 1
     uint8_t month = 0;  // 0 January … 11 December
@@ -45,3 +47,5 @@ int DayOfWeek(const PackedDate& date);  // 0 Monday … 6 Sunday
 // The date in figures, "05.03.1993", as the bank's file, today's form and the orders' CSV write
 // it (a day the calendar lacks stays as it is).
 std::string NumericDate(const PackedDate& date);
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 
+namespace core {
+
 namespace {
 
 TEST(Dates, DaysInMonth) {
@@ -84,3 +86,5 @@ TEST(Dates, MonthNames) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -28,14 +28,14 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-FailingAllocation::FailingAllocation(long index) {
+core::FailingAllocation::FailingAllocation(long index) {
     g_hit = false;
     g_countdown = index;
 }
 
-FailingAllocation::~FailingAllocation() { g_countdown = -1; }
+core::FailingAllocation::~FailingAllocation() { g_countdown = -1; }
 
-bool FailingAllocation::hit() const { return g_hit; }
+bool core::FailingAllocation::hit() const { return g_hit; }
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }

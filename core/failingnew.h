@@ -3,6 +3,8 @@
 // throws std::bad_alloc as a real shortage would (once; those after it succeed again).
 #pragma once
 
+namespace core {
+
 class FailingAllocation {
 public:
     // The allocation `index` counted from now (0: the next one) fails.
@@ -13,3 +15,5 @@ public:
     // Whether the chosen allocation was reached (and failed).
     bool hit() const;
 };
+
+}  // namespace core

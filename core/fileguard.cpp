@@ -17,6 +17,8 @@
 #include "core/filepath.h"
 #include "core/safesave.h"
 
+namespace core {
+
 bool IsNotWritable(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 WriteLock LockForWriting(int fd) {
@@ -275,3 +277,5 @@ bool KeepBackups() {
     const std::string_view s(v);
     return !(s == "0" || s == "no" || s == "off");
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 class SafeSave;
 
 // ---- read-only files ----
@@ -92,3 +94,5 @@ std::optional<std::string> PlantedRescueCopy(const std::string& target);
 // where DESK_BACKUP is unset, the settings file said "backup = no" (SetKeepBackupsDefault).
 bool KeepBackups();
 void SetKeepBackupsDefault(bool keep);
+
+}  // namespace core

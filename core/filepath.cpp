@@ -1,5 +1,7 @@
 #include "core/filepath.h"
 
+namespace core {
+
 std::string DirectoryOf(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -11,3 +13,5 @@ std::string BaseNameOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+}  // namespace core

@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace core {
+
 // "/a/b/c" → "/a/b"; "/c" → "/"; "c" → ".".
 std::string DirectoryOf(const std::string& path);
 // "/a/b/c" → "c"; "c" → "c".
 std::string BaseNameOf(const std::string& path);
+
+}  // namespace core

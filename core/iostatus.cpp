@@ -4,6 +4,8 @@
 #include <array>
 #include <ostream>
 
+namespace core {
+
 const char* IoStatusName(IoStatus status) {
     static constexpr std::array<const char*, 10> kNames = {
         "Ok",        "NoMemory",  "BadSignature", "ReadPastEnd", "UnknownType",
@@ -14,3 +16,5 @@ const char* IoStatusName(IoStatus status) {
 }
 
 std::ostream& operator<<(std::ostream& out, IoStatus status) { return out << IoStatusName(status); }
+
+}  // namespace core

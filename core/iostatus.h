@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace core {
+
 enum class IoStatus : uint8_t {
     Ok = 0,
     NoMemory,      // memory ran short while reading: an allocation failed, or a count or length
@@ -30,3 +32,5 @@ enum class IoStatus : uint8_t {
 // The enumerator's name ("ReadError"), for the tests' failure messages.
 const char* IoStatusName(IoStatus status);
 std::ostream& operator<<(std::ostream& out, IoStatus status);
+
+}  // namespace core

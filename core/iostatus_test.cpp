@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace core {
+
 namespace {
 
 // A failure message names the status as the code spells it; an enumerator added without its
@@ -41,3 +43,5 @@ TEST(IoStatus, EveryStatusPrintsItsOwnName) {
 }
 
 }  // namespace
+
+}  // namespace core

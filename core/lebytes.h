@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace core {
+
 inline uint8_t LoadByte(const uint8_t* p) { return p[0]; }
 inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t LoadU32(const uint8_t* p) {
@@ -36,3 +38,5 @@ inline void AppendU32(std::string& out, uint32_t v) {
     out.append(reinterpret_cast<const char*>(b), 4);
 }
 inline void AppendI32(std::string& out, int32_t v) { AppendU32(out, static_cast<uint32_t>(v)); }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace core {
+
 namespace {
 
 // The common case, 1 to 10^10 som, without the decimal expansion FormatFixed makes (a list of
@@ -60,3 +62,5 @@ std::string TyiynFigure(int64_t t, char point) {
     s += static_cast<char>('0' + cents % 10);
     return negative ? "-" + s : s;
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 #include "core/real6.h"
 
+namespace core {
+
 // The largest amount of a payment order, in tyiyn: 9 999 999,99 is the most the "Сумма" box
 // of the bank's form holds (ten places) and far within what the words spell in full. The
 // editor refuses more, the words give "Очень много..." beyond it, and the export refuses it.
@@ -28,3 +30,5 @@ Real6 TyiynAmount(int64_t t);
 
 // "1234,56" (or with the point given), a minus before a negative amount.
 std::string TyiynFigure(int64_t t, char point = ',');
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace core {
+
 namespace {
 
 // The reference: FormatFixed's own text, read back.
@@ -51,3 +53,5 @@ TEST(Money, EveryStoredAmountAgreesWithFormatFixed) {
 }
 
 }  // namespace
+
+}  // namespace core

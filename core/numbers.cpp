@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -262,3 +264,5 @@ std::string FormatSignificant(const Real6& r, int minDecimals) {
 }
 
 std::string FormatInt(long long v, int width) { return padLeft(std::to_string(v), width); }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 #include "core/real6.h"
 
+namespace core {
+
 namespace {
 
 // The answers of the old run time, both conversions of each text.
@@ -412,3 +414,5 @@ TEST(Numbers, FormatSignificantKeepsTheDigitsTheCellsRoundFrom) {
 }
 
 }  // namespace
+
+}  // namespace core

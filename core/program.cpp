@@ -6,6 +6,8 @@
 #error "the build names the package (DESK_PACKAGE_NAME) and its version (DESK_VERSION)"
 #endif
 
+namespace core {
+
 namespace program {
 
 std::string_view packageName() { return DESK_PACKAGE_NAME; }
@@ -49,3 +51,5 @@ int usageError(std::string_view program, std::string_view message, std::ostream&
 }
 
 }  // namespace program
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace core {
+
 namespace program {
 
 inline constexpr int kExitOk = 0;
@@ -42,3 +44,5 @@ int answerInfoRequest(InfoRequest request, std::string_view program, std::string
 int usageError(std::string_view program, std::string_view message, std::ostream& err);
 
 }  // namespace program
+
+}  // namespace core

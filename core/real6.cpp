@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+namespace core {
+
 namespace {
 using namespace real6_detail;
 
@@ -93,3 +95,5 @@ Real6 Real6::saturate(long double v) {
     if (auto r = from(v)) return *r;
     return largest(std::signbit(v));
 }
+
+}  // namespace core

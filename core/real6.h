@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 namespace real6_detail {
 inline constexpr int kBias = 129;
 inline constexpr int kFractionBits = 39;
@@ -189,3 +191,5 @@ std::string FormatStored(const Real6& r, int minDecimals = 0);
 std::string FormatSignificant(const Real6& r, int minDecimals = 0);
 // An integer right-aligned in `width`, never cut.
 std::string FormatInt(long long v, int width);
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace core {
+
 namespace {
 
 using Bytes = std::array<uint8_t, 6>;
@@ -182,3 +184,5 @@ TEST(Real6, TheStoredValueFromTheRoundingIsTheImagesValue) {
         ASSERT_EQ(stored, plain.value()) << static_cast<double>(v);
     }
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@
 
 #include "core/filepath.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
@@ -328,3 +330,5 @@ int SafeSave::takeFd() {
     fd_ = -1;
     return fd;
 }
+
+}  // namespace core

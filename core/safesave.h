@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 // ---- the seam the tests use to make a save fail at a chosen step ----
 // Every save calls these for the steps that can fail on a real disk; the system's by default.
 struct SaveCalls {
@@ -143,3 +145,5 @@ private:
     uint64_t bufAt_ = 0;       // where the buffer's bytes go
     std::string buf_;
 };
+
+}  // namespace core

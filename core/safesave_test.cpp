@@ -15,6 +15,8 @@
 
 #include "core/savefault.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -335,3 +337,5 @@ TEST_F(SafeSaveTest, AKilledSaveLeavesTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -11,6 +11,8 @@
 
 #include "core/safesave.h"
 
+namespace core {
+
 enum class SaveFault {
     MakeTemp,       // no temporary file (a read-only directory, no inodes left)
     Write,          // a write fails once `budget` bytes went through (a full disk)
@@ -79,3 +81,5 @@ private:
 
     ScopedSaveIo io_;
 };
+
+}  // namespace core

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class ShortString {
 public:
     static constexpr std::size_t kLimit = 255;
@@ -92,3 +94,5 @@ private:
     uint8_t max_ = kLimit;
     uint8_t buf_[1 + kLimit]{};
 };
+
+}  // namespace core

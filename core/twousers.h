@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <string>
 
+namespace core {
+
 class TwoUsers {
 public:
     enum class Folder { Sticky, Group };
@@ -126,3 +128,5 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+}  // namespace core

@@ -24,49 +24,49 @@
 #include "platform/views/frame.h"
 #include "platform/views/viewstream.h"
 
-namespace ui {
+namespace desk {
 
 void CalendarView::write(svc::ObjectStream& s) const {
-    View::write(s);
+    ui::View::write(s);
     storeFields(s.stream());
 }
 
 void CalendarView::read(svc::ObjectStream& s) {
-    View::read(s);
+    ui::View::read(s);
     if (s.ok()) loadFields(s.stream());
 }
 
 void CalendarWindow::read(svc::ObjectStream& s) {
-    Window::read(s);
+    ui::Window::read(s);
     if (!s.ok()) return;
-    for (View* v : subviews()) {
+    for (ui::View* v : subviews()) {
         view_ = dynamic_cast<CalendarView*>(v);
         if (view_) return;
     }
-    s.setError(IoStatus::BadData);
+    s.setError(core::IoStatus::BadData);
 }
 
 void CalcDisplay::write(svc::ObjectStream& s) const {
-    View::write(s);
+    ui::View::write(s);
     storeFields(s.stream());
 }
 
 void CalcDisplay::read(svc::ObjectStream& s) {
-    View::read(s);
+    ui::View::read(s);
     if (s.ok()) loadFields(s.stream());
 }
 
 namespace {
 
 template <class T>
-bool exactly(const View* v) {
+bool exactly(const ui::View* v) {
     return typeid(*v) == typeid(T);
 }
 
 // The index in kCalcButtonChars of the button a loaded plain button stands for, or -1.
-int calcButtonIndex(const View* v) {
-    if (!exactly<Button>(v)) return -1;
-    const auto* b = static_cast<const Button*>(v);
+int calcButtonIndex(const ui::View* v) {
+    if (!exactly<ui::Button>(v)) return -1;
+    const auto* b = static_cast<const ui::Button*>(v);
     if (b->command <= kCalcCommandBase || b->command > kCalcCommandBase + 0xFF) return -1;
     const auto ch = static_cast<char>(b->command - kCalcCommandBase);
     const std::size_t i = kCalcButtonChars.find(ch);
@@ -76,39 +76,39 @@ int calcButtonIndex(const View* v) {
 }  // namespace
 
 void CalculatorWindow::read(svc::ObjectStream& s) {
-    Dialog::read(s);
+    ui::Dialog::read(s);
     // Closed here, before any subview is replaced, so that nothing the stream still keeps of
     // the group points to a view that is gone.
     s.endGroup();
     if (!s.ok()) return;
 
-    Button* loaded[20] = {};
-    for (View* v : subviews()) {
+    ui::Button* loaded[20] = {};
+    for (ui::View* v : subviews()) {
         const int i = calcButtonIndex(v);
         if (i >= 0 && !loaded[i] && v != current()) {
-            loaded[i] = static_cast<Button*>(v);
+            loaded[i] = static_cast<ui::Button*>(v);
         } else if (exactly<CalcDisplay>(v) && !display_) {
             display_ = static_cast<CalcDisplay*>(v);
-        } else if (!(v == frame && exactly<Frame>(v)) && !exactly<ArrowNavigator>(v)) {
+        } else if (!(v == frame && exactly<ui::Frame>(v)) && !exactly<ui::ArrowNavigator>(v)) {
             display_ = nullptr;
-            s.setError(IoStatus::BadData);
+            s.setError(core::IoStatus::BadData);
             return;
         }
     }
-    for (Button* b : loaded) {
+    for (ui::Button* b : loaded) {
         if (!b || !display_) {
             display_ = nullptr;
-            s.setError(IoStatus::BadData);
+            s.setError(core::IoStatus::BadData);
             return;
         }
     }
     for (int i = 0; i < 20; ++i) {
-        Button* old = loaded[i];
+        ui::Button* old = loaded[i];
         auto* b = new CalcButton(old->getBounds(), static_cast<uint8_t>(kCalcButtonChars[i]));
         b->cursor = old->cursor;
         b->state = old->state;
         // A calculator key never takes the focus, whatever the stream says of the plain button.
-        b->options = static_cast<uint16_t>(old->options & ~ofSelectable);
+        b->options = static_cast<uint16_t>(old->options & ~ui::ofSelectable);
         b->eventMask = old->eventMask;
         b->growMode = old->growMode;
         b->dragMode = old->dragMode;
@@ -121,11 +121,11 @@ void CalculatorWindow::read(svc::ObjectStream& s) {
 
 void registerDeskUiTypes(svc::StreamRegistry* registry) {
     svc::StreamRegistry& r = registry ? *registry : svc::StreamRegistry::global();
-    registerViewTypes(&r);
+    ui::registerViewTypes(&r);
     r.add<CalendarView>("CalendarView");
     r.add<CalendarWindow>("CalendarWindow");
     r.add<CalcDisplay>("CalcDisplay");
     r.add<CalculatorWindow>("CalculatorWindow");
 }
 
-}  // namespace ui
+}  // namespace desk

@@ -21,6 +21,8 @@
 #include "platform/views/statictext.h"
 #include "platform/views/testdriver.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
@@ -64,19 +66,19 @@ std::string imageOf(const svc::Streamable* obj) {
 
 // Reads one object of type T; on failure checks that the status says so.
 template <class T>
-std::unique_ptr<T> readBack(const std::string& image, IoStatus* status = nullptr) {
+std::unique_ptr<T> readBack(const std::string& image, core::IoStatus* status = nullptr) {
     svc::MemoryStream mem(image);
     svc::ObjectStream in(mem);
     std::unique_ptr<T> obj = in.readObject<T>();
     if (status) *status = in.status();
     if (!obj) {
-        EXPECT_NE(in.status(), IoStatus::Ok);
+        EXPECT_NE(in.status(), core::IoStatus::Ok);
     }
     return obj;
 }
 
 struct DeskUiAccessoryStreams : ::testing::Test {
-    ScopedClock clock{FixedClock(LocalDateTime{.year = 1996, .month = 2, .day = 15, .hour = 12})};
+    core::ScopedClock clock{core::FixedClock(core::LocalDateTime{.year = 1996, .month = 2, .day = 15, .hour = 12})};
     void SetUp() override { registerDeskUiTypes(); }
 };
 
@@ -182,9 +184,9 @@ TEST_F(DeskUiAccessoryStreams, WindowsNotAsTheirTypesBuildThemAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Window> w(c.make());
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         EXPECT_EQ(readBack<Window>(imageOf(w.get()), &status), nullptr);
-        EXPECT_EQ(status, IoStatus::BadData);
+        EXPECT_EQ(status, core::IoStatus::BadData);
     }
     // A month no calendar shows is refused with the window around it.
     CalendarWindow calendar;
@@ -193,9 +195,9 @@ TEST_F(DeskUiAccessoryStreams, WindowsNotAsTheirTypesBuildThemAreRefused) {
     const std::size_t month = image.find("\x07\xC9\x07");  // the month, then 1993
     ASSERT_NE(month, std::string::npos);
     image[month] = 12;
-    IoStatus status = IoStatus::Ok;
+    core::IoStatus status = core::IoStatus::Ok;
     EXPECT_EQ(readBack<Window>(image, &status), nullptr);
-    EXPECT_EQ(status, IoStatus::BadData);
+    EXPECT_EQ(status, core::IoStatus::BadData);
 }
 
 // Keys stored as selectable (damage that still reads) never take the focus when read: the
@@ -216,9 +218,9 @@ TEST_F(DeskUiAccessoryStreams, DamagedDesktopsGiveAnErrorAndNeverCrash) {
     const std::string image = imageOf(first.app.desktop);
 
     for (std::size_t cut = 0; cut < image.size(); ++cut) {
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         EXPECT_EQ(readBack<Desktop>(image.substr(0, cut), &status), nullptr) << cut;
-        EXPECT_NE(status, IoStatus::Ok) << cut;
+        EXPECT_NE(status, core::IoStatus::Ok) << cut;
     }
     // Bytes changed at random: either the stream reports the damage and gives nothing, or what
     // it gives is a whole desktop that can be drawn and used.
@@ -229,16 +231,18 @@ TEST_F(DeskUiAccessoryStreams, DamagedDesktopsGiveAnErrorAndNeverCrash) {
     for (int round = 0; round < 400; ++round) {
         std::string bad = image;
         for (int k = 0; k < 1 + round % 4; ++k) bad[where(gen)] = static_cast<char>(value(gen));
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         std::unique_ptr<Desktop> d = readBack<Desktop>(bad, &status);
         if (!d) {
             ++refused;
             continue;
         }
-        EXPECT_EQ(status, IoStatus::Ok);
+        EXPECT_EQ(status, core::IoStatus::Ok);
         Session s;
         s.replaceDesktop(d.release());
         s.driver.run("\"12+3=\"");
     }
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace desk

@@ -12,7 +12,7 @@
 #include "platform/views/desktop.h"
 #include "platform/views/drawbuffer.h"
 
-namespace ui {
+namespace desk {
 namespace {
 
 constexpr std::string_view kOperators = "+-*/=%";
@@ -32,9 +32,9 @@ std::string fixed10(long double v) {
 
 // ---- CalcDisplay ----
 
-CalcDisplay::CalcDisplay(const Rect& bounds) : View(bounds) {
-    options |= ofSelectable;
-    eventMask = evKeyDown | evBroadcast;
+CalcDisplay::CalcDisplay(const ui::Rect& bounds) : ui::View(bounds) {
+    options |= ui::ofSelectable;
+    eventMask = ui::evKeyDown | ui::evBroadcast;
     clear();
 }
 
@@ -81,7 +81,7 @@ void CalcDisplay::setDisplay(long double r) {
 long double CalcDisplay::getDisplay() const {
     std::string text(1, sign_);
     text += number_.view();
-    const RealConversion c = ValReal(text);
+    const core::RealConversion c = core::ValReal(text);
     return c.code == 0 ? c.value : 0;
 }
 
@@ -92,7 +92,7 @@ std::string CalcDisplay::shownText() const {
 }
 
 void CalcDisplay::calcKey(uint8_t key) {
-    key = UpLatin(key);
+    key = core::UpLatin(key);
     if (status_ == csError && key != 'C') {
         drawView();
         return;
@@ -144,8 +144,8 @@ void CalcDisplay::calcKey(uint8_t key) {
 }
 
 void CalcDisplay::draw() {
-    DrawBuffer b(size.x);
-    const uint8_t color = getColor(Role::InputNormal);
+    ui::DrawBuffer b(size.x);
+    const uint8_t color = getColor(ui::Role::InputNormal);
     b.moveChar(0, ' ', color, size.x);
     const int at = size.x - 2 - static_cast<int>(number_.size());
     b.putChar(at, static_cast<uint8_t>(sign_));
@@ -153,9 +153,9 @@ void CalcDisplay::draw() {
     writeLine(0, 0, size.x, 1, b);
 }
 
-void CalcDisplay::handleEvent(Event& e) {
-    View::handleEvent(e);
-    if (e.what == evKeyDown) {
+void CalcDisplay::handleEvent(ui::Event& e) {
+    ui::View::handleEvent(e);
+    if (e.what == ui::evKeyDown) {
         uint8_t to = 0;
         switch (e.key.charCode()) {
             case 'O': case 'o': case 0x8E: case 0xAE: to = '0'; break;  // Latin and Cyrillic O
@@ -168,10 +168,10 @@ void CalcDisplay::handleEvent(Event& e) {
         if (to) {
             // Sent again as the key of the button it stands for; every other key is left to
             // the buttons' hot keys.
-            putEvent(Event::keyDown(static_cast<uint16_t>((e.key.keyCode & 0xFF00) | to), e.key.shift));
+            putEvent(ui::Event::keyDown(static_cast<uint16_t>((e.key.keyCode & 0xFF00) | to), e.key.shift));
             clearEvent(e);
         }
-    } else if (e.what == evBroadcast && e.message.command > kCalcCommandBase) {
+    } else if (e.what == ui::evBroadcast && e.message.command > kCalcCommandBase) {
         const auto key = static_cast<uint8_t>(e.message.command - kCalcCommandBase);
         clearEvent(e);
         calcKey(key);
@@ -184,7 +184,7 @@ void CalcDisplay::storeFields(svc::Stream& s) const {
     number_.toPascal(image + 1, kDigits);
     image[17] = static_cast<uint8_t>(sign_);
     image[18] = static_cast<uint8_t>(operator_);
-    Real6::saturate(operand_).toBytes(image + 19);
+    core::Real6::saturate(operand_).toBytes(image + 19);
     s.write(image, sizeof image);
 }
 
@@ -196,14 +196,14 @@ void CalcDisplay::loadFields(svc::Stream& s) {
     const char op = static_cast<char>(image[18]);
     if (image[0] > csError || image[1] > kDigits || (sign != ' ' && sign != '-') ||
         kOperators.find(op) == std::string_view::npos) {
-        s.setError(IoStatus::BadData);
+        s.setError(core::IoStatus::BadData);
         return;
     }
     status_ = static_cast<Status>(image[0]);
-    number_ = ShortString::fromPascal(image + 1, kDigits);
+    number_ = core::ShortString::fromPascal(image + 1, kDigits);
     sign_ = sign;
     operator_ = op;
-    operand_ = Real6::fromBytes(image + 19).value();
+    operand_ = core::Real6::fromBytes(image + 19).value();
     drawView();
 }
 
@@ -219,13 +219,13 @@ std::string caption(uint8_t ch) {
 
 }  // namespace
 
-CalcButton::CalcButton(const Rect& bounds, uint8_t ch)
-    : Button(bounds, caption(ch), static_cast<uint16_t>(kCalcCommandBase + ch), bfBroadcast), ch_(ch) {
-    options &= static_cast<uint16_t>(~ofSelectable);
+CalcButton::CalcButton(const ui::Rect& bounds, uint8_t ch)
+    : ui::Button(bounds, caption(ch), static_cast<uint16_t>(kCalcCommandBase + ch), ui::bfBroadcast), ch_(ch) {
+    options &= static_cast<uint16_t>(~ui::ofSelectable);
 }
 
 void CalcButton::draw() {
-    Button::draw();
+    ui::Button::draw();
     if (ch_ != kCalcSign) return;
     for (int x = 1; x + 1 < size.x; ++x) {
         const term::Cell* c = cellAt(x, 0);
@@ -240,11 +240,11 @@ void CalcButton::draw() {
 
 namespace {
 
-Rect cornerOfDesktop() {
-    Rect r(0, 0, CalculatorWindow::kWidth, CalculatorWindow::kHeight);
-    const Application* app = application();
+ui::Rect cornerOfDesktop() {
+    ui::Rect r(0, 0, CalculatorWindow::kWidth, CalculatorWindow::kHeight);
+    const ui::Application* app = ui::application();
     if (app && app->desktop) {
-        const Point s = app->desktop->size;
+        const ui::Point s = app->desktop->size;
         r.move(std::max(0, s.x - CalculatorWindow::kWidth), std::max(0, s.y - CalculatorWindow::kHeight));
     }
     return r;
@@ -252,15 +252,15 @@ Rect cornerOfDesktop() {
 
 }  // namespace
 
-CalculatorWindow::CalculatorWindow() : Dialog(cornerOfDesktop(), "Калькулятор"_cp) {
-    growMode = gfGrowLoX | gfGrowLoY | gfGrowHiX | gfGrowHiY;
-    display_ = new CalcDisplay(Rect(3, 2, 21, 3));
+CalculatorWindow::CalculatorWindow() : ui::Dialog(cornerOfDesktop(), "Калькулятор"_cp) {
+    growMode = ui::gfGrowLoX | ui::gfGrowLoY | ui::gfGrowHiX | ui::gfGrowHiY;
+    display_ = new CalcDisplay(ui::Rect(3, 2, 21, 3));
     insert(display_);
     for (int i = 0; i < 20; ++i) {
         const int x = (i % 4) * 5 + 2, y = (i / 4) * 2 + 4;
-        buttons_[i] = new CalcButton(Rect(x, y, x + 5, y + 2), static_cast<uint8_t>(kCalcButtonChars[i]));
+        buttons_[i] = new CalcButton(ui::Rect(x, y, x + 5, y + 2), static_cast<uint8_t>(kCalcButtonChars[i]));
         insert(buttons_[i]);
     }
 }
 
-}  // namespace ui
+}  // namespace desk

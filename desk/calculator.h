@@ -14,7 +14,7 @@ namespace svc {
 class Stream;
 }
 
-namespace ui {
+namespace desk {
 
 // The commands of the calculator's buttons: kCalcCommandBase plus the button's character.
 inline constexpr uint16_t kCalcCommandBase = 60000;
@@ -23,7 +23,7 @@ inline constexpr uint16_t kCalcCommandBase = 60000;
 inline constexpr std::string_view kCalcButtonChars = "C\x1B%\xF1" "789/456*123-0.=+";
 inline constexpr uint8_t kCalcBack = 0x1B, kCalcSign = 0xF1;
 
-class CalcDisplay : public View {
+class CalcDisplay : public ui::View {
 public:
     static constexpr uint16_t kStreamId = 10040;
     enum Status : uint8_t { csFirst = 0, csValid = 1, csError = 2 };
@@ -31,11 +31,11 @@ public:
     // The stored fields: status 1, number 16 (String[15]), sign 1, operator 1, operand 6.
     static constexpr std::size_t kFieldsSize = 25;
 
-    explicit CalcDisplay(const Rect& bounds);
-    explicit CalcDisplay(svc::StreamableInit) : CalcDisplay(Rect()) {}
+    explicit CalcDisplay(const ui::Rect& bounds);
+    explicit CalcDisplay(svc::StreamableInit) : CalcDisplay(ui::Rect()) {}
 
     void draw() override;
-    void handleEvent(Event& e) override;
+    void handleEvent(ui::Event& e) override;
 
     // One key of the calculator, as a button announces it.
     void calcKey(uint8_t key);
@@ -67,7 +67,7 @@ public:
 
 private:
     Status status_ = csFirst;
-    ShortString number_{kDigits};
+    core::ShortString number_{kDigits};
     char sign_ = ' ';
     char operator_ = '=';
     // Kept in extended precision between keys, so that every digit of a 15-digit entry counts.
@@ -76,9 +76,9 @@ private:
 
 // A button of the calculator: it never takes the focus, and it broadcasts its command. The
 // change-of-sign key shows "+/-" rather than the letter its code has in code page 866.
-class CalcButton : public Button {
+class CalcButton : public ui::Button {
 public:
-    CalcButton(const Rect& bounds, uint8_t ch);
+    CalcButton(const ui::Rect& bounds, uint8_t ch);
     void draw() override;
     uint8_t character() const { return ch_; }
 
@@ -88,14 +88,14 @@ private:
 
 // "Калькулятор", 24 columns by 15 lines in the bottom right corner of the desktop, which it
 // keeps when the desktop changes size.
-class CalculatorWindow : public Dialog {
+class CalculatorWindow : public ui::Dialog {
 public:
     static constexpr uint16_t kStreamId = 10041;
     static constexpr int kWidth = 24, kHeight = 15;
 
     CalculatorWindow();
     // An empty window for reading: its subviews come from the stream.
-    explicit CalculatorWindow(svc::StreamableInit) : Dialog(svc::streamableInit) {}
+    explicit CalculatorWindow(svc::StreamableInit) : ui::Dialog(svc::streamableInit) {}
     CalcDisplay* display() const { return display_; }
     // Button i (0-19) of kCalcButtonChars.
     CalcButton* button(int i) const { return buttons_[i]; }
@@ -110,4 +110,4 @@ private:
     CalcButton* buttons_[20] = {};
 };
 
-}  // namespace ui
+}  // namespace desk

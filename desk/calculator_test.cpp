@@ -14,6 +14,8 @@
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
@@ -257,7 +259,7 @@ TEST(DeskUiCalculatorFields, StoredAndLoaded) {
     EXPECT_EQ(img.substr(1, 2), std::string("\x01" "3"));  // String[15]: length, characters
     EXPECT_EQ(img[17], '-');
     EXPECT_EQ(img[18], '*');
-    EXPECT_EQ(Real6::fromBytes(reinterpret_cast<const uint8_t*>(img.data()) + 19).value(), 12.5L);
+    EXPECT_EQ(core::Real6::fromBytes(reinterpret_cast<const uint8_t*>(img.data()) + 19).value(), 12.5L);
 
     CalcDisplay loaded(Rect(0, 0, 18, 1));
     svc::MemoryStream in(img);
@@ -274,8 +276,10 @@ TEST(DeskUiCalculatorFields, StoredAndLoaded) {
         CalcDisplay other(Rect(0, 0, 18, 1));
         svc::MemoryStream damaged(bad);
         other.loadFields(damaged);
-        EXPECT_EQ(damaged.status(), IoStatus::BadData);
+        EXPECT_EQ(damaged.status(), core::IoStatus::BadData);
         EXPECT_EQ(other.shownText(), " 0");
         EXPECT_EQ(other.pendingOperator(), '=');
     }
 }
+
+}  // namespace desk

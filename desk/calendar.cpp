@@ -8,18 +8,18 @@
 #include "platform/terminal/keys.h"
 #include "platform/views/drawbuffer.h"
 
-namespace ui {
+namespace desk {
 
-CalendarView::CalendarView(const Rect& bounds) : View(bounds) {
-    options |= ofSelectable;
-    eventMask |= evMouseAuto;
+CalendarView::CalendarView(const ui::Rect& bounds) : ui::View(bounds) {
+    options |= ui::ofSelectable;
+    eventMask |= ui::evMouseAuto;
     takeToday();
     month_ = static_cast<int8_t>(todayMonth_);
     year_ = todayYear_;
 }
 
 void CalendarView::takeToday() {
-    const PackedDate today = Today();
+    const core::PackedDate today = core::Today();
     todayDay_ = today.day;
     todayMonth_ = today.month;
     todayYear_ = today.year;
@@ -49,12 +49,12 @@ void CalendarView::prevMonth() {
 }
 
 void CalendarView::draw() {
-    const uint8_t normal = getColor(Role::ScrollerNormal);
-    const uint8_t today = getColor(Role::ScrollerSelected);
+    const uint8_t normal = getColor(ui::Role::ScrollerNormal);
+    const uint8_t today = getColor(ui::Role::ScrollerSelected);
 
-    DrawBuffer b(size.x);
+    ui::DrawBuffer b(size.x);
     b.moveChar(0, ' ', normal, size.x);
-    b.moveStr(0, MonthNames[static_cast<std::size_t>(month())], normal);
+    b.moveStr(0, core::MonthNames[static_cast<std::size_t>(month())], normal);
     char yearText[16];
     std::snprintf(yearText, sizeof yearText, "%4u \x1E \x1F", static_cast<unsigned>(year_));
     b.moveStr(11, yearText, normal);
@@ -64,9 +64,9 @@ void CalendarView::draw() {
     b.moveStr(0, "Пн Вт Ср Чт Пт Сб Вс"_cp, normal);
     writeLine(0, 1, size.x, 1, b);
 
-    const int days = DaysInMonth(month_, year_);
-    const PackedDate first{0, static_cast<uint8_t>(month_), year_};
-    dayCounter_ = static_cast<int8_t>(-DayOfWeek(first));
+    const int days = core::DaysInMonth(month_, year_);
+    const core::PackedDate first{0, static_cast<uint8_t>(month_), year_};
+    dayCounter_ = static_cast<int8_t>(-core::DayOfWeek(first));
     for (int week = 0; week < 6; ++week) {
         b.moveChar(0, ' ', normal, size.x);
         for (int cell = 0; cell < 7; ++cell, ++dayCounter_) {
@@ -80,18 +80,18 @@ void CalendarView::draw() {
     }
 }
 
-void CalendarView::handleEvent(Event& e) {
-    View::handleEvent(e);
-    if (!(state & sfSelected)) return;
-    if (e.what == evMouseDown) {
+void CalendarView::handleEvent(ui::Event& e) {
+    ui::View::handleEvent(e);
+    if (!(state & ui::sfSelected)) return;
+    if (e.what == ui::evMouseDown) {
         do {
-            const Point p = makeLocal(e.mouse.where);
+            const ui::Point p = makeLocal(e.mouse.where);
             if (p.y == 0 && p.x == kNextColumn)
                 nextMonth();
             else if (p.y == 0 && p.x == kPrevColumn)
                 prevMonth();
-        } while (mouseEvent(e, evMouseAuto));
-    } else if (e.what == evKeyDown) {
+        } while (mouseEvent(e, ui::evMouseAuto));
+    } else if (e.what == ui::evKeyDown) {
         const uint8_t ch = e.key.charCode();
         if (ch == '+' || e.key.keyCode == term::kb::Down) {
             nextMonth();
@@ -116,7 +116,7 @@ void CalendarView::loadFields(svc::Stream& s) {
     const uint16_t year = s.read16();
     if (!s.ok()) return;
     if (month < 0 || month > 11) {
-        s.setError(IoStatus::BadData);
+        s.setError(core::IoStatus::BadData);
         return;
     }
     dayCounter_ = counter;
@@ -128,13 +128,13 @@ void CalendarView::loadFields(svc::Stream& s) {
 
 // ---- CalendarWindow ----
 
-CalendarWindow::CalendarWindow() : Window(Rect(1, 1, 23, 11), "Календарь"_cp, kNoNumber) {
-    flags = wfMove | wfClose;
+CalendarWindow::CalendarWindow() : ui::Window(ui::Rect(1, 1, 23, 11), "Календарь"_cp, kNoNumber) {
+    flags = ui::wfMove | ui::wfClose;
     growMode = 0;
-    Rect r = getExtent();
+    ui::Rect r = getExtent();
     r.grow(-1, -1);
     view_ = new CalendarView(r);
     insert(view_);
 }
 
-}  // namespace ui
+}  // namespace desk

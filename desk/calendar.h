@@ -11,20 +11,20 @@ namespace svc {
 class Stream;
 }
 
-namespace ui {
+namespace desk {
 
-class CalendarView : public View {
+class CalendarView : public ui::View {
 public:
     static constexpr uint16_t kStreamId = 10020;
     // Columns of the arrows in the top line.
     static constexpr int kNextColumn = 16, kPrevColumn = 18;
 
     // Shows the month of today.
-    explicit CalendarView(const Rect& bounds);
-    explicit CalendarView(svc::StreamableInit) : CalendarView(Rect()) {}
+    explicit CalendarView(const ui::Rect& bounds);
+    explicit CalendarView(svc::StreamableInit) : CalendarView(ui::Rect()) {}
 
     void draw() override;
-    void handleEvent(Event& e) override;
+    void handleEvent(ui::Event& e) override;
 
     void nextMonth();
     void prevMonth();
@@ -57,13 +57,13 @@ private:
 
 // "Календарь", 22 columns by 10 lines at column 1, line 1 of the desktop; it moves and closes
 // but neither grows nor zooms, and stays where it is when the desktop changes size.
-class CalendarWindow : public Window {
+class CalendarWindow : public ui::Window {
 public:
     static constexpr uint16_t kStreamId = 10021;
 
     CalendarWindow();
     // An empty window for reading: the frame and the view come from the stream.
-    explicit CalendarWindow(svc::StreamableInit) : Window(svc::streamableInit) {}
+    explicit CalendarWindow(svc::StreamableInit) : ui::Window(svc::streamableInit) {}
     CalendarView* view() const { return view_; }
 
     // Stored as the window's data alone; reading finds the view among the loaded subviews.
@@ -74,4 +74,4 @@ private:
     CalendarView* view_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace desk

@@ -13,12 +13,14 @@
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
 
-LocalDateTime at(int day, int month, int year) {
-    LocalDateTime t;
+core::LocalDateTime at(int day, int month, int year) {
+    core::LocalDateTime t;
     t.day = day;
     t.month = month;
     t.year = year;
@@ -28,7 +30,7 @@ LocalDateTime at(int day, int month, int year) {
 
 struct DeskUiCalendar : ::testing::Test {
     // Today is 15 February 1996 unless a test sets another clock before it opens the window.
-    ScopedClock clock{FixedClock(at(15, 2, 1996))};
+    core::ScopedClock clock{core::FixedClock(at(15, 2, 1996))};
     term::HeadlessBackend backend{80, 25};
     Application app{backend};
     HeadlessDriver driver{app, backend};
@@ -231,7 +233,7 @@ TEST_F(DeskUiCalendar, StoredFieldsKeepTheShownMonth) {
     EXPECT_EQ(static_cast<uint8_t>(img[3]), 1993 >> 8);
 
     // Loaded on another day: the saved month, with the new today marked in it.
-    ScopedClock later{FixedClock(at(3, 8, 1993))};
+    core::ScopedClock later{core::FixedClock(at(3, 8, 1993))};
     CalendarView loaded(Rect(0, 0, 20, 8));
     svc::MemoryStream in(img);
     loaded.loadFields(in);
@@ -245,10 +247,12 @@ TEST_F(DeskUiCalendar, StoredFieldsKeepTheShownMonth) {
     svc::MemoryStream damaged(bad);
     CalendarView other(Rect(0, 0, 20, 8));
     other.loadFields(damaged);
-    EXPECT_EQ(damaged.status(), IoStatus::BadData);
+    EXPECT_EQ(damaged.status(), core::IoStatus::BadData);
     EXPECT_EQ(other.month(), 7);  // today's month, as constructed
     svc::MemoryStream shortImage(img.substr(0, 3));
     other.loadFields(shortImage);
-    EXPECT_EQ(shortImage.status(), IoStatus::ReadPastEnd);
+    EXPECT_EQ(shortImage.status(), core::IoStatus::ReadPastEnd);
     EXPECT_EQ(other.year(), 1993);
 }
+
+}  // namespace desk

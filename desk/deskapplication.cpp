@@ -23,10 +23,10 @@ DeskApplication::DeskApplication(term::Backend& backend, DeskSetup setup)
 }
 
 void DeskApplication::insertIndicators(const ui::Rect& clockBounds, const ui::Rect& heapBounds) {
-    clock = new ui::ClockView(clockBounds);
+    clock = new desk::ClockView(clockBounds);
     clock->growMode = ui::gfGrowLoX | ui::gfGrowHiX;
     insert(clock);
-    heap = new ui::HeapView(heapBounds);
+    heap = new desk::HeapView(heapBounds);
     heap->growMode = ui::gfGrowAll;
     insert(heap);
 }
@@ -55,10 +55,10 @@ void DeskApplication::handleEvent(ui::Event& e) {
     if (command == ui::cmValid) return;
     if (command == setup_.cmCalendar) {
         clearEvent(e);
-        openAccessory(new ui::CalendarWindow(), hcCalendar);
+        openAccessory(new desk::CalendarWindow(), hcCalendar);
     } else if (command == setup_.cmCalculator) {
         clearEvent(e);
-        openAccessory(new ui::CalculatorWindow(), hcCalculator);
+        openAccessory(new desk::CalculatorWindow(), hcCalculator);
     }
 }
 

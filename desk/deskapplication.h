@@ -10,10 +10,11 @@
 
 #include "platform/views/application.h"
 
-namespace ui {
-class ClockView;
-class HeapView;
-}  // namespace ui
+namespace desk { class ClockView; }
+namespace desk { class HeapView; }
+
+namespace desk {
+}
 
 namespace desk {
 
@@ -49,8 +50,8 @@ public:
     bool helpInUse() const { return helpInUse_; }
     const std::string& programDir() const { return setup_.programDir; }
 
-    ui::ClockView* clock = nullptr;
-    ui::HeapView* heap = nullptr;
+    desk::ClockView* clock = nullptr;
+    desk::HeapView* heap = nullptr;
 
 protected:
     // Inserts the clock and the free-memory view where the desk's rows put them: the clock

@@ -18,6 +18,8 @@
 #include "platform/views/statusline.h"
 #include "platform/views/testdriver.h"
 
+namespace desk {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,9 +43,9 @@ public:
 };
 
 struct DeskApplicationTest : ::testing::Test {
-    LocalDateTime time{2027, 1, 5, 14, 5, 0};
+    core::LocalDateTime time{2027, 1, 5, 14, 5, 0};
     uint32_t ticks = 1000;
-    ScopedClock clock{{[this] { return time; }, [this] { return ticks; }}};
+    core::ScopedClock clock{{[this] { return time; }, [this] { return ticks; }}};
     term::HeadlessBackend backend{80, 25};
     SampleDesk app{backend};
     ui::HeadlessDriver driver{app, backend};
@@ -131,3 +133,5 @@ TEST_F(HelpInAForeignDirectory, F1ShowsTheDesksTopicOnceFromTheCurrentDirectory)
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_FALSE(driver.starved());
 }
+
+}  // namespace desk

@@ -6,21 +6,23 @@
 #include "desk/filetexts.h"
 #include "desk/ordertexts.h"
 
-std::string_view ExchangeFieldName(ExchangeField f) {
+namespace desk {
+
+std::string_view ExchangeFieldName(orders::ExchangeField f) {
     switch (f) {
-    case ExchangeField::PayerName: return "Плательщик"_cp;
-    case ExchangeField::PayerBank: return "Банк плательщика"_cp;
-    case ExchangeField::PayerCity: return "Город банка плательщика"_cp;
-    case ExchangeField::PayerCode: return "Код плательщика"_cp;
-    case ExchangeField::PayerAccount: return "N° счета плательщика"_cp;
-    case ExchangeField::PayerBankCode: return "МФО банка плательщика"_cp;
-    case ExchangeField::RecipientName: return "Получатель"_cp;
-    case ExchangeField::RecipientBank: return "Банк получателя"_cp;
-    case ExchangeField::RecipientCity: return "Город банка получателя"_cp;
-    case ExchangeField::RecipientCode: return "Код получателя"_cp;
-    case ExchangeField::RecipientAccount: return "N° счета получателя"_cp;
-    case ExchangeField::RecipientBankCode: return "МФО банка получателя"_cp;
-    case ExchangeField::Purpose: return "Назначение платежа"_cp;
+    case orders::ExchangeField::PayerName: return "Плательщик"_cp;
+    case orders::ExchangeField::PayerBank: return "Банк плательщика"_cp;
+    case orders::ExchangeField::PayerCity: return "Город банка плательщика"_cp;
+    case orders::ExchangeField::PayerCode: return "Код плательщика"_cp;
+    case orders::ExchangeField::PayerAccount: return "N° счета плательщика"_cp;
+    case orders::ExchangeField::PayerBankCode: return "МФО банка плательщика"_cp;
+    case orders::ExchangeField::RecipientName: return "Получатель"_cp;
+    case orders::ExchangeField::RecipientBank: return "Банк получателя"_cp;
+    case orders::ExchangeField::RecipientCity: return "Город банка получателя"_cp;
+    case orders::ExchangeField::RecipientCode: return "Код получателя"_cp;
+    case orders::ExchangeField::RecipientAccount: return "N° счета получателя"_cp;
+    case orders::ExchangeField::RecipientBankCode: return "МФО банка получателя"_cp;
+    case orders::ExchangeField::Purpose: return "Назначение платежа"_cp;
     }
     return {};
 }
@@ -34,7 +36,7 @@ std::string hexCode(uint8_t b) {
 }
 
 // The writer's refusal of a field of an order.
-std::string fieldText(const ExchangeFault& f, std::string_view what) {
+std::string fieldText(const orders::ExchangeFault& f, std::string_view what) {
     std::string m = "\x03Поручение N° "_cp.data() + std::to_string(f.number);
     m += ": в поле ~"_cp;
     m += ExchangeFieldName(f.field);
@@ -44,13 +46,13 @@ std::string fieldText(const ExchangeFault& f, std::string_view what) {
 }
 
 // The reader's, of a line, and of a key on it.
-std::string lineText(const ExchangeFault& f, std::string_view what) {
+std::string lineText(const orders::ExchangeFault& f, std::string_view what) {
     std::string m = "\x03Строка "_cp.data() + std::to_string(f.line) + ": ";
     m += what;
     return m;
 }
 
-std::string keyText(const ExchangeFault& f, std::string_view what) {
+std::string keyText(const orders::ExchangeFault& f, std::string_view what) {
     std::string m = lineText(f, "ключ ~"_cp);
     m += f.key;
     m += "~ ";
@@ -59,70 +61,72 @@ std::string keyText(const ExchangeFault& f, std::string_view what) {
 }
 
 // A fault of the order of a document, on the document's line (one centring mark, the line's).
-std::string orderAtLineText(const ExchangeFault& f) {
+std::string orderAtLineText(const orders::ExchangeFault& f) {
     std::string why = OrderFaultText(f.fault);
     if (!why.empty() && why.front() == '\x03') why.erase(0, 1);
     return lineText(f, why);
 }
 
-std::string writerText(const ExchangeFault& f) {
+std::string writerText(const orders::ExchangeFault& f) {
     switch (f.what) {
-    case ExchangeProblem::NoOrders: return "\x03Нет поручений для выгрузки в банк."_cp.data();
-    case ExchangeProblem::OrderRefused: return NumberedFaultText(NumberedFault{f.number, f.fault});
-    case ExchangeProblem::ControlCharacter:
+    case orders::ExchangeProblem::NoOrders: return "\x03Нет поручений для выгрузки в банк."_cp.data();
+    case orders::ExchangeProblem::OrderRefused: return NumberedFaultText(orders::NumberedFault{f.number, f.fault});
+    case orders::ExchangeProblem::ControlCharacter:
         return fieldText(f, "управляющий знак "_cp.data() + hexCode(f.byte) + " нельзя записать в файл обмена."_cp.data());
-    case ExchangeProblem::NotInWindows1251:
+    case orders::ExchangeProblem::NotInWindows1251:
         return fieldText(f, "знак \""_cp.data() + std::string(1, static_cast<char>(f.byte)) +
                                 "\" нельзя записать в кодировке Windows-1251."_cp.data());
-    case ExchangeProblem::NegativeField: return fieldText(f, "число меньше нуля."_cp);
+    case orders::ExchangeProblem::NegativeField: return fieldText(f, "число меньше нуля."_cp);
     default: return {};
     }
 }
 
-std::string readerText(const ExchangeFault& f) {
+std::string readerText(const orders::ExchangeFault& f) {
     switch (f.what) {
-    case ExchangeProblem::NoCrLf: return lineText(f, "строка не кончается знаками CR LF."_cp);
-    case ExchangeProblem::NotAnExchangeFile:
+    case orders::ExchangeProblem::NoCrLf: return lineText(f, "строка не кончается знаками CR LF."_cp);
+    case orders::ExchangeProblem::NotAnExchangeFile:
         return "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp.data();
-    case ExchangeProblem::UnknownEncoding: return keyText(f, "- не Windows и не DOS."_cp);
-    case ExchangeProblem::EncodingMismatch: return keyText(f, "записан не в той кодировке, что в нем названа."_cp);
-    case ExchangeProblem::NoEncodingLine: return "\x03В файле нет строки ~Кодировка~."_cp.data();
-    case ExchangeProblem::UnreadableCharacter:
+    case orders::ExchangeProblem::UnknownEncoding: return keyText(f, "- не Windows и не DOS."_cp);
+    case orders::ExchangeProblem::EncodingMismatch: return keyText(f, "записан не в той кодировке, что в нем названа."_cp);
+    case orders::ExchangeProblem::NoEncodingLine: return "\x03В файле нет строки ~Кодировка~."_cp.data();
+    case orders::ExchangeProblem::UnreadableCharacter:
         return lineText(f, "знак с кодом "_cp.data() + hexCode(f.byte) + " не прочесть."_cp.data());
-    case ExchangeProblem::LineAfterEnd: return lineText(f, "строка после КонецФайла."_cp);
-    case ExchangeProblem::AccountSectionOpen: return lineText(f, "раздел счета не закончен строкой КонецРасчСчет."_cp);
-    case ExchangeProblem::DocumentOpen: return lineText(f, "документ не закончен строкой КонецДокумента."_cp);
-    case ExchangeProblem::NoEqualsSign: return lineText(f, "нет знака = между ключом и значением."_cp);
-    case ExchangeProblem::RepeatedKey: return keyText(f, "повторяется в документе."_cp);
-    case ExchangeProblem::MissingKey: return lineText(f, "в документе нет ключа ~"_cp.data() + f.key + "~.");
-    case ExchangeProblem::NumberTooLarge: return keyText(f, "- число, которое не помещается в поле поручения."_cp);
-    case ExchangeProblem::NotANumber: return keyText(f, "- не число."_cp);
-    case ExchangeProblem::NegativeNumber: return keyText(f, "- число меньше нуля."_cp);
-    case ExchangeProblem::TextTooLong: return keyText(f, "- текст длиннее, чем хранит поручение."_cp);
-    case ExchangeProblem::NotADate: return keyText(f, "- не дата ДД.ММ.ГГГГ."_cp);
-    case ExchangeProblem::NotASum: return keyText(f, "- не сумма с точкой и двумя знаками после нее."_cp);
-    case ExchangeProblem::NotDigits: return keyText(f, "- не цифры (их не больше 20)."_cp);
-    case ExchangeProblem::NotAPriority: return keyText(f, "- не цифра от 1 до 5."_cp);
-    case ExchangeProblem::NoSuchPurposeLine: return keyText(f, "- нет строки назначения с таким номером."_cp);
-    case ExchangeProblem::PurposeTooLong: return lineText(f, "назначение платежа длиннее, чем хранит поручение."_cp);
-    case ExchangeProblem::OrderRefusedAtLine: return orderAtLineText(f);
-    case ExchangeProblem::NoFileEnd: return "\x03Файл кончается без строки ~КонецФайла~."_cp.data();
+    case orders::ExchangeProblem::LineAfterEnd: return lineText(f, "строка после КонецФайла."_cp);
+    case orders::ExchangeProblem::AccountSectionOpen: return lineText(f, "раздел счета не закончен строкой КонецРасчСчет."_cp);
+    case orders::ExchangeProblem::DocumentOpen: return lineText(f, "документ не закончен строкой КонецДокумента."_cp);
+    case orders::ExchangeProblem::NoEqualsSign: return lineText(f, "нет знака = между ключом и значением."_cp);
+    case orders::ExchangeProblem::RepeatedKey: return keyText(f, "повторяется в документе."_cp);
+    case orders::ExchangeProblem::MissingKey: return lineText(f, "в документе нет ключа ~"_cp.data() + f.key + "~.");
+    case orders::ExchangeProblem::NumberTooLarge: return keyText(f, "- число, которое не помещается в поле поручения."_cp);
+    case orders::ExchangeProblem::NotANumber: return keyText(f, "- не число."_cp);
+    case orders::ExchangeProblem::NegativeNumber: return keyText(f, "- число меньше нуля."_cp);
+    case orders::ExchangeProblem::TextTooLong: return keyText(f, "- текст длиннее, чем хранит поручение."_cp);
+    case orders::ExchangeProblem::NotADate: return keyText(f, "- не дата ДД.ММ.ГГГГ."_cp);
+    case orders::ExchangeProblem::NotASum: return keyText(f, "- не сумма с точкой и двумя знаками после нее."_cp);
+    case orders::ExchangeProblem::NotDigits: return keyText(f, "- не цифры (их не больше 20)."_cp);
+    case orders::ExchangeProblem::NotAPriority: return keyText(f, "- не цифра от 1 до 5."_cp);
+    case orders::ExchangeProblem::NoSuchPurposeLine: return keyText(f, "- нет строки назначения с таким номером."_cp);
+    case orders::ExchangeProblem::PurposeTooLong: return lineText(f, "назначение платежа длиннее, чем хранит поручение."_cp);
+    case orders::ExchangeProblem::OrderRefusedAtLine: return orderAtLineText(f);
+    case orders::ExchangeProblem::NoFileEnd: return "\x03Файл кончается без строки ~КонецФайла~."_cp.data();
     default: return {};
     }
 }
 
 }  // namespace
 
-std::string ExchangeFaultText(const ExchangeFault& f) {
+std::string ExchangeFaultText(const orders::ExchangeFault& f) {
     std::string text = writerText(f);
     return text.empty() ? readerText(f) : text;
 }
 
-std::string ExchangeWriteText(std::string_view name, const ExchangeFault& f) {
-    return f.what == ExchangeProblem::Unwritten ? writeErrorText(name) : ExchangeFaultText(f);
+std::string ExchangeWriteText(std::string_view name, const orders::ExchangeFault& f) {
+    return f.what == orders::ExchangeProblem::Unwritten ? writeErrorText(name) : ExchangeFaultText(f);
 }
 
-std::string ExchangeReadText(std::string_view name, const ExchangeFault& f) {
-    if (f.what == ExchangeProblem::Unreadable) return loadErrorText(name);
+std::string ExchangeReadText(std::string_view name, const orders::ExchangeFault& f) {
+    if (f.what == orders::ExchangeProblem::Unreadable) return loadErrorText(name);
     return "\x03Файл ~"_cp.data() + std::string(name) + "~:\r" + ExchangeFaultText(f);
 }
+
+}  // namespace desk

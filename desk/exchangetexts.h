@@ -8,13 +8,17 @@
 
 #include "payorders/data/bankexchange.h"
 
+namespace desk {
+
 // The field's name as a refusal gives it ("N° счета плательщика").
-std::string_view ExchangeFieldName(ExchangeField field);
+std::string_view ExchangeFieldName(orders::ExchangeField field);
 // A refusal of the writer or of the reader: the order and its field, or the line and its key.
-std::string ExchangeFaultText(const ExchangeFault& fault);
+std::string ExchangeFaultText(const orders::ExchangeFault& fault);
 // The same for the file `name` (cp866) written: the list file's write error when it could not
 // be written.
-std::string ExchangeWriteText(std::string_view name, const ExchangeFault& fault);
+std::string ExchangeWriteText(std::string_view name, const orders::ExchangeFault& fault);
 // The same for the file `name` read: the list file's load error when it could not be read, else
 // the file named before the reader's refusal.
-std::string ExchangeReadText(std::string_view name, const ExchangeFault& fault);
+std::string ExchangeReadText(std::string_view name, const orders::ExchangeFault& fault);
+
+}  // namespace desk

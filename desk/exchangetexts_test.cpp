@@ -6,12 +6,14 @@
 
 #include "core/cp866.h"
 
+namespace desk {
+
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
-ExchangeFault writer(ExchangeProblem what, ExchangeField field, uint8_t byte = 0) {
-    ExchangeFault f;
+orders::ExchangeFault writer(orders::ExchangeProblem what, orders::ExchangeField field, uint8_t byte = 0) {
+    orders::ExchangeFault f;
     f.what = what;
     f.number = 4;
     f.field = field;
@@ -19,8 +21,8 @@ ExchangeFault writer(ExchangeProblem what, ExchangeField field, uint8_t byte = 0
     return f;
 }
 
-ExchangeFault reader(ExchangeProblem what, int line = 0, std::string_view key = {}, uint8_t byte = 0) {
-    ExchangeFault f;
+orders::ExchangeFault reader(orders::ExchangeProblem what, int line = 0, std::string_view key = {}, uint8_t byte = 0) {
+    orders::ExchangeFault f;
     f.what = what;
     f.line = line;
     f.key = cp(key);
@@ -29,33 +31,33 @@ ExchangeFault reader(ExchangeProblem what, int line = 0, std::string_view key = 
 }
 
 TEST(ExchangeTexts, EachRefusalOfTheWriterInItsWords) {
-    using P = ExchangeProblem;
-    ExchangeFault refused = writer(P::OrderRefused, ExchangeField::Purpose);
-    refused.fault = OrderFault{OrderField::Date, OrderRule::NoSuchDay};
-    const std::pair<ExchangeFault, std::string> cases[] = {
-        {writer(P::NoOrders, ExchangeField::Purpose), "\x03" + cp("Нет поручений для выгрузки в банк.")},
+    using P = orders::ExchangeProblem;
+    orders::ExchangeFault refused = writer(P::OrderRefused, orders::ExchangeField::Purpose);
+    refused.fault = orders::OrderFault{orders::OrderField::Date, orders::OrderRule::NoSuchDay};
+    const std::pair<orders::ExchangeFault, std::string> cases[] = {
+        {writer(P::NoOrders, orders::ExchangeField::Purpose), "\x03" + cp("Нет поручений для выгрузки в банк.")},
         {refused, "\x03" + cp("Поручение N° 4:") + "\r\x03" + cp("В поле ~Дата~ нет такого числа месяца.")},
-        {writer(P::ControlCharacter, ExchangeField::RecipientCity, 0x1A),
+        {writer(P::ControlCharacter, orders::ExchangeField::RecipientCity, 0x1A),
          "\x03" + cp("Поручение N° 4: в поле ~Город банка получателя~") + "\r\x03" +
              cp("управляющий знак 1Ah нельзя записать в файл обмена.")},
-        {writer(P::NotInWindows1251, ExchangeField::PayerBank, static_cast<uint8_t>(cp("╔")[0])),
+        {writer(P::NotInWindows1251, orders::ExchangeField::PayerBank, static_cast<uint8_t>(cp("╔")[0])),
          "\x03" + cp("Поручение N° 4: в поле ~Банк плательщика~") + "\r\x03" +
              cp("знак \"╔\" нельзя записать в кодировке Windows-1251.")},
-        {writer(P::NegativeField, ExchangeField::RecipientAccount),
+        {writer(P::NegativeField, orders::ExchangeField::RecipientAccount),
          "\x03" + cp("Поручение N° 4: в поле ~N° счета получателя~") + "\r\x03" + cp("число меньше нуля.")},
     };
-    for (const auto& [fault, text] : cases) EXPECT_EQ(ExchangeFaultText(fault), text) << cp866::toUtf8(text);
+    for (const auto& [fault, text] : cases) EXPECT_EQ(ExchangeFaultText(fault), text) << core::cp866::toUtf8(text);
     const std::string name = cp("/дом/OUT.TXT");
-    EXPECT_EQ(ExchangeWriteText(name, writer(P::Unwritten, ExchangeField::Purpose)),
+    EXPECT_EQ(ExchangeWriteText(name, writer(P::Unwritten, orders::ExchangeField::Purpose)),
               "\x03" + cp("Ошибка при записи файла ~") + name + "~.");
     EXPECT_EQ(ExchangeWriteText(name, cases[0].first), cases[0].second);
 }
 
 TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
-    using P = ExchangeProblem;
-    ExchangeFault refused = reader(P::OrderRefusedAtLine, 12);
-    refused.fault = OrderFault{OrderField::Amount, OrderRule::AmountNotPositive};
-    const std::pair<ExchangeFault, std::string> cases[] = {
+    using P = orders::ExchangeProblem;
+    orders::ExchangeFault refused = reader(P::OrderRefusedAtLine, 12);
+    refused.fault = orders::OrderFault{orders::OrderField::Amount, orders::OrderRule::AmountNotPositive};
+    const std::pair<orders::ExchangeFault, std::string> cases[] = {
         {reader(P::NoCrLf, 12), "\x03" + cp("Строка 12: строка не кончается знаками CR LF.")},
         {reader(P::NotAnExchangeFile, 1),
          "\x03" + cp("Это не файл обмена с банком:") + "\r\x03" + cp("первая строка не 1CClientBankExchange.")},
@@ -87,7 +89,7 @@ TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
         {refused, "\x03" + cp("Строка 12: В поле ~Сумма~ нужна сумма больше нуля.")},
         {reader(P::NoFileEnd), "\x03" + cp("Файл кончается без строки ~КонецФайла~.")},
     };
-    for (const auto& [fault, text] : cases) EXPECT_EQ(ExchangeFaultText(fault), text) << cp866::toUtf8(text);
+    for (const auto& [fault, text] : cases) EXPECT_EQ(ExchangeFaultText(fault), text) << core::cp866::toUtf8(text);
     // From a file: its name first, or the load error when it is not read at all.
     const std::string name = cp("/дом/IN.TXT");
     EXPECT_EQ(ExchangeReadText(name, cases[0].first), "\x03" + cp("Файл ~") + name + "~:\r" + cases[0].second);
@@ -95,3 +97,5 @@ TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
 }
 
 }  // namespace
+
+}  // namespace desk

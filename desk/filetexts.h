@@ -12,6 +12,8 @@
 #include "payorders/data/messagetext.h"
 #include "payorders/data/orderfile.h"
 
+namespace desk {
+
 // Shown before the file's name in its window's title or the database row (before, so that a
 // long name cut at the end still leaves it in view).
 std::string_view ReadOnlyMark();
@@ -19,9 +21,9 @@ std::string_view ReadOnlyMark();
 std::string ReadOnlySaveText(std::string_view name);
 // The process holding a lock as the question names it ("payorders, процесс 1234"); empty when
 // it is not known.
-std::string LockHolderText(const LockHolder& holder);
+std::string LockHolderText(const core::LockHolder& holder);
 // The question of the second opener, with the file's name and the holder.
-std::string LockedFileQuestion(std::string_view name, const LockHolder& holder);
+std::string LockedFileQuestion(std::string_view name, const core::LockHolder& holder);
 // The rescue copy's usual name is taken (PlantedRescueCopy): what that means, and where this
 // desk's copy goes instead (`place`, file system bytes; left out when empty).
 std::string PlantedRescueCopyText(std::string_view name, std::string_view place);
@@ -37,4 +39,6 @@ std::string requisitesIgnoredText(std::string_view name);
 std::string saveChangesQuestionText(std::string_view name);
 
 // The text of any notice of an open list file.
-std::string OrderFileNoticeText(const OrderFileNotice& notice);
+std::string OrderFileNoticeText(const orders::OrderFileNotice& notice);
+
+}  // namespace desk

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace ui {
+namespace desk {
 namespace {
 
 std::optional<std::string> readText(const std::string& path) {
@@ -152,4 +152,4 @@ std::string FormatMemory(uint64_t bytes, int width) {
     return text;
 }
 
-}  // namespace ui
+}  // namespace desk

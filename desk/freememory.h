@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace desk {
 
 // MemAvailable of a /proc/meminfo text, in bytes.
 std::optional<uint64_t> ParseMemAvailable(std::string_view meminfo);
@@ -30,4 +30,4 @@ uint64_t FreeMemory(const std::string& root = {});
 // megabytes or gigabytes (rounded down, with K, M or G after them) when the bytes do not fit.
 std::string FormatMemory(uint64_t bytes, int width);
 
-}  // namespace ui
+}  // namespace desk

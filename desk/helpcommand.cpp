@@ -17,6 +17,8 @@
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
 
+namespace desk {
+
 namespace {
 
 // The help file's entry in a directory, whatever the case of its name.
@@ -53,7 +55,7 @@ std::string LocateHelpFile(const std::string& cwd, const std::string& programDir
         from = to + 1;
     }
     // Installed: the package's data folder beside the program's bin/.
-    if (!programDir.empty()) return helpFileIn(program::dataDirectoryOf(programDir));
+    if (!programDir.empty()) return helpFileIn(core::program::dataDirectoryOf(programDir));
     return {};
 }
 
@@ -88,3 +90,4 @@ void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& h
     delete w;
 }
 
+}  // namespace desk

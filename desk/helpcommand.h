@@ -9,6 +9,7 @@ namespace ui {
 class Application;
 }
 
+namespace desk {
 
 inline constexpr const char* kHelpFileName = "MIBHLP.HLP";
 
@@ -26,3 +27,4 @@ void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& h
 // installed beside it; empty when it cannot be told.
 std::string ProgramDirectory();
 
+}  // namespace desk

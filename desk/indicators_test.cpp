@@ -15,15 +15,17 @@
 #include "platform/views/application.h"
 #include "platform/views/testdriver.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
 
 // A clock the test steps: the time of day and the tick counter as the test sets them.
 struct SteppingClock {
-    LocalDateTime time;
+    core::LocalDateTime time;
     uint32_t ticks = 0;
-    ScopedClock scope{{[this] { return time; }, [this] { return ticks; }}};
+    core::ScopedClock scope{{[this] { return time; }, [this] { return ticks; }}};
     void set(int hour, int minute) {
         time.hour = hour;
         time.minute = minute;
@@ -271,3 +273,5 @@ TEST_F(DeskUiFreeMemory, DamagedTexts) {
 }
 
 TEST(DeskUiFreeMemorySystem, TheRunningSystemHasSome) { EXPECT_GT(FreeMemory(), 0u); }
+
+}  // namespace desk

@@ -6,29 +6,31 @@
 #include "core/cyrillic.h"
 #include "core/real6.h"
 
+namespace desk {
+
 namespace {
 
 constexpr std::size_t kWordDigits = 5;  // "65535"
 
-void throughShortString(std::string& s, void (*form)(ShortString&)) {
-    ShortString t(s);
+void throughShortString(std::string& s, void (*form)(core::ShortString&)) {
+    core::ShortString t(s);
     form(t);
     s = t.str();
 }
 
 }  // namespace
 
-void NumberDisplayForm(ShortString& s) {
-    UpLatinStr(s);
-    ReplaceChar(s, '.', ',');
-    ZeroToLetterO(s);
+void NumberDisplayForm(core::ShortString& s) {
+    core::UpLatinStr(s);
+    core::ReplaceChar(s, '.', ',');
+    core::ZeroToLetterO(s);
 }
 
-void NumberStoredForm(ShortString& s) {
-    UpLatinStr(s);
-    ReplaceChar(s, 'O', '0');
-    ReplaceChar(s, ',', '.');
-    DelWhite(s);
+void NumberStoredForm(core::ShortString& s) {
+    core::UpLatinStr(s);
+    core::ReplaceChar(s, 'O', '0');
+    core::ReplaceChar(s, ',', '.');
+    core::DelWhite(s);
 }
 
 // ---- NumberLine ----
@@ -36,7 +38,7 @@ void NumberStoredForm(ShortString& s) {
 NumberLine::NumberLine(const ui::Rect& bounds, int maxLen) : InputLine(bounds, maxLen) {}
 
 ui::InputLine::Filter NumberLine::filterChar(uint8_t& ch) {
-    uint8_t c = UpLatin(ch);
+    uint8_t c = core::UpLatin(ch);
     if (c == 'O') c = '0';
     if (c == '.') c = ',';
     if ((c >= '0' && c <= '9') || c == ' ' || c == ',' || c == '-') {
@@ -56,7 +58,7 @@ std::string NumberLine::storedText() const {
 }
 
 void NumberLine::setStoredText(std::string_view stored) {
-    const ShortString record(stored);
+    const core::ShortString record(stored);
     InputLine::setData(record.pascal());
 }
 
@@ -75,7 +77,7 @@ bool WordLine::readValue(uint16_t& w) const {
         w = 0;
         return true;
     }
-    const IntConversion v = ValInt(s);
+    const core::IntConversion v = core::ValInt(s);
     if (v.code != 0) return false;
     w = static_cast<uint16_t>(static_cast<uint32_t>(v.value) & 0xFFFF);
     return true;
@@ -109,3 +111,5 @@ void ByteLine::setData(const void* rec) {
     const uint16_t w = *static_cast<const uint8_t*>(rec);
     WordLine::setData(&w);
 }
+
+}  // namespace desk

@@ -25,12 +25,14 @@
 #include "core/shortstring.h"
 #include "platform/controls/inputline.h"
 
+namespace desk {
+
 // The form a number field shows, in place: capitals with the Latin look-alikes, the point as a
 // comma, every digit 0 as the letter O ("1500.00" becomes "15OO,OO").
-void NumberDisplayForm(ShortString& s);
+void NumberDisplayForm(core::ShortString& s);
 // The form a number field hands back, in place: the letter O as 0, the comma as a point, and
 // blanks and control characters removed ("1 234,5" becomes "1234.5").
-void NumberStoredForm(ShortString& s);
+void NumberStoredForm(core::ShortString& s);
 
 class NumberLine : public ui::InputLine {
 public:
@@ -77,3 +79,5 @@ public:
     void getData(void* rec) const override;
     void setData(const void* rec) override;
 };
+
+}  // namespace desk

@@ -10,6 +10,8 @@
 #include "core/cp866.h"
 #include "platform/controls/platformcontrols_test_support.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(PrintUiNumberFields, PastedTextGoesThroughTheSameFilter) {
     EXPECT_EQ(word->text(), "12,50");
     EXPECT_EQ(unused, "");
 }
+
+}  // namespace desk

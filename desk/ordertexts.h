@@ -9,9 +9,13 @@
 
 #include "payorders/data/orderfault.h"
 
+namespace desk {
+
 // The field's name as the messages give it ("ИНН плательщика").
-std::string_view OrderFieldName(OrderField field);
+std::string_view OrderFieldName(orders::OrderField field);
 // The message of a fault of one order: what is wrong, naming the field.
-std::string OrderFaultText(const OrderFault& fault);
+std::string OrderFaultText(const orders::OrderFault& fault);
 // The same for an order of several, named by its number first ("Поручение N° 4:").
-std::string NumberedFaultText(const NumberedFault& fault);
+std::string NumberedFaultText(const orders::NumberedFault& fault);
+
+}  // namespace desk

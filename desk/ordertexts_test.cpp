@@ -7,17 +7,19 @@
 
 #include "core/cp866.h"
 
+namespace desk {
+
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 TEST(OrderTexts, EachRuleInItsWords) {
     struct Case {
-        OrderFault fault;
+        orders::OrderFault fault;
         std::string text;
     };
-    using F = OrderField;
-    using R = OrderRule;
+    using F = orders::OrderField;
+    using R = orders::OrderRule;
     const Case cases[] = {
         {{F::Amount, R::AmountWordsTooLong}, "\x03" + cp("Сумма прописью не помещается") + "\r\x03" + cp("в две строки бланка.")},
         {{F::Amount, R::AmountTooLarge}, "\x03" + cp("В поле ~Сумма~ - не больше 9999999,99 сом:") + "\r\x03" +
@@ -48,16 +50,18 @@ TEST(OrderTexts, EachRuleInItsWords) {
                                                           cp("чем вмещает бланк 1993 года:") + "\r\x03" +
                                                           cp("печатайте на нынешнем бланке.")},
     };
-    for (const Case& c : cases) EXPECT_EQ(OrderFaultText(c.fault), c.text) << cp866::toUtf8(c.text);
+    for (const Case& c : cases) EXPECT_EQ(OrderFaultText(c.fault), c.text) << core::cp866::toUtf8(c.text);
     EXPECT_EQ(NumberedFaultText({4, cases[2].fault}), "\x03" + cp("Поручение N° 4:") + "\r" + cases[2].text);
 }
 
 // The rules of the requisites name the field the fault is found in, whichever it is.
 TEST(OrderTexts, TheRequisitesRulesNameTheirField) {
-    for (OrderField f : {OrderField::PayerAccount, OrderField::PayerCorrAccount, OrderField::RecipientKpp,
-                         OrderField::RecipientInn, OrderField::Priority})
-        EXPECT_NE(OrderFaultText({f, OrderRule::RequiredByBank}).find("~" + std::string(OrderFieldName(f)) + "~"),
+    for (orders::OrderField f : {orders::OrderField::PayerAccount, orders::OrderField::PayerCorrAccount, orders::OrderField::RecipientKpp,
+                         orders::OrderField::RecipientInn, orders::OrderField::Priority})
+        EXPECT_NE(OrderFaultText({f, orders::OrderRule::RequiredByBank}).find("~" + std::string(OrderFieldName(f)) + "~"),
                   std::string::npos);
 }
 
 }  // namespace
+
+}  // namespace desk

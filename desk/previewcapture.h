@@ -10,6 +10,8 @@
 
 #include "desk/printpreview.h"
 
+namespace desk {
+
 class PreviewCapture {
 public:
     explicit PreviewCapture(const std::string& tempDir) {
@@ -30,3 +32,5 @@ public:
 
     std::vector<std::string> shown;
 };
+
+}  // namespace desk

@@ -6,32 +6,34 @@
 #include "platform/views/application.h"
 #include "platform/views/msgbox.h"
 
-bool AskPrinterRetryBox(const PrinterTrouble& trouble) {
+namespace desk {
+
+bool AskPrinterRetryBox(const print::PrinterTrouble& trouble) {
     if (!ui::application()) return false;
     return ui::messageBox(PrinterRetryText(trouble), ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
 }
 
-PrinterQuestion MessageBoxPrinterQuestion() { return AskPrinterRetryBox; }
+print::PrinterQuestion MessageBoxPrinterQuestion() { return AskPrinterRetryBox; }
 
 PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, uint16_t port)
-    : PrinterStatusView(bounds, OpenRenderingPrinterPort(port), port) {}
+    : PrinterStatusView(bounds, render::OpenRenderingPrinterPort(port), port) {}
 
-PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<PrintDestination> destination,
+PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<print::PrintDestination> destination,
                                      uint16_t port)
-    : View(bounds), port(port), owned_(std::make_unique<Printer>(std::move(destination))), printer_(owned_.get()) {
+    : View(bounds), port(port), owned_(std::make_unique<print::Printer>(std::move(destination))), printer_(owned_.get()) {
     printer_->SetQuestion(showingState(MessageBoxPrinterQuestion()));
 }
 
-PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, Printer& printer, uint16_t port)
+PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, print::Printer& printer, uint16_t port)
     : View(bounds), port(port), printer_(&printer) {}
 
-void PrinterStatusView::setQuestion(PrinterQuestion question) {
+void PrinterStatusView::setQuestion(print::PrinterQuestion question) {
     // A printer the caller keeps may outlive the view: its question must not refer to the view.
     printer_->SetQuestion(owned_ ? showingState(std::move(question)) : std::move(question));
 }
 
-PrinterQuestion PrinterStatusView::showingState(PrinterQuestion question) {
-    return [this, question = std::move(question)](const PrinterTrouble& trouble) {
+print::PrinterQuestion PrinterStatusView::showingState(print::PrinterQuestion question) {
+    return [this, question = std::move(question)](const print::PrinterTrouble& trouble) {
         refresh();
         return question ? question(trouble) : false;
     };
@@ -64,3 +66,5 @@ bool PrinterStatusView::PrintStr(std::string_view s) {
 }
 
 bool PrinterStatusView::AskPrinterRetry() { return printer_->AskPrinterRetry(); }
+
+}  // namespace desk

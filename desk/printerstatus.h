@@ -9,12 +9,14 @@
 #include "print/printer.h"
 #include "platform/views/view.h"
 
+namespace desk {
+
 // The question the printer layer asks after a byte that did not go out: an error box
 // ("Ошибка") with the centred, highlighted message and "Продолжать ?", and the buttons "&Да",
 // "&Нет" and "Сброс". True for "&Да" only; "&Нет", "Сброс" and Esc give up, and so does a desk
 // without a running application, where nobody can be asked.
-bool AskPrinterRetryBox(const PrinterTrouble& trouble);
-PrinterQuestion MessageBoxPrinterQuestion();
+bool AskPrinterRetryBox(const print::PrinterTrouble& trouble);
+print::PrinterQuestion MessageBoxPrinterQuestion();
 
 // A line that shows the printer's state (" Неготов", "  Готов", " Таймаут", "Нет бумаги",
 // " Выключен") from its second column on, read from the destination every time the view is
@@ -27,18 +29,18 @@ public:
     // none and show as switched off), asking with the message box.
     PrinterStatusView(const ui::Rect& bounds, uint16_t port);
     // A printer on a destination of the caller's choice (null: no printer at all).
-    PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<PrintDestination> destination, uint16_t port = 0);
+    PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<print::PrintDestination> destination, uint16_t port = 0);
     // A printer the caller keeps (it must outlive the view), with the question the caller gave it.
-    PrinterStatusView(const ui::Rect& bounds, Printer& printer, uint16_t port = 0);
+    PrinterStatusView(const ui::Rect& bounds, print::Printer& printer, uint16_t port = 0);
 
     const uint16_t port;
 
     void draw() override;
 
-    Printer& printer() { return *printer_; }
+    print::Printer& printer() { return *printer_; }
     // Replaces the question (a desk that asks otherwise, the tests); a view that owns its printer
     // still shows the state before each question.
-    void setQuestion(PrinterQuestion question);
+    void setQuestion(print::PrinterQuestion question);
 
     uint8_t PrinterState() { return printer_->PrinterState(); }
     bool PrintChar(uint8_t c);
@@ -51,9 +53,11 @@ public:
     uint8_t shownState() const { return shownState_; }
 
 private:
-    PrinterQuestion showingState(PrinterQuestion question);
+    print::PrinterQuestion showingState(print::PrinterQuestion question);
 
-    std::unique_ptr<Printer> owned_;
-    Printer* printer_;
+    std::unique_ptr<print::Printer> owned_;
+    print::Printer* printer_;
     uint8_t shownState_ = 0xFF;  // none drawn yet
 };
+
+}  // namespace desk

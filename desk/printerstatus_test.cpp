@@ -15,17 +15,19 @@
 #include "print/printerstate.h"
 #include "platform/controls/platformcontrols_test_support.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
 
 // A printer whose status the test sets, and which refuses a given number of bytes (reporting
 // `refusedStatus` after each of them).
-class FakePrinter : public PrintDestination {
+class FakePrinter : public print::PrintDestination {
 public:
     std::string sent;
-    uint8_t status = kStatusNotBusy | kStatusSelected;
-    uint8_t refusedStatus = kStatusNoPaper | kStatusIoError;
+    uint8_t status = print::kStatusNotBusy | print::kStatusSelected;
+    uint8_t refusedStatus = print::kStatusNoPaper | print::kStatusIoError;
     int refuse = 0;
 
     bool Put(uint8_t byte) override {
@@ -34,7 +36,7 @@ public:
             status = refusedStatus;
             return false;
         }
-        status = kStatusNotBusy | kStatusSelected;
+        status = print::kStatusNotBusy | print::kStatusSelected;
         sent.push_back(static_cast<char>(byte));
         return true;
     }
@@ -80,7 +82,7 @@ TEST_F(PrintUiStatusLine, ShowsTheStateReadAtEveryDraw) {
         dialog->redraw();
         driver.runUntilIdle();
         EXPECT_EQ(shown(), line(c.text)) << int(c.status);
-        EXPECT_EQ(view->shownState(), PrinterStateOf(c.status));
+        EXPECT_EQ(view->shownState(), print::PrinterStateOf(c.status));
     }
     // The whole line in the window's first colour.
     const Point at = view->makeGlobal({0, 0});
@@ -88,7 +90,7 @@ TEST_F(PrintUiStatusLine, ShowsTheStateReadAtEveryDraw) {
 }
 
 TEST_F(PrintUiStatusLine, PrintingRedrawsTheLineWhenTheStateChanged) {
-    fake->status = kStatusOff | kStatusIoError;
+    fake->status = print::kStatusOff | print::kStatusIoError;
     dialog->redraw();
     driver.runUntilIdle();
     EXPECT_EQ(shown(), line(" Выключен"_cp));
@@ -103,13 +105,13 @@ TEST_F(PrintUiStatusLine, PrintingRedrawsTheLineWhenTheStateChanged) {
     // A view on a printer the caller keeps shows and prints the same way.
     auto own = std::make_unique<FakePrinter>();
     FakePrinter* second = own.get();
-    Printer kept(std::move(own));
+    print::Printer kept(std::move(own));
     auto* other = new PrinterStatusView(Rect(4, 4, 26, 5), kept);
     dialog->insert(other);
     driver.runUntilIdle();
     EXPECT_EQ(cells(other->makeGlobal({0, 0}), 22), line("  Готов"_cp));
     second->refuse = 1;
-    second->refusedStatus = kStatusOff | kStatusIoError;
+    second->refusedStatus = print::kStatusOff | print::kStatusIoError;
     EXPECT_FALSE(other->PrintChar('C'));  // no question given: the answer is no
     driver.runUntilIdle();
     EXPECT_EQ(cells(other->makeGlobal({0, 0}), 22), line(" Выключен"_cp));
@@ -172,21 +174,21 @@ TEST_F(PrintUiStatusLine, EachStateAsksItsOwnMessage) {
         std::string_view message;
     };
     const Case cases[] = {
-        {kStatusTimeOut | kStatusIoError, "Таймуат при печати"_cp},
-        {kStatusNoPaper | kStatusIoError, "Нет бумаги на принтере"_cp},
-        {kStatusOff | kStatusIoError, "Принтер выключен"_cp},
-        {kStatusIoError, "Принтер неготов"_cp},
+        {print::kStatusTimeOut | print::kStatusIoError, "Таймуат при печати"_cp},
+        {print::kStatusNoPaper | print::kStatusIoError, "Нет бумаги на принтере"_cp},
+        {print::kStatusOff | print::kStatusIoError, "Принтер выключен"_cp},
+        {print::kStatusIoError, "Принтер неготов"_cp},
     };
     for (const Case& c : cases) {
         fake->refuse = 1;
         fake->refusedStatus = c.status;
-        PrinterTrouble asked{kPrinterReady, "-"};
-        view->setQuestion([&](const PrinterTrouble& trouble) {
+        print::PrinterTrouble asked{print::kPrinterReady, "-"};
+        view->setQuestion([&](const print::PrinterTrouble& trouble) {
             asked = trouble;
             return false;
         });
         EXPECT_FALSE(view->PrintChar('z'));
-        EXPECT_EQ(asked, (PrinterTrouble{PrinterStateOf(c.status), {}}));
+        EXPECT_EQ(asked, (print::PrinterTrouble{print::PrinterStateOf(c.status), {}}));
         EXPECT_NE(PrinterRetryText(asked).find(c.message), std::string::npos);
     }
 }
@@ -197,13 +199,13 @@ TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
     dialog->insert(none);
     driver.runUntilIdle();
     EXPECT_EQ(cells(none->makeGlobal({0, 0}), 22), line(" Выключен"_cp));
-    PrinterTrouble asked{kPrinterReady, "-"};
-    none->setQuestion([&](const PrinterTrouble& trouble) {
+    print::PrinterTrouble asked{print::kPrinterReady, "-"};
+    none->setQuestion([&](const print::PrinterTrouble& trouble) {
         asked = trouble;
         return false;
     });
     EXPECT_FALSE(none->PrintChar('a'));
-    EXPECT_EQ(asked, (PrinterTrouble{kPrinterOff, {}}));
+    EXPECT_EQ(asked, (print::PrinterTrouble{print::kPrinterOff, {}}));
 
     // The first port is the file PRINTER names: it receives exactly the bytes sent.
     const auto dir = std::filesystem::temp_directory_path() / ("printui-" + std::to_string(::getpid()));
@@ -226,5 +228,7 @@ TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
 }
 
 TEST(PrintUiQuestionBox, WithoutAnApplicationNobodyIsAskedAndTheAnswerIsNo) {
-    EXPECT_FALSE(MessageBoxPrinterQuestion()(PrinterTrouble{kPrinterOff, {}}));
+    EXPECT_FALSE(MessageBoxPrinterQuestion()(print::PrinterTrouble{print::kPrinterOff, {}}));
 }
+
+}  // namespace desk

@@ -3,6 +3,8 @@
 #include "core/cp866.h"
 #include "print/printerstate.h"
 
+namespace desk {
+
 namespace {
 constexpr std::array<std::string_view, 5> kStateTexts = {
     " Неготов"_cp, "  Готов"_cp, " Таймаут"_cp, "Нет бумаги"_cp, " Выключен"_cp,
@@ -17,19 +19,19 @@ static_assert([] {
 const std::array<std::string_view, 5> PrinterStateTexts = kStateTexts;
 
 std::string_view PrinterStateText(uint8_t state) {
-    return state < PrinterStateTexts.size() ? PrinterStateTexts[state] : PrinterStateTexts[kPrinterNotReady];
+    return state < PrinterStateTexts.size() ? PrinterStateTexts[state] : PrinterStateTexts[print::kPrinterNotReady];
 }
 
 std::string_view PrinterRetryMessage(uint8_t state) {
     switch (state) {
-    case kPrinterTimeOut: return "Таймуат при печати"_cp;
-    case kPrinterNoPaper: return "Нет бумаги на принтере"_cp;
-    case kPrinterOff: return "Принтер выключен"_cp;
+    case print::kPrinterTimeOut: return "Таймуат при печати"_cp;
+    case print::kPrinterNoPaper: return "Нет бумаги на принтере"_cp;
+    case print::kPrinterOff: return "Принтер выключен"_cp;
     default: return "Принтер неготов"_cp;
     }
 }
 
-std::string PrinterRetryText(const PrinterTrouble& trouble) {
+std::string PrinterRetryText(const print::PrinterTrouble& trouble) {
     std::string text = "\x03~";
     text += PrinterRetryMessage(trouble.state);
     text += "~,\r";
@@ -43,3 +45,5 @@ std::string PrinterRetryText(const PrinterTrouble& trouble) {
     text += "Продолжать ?"_cp;
     return text;
 }
+
+}  // namespace desk

@@ -9,6 +9,8 @@
 
 #include "print/printer.h"
 
+namespace desk {
+
 // The status line's texts, indexed by state; each fits the 11-byte field (length byte and up to
 // 10 characters), leading blanks included.
 extern const std::array<std::string_view, 5> PrinterStateTexts;
@@ -19,4 +21,6 @@ std::string_view PrinterRetryMessage(uint8_t state);
 // The whole text of the question as the message box shows it: a centred, highlighted message,
 // the destination's problem on a centred line of its own when it names one (the file and why it
 // cannot be written), an empty line, then the centred "Продолжать ?".
-std::string PrinterRetryText(const PrinterTrouble& trouble);
+std::string PrinterRetryText(const print::PrinterTrouble& trouble);
+
+}  // namespace desk

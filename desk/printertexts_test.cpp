@@ -7,35 +7,39 @@
 #include "core/cp866.h"
 #include "print/printerstate.h"
 
+namespace desk {
+
 namespace {
 
 TEST(PrinterTexts, TheStatesAndTheirQuestions) {
-    EXPECT_EQ(PrinterStateText(kPrinterNotReady), " Неготов"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterReady), "  Готов"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterTimeOut), " Таймаут"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterNoPaper), "Нет бумаги"_cp);
-    EXPECT_EQ(PrinterStateText(kPrinterOff), " Выключен"_cp);
+    EXPECT_EQ(PrinterStateText(print::kPrinterNotReady), " Неготов"_cp);
+    EXPECT_EQ(PrinterStateText(print::kPrinterReady), "  Готов"_cp);
+    EXPECT_EQ(PrinterStateText(print::kPrinterTimeOut), " Таймаут"_cp);
+    EXPECT_EQ(PrinterStateText(print::kPrinterNoPaper), "Нет бумаги"_cp);
+    EXPECT_EQ(PrinterStateText(print::kPrinterOff), " Выключен"_cp);
     EXPECT_EQ(PrinterStateText(9), " Неготов"_cp);
 
-    EXPECT_EQ(PrinterRetryMessage(kPrinterTimeOut), "Таймуат при печати"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterNoPaper), "Нет бумаги на принтере"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterOff), "Принтер выключен"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterNotReady), "Принтер неготов"_cp);
-    EXPECT_EQ(PrinterRetryMessage(kPrinterReady), "Принтер неготов"_cp);
+    EXPECT_EQ(PrinterRetryMessage(print::kPrinterTimeOut), "Таймуат при печати"_cp);
+    EXPECT_EQ(PrinterRetryMessage(print::kPrinterNoPaper), "Нет бумаги на принтере"_cp);
+    EXPECT_EQ(PrinterRetryMessage(print::kPrinterOff), "Принтер выключен"_cp);
+    EXPECT_EQ(PrinterRetryMessage(print::kPrinterNotReady), "Принтер неготов"_cp);
+    EXPECT_EQ(PrinterRetryMessage(print::kPrinterReady), "Принтер неготов"_cp);
 
     std::string expected = "\x03~";
     expected += "Нет бумаги на принтере"_cp;
     expected += "~,\r\r\x03";
     expected += "Продолжать ?"_cp;
-    EXPECT_EQ(PrinterRetryText(PrinterTrouble{kPrinterNoPaper, {}}), expected);
+    EXPECT_EQ(PrinterRetryText(print::PrinterTrouble{print::kPrinterNoPaper, {}}), expected);
 }
 
 // The destination's problem on a line of its own between the state and the question; a "~" of
 // the file's name shown as "-", so that it highlights nothing.
 TEST(PrinterTexts, TheProblemStandsOnALineOfItsOwn) {
-    const std::string problem = cp866::fromUtf8("/tmp/~a/x.prn: нет такой папки");
-    EXPECT_EQ(cp866::toUtf8(PrinterRetryText(PrinterTrouble{kPrinterNotReady, problem})),
+    const std::string problem = core::cp866::fromUtf8("/tmp/~a/x.prn: нет такой папки");
+    EXPECT_EQ(core::cp866::toUtf8(PrinterRetryText(print::PrinterTrouble{print::kPrinterNotReady, problem})),
               "\x03~Принтер неготов~,\r\x03/tmp/-a/x.prn: нет такой папки\r\r\x03Продолжать ?");
 }
 
 }  // namespace
+
+}  // namespace desk

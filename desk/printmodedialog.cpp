@@ -10,6 +10,8 @@
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
 
+namespace desk {
+
 namespace {
 
 struct ByteField {
@@ -102,13 +104,13 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
     return d;
 }
 
-void RememberPrintSettings(const PrintSettings& settings) {
+void RememberPrintSettings(const print::PrintSettings& settings) {
     std::string error;
     if (!desk::StorePrintSettings(settings, error))
         ui::messageBox("\x03Настройки печати не запомнены:\r\x03"_cp.data() + error, ui::mfError | ui::mfOKButton);
 }
 
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
+bool PrintModeDialog(std::string_view title, print::PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
                      PrintOption* option, PrintRemember remember) {
     ui::Application* app = ui::application();
     if (!app) return false;
@@ -122,3 +124,5 @@ bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t h
     if (option) option->value = edited.option != 0;
     return true;
 }
+
+}  // namespace desk

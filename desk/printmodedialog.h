@@ -24,6 +24,8 @@ namespace ui {
 class Dialog;
 }
 
+namespace desk {
+
 // One more choice of a desk's own beside the settings, a check box on the free line under the
 // quality and the modes (the payroll tables' "Заголовок на каждом листе"): `value` is what the
 // box starts with and, after "&Начать", what the user left in it; `shown` is what the box holds
@@ -35,10 +37,10 @@ struct PrintOption {
 };
 
 // What "&Просмотр" does: the desk builds its job under these settings and shows it.
-using PrintPreview = std::function<void(const PrintSettings& settings)>;
+using PrintPreview = std::function<void(const print::PrintSettings& settings)>;
 inline constexpr uint16_t cmPrintPreview = 1120;
 // What "Запо&мнить" does: keeps the settings as the dialog holds them for the next runs.
-using PrintRemember = std::function<void(const PrintSettings& settings)>;
+using PrintRemember = std::function<void(const print::PrintSettings& settings)>;
 inline constexpr uint16_t cmPrintRemember = 1121;
 
 // The dialog, not yet shown, with nothing loaded into it; with "&Просмотр" when a preview is
@@ -49,18 +51,20 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview = {
                                 PrintRemember remember = {});
 // The data record of a dialog with an option: the settings, then the option's check box.
 struct PrintModeRecord {
-    PrintSettings settings;
+    print::PrintSettings settings;
     uint16_t option = 0;
 };
 
 // The desk's "Запо&мнить": the settings written into the user's settings file (desk/settings.h),
 // a message box telling why when they cannot be.
-void RememberPrintSettings(const PrintSettings& settings);
+void RememberPrintSettings(const print::PrintSettings& settings);
 
 // Shows the dialog on `settings` and runs it modally. True for "&Начать": the settings then hold
 // what the user chose. False for "Сброс", Esc, or a dialog that could not be made (low memory,
 // no application): the settings are left exactly as they were, whatever was previewed.
 // `helpCtx` is the dialog's help context (none by default). "Запо&мнить" is the desk's.
-bool PrintModeDialog(std::string_view title, PrintSettings& settings, uint16_t helpCtx = 0,
+bool PrintModeDialog(std::string_view title, print::PrintSettings& settings, uint16_t helpCtx = 0,
                      PrintPreview preview = {}, PrintOption* option = nullptr,
                      PrintRemember remember = RememberPrintSettings);
+
+}  // namespace desk

@@ -21,6 +21,8 @@
 #include "platform/views/desktop.h"
 #include "platform/views/statictext.h"
 
+namespace desk {
+
 using namespace ui;
 
 namespace {
@@ -36,7 +38,7 @@ std::vector<T*> viewsOf(const Group& g) {
 struct PrintUiModeDialog : ControlsFixture {
     // Runs the dialog on `s` with a script typed into it; the screen is checked by `look`
     // while the dialog is open, before the script.
-    bool run(PrintSettings& s, std::string_view script, const std::function<void()>& look = {}) {
+    bool run(print::PrintSettings& s, std::string_view script, const std::function<void()>& look = {}) {
         driver.then([&, script = std::string(script), look] {
             if (look) look();
             backend.pushScript(script);
@@ -59,7 +61,7 @@ TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
     EXPECT_EQ(d->size, (Point{45, 16}));
     EXPECT_EQ(d->options & ofCentered, ofCentered);
     // The data record is the settings record, field for field.
-    EXPECT_EQ(d->dataSize(), sizeof(PrintSettings));
+    EXPECT_EQ(d->dataSize(), sizeof(print::PrintSettings));
 
     const auto radios = viewsOf<RadioButtons>(*d);
     const auto checks = viewsOf<CheckBoxes>(*d);
@@ -110,7 +112,7 @@ TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
 }
 
 TEST_F(PrintUiModeDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
-    PrintSettings s;
+    print::PrintSettings s;
     const bool accepted = run(s, "Enter", [&] {
         int x, y;
         y = row("Печать таблицы", x);
@@ -142,11 +144,11 @@ TEST_F(PrintUiModeDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
                 << text;
     });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(s, PrintSettings{});
+    EXPECT_EQ(s, print::PrintSettings{});
 }
 
 TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteSum) {
-    PrintSettings s;
+    print::PrintSettings s;
     // К of "Копий" is the key R, О of "Отступ" J, Д of "Длина" L (Alt, or plainly where the
     // focused field refuses the letter); "Отчетное" by the cursor keys, "Большими буквами" by
     // Space on its item; Alt+Y presses "&Начать": the Н of "&Начать" and the н of "С&низу" lie
@@ -155,9 +157,9 @@ TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteS
     EXPECT_EQ(s.copies, 3);
     EXPECT_EQ(s.indent, 200);
     EXPECT_EQ(s.lineLength, 100);
-    EXPECT_EQ(s.quality, kQualityReport);
-    EXPECT_EQ(s.modes, kModeFrames | kModeCapitals);
-    EXPECT_EQ(printcmd::RightMargin(s.indent, s.lineLength), "\x1BQ\x2C");  // 300 modulo 256
+    EXPECT_EQ(s.quality, print::kQualityReport);
+    EXPECT_EQ(s.modes, print::kModeFrames | print::kModeCapitals);
+    EXPECT_EQ(print::printcmd::RightMargin(s.indent, s.lineLength), "\x1BQ\x2C");  // 300 modulo 256
 
     // 300 typed into a field is kept as 44, the minus cannot be typed; Down, which the field
     // leaves alone, moves the focus to the field below; a field that holds no number keeps its
@@ -169,10 +171,10 @@ TEST_F(PrintUiModeDialog, AcceptedEditsReachTheSettingsAndTheRightMarginIsAByteS
 }
 
 TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
-    PrintSettings s;
+    print::PrintSettings s;
     s.copies = 7;
-    s.modes = kModeSlashedZero;
-    const PrintSettings before = s;
+    s.modes = print::kModeSlashedZero;
+    const print::PrintSettings before = s;
     for (std::string_view script : {"Alt+R \"2\" Alt+F Down Esc", "Alt+J \"9\" Tab Tab Tab Tab Tab Tab Enter"}) {
         EXPECT_FALSE(run(s, script)) << script;
         EXPECT_EQ(s, before) << script;
@@ -180,7 +182,7 @@ TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
 }
 
 TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
-    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, [](const PrintSettings&) {}));
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, [](const print::PrintSettings&) {}));
     const auto buttons = viewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[0]->title, "&Просмотр"_cp);
@@ -192,8 +194,8 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
     EXPECT_EQ(d->size.x, 46) << "a column wider than without the button";
 
     // П of "Просмотр" is the key G. Three copies typed, then a look, then "Сброс" by Esc.
-    PrintSettings s;
-    std::vector<PrintSettings> seen;
+    print::PrintSettings s;
+    std::vector<print::PrintSettings> seen;
     bool stillOpen = false, buttonRow = false;
     driver.then([&] { backend.pushScript("Alt+R \"3\" Alt+G"); }).then([&] {
         stillOpen = backend.contains("Просмотр") && backend.contains("Печать таблицы");
@@ -201,18 +203,18 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
         buttonRow = backend.contains("Просмотр▄ ║");
         backend.pushScript("Esc");
     });
-    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings& shown) { seen.push_back(shown); }));
+    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const print::PrintSettings& shown) { seen.push_back(shown); }));
     EXPECT_FALSE(driver.starved());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].copies, 3);
     EXPECT_EQ(seen[0].indent, 6);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(buttonRow);
-    EXPECT_EQ(s, PrintSettings{}) << "a look changes no setting";
+    EXPECT_EQ(s, print::PrintSettings{}) << "a look changes no setting";
 }
 
 TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
-    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, nullptr, [](const PrintSettings&) {}));
+    std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, nullptr, [](const print::PrintSettings&) {}));
     const auto buttons = viewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[2]->title, "Запо&мнить"_cp);
@@ -231,7 +233,7 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
 
     // М of "Запомнить" is the key V (З is the desks' own option's). Four copies typed,
     // remembered, then "Сброс" by Esc.
-    PrintSettings s;
+    print::PrintSettings s;
     bool stillOpen = false;
     driver.then([&] { backend.pushScript("Alt+R \"4\" Alt+V"); }).then([&] {
         stillOpen = backend.contains("Печать таблицы");
@@ -240,9 +242,9 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s));
     EXPECT_FALSE(driver.starved());
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(s, PrintSettings{}) << "remembering changes no setting of this print";
+    EXPECT_EQ(s, print::PrintSettings{}) << "remembering changes no setting of this print";
     std::ostringstream err;
-    PrintSettings want;
+    print::PrintSettings want;
     want.copies = 4;
     EXPECT_EQ(desk::LoadDeskSettings("pelvaro", err, {desk::UserSettingsFile()}).print, want);
     EXPECT_EQ(err.str(), "");
@@ -279,20 +281,22 @@ TEST_F(PrintUiModeDialog, AnOptionOfTheDeskBesideTheSettings) {
     EXPECT_EQ(d->size, (Point{45, 16}));
 
     // З of "Заголовок" is the key P: the box cleared, then a look, then "&Начать".
-    PrintSettings s;
+    print::PrintSettings s;
     std::vector<bool> seen;
     driver.then([&] { backend.pushScript("Alt+P Alt+G"); }).then([&] {
         EXPECT_TRUE(backend.contains("[ ] Заголовок на каждом листе"));
         backend.pushScript("Enter");
     });
-    EXPECT_TRUE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const PrintSettings&) { seen.push_back(option.shown); },
+    EXPECT_TRUE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const print::PrintSettings&) { seen.push_back(option.shown); },
                                 &option));
     EXPECT_EQ(seen, std::vector<bool>{false});
     EXPECT_FALSE(option.value);
-    EXPECT_EQ(s, PrintSettings{});
+    EXPECT_EQ(s, print::PrintSettings{});
 
     // Checked again and cancelled: the option stays off.
     driver.then([&] { backend.pushScript("Alt+P Esc"); });
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, {}, &option));
     EXPECT_FALSE(option.value);
 }
+
+}  // namespace desk

@@ -12,6 +12,8 @@
 #include "platform/views/msgbox.h"
 #include "render/painter.h"
 
+namespace desk {
+
 namespace {
 
 bool HaveDisplay() {
@@ -85,8 +87,8 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
     int fd = ::mkstemps(path.data(), 4);
     bool written = false;
     if (fd < 0) {
-        error = cp866::fromUtf8(path) + ": " + std::strerror(errno);
-    } else if (escp::RenderPdf(job, pdf, error, title, escp::DeskPaper())) {
+        error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno);
+    } else if (render::escp::RenderPdf(job, pdf, error, title, render::escp::DeskPaper())) {
         std::string_view rest = pdf;
         while (!rest.empty()) {
             ssize_t n = ::write(fd, rest.data(), rest.size());
@@ -95,11 +97,11 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
             rest.remove_prefix(static_cast<std::size_t>(n));
         }
         written = rest.empty();
-        if (!written) error = cp866::fromUtf8(path) + ": " + std::strerror(errno ? errno : EIO);
+        if (!written) error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno ? errno : EIO);
     }
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;
-        error = cp866::fromUtf8(path) + ": " + std::strerror(errno);
+        error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno);
     }
     if (!written) {
         if (fd >= 0) ::unlink(path.c_str());
@@ -107,7 +109,9 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
         return {};
     }
     if (HaveDisplay() && open(path)) return path;
-    ui::messageBox("\x03Задание для просмотра записано в файл\r\x03%s"_cp, {cp866::fromUtf8(path)},
+    ui::messageBox("\x03Задание для просмотра записано в файл\r\x03%s"_cp, {core::cp866::fromUtf8(path)},
                    ui::mfInformation | ui::mfOKButton);
     return path;
 }
+
+}  // namespace desk

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace desk {
+
 // Opens a file for viewing; false when no viewer could be started.
 using PreviewOpener = std::function<bool(const std::string& path)>;
 
@@ -23,3 +25,5 @@ PreviewOpener DeskPreviewOpener();
 // Renders `job` and shows it; `title` (cp866) names the document. Returns the PDF's path, empty
 // when none was written. The opener is for the tests; by default xdg-open.
 std::string ShowPrintPreview(std::string_view job, std::string_view title, const PreviewOpener& open = OpenWithXdgOpen);
+
+}  // namespace desk

@@ -12,6 +12,8 @@
 #include "core/cp866.h"
 #include "platform/controls/platformcontrols_test_support.h"
 
+namespace desk {
+
 namespace fs = std::filesystem;
 using namespace ui;
 
@@ -94,3 +96,5 @@ TEST_F(PrintUiPreview, AFileThatCannotBeMadeIsAnErrorBox) {
     EXPECT_NE(shown.find("Просмотр не удался"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Ошибка"), std::string::npos) << shown;
 }
+
+}  // namespace desk

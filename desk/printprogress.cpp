@@ -10,10 +10,12 @@
 #include "print/destination.h"
 #include "render/printerport.h"
 
+namespace desk {
+
 using namespace ui;
 
-PrintSettings& DeskPrintSettings() {
-    static PrintSettings settings;
+print::PrintSettings& DeskPrintSettings() {
+    static print::PrintSettings settings;
     return settings;
 }
 
@@ -26,14 +28,14 @@ PrinterFactory& printerFactory() {
 
 void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
 
-std::unique_ptr<PrintDestination> OpenDeskPrinter() {
-    return printerFactory() ? printerFactory()() : OpenRenderingPrinterPort(0);
+std::unique_ptr<print::PrintDestination> OpenDeskPrinter() {
+    return printerFactory() ? printerFactory()() : render::OpenRenderingPrinterPort(0);
 }
 
 PrintProgressLayout OrderPrintLayout() { return {Rect(4, 2, 26, 3), Rect(5, 1, 14, 2), "Принтер:"_cp}; }
 PrintProgressLayout TablePrintLayout() { return {Rect(4, 3, 26, 4), Rect(5, 2, 14, 3), "Принтер"_cp}; }
 
-PrintProgressWindow::PrintProgressWindow(std::unique_ptr<PrintDestination> destination, const PrintProgressLayout& layout)
+PrintProgressWindow::PrintProgressWindow(std::unique_ptr<print::PrintDestination> destination, const PrintProgressLayout& layout)
     : Dialog(Rect(0, 0, 30, 8), "Пeчать..."_cp) {
     options |= ofCentered;
     status_ = new PrinterStatusView(layout.status, std::move(destination));
@@ -41,7 +43,7 @@ PrintProgressWindow::PrintProgressWindow(std::unique_ptr<PrintDestination> desti
     insert(new Label(layout.label, layout.labelText, status_));
     bar_ = new ProgressBar(Rect(2, 6, 28, 7));
     insert(bar_);
-    status_->setQuestion([this](const PrinterTrouble& trouble) {
+    status_->setQuestion([this](const print::PrinterTrouble& trouble) {
         const uint16_t answer = messageBox(PrinterRetryText(trouble), mfError | mfYesNoCancel);
         if (answer != cmYes && answer != cmNo) stopAsked_ = true;
         return answer == cmYes;
@@ -57,8 +59,8 @@ PrintProgressWindow::~PrintProgressWindow() {
 bool PrintProgressWindow::startJob(StepSource next, std::string_view copyTitle) {
     task_ = svc::TaskScheduler::global().start(
         [this, next = std::move(next), copyTitle = std::string(copyTitle)](svc::TaskContext& ctx) -> svc::Task {
-            ::PrinterStatusView& p = *status_;
-            PrintStep step;
+            ::desk::PrinterStatusView& p = *status_;
+            print::PrintStep step;
             bool inCopy = false;
             while (next(step)) {
                 if (step.beginsCopy && !inCopy) {
@@ -96,3 +98,5 @@ void PrintProgressWindow::handleEvent(Event& e) {
         close();
     }
 }
+
+}  // namespace desk

@@ -22,22 +22,25 @@
 #include "print/printcommands.h"
 #include "print/printstep.h"
 
-class PrintDestination;
-class PrinterStatusView;
-
+namespace print { class PrintDestination; }
 namespace ui {
 class ProgressBar;
 }
 
+namespace desk {
+
+class PrinterStatusView;
+
+
 // The desk's print settings, kept for the whole run from the defaults (each desk is a program
 // of its own, with its own).
-PrintSettings& DeskPrintSettings();
+print::PrintSettings& DeskPrintSettings();
 
 // Where the desk's print jobs go: port 0, the destination PRINTER names, PDF files and CUPS
 // queues with a driver rendered (render/printerport.h). Tests put their own.
-using PrinterFactory = std::function<std::unique_ptr<PrintDestination>()>;
+using PrinterFactory = std::function<std::unique_ptr<print::PrintDestination>()>;
 void SetPrinterFactory(PrinterFactory factory);
-std::unique_ptr<PrintDestination> OpenDeskPrinter();
+std::unique_ptr<print::PrintDestination> OpenDeskPrinter();
 
 // Where the printer's status line and its label stand in the window, 30 × 8: the payment-order
 // desk puts them at (4,2)-(26,3) under "Принтер:", the payroll desk a line lower under "Принтер".
@@ -53,7 +56,7 @@ PrintProgressLayout TablePrintLayout();
 class PrintProgressWindow : public ui::Dialog {
 public:
     // The window's status line prints on the destination (null: no printer at all).
-    explicit PrintProgressWindow(std::unique_ptr<PrintDestination> destination,
+    explicit PrintProgressWindow(std::unique_ptr<print::PrintDestination> destination,
                                  const PrintProgressLayout& layout = OrderPrintLayout());
     ~PrintProgressWindow() override;
 
@@ -63,7 +66,7 @@ public:
     bool printing() const { return task_.active(); }
 
     // The steps of a job, one after another; false when it is over.
-    using StepSource = std::function<bool(PrintStep& step)>;
+    using StepSource = std::function<bool(print::PrintStep& step)>;
     // Starts the task that sends the steps: each copy is one copy of the destination named
     // `copyTitle` (cp866), the bar shows each step's progress. False when the task could not be
     // started; the window then stays until the user closes it.
@@ -77,3 +80,5 @@ private:
     svc::TaskHandle task_;
     bool stopAsked_ = false;  // the retry question was answered with "Сброс" or Esc
 };
+
+}  // namespace desk

@@ -59,19 +59,19 @@ struct PrintKey {
     std::string_view name;
     PrintKind kind;
     uint16_t modeBit = 0;                  // Mode: the bit of `modes`
-    uint8_t PrintSettings::*byte = nullptr;  // Byte: the field
+    uint8_t print::PrintSettings::*byte = nullptr;  // Byte: the field
 };
 const PrintKey kPrintKeys[] = {
     {"print-quality", PrintKind::Quality},
-    {"print-frames", PrintKind::Mode, kModeFrames},
-    {"print-slashed-zero", PrintKind::Mode, kModeSlashedZero},
-    {"print-capitals", PrintKind::Mode, kModeCapitals},
-    {"print-copies", PrintKind::Byte, 0, &PrintSettings::copies},
-    {"print-indent", PrintKind::Byte, 0, &PrintSettings::indent},
-    {"print-line-length", PrintKind::Byte, 0, &PrintSettings::lineLength},
-    {"print-page-lines", PrintKind::Byte, 0, &PrintSettings::pageLines},
-    {"print-top-margin", PrintKind::Byte, 0, &PrintSettings::topMargin},
-    {"print-bottom-margin", PrintKind::Byte, 0, &PrintSettings::bottomMargin},
+    {"print-frames", PrintKind::Mode, print::kModeFrames},
+    {"print-slashed-zero", PrintKind::Mode, print::kModeSlashedZero},
+    {"print-capitals", PrintKind::Mode, print::kModeCapitals},
+    {"print-copies", PrintKind::Byte, 0, &print::PrintSettings::copies},
+    {"print-indent", PrintKind::Byte, 0, &print::PrintSettings::indent},
+    {"print-line-length", PrintKind::Byte, 0, &print::PrintSettings::lineLength},
+    {"print-page-lines", PrintKind::Byte, 0, &print::PrintSettings::pageLines},
+    {"print-top-margin", PrintKind::Byte, 0, &print::PrintSettings::topMargin},
+    {"print-bottom-margin", PrintKind::Byte, 0, &print::PrintSettings::bottomMargin},
 };
 
 const PrintKey* printKey(std::string_view name) {
@@ -83,7 +83,7 @@ const PrintKey* printKey(std::string_view name) {
 using Fault = SettingsComplaint::Fault;
 
 // Takes the value into `print`; the fault when the key does not take it.
-std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, PrintSettings& print) {
+std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, print::PrintSettings& print) {
     switch (k.kind) {
         case PrintKind::Quality:
             for (std::size_t q = 0; q < std::size(kQualities); ++q)
@@ -108,7 +108,7 @@ std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, PrintS
     return Fault::NotByte;
 }
 
-std::string printValue(const PrintKey& k, const PrintSettings& print) {
+std::string printValue(const PrintKey& k, const print::PrintSettings& print) {
     switch (k.kind) {
         case PrintKind::Quality:
             return std::string(print.quality < std::size(kQualities) ? kQualities[print.quality] : kQualities[1]);
@@ -291,7 +291,7 @@ DeskSettings LoadDeskSettings(std::string_view program, std::ostream& err, const
     return settings;
 }
 
-std::string SettingsTextWithPrint(std::string_view text, const PrintSettings& print) {
+std::string SettingsTextWithPrint(std::string_view text, const print::PrintSettings& print) {
     std::string out;
     bool written[std::size(kPrintKeys)] = {};
     while (!text.empty()) {
@@ -317,9 +317,9 @@ std::string SettingsTextWithPrint(std::string_view text, const PrintSettings& pr
     return out;
 }
 
-bool StorePrintSettings(const PrintSettings& print, std::string& error, const std::string& file) {
+bool StorePrintSettings(const print::PrintSettings& print, std::string& error, const std::string& file) {
     auto fail = [&](int err) {
-        error = cp866::fromUtf8(file) + ": " + cp866::fromUtf8(std::strerror(err));
+        error = core::cp866::fromUtf8(file) + ": " + core::cp866::fromUtf8(std::strerror(err));
         return false;
     };
     if (file.empty()) {
@@ -331,7 +331,7 @@ bool StorePrintSettings(const PrintSettings& print, std::string& error, const st
     int err = 0;
     if (!readFile(file, text, missing, err)) return fail(err);
     if (missing && !makeFolders(file)) return fail(errno);
-    SafeSave save;
+    core::SafeSave save;
     if (!save.begin(file) || !save.append(SettingsTextWithPrint(text, print)) || !save.commit())
         return fail(save.error() ? save.error() : EIO);
     return true;
@@ -339,10 +339,10 @@ bool StorePrintSettings(const PrintSettings& print, std::string& error, const st
 
 void ApplyDeskSettings(const DeskSettings& settings, DeskStart& start) {
     DeskPrintSettings() = settings.print;
-    SetConfiguredPrinter(settings.printer.value_or(std::string()));
+    print::SetConfiguredPrinter(settings.printer.value_or(std::string()));
     if (!start.latinGlyphsChosen && settings.latinGlyphs) start.latinGlyphs = *settings.latinGlyphs;
-    SetKeepBackupsDefault(settings.backup.value_or(true));
-    escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? escp::Paper::Printer : escp::Paper::A4);
+    core::SetKeepBackupsDefault(settings.backup.value_or(true));
+    render::escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? render::escp::Paper::Printer : render::escp::Paper::A4);
     // The environment wins: setenv without overwriting.
     if (settings.country) ::setenv("PAYORDERS_COUNTRY", settings.country->c_str(), 0);
     if (settings.orderForm) ::setenv("PAYORDERS_FORM", settings.orderForm->c_str(), 0);

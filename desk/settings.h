@@ -42,7 +42,7 @@ struct DeskSettings {
     // PAYORDERS_FORM where the environment does not set them already.
     std::optional<std::string> country;
     std::optional<std::string> orderForm;
-    PrintSettings print;  // the dialog's defaults, the file's values over the built-in ones
+    print::PrintSettings print;  // the dialog's defaults, the file's values over the built-in ones
 };
 
 // What is wrong with one line of a settings file.
@@ -75,12 +75,12 @@ DeskSettings LoadDeskSettings(std::string_view program, std::ostream& err,
 // The text of a settings file whose print-* keys say `print`: every other line of `text` kept
 // as it stands, each print key's first line rewritten in place and its repetitions left out,
 // the keys it lacked added at the end.
-std::string SettingsTextWithPrint(std::string_view text, const PrintSettings& print);
+std::string SettingsTextWithPrint(std::string_view text, const print::PrintSettings& print);
 
 // Writes `print` into the settings file `file` (the user's by default) through the crash-safe
 // save, its folders made as they are missing; the other lines of the file are kept. False, with
 // the reason in `error` (cp866), when it cannot.
-bool StorePrintSettings(const PrintSettings& print, std::string& error, const std::string& file = UserSettingsFile());
+bool StorePrintSettings(const print::PrintSettings& print, std::string& error, const std::string& file = UserSettingsFile());
 
 // Puts the settings to use: the print modes' defaults into the desk's print settings, the
 // printer where PRINTER is unset, the look where neither --latin-glyphs nor DESK_LATIN_GLYPHS

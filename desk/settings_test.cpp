@@ -18,6 +18,8 @@
 #include "print/destination.h"
 #include "render/painter.h"
 
+namespace desk {
+
 namespace fs = std::filesystem;
 using desk::DeskSettings;
 using desk::SettingsComplaint;
@@ -44,7 +46,7 @@ protected:
             else
                 ::unsetenv(name.c_str());
         }
-        SetConfiguredPrinter({});
+        print::SetConfiguredPrinter({});
         fs::remove_all(dir_);
     }
     void saveEnv(const char* name) {
@@ -100,13 +102,13 @@ TEST_F(SettingsFile, EveryKeyIsTakenAndCommentsBlanksAndLineEndsDoNotCount) {
     EXPECT_EQ(s.fanfoldPdf, true);
     EXPECT_EQ(s.country, "RU");
     EXPECT_EQ(s.orderForm, "1993");
-    const PrintSettings want{2, kModeSlashedZero | kModeCapitals, 3, 0, 255, 60, 4, 5};
+    const print::PrintSettings want{2, print::kModeSlashedZero | print::kModeCapitals, 3, 0, 255, 60, 4, 5};
     EXPECT_EQ(s.print, want);
 
     // Nothing said: the built-in defaults, no printer, no look.
     DeskSettings empty;
     desk::ParseSettings("", empty, complaints);
-    EXPECT_EQ(empty.print, PrintSettings{});
+    EXPECT_EQ(empty.print, print::PrintSettings{});
     EXPECT_FALSE(empty.printer);
     EXPECT_FALSE(empty.latinGlyphs);
 }
@@ -145,7 +147,7 @@ TEST_F(SettingsFile, ADamagedLineIsNamedWithItsNumberAndTheOthersStillCount) {
         // The line before and the line after are taken; the damaged one changed nothing.
         EXPECT_EQ(s.print.copies, 2) << c.line;
         EXPECT_EQ(s.print.indent, 9) << c.line;
-        EXPECT_EQ(s.print.modes, PrintSettings{}.modes) << c.line;
+        EXPECT_EQ(s.print.modes, print::PrintSettings{}.modes) << c.line;
         EXPECT_FALSE(s.latinGlyphs) << c.line;
     }
     EXPECT_EQ(desk::ComplaintText({3, Fault::NotByte, "print-copies", 0}, true),
@@ -174,7 +176,7 @@ TEST_F(SettingsFile, TheUsersFileWinsOverTheSystemsAndEachDamagedLineIsToldOnStd
         EXPECT_EQ(s.printer, "office");
         EXPECT_EQ(s.print.copies, 4);
         EXPECT_EQ(s.print.indent, 8);
-        EXPECT_EQ(s.print.quality, PrintSettings{}.quality);
+        EXPECT_EQ(s.print.quality, print::PrintSettings{}.quality);
         EXPECT_EQ(err.str(), c.said) << c.locale;
     }
 
@@ -198,9 +200,9 @@ TEST_F(SettingsFile, TheUsersFileIsInTheXdgPlaceOrUnderHome) {
 }
 
 TEST_F(SettingsFile, ThePrintKeysAreRewrittenInPlaceAndEverythingElseKept) {
-    PrintSettings p;
+    print::PrintSettings p;
     p.copies = 3;
-    p.modes = kModeFrames | kModeCapitals;
+    p.modes = print::kModeFrames | print::kModeCapitals;
     const std::string text = desk::SettingsTextWithPrint(
         "# mine\nprinter = ./jobs.prn\nprint-copies = 1\nprint-colour = red\nprint-copies = 7\nlatin-glyphs = no",
         p);
@@ -218,8 +220,8 @@ TEST_F(SettingsFile, ThePrintKeysAreRewrittenInPlaceAndEverythingElseKept) {
 }
 
 TEST_F(SettingsFile, StoringMakesTheFoldersAndAFailedSaveLeavesTheFileAsItWas) {
-    PrintSettings p;
-    p.quality = kQualityReport;
+    print::PrintSettings p;
+    p.quality = print::kQualityReport;
     p.pageLines = 70;
     std::string error;
     ASSERT_TRUE(desk::StorePrintSettings(p, error)) << error;
@@ -232,13 +234,13 @@ TEST_F(SettingsFile, StoringMakesTheFoldersAndAFailedSaveLeavesTheFileAsItWas) {
 
     // The rename refused: the old file stays whole, and the reason is given.
     const std::string before = read(userFile());
-    SaveCalls calls = SaveIo();
+    core::SaveCalls calls = core::SaveIo();
     calls.rename = [](const char*, const char*, unsigned) {
         errno = ENOSPC;
         return -1;
     };
     {
-        ScopedSaveIo fault(calls);
+        core::ScopedSaveIo fault(calls);
         p.pageLines = 10;
         EXPECT_FALSE(desk::StorePrintSettings(p, error));
     }
@@ -264,11 +266,11 @@ TEST_F(SettingsFile, TheEnvironmentWinsOverTheFile) {
     desk::ApplyDeskSettings(s, open);
     EXPECT_TRUE(open.latinGlyphs);
     EXPECT_EQ(DeskPrintSettings().copies, 5);
-    DeskPrintSettings() = PrintSettings{};
+    DeskPrintSettings() = print::PrintSettings{};
 
     // The configured printer while PRINTER is unset; PRINTER's own once it is set.
     auto sendA = [] {
-        auto port = OpenPrinterPort(0, {});
+        auto port = print::OpenPrinterPort(0, {});
         ASSERT_TRUE(port);
         port->Put('A');
     };
@@ -291,14 +293,14 @@ TEST_F(SettingsFile, TheBackupAndThePdfSheetFollowTheFileAndTheEnvironmentWins) 
     desk::DeskStart start;
     ::unsetenv("DESK_BACKUP");
     desk::ApplyDeskSettings(s, start);
-    EXPECT_FALSE(KeepBackups());
-    EXPECT_EQ(escp::DeskPaper(), escp::Paper::Printer);
+    EXPECT_FALSE(core::KeepBackups());
+    EXPECT_EQ(render::escp::DeskPaper(), render::escp::Paper::Printer);
     ::setenv("DESK_BACKUP", "yes", 1);
-    EXPECT_TRUE(KeepBackups());
+    EXPECT_TRUE(core::KeepBackups());
     ::unsetenv("DESK_BACKUP");
     desk::ApplyDeskSettings(DeskSettings{}, start);
-    EXPECT_TRUE(KeepBackups());
-    EXPECT_EQ(escp::DeskPaper(), escp::Paper::A4);
+    EXPECT_TRUE(core::KeepBackups());
+    EXPECT_EQ(render::escp::DeskPaper(), render::escp::Paper::A4);
 
     // The payment-order desk's profile and form go on as its variables, unless already set.
     ::unsetenv("PAYORDERS_COUNTRY");
@@ -312,3 +314,5 @@ TEST_F(SettingsFile, TheBackupAndThePdfSheetFollowTheFileAndTheEnvironmentWins) 
     ::unsetenv("PAYORDERS_COUNTRY");
     ::unsetenv("PAYORDERS_FORM");
 }
+
+}  // namespace desk

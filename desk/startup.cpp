@@ -18,30 +18,30 @@ bool switchedOn(const char* value) {
 
 // A text of the program's own, in the locale's character set.
 std::string shown(std::string_view utf8) {
-    return charset::fromUtf8(utf8, charset::kindOf(charset::localeCodeset()));
+    return core::charset::fromUtf8(utf8, core::charset::kindOf(core::charset::localeCodeset()));
 }
 
 }  // namespace
 
 std::string LocaleText(std::string_view russian, std::string_view english) {
-    const charset::Kind kind = charset::kindOf(charset::localeCodeset());
-    return kind == charset::Kind::Other ? std::string(english) : charset::fromUtf8(russian, kind);
+    const core::charset::Kind kind = core::charset::kindOf(core::charset::localeCodeset());
+    return kind == core::charset::Kind::Other ? std::string(english) : core::charset::fromUtf8(russian, kind);
 }
 
 void TakeLocale() {
     std::setlocale(LC_CTYPE, "");
-    charset::setFileNameSet(charset::kindOf(charset::localeCodeset()));
+    core::charset::setFileNameSet(core::charset::kindOf(core::charset::localeCodeset()));
 }
 
 DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
                               const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     DeskStart start;
-    if (const auto request = program::infoRequest(args); request != program::InfoRequest::None) {
+    if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
-        program::answerInfoRequest(request, program, usage, text);
+        core::program::answerInfoRequest(request, program, usage, text);
         out << shown(text.str());
         out.flush();
-        start.exitCode = out ? program::kExitOk : program::kExitFailure;
+        start.exitCode = out ? core::program::kExitOk : core::program::kExitFailure;
         return start;
     }
     const char* latin = std::getenv(kLatinGlyphsVariable);
@@ -55,7 +55,7 @@ DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
             start.latinGlyphs = start.latinGlyphsChosen = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             std::ostringstream text;
-            start.exitCode = program::usageError(program, "неизвестный ключ " + a, text);
+            start.exitCode = core::program::usageError(program, "неизвестный ключ " + a, text);
             err << shown(text.str());
             return start;
         } else {

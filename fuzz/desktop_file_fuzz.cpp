@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const bool header = bytes.substr(0, payroll::kDesktopText.size()) == payroll::kDesktopText &&
                             bytes.substr(payroll::kDesktopText.size() + payroll::kDesktopTextEnd.size(),
                                          payroll::kDesktopMagic.size()) == payroll::kDesktopMagic;
-        FUZZ_CHECK((in.status() == IoStatus::BadSignature) == !header);
+        FUZZ_CHECK((in.status() == core::IoStatus::BadSignature) == !header);
     }
 
     driver.run("Redraw F6 F6 Shift+F6 Tab Down Right PgDn Ctrl+F5 Right Down Enter F5 Esc");

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
 
     auto file = payroll::EmployeeFile::open(name, payroll::EmployeeFile::Access::ReadOnly);
-    if (file->status() != IoStatus::Ok) return 0;
+    if (file->status() != core::IoStatus::Ok) return 0;
     FUZZ_CHECK(file->loaded());
     FUZZ_CHECK(file->count() >= 0 && file->count() <= payroll::kMaxEmployees);
     FUZZ_CHECK(payroll::kDataStart + 813u * static_cast<std::size_t>(file->count()) <= size);

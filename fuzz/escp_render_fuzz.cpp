@@ -12,16 +12,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view job(reinterpret_cast<const char*>(data), size);
     int seen = 0;
-    const int pages = escp::RenderEscp(job, [&](escp::Page&& page) {
+    const int pages = render::escp::RenderEscp(job, [&](render::escp::Page&& page) {
         ++seen;
         FUZZ_CHECK(page.width > 0 && page.height > 0);
-        for (const escp::Glyph& g : page.glyphs) {
+        for (const render::escp::Glyph& g : page.glyphs) {
             FUZZ_CHECK(g.x >= 0 && g.y >= 0);
             FUZZ_CHECK(g.x + g.width <= page.width);
             FUZZ_CHECK(g.y < page.height);
         }
     });
     FUZZ_CHECK(pages == seen);
-    FUZZ_CHECK(pages >= 0 && pages <= escp::kMaxPages + 1);
+    FUZZ_CHECK(pages >= 0 && pages <= render::escp::kMaxPages + 1);
     return 0;
 }

@@ -20,7 +20,7 @@ namespace {
 // A text as the file carries it: its lines without the blanks at their ends, and without the
 // empty lines at its end (CR LF between them).
 std::string carried(std::string_view s) {
-    std::vector<std::string_view> lines = TextLines(s);
+    std::vector<std::string_view> lines = orders::TextLines(s);
     for (auto& line : lines)
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -32,9 +32,9 @@ std::string carried(std::string_view s) {
     return out;
 }
 
-bool sameAsCarried(const PaymentOrder& a, const PaymentOrder& b) {
+bool sameAsCarried(const orders::PaymentOrder& a, const orders::PaymentOrder& b) {
     auto text = [](const std::string& x, const std::string& y) { return carried(x) == carried(y); };
-    auto party = [&](const PartyRequisites& x, const PartyRequisites& y) {
+    auto party = [&](const orders::PartyRequisites& x, const orders::PartyRequisites& y) {
         return x.code == y.code && x.bankCode == y.bankCode && x.accountNo == y.accountNo && text(x.name, y.name) &&
                text(x.bank, y.bank) && text(x.city, y.city);
     };
@@ -46,26 +46,26 @@ bool sameAsCarried(const PaymentOrder& a, const PaymentOrder& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ExchangeFile read;
-    ExchangeFault fault;
-    if (ParseExchangeFile(bytes, read, fault) != IoStatus::Ok) {
-        FUZZ_CHECK(fault.what != ExchangeProblem::None && !ExchangeFaultText(fault).empty());
+    orders::ExchangeFile read;
+    orders::ExchangeFault fault;
+    if (orders::ParseExchangeFile(bytes, read, fault) != core::IoStatus::Ok) {
+        FUZZ_CHECK(fault.what != orders::ExchangeProblem::None && !desk::ExchangeFaultText(fault).empty());
         return 0;
     }
     if (read.orders.empty()) return 0;  // nothing to write: the writer refuses no orders at all
 
-    ExchangeOptions options;
+    orders::ExchangeOptions options;
     options.encoding = read.encoding;
-    options.created = LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
+    options.created = core::LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
     std::string image;
-    FUZZ_CHECK(ExchangeFileImage(read.orders, options, image, fault));
-    ExchangeFile back;
-    FUZZ_CHECK(ParseExchangeFile(image, back, fault) == IoStatus::Ok);
+    FUZZ_CHECK(orders::ExchangeFileImage(read.orders, options, image, fault));
+    orders::ExchangeFile back;
+    FUZZ_CHECK(orders::ParseExchangeFile(image, back, fault) == core::IoStatus::Ok);
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
     for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));
     std::string again;
-    FUZZ_CHECK(ExchangeFileImage(back.orders, options, again, fault));
+    FUZZ_CHECK(orders::ExchangeFileImage(back.orders, options, again, fault));
     FUZZ_CHECK(again == image);
     return 0;
 }

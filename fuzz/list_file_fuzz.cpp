@@ -18,7 +18,7 @@
 
 namespace {
 
-bool sameList(const OrderList& a, const OrderList& b) {
+bool sameList(const orders::OrderList& a, const orders::OrderList& b) {
     if (a.size() != b.size() || a.sortKey() != b.sortKey() || a.nextNumber() != b.nextNumber()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!(a[i] == b[i])) return false;
@@ -29,56 +29,56 @@ bool sameList(const OrderList& a, const OrderList& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    IoStatus status = IoStatus::Ok;
-    RequisitesBlock block = RequisitesBlock::None;
-    std::unique_ptr<OrderList> list = parseOrderFile(bytes, &status, &block);
+    core::IoStatus status = core::IoStatus::Ok;
+    orders::RequisitesBlock block = orders::RequisitesBlock::None;
+    std::unique_ptr<orders::OrderList> list = orders::parseOrderFile(bytes, &status, &block);
 
     // As the desk reads an open file: through its source, here in pieces of 1 to 13 bytes.
     std::size_t at = 0, piece = 0;
-    OrderReader source([&](char* buf, std::size_t n) -> std::size_t {
+    orders::OrderReader source([&](char* buf, std::size_t n) -> std::size_t {
         n = std::min({n, bytes.size() - at, 1 + piece++ % 13});
         std::memcpy(buf, bytes.data() + at, n);
         at += n;
         return n;
     });
-    std::unique_ptr<OrderList> viaSource;
-    RequisitesBlock blockViaSource = RequisitesBlock::None;
-    if (checkSignature(source)) viaSource = readOrderList(source, &blockViaSource);
+    std::unique_ptr<orders::OrderList> viaSource;
+    orders::RequisitesBlock blockViaSource = orders::RequisitesBlock::None;
+    if (orders::checkSignature(source)) viaSource = orders::readOrderList(source, &blockViaSource);
     FUZZ_CHECK(source.status() == status);
     FUZZ_CHECK(block == blockViaSource);
     FUZZ_CHECK((list == nullptr) == (viaSource == nullptr));
     if (!list) return 0;
-    FUZZ_CHECK(status == IoStatus::Ok);
+    FUZZ_CHECK(status == core::IoStatus::Ok);
     FUZZ_CHECK(sameList(*list, *viaSource));
 
-    const std::string image = orderFileImage(*list);
-    IoStatus again = IoStatus::Ok;
-    RequisitesBlock blockAgain = RequisitesBlock::None;
-    std::unique_ptr<OrderList> back = parseOrderFile(image, &again, &blockAgain);
-    FUZZ_CHECK(back != nullptr && again == IoStatus::Ok);
+    const std::string image = orders::orderFileImage(*list);
+    core::IoStatus again = core::IoStatus::Ok;
+    orders::RequisitesBlock blockAgain = orders::RequisitesBlock::None;
+    std::unique_ptr<orders::OrderList> back = orders::parseOrderFile(image, &again, &blockAgain);
+    FUZZ_CHECK(back != nullptr && again == core::IoStatus::Ok);
     // A block that was there, read or not, is written again, and then reads.
-    FUZZ_CHECK(blockAgain == (block == RequisitesBlock::None && !list->needsRequisitesBlock() ? RequisitesBlock::None
-                                                                                              : RequisitesBlock::Read));
+    FUZZ_CHECK(blockAgain == (block == orders::RequisitesBlock::None && !list->needsRequisitesBlock() ? orders::RequisitesBlock::None
+                                                                                              : orders::RequisitesBlock::Read));
     FUZZ_CHECK(sameList(*list, *back));
-    FUZZ_CHECK(orderFileImage(*back) == image);
+    FUZZ_CHECK(orders::orderFileImage(*back) == image);
 
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const PaymentOrder& o = (*list)[i];
-        (void)DateText(o.date);
-        (void)MoneyText(o.amount, 0);
-        (void)AmountInWords(o.amount);
-        for (int line = 0; line < kFormLines; ++line) (void)FormLine(o, line);
+        const orders::PaymentOrder& o = (*list)[i];
+        (void)orders::DateText(o.date);
+        (void)orders::MoneyText(o.amount, 0);
+        (void)core::AmountInWords(o.amount);
+        for (int line = 0; line < orders::kFormLines; ++line) (void)orders::FormLine(o, line);
     }
-    if (!list->empty()) (void)OrderPrintBytes((*list)[0], PrintSettings{});
+    if (!list->empty()) (void)orders::OrderPrintBytes((*list)[0], print::PrintSettings{});
 
     // The key the file names keeps the file's sequence; any other sorts.
-    for (uint8_t key = 0; key < kSortKeyCount; ++key) {
+    for (uint8_t key = 0; key < orders::kSortKeyCount; ++key) {
         const uint8_t had = list->sortKey();
         list->resortOrders(key);
         FUZZ_CHECK(list->sortKey() == key);
         if (key == had) continue;
         for (std::size_t i = 1; i < list->size(); ++i)
-            FUZZ_CHECK(compareOrders(key, (*list)[i - 1], (*list)[i]) <= 0);
+            FUZZ_CHECK(orders::compareOrders(key, (*list)[i - 1], (*list)[i]) <= 0);
     }
     return 0;
 }

@@ -79,25 +79,25 @@ void employeeFiles(const fs::path& scratch) {
     for (auto name : {"Иванов Иван"_cp, "Петрова Анна Сергеевна"_cp, "Ли"_cp}) hireByName(*f, name);
     EmployeeRecord& a = *f->at(0);
     a.setStoredByte(stored::category, 2);
-    a.setStoredReal(stored::rateStart, *Real6::from(1200.0L));
-    a.setStoredReal(stored::rateNew, *Real6::from(1350.5L));
+    a.setStoredReal(stored::rateStart, *core::Real6::from(1200.0L));
+    a.setStoredReal(stored::rateNew, *core::Real6::from(1350.5L));
     a.setStoredByte(stored::rateChangeDay, 12);
     a.setStoredByte(stored::calendarDays, 22);
     a.setStoredByte(stored::timeDays, 20);
     EmployeeRecord& b = *f->at(1);
     b.setStoredByte(stored::tariffKind, kTariffTimeRate);
     b.setStoredI16(stored::timeHours, 160);
-    b.setStoredReal(stored::rateStart, *Real6::from(7.25L));
+    b.setStoredReal(stored::rateStart, *core::Real6::from(7.25L));
     // A name as a damaged file may hold it: control bytes where a name has none.
     f->at(2)->setFullName("Ли\x1b]0;x\x07"_cp);
     for (int i = 0; i < f->count(); ++i) computeEmployee(*f->at(i));
-    Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);
+    core::Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);
     f->save();
     if (!f->streamOk()) g_failed = true;
     put("employee_file", "staff.MIB", readFile(staff));
     // A table's print job, as the desk prints the results.
-    put("escp_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), PrintSettings{}));
-    put("paytool_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), PrintSettings{}));
+    put("escp_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
+    put("paytool_render", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
     // paytool table of every kind, as text and as CSV (the first byte picks; see the target).
     const std::string database = readFile(staff);
     for (int kind = 2; kind < 10; ++kind) {
@@ -111,64 +111,64 @@ void employeeFiles(const fs::path& scratch) {
 // ---- list files ----
 
 void listFiles() {
-    OrderList empty;
-    put("list_file", "empty.PLA", orderFileImage(empty));
+    orders::OrderList empty;
+    put("list_file", "empty.PLA", orders::orderFileImage(empty));
 
-    OrderList list;
-    PaymentOrder a;
-    a.amount = Real6::saturate(1234.5L);
-    a.date = MakeDate(5, 3, 1993);
-    a.payer = {1012, 0, 820001, 46701234, cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), cp866::fromUtf8("Бакай"), cp866::fromUtf8("Бишкек"), {}, {}, {}, {}, {}};
-    a.recipient = {2044, 7, 820002, 46705678, cp866::fromUtf8("ТОО \"Бета\""), cp866::fromUtf8("Айыл"), cp866::fromUtf8("Ош"), {}, {}, {}, {}, {}};
-    a.purpose = cp866::fromUtf8("за товар\r\nпо счету 7");
+    orders::OrderList list;
+    orders::PaymentOrder a;
+    a.amount = core::Real6::saturate(1234.5L);
+    a.date = core::MakeDate(5, 3, 1993);
+    a.payer = {1012, 0, 820001, 46701234, core::cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), core::cp866::fromUtf8("Бакай"), core::cp866::fromUtf8("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {2044, 7, 820002, 46705678, core::cp866::fromUtf8("ТОО \"Бета\""), core::cp866::fromUtf8("Айыл"), core::cp866::fromUtf8("Ош"), {}, {}, {}, {}, {}};
+    a.purpose = core::cp866::fromUtf8("за товар\r\nпо счету 7");
     list.acceptNew(a);
-    PaymentOrder b = a;
-    b.amount = Real6::saturate(0.42L);
-    b.date = MakeDate(31, 12, 1999);
+    orders::PaymentOrder b = a;
+    b.amount = core::Real6::saturate(0.42L);
+    b.date = core::MakeDate(31, 12, 1999);
     b.marked = true;
     b.purpose = std::string(300, 'x');
     list.acceptNew(b);
-    PaymentOrder c;
-    c.amount = Real6::saturate(2147483647.0L);
+    orders::PaymentOrder c;
+    c.amount = core::Real6::saturate(2147483647.0L);
     list.acceptNew(c);
-    list.resortOrders(kSortByAmount);
-    put("list_file", "orders.PLA", orderFileImage(list));
+    list.resortOrders(orders::kSortByAmount);
+    put("list_file", "orders.PLA", orders::orderFileImage(list));
 
     // The same with today's requisites on one order: the block after the next number.
-    PaymentOrder today = a;
+    orders::PaymentOrder today = a;
     today.payer.account = "1270010127004518";
     today.payer.bankId = "127001";
     today.payer.inn = "01503199820418";
     today.priority = 3;
-    today.paymentKind = cp866::fromUtf8("электронно");
-    OrderList withBlock;
+    today.paymentKind = core::cp866::fromUtf8("электронно");
+    orders::OrderList withBlock;
     withBlock.acceptNew(today);
     withBlock.acceptNew(c);
-    put("list_file", "requisites.PLA", orderFileImage(withBlock));
+    put("list_file", "requisites.PLA", orders::orderFileImage(withBlock));
 
     // Print jobs as the desks send them: an order on its form, and two in fast print with the
     // slashed zero.
-    put("escp_render", "order.prn", OrderPrintBytes(list[0], PrintSettings{}));
-    PrintSettings fast;
+    put("escp_render", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
+    print::PrintSettings fast;
     fast.copies = 2;
     fast.quality = 0;
-    fast.modes = kModeSlashedZero;
-    put("escp_render", "orders2.prn", OrderPrintBytes(list[1], fast));
-    put("paytool_render", "order.prn", OrderPrintBytes(list[0], PrintSettings{}));
+    fast.modes = print::kModeSlashedZero;
+    put("escp_render", "orders2.prn", orders::OrderPrintBytes(list[1], fast));
+    put("paytool_render", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
 
     // The bank's exchange file of the orders, in both encodings, as the desk exports it; and
     // paytool's outputs of the list and of the exchange file.
-    const std::string image = orderFileImage(list);
+    const std::string image = orders::orderFileImage(list);
     put("paytool_output", "orders.in", std::string(1, '\0') + image);
     put("paytool_output", "orderscsv.in", std::string(1, '\x80') + image);
     // Orders the desk lets leave (the one above carries a purpose no form holds).
-    PaymentOrder d = a;
+    orders::PaymentOrder d = a;
     d.number = 9;
-    d.amount = Real6::saturate(0.42L);
-    d.date = MakeDate(31, 12, 1999);
-    std::vector<PaymentOrder> exported{a, d};
+    d.amount = core::Real6::saturate(0.42L);
+    d.date = core::MakeDate(31, 12, 1999);
+    std::vector<orders::PaymentOrder> exported{a, d};
     // with what a bank takes today
-    for (PaymentOrder& o : exported) {
+    for (orders::PaymentOrder& o : exported) {
         o.payer.account = today.payer.account;
         o.payer.bankId = today.payer.bankId;
         o.payer.inn = today.payer.inn;
@@ -177,14 +177,14 @@ void listFiles() {
         o.recipient.inn = "01503199810514";
     }
     for (auto [encoding, name] :
-         {std::pair{ExchangeEncoding::Windows, "windows.txt"}, std::pair{ExchangeEncoding::Dos, "dos.txt"}}) {
+         {std::pair{orders::ExchangeEncoding::Windows, "windows.txt"}, std::pair{orders::ExchangeEncoding::Dos, "dos.txt"}}) {
         std::string exchange;
-        ExchangeFault fault;
-        ExchangeOptions options;
+        orders::ExchangeFault fault;
+        orders::ExchangeOptions options;
         options.encoding = encoding;
-        options.created = LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
-        if (!ExchangeFileImage(exported, options, exchange, fault)) {
-            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", cp866::toUtf8(ExchangeFaultText(fault)).c_str());
+        options.created = core::LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
+        if (!orders::ExchangeFileImage(exported, options, exchange, fault)) {
+            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", core::cp866::toUtf8(desk::ExchangeFaultText(fault)).c_str());
             g_failed = true;
         }
         put("exchange_file", name, exchange);
@@ -311,8 +311,8 @@ void streamsAndDesktops(const fs::path& scratch) {
     w->options |= ui::ofTileable;
     w->insert(new ui::StaticText(ui::Rect(2, 2, 30, 3), "\x03~Итого~ за месяц"_cp));
     app.insertWindow(w);
-    app.insertWindow(new ui::CalendarWindow());
-    app.insertWindow(new ui::CalculatorWindow());
+    app.insertWindow(new desk::CalendarWindow());
+    app.insertWindow(new desk::CalculatorWindow());
     ui::Dialog* d = controlsDialog();
     app.insertWindow(d);
     driver.runUntilIdle();

@@ -126,10 +126,10 @@ bool endsWithNoCase(const std::string& s, std::string_view tail) {
 }
 
 // A printer that takes everything, ready at once.
-class TakesEverything final : public PrintDestination {
+class TakesEverything final : public print::PrintDestination {
 public:
     bool Put(uint8_t) override { return true; }
-    uint8_t Status() override { return kStatusSelected | kStatusNotBusy; }
+    uint8_t Status() override { return print::kStatusSelected | print::kStatusNotBusy; }
 };
 
 // ---- the desks ----
@@ -168,14 +168,14 @@ public:
         for (const auto& f : files_) app_.openList(f.string());
     }
     bool isExport(const std::string& bytes) const override {
-        ExchangeFile file;
-        ExchangeFault fault;
-        return ParseExchangeFile(bytes, file, fault) == IoStatus::Ok;
+        orders::ExchangeFile file;
+        orders::ExchangeFault fault;
+        return orders::ParseExchangeFile(bytes, file, fault) == core::IoStatus::Ok;
     }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
-        auto list = parseOrderFile(bytes);
+        auto list = orders::parseOrderFile(bytes);
         if (!list) return false;
-        content = orderFileImage(*list);
+        content = orders::orderFileImage(*list);
         return true;
     }
     std::vector<Held> holds(const fs::path& path) override {
@@ -184,7 +184,7 @@ public:
         for (ui::View* v : app_.desktop->subviews()) {
             auto* w = dynamic_cast<orders::OrderListWindow*>(v);
             if (w && w->list() && fs::path(w->file().path()) == path)
-                held.push_back({orderFileImage(*w->list()), w->list()->modified()});
+                held.push_back({orders::orderFileImage(*w->list()), w->list()->modified()});
         }
         return held;
     }
@@ -219,7 +219,7 @@ public:
     }
     bool readsAs(const std::string&, const fs::path& path, std::string& content) const override {
         auto f = payroll::EmployeeFile::open(path.string(), payroll::EmployeeFile::Access::ReadOnly);
-        if (f->status() != IoStatus::Ok) return false;
+        if (f->status() != core::IoStatus::Ok) return false;
         content = databaseContent(*f);
         return true;
     }
@@ -366,7 +366,7 @@ private:
                 for (std::string_view s : {"0123456789", "abcxyzOo.,-+* /\\:?\"'", "ИВАНОВпетровЁжщ№"}) {
                     for (std::size_t i = 0; i < s.size();) {
                         char32_t u;
-                        const std::size_t n = cp866::decodeUtf8(s.substr(i), u);
+                        const std::size_t n = core::cp866::decodeUtf8(s.substr(i), u);
                         c.emplace_back(s.substr(i, n));
                         i += n;
                     }
@@ -440,7 +440,7 @@ private:
         std::string out;
         if (!desk_ || !desk_->app().desktop) return out;
         for (ui::View* v : desk_->app().desktop->subviews())
-            if (auto* w = dynamic_cast<ui::Window*>(v)) out += "  [" + cp866::toUtf8(w->title()) + " " + describe(w->getBounds()) + "]";
+            if (auto* w = dynamic_cast<ui::Window*>(v)) out += "  [" + core::cp866::toUtf8(w->title()) + " " + describe(w->getBounds()) + "]";
         return out;
     }
 
@@ -501,7 +501,7 @@ private:
             ui::Rect r = v->getBounds();
             r.intersect(desk);
             if (r.empty())
-                return (void)failed("the window \"" + cp866::toUtf8(win->title()) + "\" lies wholly off the desktop: " +
+                return (void)failed("the window \"" + core::cp866::toUtf8(win->title()) + "\" lies wholly off the desktop: " +
                                     describe(v->getBounds()) + " on a desktop " + describe(a.desktop->getBounds()) +
                                     " of a " + std::to_string(w) + "x" + std::to_string(h) + " screen");
         }
@@ -694,7 +694,7 @@ int main(int argc, char** argv) {
 
     // A fixed day, and ticks that move on every look at them (waits in ticks end).
     uint32_t ticks = 0;
-    ScopedClock clock({[] { return LocalDateTime{.year = 1996, .month = 3, .day = 14, .hour = 10, .dayOfWeek = 4}; },
+    core::ScopedClock clock({[] { return core::LocalDateTime{.year = 1996, .month = 3, .day = 14, .hour = 10, .dayOfWeek = 4}; },
                        [&ticks] { return ticks++; }});
     Monkey monkey(desk, seed, steps, dir, files);
     monkey.trace = trace;

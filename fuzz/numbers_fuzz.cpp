@@ -23,19 +23,19 @@
 namespace {
 
 void checkConversions(std::string_view text) {
-    const IntConversion i = ValInt(text);
+    const core::IntConversion i = core::ValInt(text);
     if (i.code == 0) {
-        const IntConversion back = ValInt(FormatInt(i.value, 0));
+        const core::IntConversion back = core::ValInt(core::FormatInt(i.value, 0));
         FUZZ_CHECK(back.code == 0 && back.value == i.value);
     } else {
         FUZZ_CHECK(i.value == 0);
         FUZZ_CHECK(i.code >= 1 && static_cast<std::size_t>(i.code) <= text.size() + 1);
     }
-    const RealConversion r = ValReal(text);
+    const core::RealConversion r = core::ValReal(text);
     if (r.code == 0) {
         FUZZ_CHECK(std::isfinite(r.value));
         if (std::fabs(r.value) < 1e9L) {
-            const RealConversion back = ValReal(FormatFixed(r.value, 0, 2));
+            const core::RealConversion back = core::ValReal(core::FormatFixed(r.value, 0, 2));
             FUZZ_CHECK(back.code == 0);
             // Taken to 12 significant digits, then to the cent: half a cent and half the last
             // of the 12 digits at the most (and the binary error of both texts).
@@ -85,16 +85,16 @@ void checkCells(std::string_view text, uint8_t fill) {
 }
 
 void checkFieldForms(std::string_view text) {
-    ShortString s(text);
-    NumberStoredForm(s);
+    core::ShortString s(text);
+    desk::NumberStoredForm(s);
     for (char c : s.view()) FUZZ_CHECK(static_cast<uint8_t>(c) > ' ');
     // A number as a field stores it: digits and a point. Shown and stored again, it is itself.
     std::string digits;
     for (char c : text.substr(0, 255))
         if ((c >= '0' && c <= '9') || c == '.') digits.push_back(c);
-    ShortString shown(digits);
-    NumberDisplayForm(shown);
-    NumberStoredForm(shown);
+    core::ShortString shown(digits);
+    desk::NumberDisplayForm(shown);
+    desk::NumberStoredForm(shown);
     FUZZ_CHECK(shown.view() == digits);
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 // The summaries show the periods up to the day: a fixed one.
-const ScopedClock g_clock(FixedClock(LocalDateTime{.year = 1996, .month = 6, .day = 14, .hour = 10}));
+const core::ScopedClock g_clock(core::FixedClock(core::LocalDateTime{.year = 1996, .month = 6, .day = 14, .hour = 10}));
 
 const std::string& scratch() { return fuzz::ScratchDirectory("paytool-fuzz"); }
 

@@ -51,7 +51,7 @@ TEST_P(HelpFileTest, EveryContextShowsItsOwnTopic) {
         ASSERT_FALSE(shown->paragraphs.empty());
         EXPECT_NE(shown->paragraphs[0].text, noHelp);
         // The topic's first line is its title: the right topic, not merely some topic.
-        EXPECT_EQ(shown->paragraphs[0].text, cp866::fromUtf8(t->title));
+        EXPECT_EQ(shown->paragraphs[0].text, core::cp866::fromUtf8(t->title));
         EXPECT_GT(shown->paragraphs.size(), 2u);
     }
 }

@@ -144,7 +144,7 @@ TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
         if (kept && shownText(l, lineNo, shown, refs)) rest = shown;
         while (!rest.empty()) {
             char32_t c = 0;
-            const std::size_t n = cp866::decodeUtf8(rest, c);
+            const std::size_t n = core::cp866::decodeUtf8(rest, c);
             if (n == 0 || c == 0xFFFD) {
                 ADD_FAILURE() << "line " << lineNo << ": not UTF-8";
                 break;
@@ -153,7 +153,7 @@ TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
             ++columns;
             if (c < 0x20 || c == 0x7F)
                 ADD_FAILURE() << "line " << lineNo << ": control character " << static_cast<unsigned>(c);
-            else if (cp866::fromUnicode(c) < 0)
+            else if (core::cp866::fromUnicode(c) < 0)
                 ADD_FAILURE() << "line " << lineNo << ": U+" << std::hex << static_cast<unsigned>(c)
                               << " has no cp866 form";
         }

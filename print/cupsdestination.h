@@ -30,6 +30,8 @@
 
 #include "print/destination.h"
 
+namespace print {
+
 struct CupsQueueName {
     std::string name;      // empty: the default destination
     std::string instance;  // empty: the queue itself
@@ -96,3 +98,5 @@ private:
     bool putFailed_ = false;   // the last byte did not go out
     bool copyDamaged_ = false;  // bytes of this copy were lost with a broken job
 };
+
+}  // namespace print

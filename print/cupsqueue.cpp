@@ -4,6 +4,8 @@
 
 #include "print/printerstate.h"
 
+namespace print {
+
 namespace {
 
 // The IPP printer-state values.
@@ -47,3 +49,4 @@ uint8_t PrinterStateOfCupsQueue(int printerState, std::string_view reasons, bool
     return kPrinterNotReady;
 }
 
+}  // namespace print

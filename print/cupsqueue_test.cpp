@@ -28,6 +28,8 @@
 #include "print/printer.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -504,3 +506,5 @@ TEST(CupsQueueKind, RawIsNoDriverOrNoPdf) {
     EXPECT_TRUE(CupsQueueIsRaw("Epson LX-350", false));
     EXPECT_FALSE(CupsQueueIsRaw("HP LaserJet 1020, hpcups 3.22", true));
 }
+
+}  // namespace print

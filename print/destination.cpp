@@ -16,10 +16,12 @@
 #include "print/pdffiledestination.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
 
 std::string FileProblemText(std::string_view fsPath, int err) {
-    std::string text = cp866::fromUtf8(fsPath) + ": ";
+    std::string text = core::cp866::fromUtf8(fsPath) + ": ";
     switch (err) {
         case ENOENT: text += "нет такой папки"_cp; break;
         case ENOTDIR: text += "в пути не папка"_cp; break;
@@ -29,7 +31,7 @@ std::string FileProblemText(std::string_view fsPath, int err) {
         case ENOSPC:
         case EDQUOT: text += "нет места на диске"_cp; break;
         case EISDIR: text += "это папка, а не файл"_cp; break;
-        default: text += cp866::fromUtf8(std::strerror(err)); break;
+        default: text += core::cp866::fromUtf8(std::strerror(err)); break;
     }
     return text;
 }
@@ -103,3 +105,5 @@ std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toP
     }
     return OpenPrintDestination(printer, std::move(toPdf));
 }
+
+}  // namespace print

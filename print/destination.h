@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+namespace print {
+
 // Renders the bytes of a print job (one or more copies) as a PDF; `title` (cp866) names the
 // document. False, with a cp866 reason, when it cannot.
 using PdfRenderer =
@@ -69,3 +71,5 @@ std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfR
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf);
 // The destination named by the settings, a value as PRINTER takes it; empty: none named.
 void SetConfiguredPrinter(std::string printer);
+
+}  // namespace print

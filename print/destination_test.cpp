@@ -20,6 +20,8 @@
 #include "print/printer.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,7 +169,7 @@ TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
         ASSERT_EQ(questions.size(), 1u);
         // The destination names the file and why, for the question to show.
         EXPECT_EQ(questions[0].state, kPrinterNotReady);
-        EXPECT_EQ(cp866::toUtf8(questions[0].problem), c.problem);
+        EXPECT_EQ(core::cp866::toUtf8(questions[0].problem), c.problem);
         EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
         EXPECT_FALSE(printer.EndCopy());
     }
@@ -181,7 +183,7 @@ TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
-    RunAsNobody([&] {
+    core::RunAsNobody([&] {
         std::unique_ptr<PrintDestination> destinations[] = {
             std::make_unique<FileDestination>(file.string()),
             std::make_unique<DeviceDestination>(fifo.string(), std::chrono::milliseconds(50)),
@@ -195,8 +197,8 @@ TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
             });
             EXPECT_FALSE(printer.PrintChar('x'));
             ASSERT_EQ(questions.size(), 1u);
-            EXPECT_NE(cp866::toUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
-                << cp866::toUtf8(questions[0].problem);
+            EXPECT_NE(core::cp866::toUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
+                << core::cp866::toUtf8(questions[0].problem);
         }
     });
     // An unplugged device is switched off, and that is all there is to say.
@@ -335,3 +337,5 @@ TEST_F(DevicePrinting, AByteTheDeviceDoesNotTakeInTimeIsATimeOutAndIsSentAgain) 
 }
 
 }  // namespace
+
+}  // namespace print

@@ -16,6 +16,8 @@
 #include "print/printerstate.h"
 #include "print/sigpipe.h"
 
+namespace print {
+
 namespace {
 
 bool IsUsbPrinterPath(const std::string& path) {
@@ -110,3 +112,5 @@ uint8_t DeviceDestination::Status() {
     }
     return status;
 }
+
+}  // namespace print

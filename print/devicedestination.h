@@ -20,6 +20,8 @@
 
 #include "print/destination.h"
 
+namespace print {
+
 class DeviceDestination final : public PrintDestination {
 public:
     explicit DeviceDestination(std::string path,
@@ -53,3 +55,5 @@ private:
 
 // The BIOS status byte for the line status an lp or usblp driver reports.
 uint8_t BiosStatusFromLp(int lpStatus, bool usb);
+
+}  // namespace print

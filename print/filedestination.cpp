@@ -7,6 +7,8 @@
 
 #include "print/printerstate.h"
 
+namespace print {
+
 FileDestination::~FileDestination() { EndCopy(); }
 
 bool FileDestination::EndCopy() {
@@ -34,3 +36,5 @@ bool FileDestination::Put(uint8_t byte) {
 uint8_t FileDestination::Status() {
     return StatusOfState(failed_ ? kPrinterNotReady : kPrinterReady);
 }
+
+}  // namespace print

@@ -15,6 +15,8 @@
 
 #include "print/destination.h"
 
+namespace print {
+
 class FileDestination final : public PrintDestination {
 public:
     explicit FileDestination(std::string path) : path_(std::move(path)) {}
@@ -36,3 +38,5 @@ private:
     bool failed_ = false;
     int error_ = 0;  // errno of the failure
 };
+
+}  // namespace print

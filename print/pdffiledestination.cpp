@@ -5,6 +5,8 @@
 #include "core/safesave.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 PdfFileDestination::PdfFileDestination(std::string path, PdfRenderer toPdf)
     : path_(std::move(path)), toPdf_(std::move(toPdf)) {}
 
@@ -25,7 +27,7 @@ bool PdfFileDestination::Put(uint8_t byte) {
             failed_ = true;
             return false;
         }
-        auto file = std::make_unique<SafeSave>();
+        auto file = std::make_unique<core::SafeSave>();
         if (!file->begin(path_)) {
             error_ = FileProblemText(path_, file->error());
             failed_ = true;
@@ -40,7 +42,7 @@ bool PdfFileDestination::Put(uint8_t byte) {
 
 bool PdfFileDestination::EndCopy() {
     if (!file_) return !failed_;
-    std::unique_ptr<SafeSave> file = std::move(file_);
+    std::unique_ptr<core::SafeSave> file = std::move(file_);
     std::string pdf;
     if (!toPdf_(job_, title_, pdf, error_)) {
         failed_ = true;
@@ -56,3 +58,5 @@ bool PdfFileDestination::EndCopy() {
 }
 
 uint8_t PdfFileDestination::Status() { return StatusOfState(failed_ ? kPrinterNotReady : kPrinterReady); }
+
+}  // namespace print

@@ -16,7 +16,9 @@
 
 #include "print/destination.h"
 
-class SafeSave;
+namespace core { class SafeSave; }
+
+namespace print {
 
 class PdfFileDestination final : public PrintDestination {
 public:
@@ -40,7 +42,9 @@ private:
     PdfRenderer toPdf_;
     std::string title_;
     std::string job_;  // every copy so far
-    std::unique_ptr<SafeSave> file_;  // while a copy is sent
+    std::unique_ptr<core::SafeSave> file_;  // while a copy is sent
     bool failed_ = false;
     std::string error_;
 };
+
+}  // namespace print

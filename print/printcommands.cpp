@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace print {
+
 namespace {
 
 constexpr char kEsc = 0x1B;
@@ -147,3 +149,5 @@ std::vector<std::string> PitchCommands(PayrollPitch pitch) {
 std::vector<std::string> PayrollPitchCommands(const PrintSettings& s, int tableWidth) {
     return PitchCommands(ChoosePayrollPitch(ScaledTableWidth(s, tableWidth)));
 }
+
+}  // namespace print

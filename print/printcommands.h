@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace print {
+
 // The data record of the print-mode dialog, field for field in the dialog's control order
 // (10 bytes in the old layout: two words, then six bytes). Each desk keeps one for the whole
 // run, starting with these defaults.
@@ -132,3 +134,5 @@ PayrollPitch ChoosePayrollPitch(long scaledWidth);
 std::vector<std::string> PitchCommands(PayrollPitch pitch);
 // The commands for a table of `tableWidth` under the settings.
 std::vector<std::string> PayrollPitchCommands(const PrintSettings& settings, int tableWidth);
+
+}  // namespace print

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print {
+
 namespace {
 
 std::string bytes(std::initializer_list<int> b) {
@@ -178,3 +180,5 @@ TEST(PrintableText, NoControlByteOfATextReachesThePrinter) {
             EXPECT_EQ(got, c) << "a printable byte as it was";
     }
 }
+
+}  // namespace print

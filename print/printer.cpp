@@ -2,6 +2,8 @@
 
 #include "print/printerstate.h"
 
+namespace print {
+
 Printer::Printer(std::unique_ptr<PrintDestination> destination, PrinterQuestion question)
     : destination_(destination ? std::move(destination) : std::make_unique<NoDestination>()),
       question_(std::move(question)) {}
@@ -27,3 +29,5 @@ bool Printer::AskPrinterRetry() {
     if (!question_) return false;
     return question_(PrinterTrouble{PrinterState(), destination_->Problem()});
 }
+
+}  // namespace print

@@ -19,6 +19,8 @@
 
 #include "print/destination.h"
 
+namespace print {
+
 // What the retry question asks about: the printer's state (printerstate.h) and the destination's
 // problem when it names one (cp866: the file and why it cannot be written, PrintDestination::Problem).
 struct PrinterTrouble {
@@ -53,3 +55,5 @@ private:
     std::unique_ptr<PrintDestination> destination_;
     PrinterQuestion question_;
 };
+
+}  // namespace print

@@ -8,6 +8,8 @@
 #include "core/cp866.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 namespace {
 
 // A printer that refuses a given number of bytes, or takes a byte and then reports an error for
@@ -128,3 +130,5 @@ TEST(Printer, NoDestinationIsSwitchedOff) {
 }
 
 }  // namespace
+
+}  // namespace print

@@ -1,5 +1,7 @@
 #include "print/printerstate.h"
 
+namespace print {
+
 uint8_t PrinterStateOf(uint8_t status) {
     if (status & kStatusOff) return kPrinterOff;
     if (status & kStatusNoPaper) return kPrinterNoPaper;
@@ -17,3 +19,5 @@ uint8_t StatusOfState(uint8_t state) {
     default: return kStatusIoError;
     }
 }
+
+}  // namespace print

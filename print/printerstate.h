@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace print {
+
 inline constexpr uint8_t kStatusTimeOut = 0x01;
 inline constexpr uint8_t kStatusIoError = 0x08;
 inline constexpr uint8_t kStatusSelected = 0x10;
@@ -31,3 +33,5 @@ uint8_t PrinterStateOf(uint8_t status);
 // printer at all): every state but ready carries the I/O error bit, so a byte is never taken as
 // printed while the printer is not ready.
 uint8_t StatusOfState(uint8_t state);
+
+}  // namespace print

@@ -8,6 +8,8 @@
 #include "print/cupsdestination.h"
 #include "print/devicedestination.h"
 
+namespace print {
+
 namespace {
 
 TEST(PrinterState, StatusBytesInTheOrderOfTheTable) {
@@ -86,3 +88,5 @@ TEST(PrinterState, CupsQueueStateAndReasons) {
 }
 
 }  // namespace
+
+}  // namespace print

@@ -10,6 +10,8 @@
 #include "core/cp866.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 // The module's folder in an installation, from the folder above the programs' bin/.
 #ifndef DESK_PRINTLIBS_DIR
 #define DESK_PRINTLIBS_DIR "lib/bookkeeping-desks"
@@ -80,7 +82,7 @@ void load(Loaded& l) {
         l.entry = entry;
         return;
     }
-    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + cp866::fromUtf8(reason) + ")";
+    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + core::cp866::fromUtf8(reason) + ")";
 }
 
 }  // namespace
@@ -110,3 +112,5 @@ ScopedPrintLibsModule::~ScopedPrintLibsModule() {
 }
 
 uint8_t UnavailableDestination::Status() { return StatusOfState(kPrinterOff); }
+
+}  // namespace print

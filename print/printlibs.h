@@ -20,6 +20,8 @@
 
 #include "print/destination.h"
 
+namespace print {
+
 struct CupsQueueName;
 
 // What the module gives: the CUPS queue and the renderer's four functions (render/painter.h).
@@ -79,3 +81,5 @@ public:
 private:
     std::string problem_;
 };
+
+}  // namespace print

@@ -13,6 +13,8 @@
 #include "print/printer.h"
 #include "print/printerstate.h"
 
+namespace print {
+
 namespace {
 
 // This program links the CUPS queue in (its tests look into it): the queue comes from here.
@@ -39,7 +41,7 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, PrintLibsProblem()}));
         EXPECT_NE(questions[0].problem.find("не загружены библиотеки печати"_cp), std::string::npos)
-            << cp866::toUtf8(questions[0].problem);
+            << core::cp866::toUtf8(questions[0].problem);
         EXPECT_NE(questions[0].problem.find("desk-printlibs.so"), std::string::npos);
         p.EndCopy();
     }
@@ -52,7 +54,7 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
 #ifdef DESK_PRINTLIBS_BUILT
 TEST(PrintLibs, TheBuiltModuleGivesTheQueue) {
     ScopedPrintLibsModule built(DESK_PRINTLIBS_BUILT);
-    ASSERT_NE(PrintLibs(), nullptr) << cp866::toUtf8(PrintLibsProblem());
+    ASSERT_NE(PrintLibs(), nullptr) << core::cp866::toUtf8(PrintLibsProblem());
     EXPECT_EQ(PrintLibsProblem(), "");
     EXPECT_NE(PrintLibs(), &kLinkedQueue);
     ASSERT_NE(PrintLibs()->renderPdf, nullptr);
@@ -62,3 +64,5 @@ TEST(PrintLibs, TheBuiltModuleGivesTheQueue) {
 #endif
 
 }  // namespace
+
+}  // namespace print

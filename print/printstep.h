@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace print {
+
 struct PrintStep {
     std::string bytes;
     int progress = -1;              // -1: unchanged; otherwise 0-100 after this step
@@ -17,3 +19,5 @@ struct PrintStep {
 
 // Where a job's strings go when no screen is involved (a file, a test); false: refused.
 using ByteSink = std::function<bool(std::string_view bytes)>;
+
+}  // namespace print

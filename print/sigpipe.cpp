@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <ctime>
 
+namespace print {
+
 SigpipeGuard::SigpipeGuard() {
     sigset_t pending;
     sigemptyset(&pending);
@@ -28,3 +30,5 @@ SigpipeGuard::~SigpipeGuard() {
     }
     pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
+
+}  // namespace print

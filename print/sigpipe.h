@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+namespace print {
+
 class SigpipeGuard {
 public:
     SigpipeGuard();
@@ -16,3 +18,5 @@ private:
     sigset_t old_{};
     bool wasPending_ = false;
 };
+
+}  // namespace print

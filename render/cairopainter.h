@@ -8,6 +8,8 @@
 
 #include "render/painter.h"
 
+namespace render {
+
 namespace escp::cairopaint {
 
 bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper);
@@ -16,3 +18,5 @@ bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int
 std::string PrintFontFile();
 
 }  // namespace escp::cairopaint
+
+}  // namespace render

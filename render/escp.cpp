@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace render {
+
 namespace escp {
 namespace {
 
@@ -478,3 +480,5 @@ std::vector<Page> RenderEscp(std::string_view job) {
 }
 
 }  // namespace escp
+
+}  // namespace render

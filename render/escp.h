@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+namespace render {
+
 namespace escp {
 
 inline constexpr int kUnitsPerInch = 360;
@@ -81,3 +83,5 @@ int RenderEscp(std::string_view job, const std::function<void(Page&&)>& onPage);
 std::vector<Page> RenderEscp(std::string_view job);
 
 }  // namespace escp
+
+}  // namespace render

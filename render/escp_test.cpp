@@ -10,6 +10,8 @@
 #include "core/cp866.h"
 #include "print/printcommands.h"
 
+namespace render {
+
 using namespace escp;
 
 namespace {
@@ -171,8 +173,8 @@ TEST(EscpPage, LineSpacingAndVerticalMoves) {
 
 TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
     // The payroll desk's job start: page length 10 lines, top margin 2 (one blank line), skip 2.
-    std::string start = printcmd::Reset() + printcmd::TopMargin(2) + printcmd::SkipPerforation(2) +
-                        printcmd::PageLength(10);
+    std::string start = print::printcmd::Reset() + print::printcmd::TopMargin(2) + print::printcmd::SkipPerforation(2) +
+                        print::printcmd::PageLength(10);
     std::string lines;
     for (int i = 0; i < 20; ++i) lines += "L" + std::to_string(i % 10) + "\r\n";
     auto pages = RenderEscp(start + lines);
@@ -187,8 +189,8 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
     EXPECT_EQ(pages[2].glyphs.size(), 4u);
 
     // The skip sent after the length holds: 10 - 1 - 2 = 7 lines a page.
-    pages = RenderEscp(printcmd::Reset() + printcmd::TopMargin(2) + printcmd::PageLength(10) +
-                       printcmd::SkipPerforation(2) + lines);
+    pages = RenderEscp(print::printcmd::Reset() + print::printcmd::TopMargin(2) + print::printcmd::PageLength(10) +
+                       print::printcmd::SkipPerforation(2) + lines);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].glyphs.size(), 14u);
     EXPECT_EQ(pages[0].glyphs.back().y, 7 * 60);
@@ -204,14 +206,14 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
     std::string deep = Esc("C\x00\x16");  // 22 inches
     for (int i = 0; i < 80; ++i) deep += "\n";
     for (const std::string& back : {std::string(), Esc("j\xFF") + Esc("j\xFF")}) {  // fed back since
-        pages = RenderEscp(deep + "a" + back + printcmd::Reset() + "b\r\nc");
+        pages = RenderEscp(deep + "a" + back + print::printcmd::Reset() + "b\r\nc");
         ASSERT_FALSE(pages.empty());
         for (const auto& page : pages)
             for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
     }
 
     // A page shorter than the top margin set before: the margin goes, the lines stay on it.
-    pages = RenderEscp(printcmd::Reset() + printcmd::TopMargin(3) + Esc("C\x01") + "a\r\nb");
+    pages = RenderEscp(print::printcmd::Reset() + print::printcmd::TopMargin(3) + Esc("C\x01") + "a\r\nb");
     ASSERT_FALSE(pages.empty());
     for (const auto& page : pages)
         for (const Glyph& g : page.glyphs) EXPECT_LT(g.y, page.height) << static_cast<char>(g.code);
@@ -219,7 +221,7 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
 
 TEST(EscpPage, FormFeedEjectsTheSheetAndEveryCopyIsAPage) {
     // Two copies of a one-line form, each ended by FF as the payment-order desk ends them.
-    std::string copy = printcmd::Reset() + printcmd::TopMargin(2) + printcmd::Elite() + "form\r\n\x0C";
+    std::string copy = print::printcmd::Reset() + print::printcmd::TopMargin(2) + print::printcmd::Elite() + "form\r\n\x0C";
     auto pages = RenderEscp(copy + copy);
     ASSERT_EQ(pages.size(), 2u);
     for (const Page& p : pages) {
@@ -229,7 +231,7 @@ TEST(EscpPage, FormFeedEjectsTheSheetAndEveryCopyIsAPage) {
     }
     // A sheet ejected blank still counts; a job that prints nothing has no page.
     EXPECT_EQ(RenderEscp("a\x0C\x0C").size(), 2u);
-    EXPECT_EQ(RenderEscp(printcmd::Reset() + "\r\n").size(), 0u);
+    EXPECT_EQ(RenderEscp(print::printcmd::Reset() + "\r\n").size(), 0u);
     // A line past the A4 sheet's width asks for the wide sheet.
     pages = RenderEscp(std::string(90, 'w'));
     EXPECT_EQ(pages[0].width, kWideWidth);
@@ -302,3 +304,5 @@ TEST(EscpCommands, AMalformedJobRendersWithoutReadingPastItsEnd) {
     // A job that ejects sheet after sheet stops at the most a job may have.
     EXPECT_EQ(RenderEscp(std::string(kMaxPages + 10, '\x0C')).size(), static_cast<std::size_t>(kMaxPages));
 }
+
+}  // namespace render

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace render {
+
 namespace escp {
 
 // The sheet a PDF's pages are: an A4 sheet (portrait, or landscape for a page of the wide
@@ -40,3 +42,5 @@ bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int
 std::string PrintFontFile();
 
 }  // namespace escp
+
+}  // namespace render

@@ -2,12 +2,16 @@
 
 #include "render/painter.h"
 
-PdfRenderer JobPdfRenderer() {
+namespace render {
+
+print::PdfRenderer JobPdfRenderer() {
     return [](std::string_view job, std::string_view title, std::string& pdf, std::string& error) {
         return escp::RenderPdf(job, pdf, error, title, escp::DeskPaper());
     };
 }
 
-std::unique_ptr<PrintDestination> OpenRenderingPrinterPort(uint16_t port) {
-    return OpenPrinterPort(port, JobPdfRenderer());
+std::unique_ptr<print::PrintDestination> OpenRenderingPrinterPort(uint16_t port) {
+    return print::OpenPrinterPort(port, JobPdfRenderer());
 }
+
+}  // namespace render

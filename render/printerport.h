@@ -8,7 +8,11 @@
 
 #include "print/destination.h"
 
+namespace render {
+
 // The renderer of print jobs as PDF, for the destinations.
-PdfRenderer JobPdfRenderer();
+print::PdfRenderer JobPdfRenderer();
 // Port 0 is PRINTER, the others have no printer (print/destination.h).
-std::unique_ptr<PrintDestination> OpenRenderingPrinterPort(uint16_t port);
+std::unique_ptr<print::PrintDestination> OpenRenderingPrinterPort(uint16_t port);
+
+}  // namespace render

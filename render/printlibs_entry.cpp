@@ -4,6 +4,8 @@
 #include "print/printlibs.h"
 #include "render/cairopainter.h"
 
+namespace render {
+
 namespace {
 
 bool renderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, int paper) {
@@ -14,9 +16,9 @@ bool writePdf(std::string_view job, const std::string& path, std::string& error,
     return escp::cairopaint::WritePdf(job, path, error, title, static_cast<escp::Paper>(paper));
 }
 
-const PrintLibsEntry kEntry = [] {
-    PrintLibsEntry e;
-    e.openCupsQueue = CupsDestination::Open;
+const print::PrintLibsEntry kEntry = [] {
+    print::PrintLibsEntry e;
+    e.openCupsQueue = print::CupsDestination::Open;
     e.renderPdf = renderPdf;
     e.writePdf = writePdf;
     e.writePngPages = escp::cairopaint::WritePngPages;
@@ -26,4 +28,6 @@ const PrintLibsEntry kEntry = [] {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PrintLibsEntry* DeskPrintLibsEntry() { return &kEntry; }
+extern "C" __attribute__((visibility("default"))) const print::PrintLibsEntry* DeskPrintLibsEntry() { return &kEntry; }
+
+}  // namespace render

@@ -9,25 +9,27 @@
 #include "print/printlibs.h"
 #include "render/painter.h"
 
+namespace render {
+
 namespace {
 
 TEST(PrintLibsRender, TheModuleDrawsTheJob) {
-    ScopedPrintLibsModule built(DESK_PRINTLIBS_BUILT);
+    print::ScopedPrintLibsModule built(DESK_PRINTLIBS_BUILT);
     std::string pdf, error;
-    ASSERT_TRUE(escp::RenderPdf("\x1B@Hello\r\n", pdf, error, "Job"_cp)) << cp866::toUtf8(error);
+    ASSERT_TRUE(escp::RenderPdf("\x1B@Hello\r\n", pdf, error, "Job"_cp)) << core::cp866::toUtf8(error);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_FALSE(escp::PrintFontFile().empty());
 }
 
 TEST(PrintLibsRender, WithoutTheModuleEveryRenderSaysWhy) {
-    ScopedPrintLibsModule missing("/nonexistent/desk-printlibs.so");
+    print::ScopedPrintLibsModule missing("/nonexistent/desk-printlibs.so");
     std::string pdf, error;
     EXPECT_FALSE(escp::RenderPdf("x", pdf, error));
-    EXPECT_NE(error.find("не загружены библиотеки печати"_cp), std::string::npos) << cp866::toUtf8(error);
+    EXPECT_NE(error.find("не загружены библиотеки печати"_cp), std::string::npos) << core::cp866::toUtf8(error);
     const auto dir = std::filesystem::temp_directory_path() / "printlibs_test_none";
     error.clear();
     EXPECT_FALSE(escp::WritePdf("x", (dir / "x.pdf").string(), error));
-    EXPECT_EQ(error, PrintLibsProblem());
+    EXPECT_EQ(error, print::PrintLibsProblem());
     int pages = 7;
     EXPECT_FALSE(escp::WritePngPages("x", dir.string(), 72, pages, error));
     EXPECT_EQ(pages, 0);
@@ -36,3 +38,5 @@ TEST(PrintLibsRender, WithoutTheModuleEveryRenderSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace render

@@ -22,6 +22,8 @@
 #include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
 
+namespace orders {
+
 namespace {
 
 constexpr std::string_view kFileMark = "1CClientBankExchange";
@@ -68,8 +70,8 @@ std::string twoDigits(int v) {
     return buf;
 }
 
-bool realDate(const PackedDate& d) {
-    return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= DaysInMonth(d.month, d.year);
+bool realDate(const core::PackedDate& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= core::DaysInMonth(d.month, d.year);
 }
 
 // ---- writing ----
@@ -91,7 +93,7 @@ bool checkText(const PaymentOrder& o, ExchangeField field, std::string_view text
         const auto b = static_cast<uint8_t>(ch);
         if (b == '\r' || b == '\n') continue;
         if (b < 0x20 || b == 0x7F) return refuse(fault, o, field, ExchangeProblem::ControlCharacter, b);
-        if (e == ExchangeEncoding::Windows && cp866::toWindows1251(b) < 0)
+        if (e == ExchangeEncoding::Windows && core::cp866::toWindows1251(b) < 0)
             return refuse(fault, o, field, ExchangeProblem::NotInWindows1251, b);
     }
     return true;
@@ -124,7 +126,7 @@ public:
     void line(std::string_view cp866Text) {
         for (char ch : cp866Text) {
             const auto b = static_cast<uint8_t>(ch);
-            out_ += encoding_ == ExchangeEncoding::Windows ? static_cast<char>(cp866::toWindows1251(b)) : ch;
+            out_ += encoding_ == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::toWindows1251(b)) : ch;
         }
         out_ += kCrLf;
     }
@@ -161,9 +163,9 @@ void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
 void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
     w.value(kSectionKey, kPaymentOrder);
     w.value(kNumberKey, std::to_string(o.number));
-    w.value(kDateKey, NumericDate(o.date));
+    w.value(kDateKey, core::NumericDate(o.date));
     // The figure of the form and of the words, to the tyiyn (the check found it in range).
-    w.value(kSumKey, TyiynFigure(AmountTyiyn(o.amount).value_or(0), '.'));
+    w.value(kSumKey, core::TyiynFigure(core::AmountTyiyn(o.amount).value_or(0), '.'));
     writeParty(w, kPayerKeys, o.payer);
     writeParty(w, kRecipientKeys, o.recipient);
     w.value("ВидПлатежа"_cp, o.paymentKind);
@@ -178,15 +180,15 @@ void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
 
 // ---- the crash-safe write of a new image ----
 
-IoStatus saveImage(const std::string& path, std::string_view image) {
+core::IoStatus saveImage(const std::string& path, std::string_view image) {
     // A file already there keeps its owner and bits; a link stays a link.
-    SafeSave save;
+    core::SafeSave save;
     const bool begun = save.begin(path);
     if (!begun || !save.append(image) || !save.commit()) {
         errno = save.error() ? save.error() : EIO;
-        return begun ? IoStatus::WriteError : IoStatus::OpenError;
+        return begun ? core::IoStatus::WriteError : core::IoStatus::OpenError;
     }
-    return IoStatus::Ok;
+    return core::IoStatus::Ok;
 }
 
 // ---- reading ----
@@ -222,7 +224,7 @@ bool splitLines(std::string_view bytes, std::vector<RawLine>& lines, ExchangeFau
 std::string encodedKey(std::string_view cp866Key, ExchangeEncoding e) {
     std::string s;
     for (char ch : cp866Key)
-        s += e == ExchangeEncoding::Windows ? static_cast<char>(cp866::toWindows1251(static_cast<uint8_t>(ch))) : ch;
+        s += e == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::toWindows1251(static_cast<uint8_t>(ch))) : ch;
     return s + "=";
 }
 
@@ -256,7 +258,7 @@ bool decodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, Exchang
     text.clear();
     for (char ch : l.bytes) {
         const auto b = static_cast<uint8_t>(ch);
-        int c = e == ExchangeEncoding::Windows ? cp866::fromWindows1251(b) : b;
+        int c = e == ExchangeEncoding::Windows ? core::cp866::fromWindows1251(b) : b;
         if (b < 0x20 || b == 0x7F) c = -1;
         if (c < 0) return lineFault(fault, l.number, ExchangeProblem::UnreadableCharacter, {}, b);
         text += static_cast<char>(c);
@@ -308,7 +310,7 @@ public:
         out = v->text;
         return true;
     }
-    bool date(PackedDate& out) {
+    bool date(core::PackedDate& out) {
         const Value* v = required(kDateKey);
         if (!v) return false;
         const std::string& t = v->text;
@@ -322,12 +324,12 @@ public:
                 for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
                 return v;
             };
-            out = MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
+            out = core::MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
             if (realDate(out)) return true;
         }
         return lineFault(fault_, v->line, ExchangeProblem::NotADate, kDateKey);
     }
-    bool sum(Real6& out) {
+    bool sum(core::Real6& out) {
         const Value* v = required(kSumKey);
         if (!v) return false;
         const std::string& t = v->text;
@@ -337,8 +339,8 @@ public:
         const bool digits = std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
         const bool shaped = digits && whole > 0 && std::count(t.begin(), t.end(), '.') <= 1 &&
                             (point == std::string::npos || (decimals >= 1 && decimals <= 2));
-        const RealConversion r = shaped ? ValReal(t) : RealConversion{0, 1};
-        if (r.code == 0 && Real6::tryFrom(r.value, out)) return true;
+        const core::RealConversion r = shaped ? core::ValReal(t) : core::RealConversion{0, 1};
+        if (r.code == 0 && core::Real6::tryFrom(r.value, out)) return true;
         return lineFault(fault_, v->line, ExchangeProblem::NotASum, kSumKey);
     }
     bool party(std::string_view p, PartyRequisites& out) {
@@ -445,13 +447,13 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     w.value(kEncodingKey, ExchangeEncodingName(options.encoding));
     w.value("Отправитель"_cp, "Платежные поручения"_cp);
     w.value("Получатель"_cp, {});
-    const LocalDateTime& c = options.created;
-    w.value("ДатаСоздания"_cp, NumericDate(MakeDate(c.day, c.month, c.year)));
+    const core::LocalDateTime& c = options.created;
+    w.value("ДатаСоздания"_cp, core::NumericDate(core::MakeDate(c.day, c.month, c.year)));
     w.value("ВремяСоздания"_cp, twoDigits(c.hour) + ":" + twoDigits(c.minute) + ":" + twoDigits(c.second));
-    auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return DayNumber(a.date) < DayNumber(b.date); };
+    auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return core::DayNumber(a.date) < core::DayNumber(b.date); };
     const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
-    w.value("ДатаНачала"_cp, NumericDate(first->date));
-    w.value("ДатаКонца"_cp, NumericDate(last->date));
+    w.value("ДатаНачала"_cp, core::NumericDate(first->date));
+    w.value("ДатаКонца"_cp, core::NumericDate(last->date));
     std::vector<std::string> accounts;
     for (const PaymentOrder& o : orders) {
         std::string a = PartyAccount(o.payer);
@@ -466,12 +468,12 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     return true;
 }
 
-IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
                            const ExchangeOptions& options, ExchangeFault& fault) {
     std::string image;
-    if (!ExchangeFileImage(orders, options, image, fault)) return IoStatus::BadData;
-    const IoStatus status = saveImage(path, image);
-    if (status != IoStatus::Ok) {
+    if (!ExchangeFileImage(orders, options, image, fault)) return core::IoStatus::BadData;
+    const core::IoStatus status = saveImage(path, image);
+    if (status != core::IoStatus::Ok) {
         fault = ExchangeFault{};
         fault.what = ExchangeProblem::Unwritten;
     }
@@ -547,12 +549,12 @@ bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
 
 }  // namespace
 
-IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
-    if (parse(bytes, out, fault)) return IoStatus::Ok;
-    return fault.what == ExchangeProblem::NotAnExchangeFile ? IoStatus::BadSignature : IoStatus::BadData;
+core::IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
+    if (parse(bytes, out, fault)) return core::IoStatus::Ok;
+    return fault.what == ExchangeProblem::NotAnExchangeFile ? core::IoStatus::BadSignature : core::IoStatus::BadData;
 }
 
-IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault) {
+core::IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault) {
     fault = ExchangeFault{};
     fault.what = ExchangeProblem::Unreadable;
     // A FIFO or a device given by mistake must not hang: only a regular file is read.
@@ -560,7 +562,7 @@ IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFa
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        return IoStatus::OpenError;
+        return core::IoStatus::OpenError;
     }
     std::string bytes;
     char buf[65536];
@@ -569,7 +571,7 @@ IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFa
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return IoStatus::ReadError;
+            return core::IoStatus::ReadError;
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
@@ -577,3 +579,5 @@ IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFa
     ::close(fd);
     return ParseExchangeFile(bytes, out, fault);
 }
+
+}  // namespace orders

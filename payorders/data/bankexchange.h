@@ -46,11 +46,13 @@
 #include "payorders/data/orderfault.h"
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 enum class ExchangeEncoding : uint8_t { Windows, Dos };
 
 struct ExchangeOptions {
     ExchangeEncoding encoding = ExchangeEncoding::Windows;
-    LocalDateTime created;  // ДатаСоздания and ВремяСоздания
+    core::LocalDateTime created;  // ДатаСоздания and ВремяСоздания
 };
 
 // A field of an order that the writer refuses to carry as it stands.
@@ -123,7 +125,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 // refused order leaves no file behind (BadData, with the refusal), nor does a failed write
 // (WriteError); a name that leads to anything but a regular file (a directory, a device) is not
 // written (OpenError). Either failure of the write with the fault Unwritten.
-IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
+core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
                            const ExchangeOptions& options, ExchangeFault& fault);
 
 // An exchange file as read: its encoding, its header lines, and its payment orders. Other kinds
@@ -141,10 +143,12 @@ struct ExchangeFile {
 // or from the party key when …1 is empty; the purpose from its numbered lines joined by 0Dh 0Ah,
 // or from НазначениеПлатежа when it has none. Otherwise the fault and its line, and
 // BadSignature for a first line that is not 1CClientBankExchange, BadData for any other fault.
-IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault);
+core::IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault);
 // The same of a file: OpenError for one that cannot be opened or is no regular file, ReadError
 // for a read the system refuses; either with the fault Unreadable.
-IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault);
+core::IoStatus ReadExchangeFile(const std::string& path, ExchangeFile& out, ExchangeFault& fault);
 
 // The encoding's name as the file's Кодировка spells it.
 std::string_view ExchangeEncodingName(ExchangeEncoding encoding);
+
+}  // namespace orders

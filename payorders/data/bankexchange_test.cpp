@@ -23,11 +23,13 @@
 #include "payorders/data/orderfile.h"
 #include "payorders/data/requisites.h"
 
+namespace orders {
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -42,7 +44,7 @@ std::string replaced(std::string s, std::string_view from, std::string_view to) 
     return s;
 }
 
-const LocalDateTime kCreated = {2002, 12, 18, 9, 5, 7, 0, 3};
+const core::LocalDateTime kCreated = {2002, 12, 18, 9, 5, 7, 0, 3};
 
 ExchangeOptions options(ExchangeEncoding e) { return ExchangeOptions{e, kCreated}; }
 
@@ -132,7 +134,7 @@ protected:
         demoDir_ = new fs::path(::mkdtemp(tmpl.data()));
         const std::string cmd = std::string(DEMO_DATA_BINARY) + " " + demoDir_->string() + " >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        IoStatus status = IoStatus::ReadError;
+        core::IoStatus status = core::IoStatus::ReadError;
         auto list = parseOrderFile(readBytes(*demoDir_ / "DEMO.PLA"), &status);
         ASSERT_NE(list, nullptr) << status;
         demo_ = new std::vector<PaymentOrder>(OrdersToExport(*list, false));
@@ -330,7 +332,7 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
         ExchangeFault fault;
-        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), fault), IoStatus::Ok) << static_cast<int>(fault.what);
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         const IndependentRead r = readIndependently(readBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -358,7 +360,7 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
         ExchangeFault fault;
         ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, fault)) << static_cast<int>(fault.what);
         ExchangeFile read;
-        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         EXPECT_EQ(read.encoding, e);
         ASSERT_EQ(read.orders.size(), demo().size());
         for (std::size_t i = 0; i < demo().size(); ++i) {
@@ -408,7 +410,7 @@ TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
         {"0.125", "0.13"}, {"1.005", "1.01"}, {"0.005", "0.01"}, {"9999999.99", "9999999.99"}};
     for (auto [typed, written] : cases) {
         PaymentOrder o = demo()[1];
-        o.amount = *Real6::from(ValReal(typed).value);
+        o.amount = *core::Real6::from(core::ValReal(typed).value);
         std::string image;
         ExchangeFault fault;
         ASSERT_TRUE(ExchangeFileImage({o}, options(ExchangeEncoding::Windows), image, fault));
@@ -421,8 +423,8 @@ TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
 TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     PaymentOrder edge;
     edge.number = 7;
-    edge.amount = Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
-    edge.date = MakeDate(29, 2, 2000);
+    edge.amount = core::Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
+    edge.date = core::MakeDate(29, 2, 2000);
     edge.payer = {123, 55, 44525225, 12345678, cp("ООО \"Альфа\"\r\nфилиал N 2"), cp("Банк"), cp("Бишкек"),
                   "1240020001234567", "124001", "02301199910123", {}, "1240000000000001"};
     edge.recipient = {0, 9, 1, 1, cp("Получатель"), {}, {}, "1030120000987654", "103001", "00512200010045", {}, "1030000000000001"};
@@ -434,15 +436,15 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
     PaymentOrder limit = edge;
     limit.number = 8;
-    limit.amount = Real6::saturate(9999999.99L);
-    limit.date = MakeDate(31, 12, 2099);
+    limit.amount = core::Real6::saturate(9999999.99L);
+    limit.date = core::MakeDate(31, 12, 2099);
     // 210 characters on one line: three lines of 54, one of 45, joined by blanks.
     limit.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" +
                     std::string(45, 'd');
     PaymentOrder first = edge;
     first.number = 9;
-    first.amount = Real6::saturate(0.005L);
-    first.date = MakeDate(1, 1, 1900);
+    first.amount = core::Real6::saturate(0.005L);
+    first.date = core::MakeDate(1, 1, 1900);
     first.purpose = cp("Оплата");
 
     for (auto [encoding, codePage] : {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
@@ -503,7 +505,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
 
         // Our own reader takes every requisite back, and the old fields hold what of them fits.
         ExchangeFile read;
-        ASSERT_EQ(ParseExchangeFile(image, read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
+        ASSERT_EQ(ParseExchangeFile(image, read, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         PartyRequisites payer = edge.payer, recipient = edge.recipient;
         payer.name = cp("ООО \"Альфа\" филиал N 2");
         payer.secondNo = recipient.secondNo = 0;  // not in the file
@@ -516,7 +518,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
         EXPECT_EQ(read.orders[0].payer.bankCode, 124001);
         EXPECT_EQ(read.orders[0].payer.accountNo, 0);  // 16 digits are beyond 32 bits
         EXPECT_EQ(read.orders[0].priority, 3);
-        EXPECT_EQ(FormatFixed(read.orders[0].amount.value(), 0, 2), "0.13");
+        EXPECT_EQ(core::FormatFixed(read.orders[0].amount.value(), 0, 2), "0.13");
     }
 }
 
@@ -531,14 +533,14 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += cp("\r\n√2"); }, ExchangeField::Purpose, false},
         {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = cp("╔Банк"); }, ExchangeField::PayerBank, false},
         {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, ExchangeField::RecipientCity, true},
-        {"the 31st of February", [](PaymentOrder& o) { o.date = MakeDate(31, 2, 2002); }, OrderField::Date, true},
-        {"a negative sum", [](PaymentOrder& o) { o.amount = Real6::saturate(-5); }, OrderField::Amount, true},
-        {"no sum", [](PaymentOrder& o) { o.amount = Real6(); }, OrderField::Amount, true},
-        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = Real6::saturate(0.004L); }, OrderField::Amount, true},
-        {"more than the form's box", [](PaymentOrder& o) { o.amount = Real6::saturate(10000000); }, OrderField::Amount, true},
-        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = Real6::saturate(9999999.995L); }, OrderField::Amount, true},
-        {"the year 26", [](PaymentOrder& o) { o.date = MakeDate(31, 1, 26); }, OrderField::Date, true},
-        {"the year 2100", [](PaymentOrder& o) { o.date = MakeDate(1, 1, 2100); }, OrderField::Date, true},
+        {"the 31st of February", [](PaymentOrder& o) { o.date = core::MakeDate(31, 2, 2002); }, OrderField::Date, true},
+        {"a negative sum", [](PaymentOrder& o) { o.amount = core::Real6::saturate(-5); }, OrderField::Amount, true},
+        {"no sum", [](PaymentOrder& o) { o.amount = core::Real6(); }, OrderField::Amount, true},
+        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = core::Real6::saturate(0.004L); }, OrderField::Amount, true},
+        {"more than the form's box", [](PaymentOrder& o) { o.amount = core::Real6::saturate(10000000); }, OrderField::Amount, true},
+        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = core::Real6::saturate(9999999.995L); }, OrderField::Amount, true},
+        {"the year 26", [](PaymentOrder& o) { o.date = core::MakeDate(31, 1, 26); }, OrderField::Date, true},
+        {"the year 2100", [](PaymentOrder& o) { o.date = core::MakeDate(1, 1, 2100); }, OrderField::Date, true},
         {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; }, OrderField::Purpose, true},
         {"a purpose line of 55", [](PaymentOrder& o) { o.purpose = std::string(55, 'x'); }, OrderField::Purpose, true},
         {"a purpose of 211 on one line", [](PaymentOrder& o) {
@@ -553,13 +555,13 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         c.spoil(orders[3]);
         for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
             ExchangeFault fault;
-            const IoStatus written = WriteExchangeFile(file.string(), orders, options(e), fault);
+            const core::IoStatus written = WriteExchangeFile(file.string(), orders, options(e), fault);
             if (e == ExchangeEncoding::Dos && !c.dosToo) {
-                EXPECT_EQ(written, IoStatus::Ok) << static_cast<int>(fault.what);
+                EXPECT_EQ(written, core::IoStatus::Ok) << static_cast<int>(fault.what);
                 fs::remove(file);
                 continue;
             }
-            EXPECT_EQ(written, IoStatus::BadData);
+            EXPECT_EQ(written, core::IoStatus::BadData);
             EXPECT_EQ(fault.number, 4);
             if (const OrderField* f = std::get_if<OrderField>(&c.field)) {
                 EXPECT_EQ(fault.what, ExchangeProblem::OrderRefused);
@@ -576,7 +578,7 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += cp("■");
     ExchangeFault fault;
-    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault), IoStatus::BadData);
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault), core::IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
     EXPECT_EQ(fault.byte, static_cast<uint8_t>(cp("■")[0]));
     EXPECT_EQ(readBytes(file), "old");
@@ -589,7 +591,7 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string image;
     ExchangeFault fault;
-    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault), IoStatus::Ok);
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault), core::IoStatus::Ok);
     ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, fault));
     EXPECT_EQ(readBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -602,7 +604,7 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
     for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
         EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault),
-                  IoStatus::OpenError);
+                  core::IoStatus::OpenError);
         EXPECT_EQ(fault.what, ExchangeProblem::Unwritten);  // the file's write error
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
@@ -618,7 +620,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
     ASSERT_TRUE(ExchangeFileImage({demo()[0]}, options(ExchangeEncoding::Windows), good, fault));
     auto w = [](std::string_view utf8) {  // a text as the Windows-1251 file holds it
         std::string s;
-        for (char c : cp(utf8)) s += static_cast<char>(cp866::toWindows1251(static_cast<uint8_t>(c)));
+        for (char c : cp(utf8)) s += static_cast<char>(core::cp866::toWindows1251(static_cast<uint8_t>(c)));
         return s;
     };
     struct Case {
@@ -628,13 +630,13 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         int line = 0;               // 0: not asked
         const char* key = nullptr;  // nullptr: not asked
         uint8_t byte = 0;
-        IoStatus status = IoStatus::BadData;
+        core::IoStatus status = core::IoStatus::BadData;
     };
     using P = ExchangeProblem;
     const Case cases[] = {
         {"a bare LF", "\r\n" + w("Номер="), "\n" + w("Номер="), P::NoCrLf, 12},
         {"not an exchange file", "1CClientBankExchange", "1CClientBank", P::NotAnExchangeFile, 1, nullptr, 0,
-         IoStatus::BadSignature},
+         core::IoStatus::BadSignature},
         {"no encoding", w("Кодировка=Windows"), w("Кодировко=Windows"), P::NoEncodingLine},
         {"the wrong encoding named", w("Кодировка=Windows"), w("Кодировка=DOS"), P::EncodingMismatch, 3, "Кодировка"},
         {"a sum with a comma", w("Сумма=2570.00"), w("Сумма=2570,00"), P::NotASum, 15, "Сумма"},
@@ -687,14 +689,16 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
                     w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
                       "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
     ExchangeFile read;
-    ASSERT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::Ok) << static_cast<int>(fault.what);
+    ASSERT_EQ(ReadExchangeFile(file.string(), read, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
     ASSERT_EQ(read.orders.size(), 1u);
     EXPECT_EQ(read.orders[0].number, 1);
     std::ofstream(file, std::ios::binary) << "1CClientBankExchange\r\n";
-    EXPECT_EQ(ReadExchangeFile(file.string(), read, fault), IoStatus::BadData);
+    EXPECT_EQ(ReadExchangeFile(file.string(), read, fault), core::IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NoEncodingLine);
-    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, fault), IoStatus::OpenError);
+    EXPECT_EQ(ReadExchangeFile((dir / "none").string(), read, fault), core::IoStatus::OpenError);
     EXPECT_EQ(fault.what, ExchangeProblem::Unreadable);  // the file's load error
 }
 
 }  // namespace
+
+}  // namespace orders

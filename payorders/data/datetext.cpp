@@ -2,6 +2,8 @@
 
 #include "core/cp866.h"
 
+namespace orders {
+
 namespace {
 
 constexpr char kSoftSign = static_cast<char>(0xEC);  // ь
@@ -12,7 +14,7 @@ std::size_t firstBlank(std::string_view s) { return s.find(' '); }
 }  // namespace
 
 std::string MonthGenitive(int month) {
-    std::string name(MonthNames[static_cast<std::size_t>(month) % 12]);
+    std::string name(core::MonthNames[static_cast<std::size_t>(month) % 12]);
     if (!name.empty() && (name.back() == kSoftSign || name.back() == kShortI))
         name.back() = "я"_cp[0];
     else
@@ -20,8 +22,8 @@ std::string MonthGenitive(int month) {
     return name;
 }
 
-std::string DateText(PackedDate date) {
-    NormalizeDate(date);
+std::string DateText(core::PackedDate date) {
+    core::NormalizeDate(date);
     int day = date.day + 1;
     std::string s;
     if (day < 10) s += ' ';
@@ -39,7 +41,7 @@ void TrimLeft(std::string& s) {
     s.erase(0, i);
 }
 
-void TrimLeft(ShortString& s) {
+void TrimLeft(core::ShortString& s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] <= 0x20) ++i;
     s.assign(s.view().substr(i));
@@ -59,7 +61,7 @@ bool LeadingNumber(std::string_view text, uint16_t& n) {
     return true;
 }
 
-bool ParseDate(std::string_view text, PackedDate& date) {
+bool ParseDate(std::string_view text, core::PackedDate& date) {
     std::string s(text);
     TrimLeft(s);
     for (char& c : s)
@@ -82,7 +84,7 @@ bool ParseDate(std::string_view text, PackedDate& date) {
         std::string_view head = std::string_view(s).substr(0, 3);
         int found = -1;
         for (int m = 0; m < 12 && found < 0; ++m)
-            if (MonthNames[static_cast<std::size_t>(m)].substr(0, 3) == head) found = m;
+            if (core::MonthNames[static_cast<std::size_t>(m)].substr(0, 3) == head) found = m;
         if (found < 0) return false;
         month = static_cast<uint16_t>(found);
     }
@@ -97,6 +99,8 @@ bool ParseDate(std::string_view text, PackedDate& date) {
     date.year = year;
     date.month = static_cast<uint8_t>(month);
     date.day = static_cast<uint8_t>(day);
-    NormalizeDate(date);
+    core::NormalizeDate(date);
     return dayOk && yearOk;
 }
+
+}  // namespace orders

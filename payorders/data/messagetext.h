@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace orders {
+
 inline std::string withName(std::string_view before, std::string_view name, std::string_view after) {
     std::string s;
     s.reserve(before.size() + name.size() + after.size());
@@ -14,3 +16,5 @@ inline std::string withName(std::string_view before, std::string_view name, std:
     s += after;
     return s;
 }
+
+}  // namespace orders

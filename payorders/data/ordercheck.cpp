@@ -6,6 +6,8 @@
 #include "core/amountwords.h"
 #include "payorders/data/printform.h"
 
+namespace orders {
+
 namespace {
 
 // A line break in a text: CR LF, or a lone CR or LF. Its length at i, 0 when none.
@@ -50,19 +52,19 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
-std::optional<OrderFault> CheckAmount(const Real6& amount) {
-    const std::optional<int64_t> t = AmountTyiyn(amount);
-    if (t && *t > 0 && *t <= kMaxOrderTyiyn) {
-        if (AmountWordsFit(AmountInWords(amount))) return std::nullopt;
+std::optional<OrderFault> CheckAmount(const core::Real6& amount) {
+    const std::optional<int64_t> t = core::AmountTyiyn(amount);
+    if (t && *t > 0 && *t <= core::kMaxOrderTyiyn) {
+        if (AmountWordsFit(core::AmountInWords(amount))) return std::nullopt;
         return fault(OrderField::Amount, OrderRule::AmountWordsTooLong);
     }
     if (!t || *t > 0) return fault(OrderField::Amount, OrderRule::AmountTooLarge);
     return fault(OrderField::Amount, OrderRule::AmountNotPositive);
 }
 
-std::optional<OrderFault> CheckDate(const PackedDate& d) {
+std::optional<OrderFault> CheckDate(const core::PackedDate& d) {
     if (d.year < kFirstOrderYear || d.year > kLastOrderYear) return fault(OrderField::Date, OrderRule::YearOutOfRange);
-    if (d.month >= 12 || d.day + 1 > DaysInMonth(d.month, d.year)) return fault(OrderField::Date, OrderRule::NoSuchDay);
+    if (d.month >= 12 || d.day + 1 > core::DaysInMonth(d.month, d.year)) return fault(OrderField::Date, OrderRule::NoSuchDay);
     return std::nullopt;
 }
 
@@ -183,3 +185,5 @@ std::optional<NumberedFault> OrdersPrintFault(const std::vector<PaymentOrder>& o
         if (const std::optional<OrderFault> f = CheckOrderForForm(o, form)) return NumberedFault{o.number, *f};
     return std::nullopt;
 }
+
+}  // namespace orders

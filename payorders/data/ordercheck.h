@@ -14,6 +14,8 @@
 #include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
 
+namespace orders {
+
 // The purpose on the form: six lines of 54 characters; in the bank's file one line of at most
 // 210 characters beside the numbered lines.
 inline constexpr std::size_t kPurposeLines = 6;
@@ -53,6 +55,8 @@ std::optional<NumberedFault> OrdersFault(const std::vector<PaymentOrder>& orders
 std::optional<NumberedFault> OrdersPrintFault(const std::vector<PaymentOrder>& orders, OrderForm form);
 
 // Each part alone, for the editor's checks while the rest is still being typed.
-std::optional<OrderFault> CheckAmount(const Real6& amount);
-std::optional<OrderFault> CheckDate(const PackedDate& date);
+std::optional<OrderFault> CheckAmount(const core::Real6& amount);
+std::optional<OrderFault> CheckDate(const core::PackedDate& date);
 std::optional<OrderFault> CheckPurpose(std::string_view purpose);
+
+}  // namespace orders

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace orders {
+
 enum class OrderField {
     Amount, Date, Purpose,
     // today's requisites, the payer's and the recipient's
@@ -48,3 +50,5 @@ struct NumberedFault {
     int32_t number;
     OrderFault fault;
 };
+
+}  // namespace orders

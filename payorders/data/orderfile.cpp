@@ -18,6 +18,8 @@
 #include "core/lebytes.h"
 #include "core/safesave.h"
 
+namespace orders {
+
 const std::string_view kOrderFileSignature = "DOR список полатежных поруч"_cp;
 const std::string_view kRequisitesSignature = "DOR реквизиты"_cp;
 
@@ -42,10 +44,10 @@ void putText(std::string& out, std::string_view s) {
 }
 
 void writeParty(std::string& out, const PartyRequisites& p) {
-    AppendI32(out, p.code);
-    AppendI32(out, p.secondNo);
-    AppendI32(out, p.bankCode);
-    AppendI32(out, p.accountNo);
+    core::AppendI32(out, p.code);
+    core::AppendI32(out, p.secondNo);
+    core::AppendI32(out, p.bankCode);
+    core::AppendI32(out, p.accountNo);
     // Name, city, bank: the file's order, not the fields'.
     putText(out, p.name);
     putText(out, p.city);
@@ -87,7 +89,7 @@ bool OrderReader::fill() {
 std::size_t OrderReader::readUpTo(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
     std::size_t done = 0;
-    if (status_ != IoStatus::Ok) return 0;
+    if (status_ != core::IoStatus::Ok) return 0;
     while (done < n) {
         if (pos_ == buffer_.size() && !fill()) break;
         std::size_t k = std::min(n - done, buffer_.size() - pos_);
@@ -121,14 +123,14 @@ bool OrderReader::read(void* dst, std::size_t n) {
 
 bool OrderReader::readPlain(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
-    if (status_ != IoStatus::Ok) {
+    if (status_ != core::IoStatus::Ok) {
         std::memset(out, 0, n);
         return false;
     }
     while (n > 0) {
         if (pos_ == buffer_.size() && !fill()) {
             std::memset(out, 0, n);
-            status_ = IoStatus::ReadError;
+            status_ = core::IoStatus::ReadError;
             return false;
         }
         std::size_t k = std::min(n, buffer_.size() - pos_);
@@ -148,13 +150,13 @@ uint8_t OrderReader::u8() {
 uint16_t OrderReader::u16() {
     uint8_t b[2];
     read(b, 2);
-    return LoadU16(b);
+    return core::LoadU16(b);
 }
 int16_t OrderReader::i16() { return static_cast<int16_t>(u16()); }
 int32_t OrderReader::i32() {
     uint8_t b[4];
     read(b, 4);
-    return LoadI32(b);
+    return core::LoadI32(b);
 }
 std::string OrderReader::text() {
     std::size_t n = u8();
@@ -172,17 +174,17 @@ void writeSignature(std::string& out) {
 }
 
 bool checkSignature(OrderReader& in) {
-    if (in.status() != IoStatus::Ok) return false;
+    if (in.status() != core::IoStatus::Ok) return false;
     char text[27];
     uint8_t between[3];
     uint8_t magic[4];
     in.read(text, sizeof text);
     in.read(between, sizeof between);  // not compared: only the text and the magic count
     in.read(magic, sizeof magic);
-    if (in.status() != IoStatus::Ok) return false;
+    if (in.status() != core::IoStatus::Ok) return false;
     if (std::string_view(text, sizeof text) != kOrderFileSignature ||
         std::memcmp(magic, kMagic, sizeof magic) != 0) {
-        in.setStatus(IoStatus::BadSignature);
+        in.setStatus(core::IoStatus::BadSignature);
         return false;
     }
     return true;
@@ -190,7 +192,7 @@ bool checkSignature(OrderReader& in) {
 
 void writeOrder(std::string& out, const PaymentOrder& o) {
     putU8(out, o.marked ? 1 : 0);
-    AppendI32(out, o.number);
+    core::AppendI32(out, o.number);
     out.append(reinterpret_cast<const char*>(o.amount.bytes().data()), 6);
     uint8_t date[4];
     o.date.store(date);
@@ -198,12 +200,12 @@ void writeOrder(std::string& out, const PaymentOrder& o) {
     writeParty(out, o.payer);
     writeParty(out, o.recipient);
     std::size_t n = std::min(o.purpose.size(), kPurposeMax);
-    AppendU16(out, static_cast<uint16_t>(n));
+    core::AppendU16(out, static_cast<uint16_t>(n));
     out.append(o.purpose, 0, n);
 }
 
 std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
-    if (in.status() != IoStatus::Ok) return nullptr;
+    if (in.status() != core::IoStatus::Ok) return nullptr;
     // A failed allocation is the platform's low memory: status 1, nothing returned.
     try {
         auto o = std::make_unique<PaymentOrder>();
@@ -212,19 +214,19 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
         o->number = in.i32();
         uint8_t real[6];
         in.read(real, 6);
-        o->amount = Real6::fromBytes(real);
+        o->amount = core::Real6::fromBytes(real);
         uint8_t date[4];
         in.read(date, 4);
-        o->date = PackedDate::load(date);
+        o->date = core::PackedDate::load(date);
         readParty(in, o->payer);
         readParty(in, o->recipient);
         std::size_t n = in.u16();
         o->purpose.assign(n, '\0');
         in.read(o->purpose.data(), n);
-        if (in.status() != IoStatus::Ok) return nullptr;
+        if (in.status() != core::IoStatus::Ok) return nullptr;
         return o;
     } catch (const std::bad_alloc&) {
-        in.setStatus(IoStatus::NoMemory);
+        in.setStatus(core::IoStatus::NoMemory);
         return nullptr;
     }
 }
@@ -277,9 +279,9 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
         return signatureLater(in, std::string(sig, got)) ? RequisitesBlock::Stale : RequisitesBlock::None;
     uint8_t head[10];
     if (in.readUpTo(head, sizeof head) < sizeof head) return RequisitesBlock::Damaged;
-    const uint16_t version = LoadU16(head);
-    const uint32_t length = LoadU32(head + 2);
-    const uint32_t crc = LoadU32(head + 6);
+    const uint16_t version = core::LoadU16(head);
+    const uint32_t length = core::LoadU32(head + 2);
+    const uint32_t crc = core::LoadU32(head + 6);
     if (version == 0 || length > kRequisitesMax || length < 2) return RequisitesBlock::Damaged;
     // Read as it comes, so that a length the file does not have costs no more memory than it is.
     std::string body;
@@ -303,7 +305,7 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
         o.paymentCode = r.text();
         o.priority = r.u8();
         o.paymentKind = r.text();
-        if (r.status() != IoStatus::Ok) return RequisitesBlock::Damaged;
+        if (r.status() != core::IoStatus::Ok) return RequisitesBlock::Damaged;
     }
     for (std::size_t i = 0; i < read.size(); ++i) list.restoreRequisites(i, read[i]);
     return RequisitesBlock::Read;
@@ -313,7 +315,7 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
 
 std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
     std::string body;
-    AppendU16(body, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    core::AppendU16(body, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
     std::string rec;
     for (std::size_t i = 0; i < list.size() && i < OrderList::kMaxStored; ++i) {
         const PaymentOrder& o = list[i];
@@ -323,21 +325,21 @@ std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
         putText(rec, o.paymentCode);
         putU8(rec, o.priority);
         putText(rec, o.paymentKind);
-        AppendU16(body, static_cast<uint16_t>(rec.size()));
+        core::AppendU16(body, static_cast<uint16_t>(rec.size()));
         body += rec;
     }
     std::string out(kRequisitesSignature);
-    AppendU16(out, kRequisitesVersion);
-    AppendU32(out, static_cast<uint32_t>(body.size()));
-    AppendU32(out, listCrc);
+    core::AppendU16(out, kRequisitesVersion);
+    core::AppendU32(out, static_cast<uint32_t>(body.size()));
+    core::AppendU32(out, listCrc);
     return out + body;
 }
 
 bool writeListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put) {
     std::string piece;
-    AppendU16(piece, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
-    AppendU16(piece, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
-    AppendU16(piece, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
+    core::AppendU16(piece, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    core::AppendU16(piece, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    core::AppendU16(piece, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
     if (!put(piece)) return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         piece.clear();
@@ -347,7 +349,7 @@ bool writeListBytes(const OrderList& list, const std::function<bool(std::string_
     piece.clear();
     putU8(piece, list.duplicates());
     putU8(piece, list.sortKey());
-    AppendI32(piece, list.nextNumber());
+    core::AppendI32(piece, list.nextNumber());
     return put(piece);
 }
 
@@ -360,21 +362,21 @@ void writeOrderList(std::string& out, const OrderList& list) {
 
 std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block) {
     if (block) *block = RequisitesBlock::None;
-    if (in.status() != IoStatus::Ok) return nullptr;
+    if (in.status() != core::IoStatus::Ok) return nullptr;
     in.startChecksum();
     int count = in.i16();
     int capacity = in.i16();
     int growth = in.i16();
-    if (in.status() != IoStatus::Ok) return nullptr;
+    if (in.status() != core::IoStatus::Ok) return nullptr;
     if (count < 0) {
-        in.setStatus(IoStatus::BadData);
+        in.setStatus(core::IoStatus::BadData);
         return nullptr;
     }
     std::vector<std::unique_ptr<PaymentOrder>> orders;
     try {
         orders.reserve(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        in.setStatus(IoStatus::NoMemory);
+        in.setStatus(core::IoStatus::NoMemory);
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
@@ -387,7 +389,7 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block
     int32_t nextNumber = in.i32();
     // A list that ends before its next number is not half shown: the window reports the load
     // error and the file stays as it is.
-    if (in.status() != IoStatus::Ok) return nullptr;
+    if (in.status() != core::IoStatus::Ok) return nullptr;
     auto list = std::make_unique<OrderList>();
     list->restore(std::move(orders), capacity, growth, duplicates, sortKey, nextNumber);
     const uint32_t crc = in.checksum();
@@ -406,7 +408,7 @@ std::string orderFileImage(const OrderList& list) {
     return out;
 }
 
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, core::IoStatus* status, RequisitesBlock* block) {
     OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
         for (;;) {
             ssize_t got = ::read(fd, buf, n);
@@ -420,7 +422,7 @@ std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status, Requisite
     return list;
 }
 
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, core::IoStatus* status, RequisitesBlock* block) {
     OrderReader in(bytes);
     std::unique_ptr<OrderList> list;
     if (checkSignature(in)) list = readOrderList(in, block);
@@ -432,7 +434,7 @@ std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* stat
 
 OrderFile::~OrderFile() { close(); }
 
-std::string OrderFile::displayName() const { return cp866::fromUtf8(path_); }
+std::string OrderFile::displayName() const { return core::cp866::fromUtf8(path_); }
 
 OrderFileNotice OrderFile::notice(ListNotice what) const { return OrderFileNotice{what, displayName(), {}, {}}; }
 
@@ -443,7 +445,7 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
         return openOrCreate(path, ui);
     } catch (const std::bad_alloc&) {
         list_.reset();
-        status_ = IoStatus::NoMemory;
+        status_ = core::IoStatus::NoMemory;
         errno_ = ENOMEM;
         return false;
     }
@@ -452,14 +454,14 @@ bool OrderFile::open(const std::string& path, const OrderFileUi& ui) {
 bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     close();
     path_ = path;
-    status_ = IoStatus::Ok;
+    status_ = core::IoStatus::Ok;
     errno_ = 0;
     readOnly_ = heldElsewhere_ = locked_ = false;
     // Non-blocking and no controlling terminal, so that a FIFO or a device given by mistake
     // cannot hang or take over the desk before it is found not to be a regular file.
     constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(path.c_str(), O_RDWR | kFlags);
-    if (fd < 0 && IsNotWritable(errno)) {
+    if (fd < 0 && core::IsNotWritable(errno)) {
         // A file the user may read but not write: its list is shown, and kept from saving.
         fd = ::open(path.c_str(), O_RDONLY | kFlags);
         readOnly_ = fd >= 0;
@@ -467,7 +469,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     if (fd < 0) {
         errno_ = errno;
-        status_ = IoStatus::OpenError;
+        status_ = core::IoStatus::OpenError;
         if (errno_ != ENOENT) return false;
         Answer a = ui.confirm ? ui.confirm(notice(ListNotice::NotFound)) : Answer::No;
         if (a != Answer::Yes) return false;
@@ -476,7 +478,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         errno_ = EINVAL;
-        status_ = IoStatus::OpenError;
+        status_ = core::IoStatus::OpenError;
         ::close(fd);
         return false;
     }
@@ -489,7 +491,7 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
     }
     if (!readOnly_ && !takeWriteLock(ui)) {
         close();
-        status_ = IoStatus::OpenError;
+        status_ = core::IoStatus::OpenError;
         errno_ = EAGAIN;
         return false;
     }
@@ -498,22 +500,22 @@ bool OrderFile::openOrCreate(const std::string& path, const OrderFileUi& ui) {
         ui.error(notice(ListNotice::RequisitesIgnored));
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!readOnly_ && ui.error)
-        if (std::optional<std::string> instead = PlantedRescueCopy(realPath_)) {
+        if (std::optional<std::string> instead = core::PlantedRescueCopy(realPath_)) {
             OrderFileNotice n = notice(ListNotice::PlantedRescueCopy);
             n.place = *instead;
             ui.error(n);
         }
     // Another desk writes the file: its rescue copy is that desk's to offer.
-    if (!heldElsewhere_ && RescueCopyIsNewer(realPath_) && ui.confirm &&
+    if (!heldElsewhere_ && core::RescueCopyIsNewer(realPath_) && ui.confirm &&
         ui.confirm(notice(ListNotice::RescueCopyFound)) == Answer::Yes)
         takeRescueCopy(ui);
     return true;
 }
 
 void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
-    const std::string copyPath = NewerRescueCopy(realPath_);
+    const std::string copyPath = core::NewerRescueCopy(realPath_);
     struct stat file {};
-    int fd = copyPath.empty() || ::fstat(fd_, &file) != 0 ? -1 : OpenRescueCopy(copyPath, file.st_uid);
+    int fd = copyPath.empty() || ::fstat(fd_, &file) != 0 ? -1 : core::OpenRescueCopy(copyPath, file.st_uid);
     std::unique_ptr<OrderList> copy;
     if (fd >= 0) {
         copy = readOrderFileFrom(fd);
@@ -521,7 +523,7 @@ void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
     }
     if (!copy) {
         // A damaged copy: the file's own list stays, and the copy until the next save.
-        if (ui.error) ui.error(OrderFileNotice{ListNotice::LoadError, cp866::fromUtf8(copyPath), {}, {}});
+        if (ui.error) ui.error(OrderFileNotice{ListNotice::LoadError, core::cp866::fromUtf8(copyPath), {}, {}});
         return;
     }
     // The copy is what the file should hold: changed, to be saved into it.
@@ -533,7 +535,7 @@ void OrderFile::saveRescueCopy() {
     // A desk that may not write the file writes no copy of it either.
     if (!list_ || !list_->modified() || readOnly_ || fd_ < 0) return;
     try {
-        WriteRescueCopy(realPath_, fd_, [this](SafeSave& out) {
+        core::WriteRescueCopy(realPath_, fd_, [this](core::SafeSave& out) {
             std::string head;
             writeSignature(head);
             return out.append(head) &&
@@ -545,18 +547,18 @@ void OrderFile::saveRescueCopy() {
 }
 
 bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
-    switch (LockForWriting(fd_)) {
-        case WriteLock::Taken:
+    switch (core::LockForWriting(fd_)) {
+        case core::WriteLock::Taken:
             locked_ = true;
-            RemoveSaveLeftovers(realPath_);
+            core::RemoveSaveLeftovers(realPath_);
             return true;
-        case WriteLock::ReadersOnly:
-        case WriteLock::Unsupported: return true;
-        case WriteLock::HeldElsewhere: break;
+        case core::WriteLock::ReadersOnly:
+        case core::WriteLock::Unsupported: return true;
+        case core::WriteLock::HeldElsewhere: break;
     }
     // Another desk writes this file: only reading is offered.
     OrderFileNotice question = notice(ListNotice::HeldElsewhere);
-    question.holder = LockHolderOf(fd_);
+    question.holder = core::LockHolderOf(fd_);
     Answer a = ui.confirm ? ui.confirm(question) : Answer::No;
     if (a != Answer::Yes) return false;
     readOnly_ = heldElsewhere_ = true;
@@ -572,22 +574,22 @@ bool OrderFile::create(const OrderFileUi& ui) {
     auto list = std::make_unique<OrderList>();
     // Only a name with no file under it gets the new list: one that appeared meanwhile stays.
     // A sync of the directory that fails after the rename still leaves the new file whole.
-    SafeSave out;
-    if (out.begin(path_, SafeSave::Target::New)) {
+    core::SafeSave out;
+    if (out.begin(path_, core::SafeSave::Target::New)) {
         // Locked before it has the name: no second desk can take it as a writer meanwhile.
-        locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+        locked_ = core::LockForWriting(out.fd()) == core::WriteLock::Taken;
         out.append(orderFileImage(*list));
         out.commit();
     }
     if (!out.renamed()) {
         errno_ = out.error();
-        status_ = IoStatus::OpenError;
+        status_ = core::IoStatus::OpenError;
         if (ui.error) ui.error(notice(ListNotice::CannotCreate));
         return false;
     }
     fd_ = out.takeFd();
     realPath_ = out.targetPath();
-    status_ = IoStatus::Ok;
+    status_ = core::IoStatus::Ok;
     errno_ = 0;
     list_ = std::move(list);
     return true;
@@ -601,11 +603,11 @@ bool OrderFile::save(const OrderFileUi& ui) {
         if (ui.error) ui.error(notice(ListNotice::ReadOnlySave));
         return false;
     }
-    status_ = IoStatus::Ok;
+    status_ = core::IoStatus::Ok;
     errno_ = 0;
     auto fail = [&](int err) {
         errno_ = err;
-        status_ = IoStatus::WriteError;
+        status_ = core::IoStatus::WriteError;
         list_->setModified(true);
         if (ui.error) ui.error(notice(ListNotice::WriteError));
         return false;
@@ -613,15 +615,15 @@ bool OrderFile::save(const OrderFileUi& ui) {
     if (list_->size() > OrderList::kMaxStored) return fail(EFBIG);
     // The image goes out an order at a time and the old tail in bounded pieces: a save needs
     // no more memory for a list of thousands of orders or a file of 100 GB than for a short one.
-    SafeSave out;
+    core::SafeSave out;
     bool ok = false;
     try {
         // The file found at the open, whatever the current directory has become since.
         if (out.begin(realPath_)) {
-            out.keepBackup(KeepBackups());
+            out.keepBackup(core::KeepBackups());
             // The lock goes with the new file, taken before it has the name (also by a desk
             // that a reader's lock kept from taking it on the old one).
-            locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+            locked_ = core::LockForWriting(out.fd()) == core::WriteLock::Taken;
             std::string head;
             writeSignature(head);
             out.append(head);
@@ -643,13 +645,13 @@ bool OrderFile::save(const OrderFileUi& ui) {
     if (!ok) return fail(out.error());
     list_->setModified(false);
     // What a rescue copy held is in the file now, or was turned down for what is.
-    DropRescueCopy(realPath_);
+    core::DropRescueCopy(realPath_);
     return true;
 }
 
 bool OrderFile::failForMemory(const OrderFileUi& ui) {
     errno_ = ENOMEM;
-    status_ = IoStatus::NoMemory;
+    status_ = core::IoStatus::NoMemory;
     list_->setModified(true);
     if (ui.noMemory)
         ui.noMemory();
@@ -682,3 +684,5 @@ void OrderFile::close() {
     fd_ = -1;
     locked_ = false;
 }
+
+}  // namespace orders

@@ -47,6 +47,8 @@
 #include "core/iostatus.h"
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 // ---- the format, on bytes ----
 // The reader of one list file image, sequential like the stream it stands for. A read past the
 // end gives zeros and sets IoStatus::ReadError; once the status is not Ok nothing more is read.
@@ -57,8 +59,8 @@ public:
     explicit OrderReader(std::string_view bytes);
     explicit OrderReader(Source source);
 
-    IoStatus status() const { return status_; }
-    void setStatus(IoStatus s) { status_ = s; }
+    core::IoStatus status() const { return status_; }
+    void setStatus(core::IoStatus s) { status_ = s; }
     bool read(void* dst, std::size_t n);
     uint8_t u8();
     int16_t i16();
@@ -78,7 +80,7 @@ private:
     Source source_;
     std::string buffer_;
     std::size_t pos_ = 0;
-    IoStatus status_ = IoStatus::Ok;
+    core::IoStatus status_ = core::IoStatus::Ok;
     bool crcOn_ = false;
     uint32_t crc_ = 0;
 };
@@ -118,10 +120,10 @@ std::string requisitesBlock(const OrderList& list, uint32_t listCrc);
 // The whole file image of a list: the signature and the list.
 std::string orderFileImage(const OrderList& list);
 // Reads a whole image; the status says why when nothing is returned.
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, IoStatus* status = nullptr,
+std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, core::IoStatus* status = nullptr,
                                           RequisitesBlock* block = nullptr);
 // The same, read from the file open as `fd` where it stands, a piece at a time.
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
+std::unique_ptr<OrderList> readOrderFileFrom(int fd, core::IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
@@ -143,7 +145,7 @@ enum class ListNotice : uint8_t {
 struct OrderFileNotice {
     ListNotice what;
     std::string name;   // the file's name as the desk shows it, cp866
-    LockHolder holder;  // HeldElsewhere: who writes the file, when it can be told
+    core::LockHolder holder;  // HeldElsewhere: who writes the file, when it can be told
     std::string place;  // PlantedRescueCopy: the copy's other place, file system bytes; may be empty
 };
 
@@ -197,7 +199,7 @@ public:
     bool isOpenOn(const std::string& path) const;
     // The name as the desk shows it, cp866.
     std::string displayName() const;
-    IoStatus status() const { return status_; }
+    core::IoStatus status() const { return status_; }
     // The system's error number behind a failed status (0 when there is none).
     int errorInfo() const { return errno_; }
     // What the open found of today's requisites.
@@ -224,7 +226,7 @@ private:
     std::string path_;
     std::string realPath_;  // the file the name led to at the open: saves, rescue copy, leftovers
     int fd_ = -1;
-    IoStatus status_ = IoStatus::Ok;
+    core::IoStatus status_ = core::IoStatus::Ok;
     int errno_ = 0;
     bool readOnly_ = false;
     bool heldElsewhere_ = false;
@@ -232,3 +234,5 @@ private:
     RequisitesBlock block_ = RequisitesBlock::None;
     std::unique_ptr<OrderList> list_;
 };
+
+}  // namespace orders

@@ -17,11 +17,13 @@
 #include "core/failingnew.h"
 #include "core/savefault.h"
 
+namespace orders {
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 // ---- a list file put together byte by byte, from the layout ----
 
@@ -133,7 +135,7 @@ TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
     EXPECT_EQ(f.list()->size(), 0u);
     EXPECT_EQ(f.list()->nextNumber(), 1);
     EXPECT_FALSE(f.list()->modified());
-    EXPECT_EQ(f.status(), IoStatus::Ok);
+    EXPECT_EQ(f.status(), core::IoStatus::Ok);
 }
 
 TEST_F(OrdersFileTest, DecliningToCreateLeavesNothing) {
@@ -162,7 +164,7 @@ TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
     for (const std::string& p : {path("DIR.PLA"), std::string("/dev/null"), path("FIFO.PLA")}) {
         OrderFile f;
         EXPECT_FALSE(f.open(p, ui_)) << p;
-        EXPECT_EQ(f.status(), IoStatus::OpenError) << p;
+        EXPECT_EQ(f.status(), core::IoStatus::OpenError) << p;
     }
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(errors_.empty());
@@ -188,7 +190,7 @@ TEST_F(OrdersFileTest, FixtureReadsAndSavesBackUnchanged) {
     EXPECT_FALSE(a.marked);
     EXPECT_EQ(a.number, 3);
     EXPECT_EQ(a.amount.value(), 1234.5L);
-    EXPECT_EQ(a.date, MakeDate(5, 3, 1993));
+    EXPECT_EQ(a.date, core::MakeDate(5, 3, 1993));
     EXPECT_EQ(a.payer.code, 101);
     EXPECT_EQ(a.payer.secondNo, 0);
     EXPECT_EQ(a.payer.bankCode, 310101);
@@ -243,15 +245,15 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     loose[27] = 'x';
     loose[28] = 0;
     loose[29] = '\xFF';  // the three bytes between text and magic are not compared
-    IoStatus status = IoStatus::ReadError;
+    core::IoStatus status = core::IoStatus::ReadError;
     EXPECT_NE(parseOrderFile(loose, &status), nullptr);
-    EXPECT_EQ(status, IoStatus::Ok);
+    EXPECT_EQ(status, core::IoStatus::Ok);
 
     for (std::size_t at : {std::size_t{0}, std::size_t{26}, std::size_t{30}, std::size_t{33}}) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 1);
         EXPECT_EQ(parseOrderFile(bad, &status), nullptr) << at;
-        EXPECT_EQ(status, IoStatus::BadSignature) << at;
+        EXPECT_EQ(status, core::IoStatus::BadSignature) << at;
     }
 
     std::string p = path("BAD.PLA");
@@ -260,7 +262,7 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     put(p, bad);
     OrderFile f;
     EXPECT_FALSE(f.open(p, ui_));
-    EXPECT_EQ(f.status(), IoStatus::BadSignature);
+    EXPECT_EQ(f.status(), core::IoStatus::BadSignature);
     EXPECT_FALSE(f.save(ui_));  // nothing was read, nothing is written
     EXPECT_TRUE(f.mayClose(ui_));  // a window without a list has nothing to save
     EXPECT_EQ(get(p), bad);
@@ -270,41 +272,41 @@ TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
     const std::string good = threeOrderFile();
     // Cut anywhere: a clear status, no list.
     for (std::size_t n = 0; n < good.size(); ++n) {
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         EXPECT_EQ(parseOrderFile(good.substr(0, n), &status), nullptr) << n;
-        EXPECT_EQ(status, IoStatus::ReadError) << n;
+        EXPECT_EQ(status, core::IoStatus::ReadError) << n;
     }
     struct Case {
         const char* what;
         std::string bytes;
-        IoStatus status;
+        core::IoStatus status;
     };
     std::vector<Case> cases;
     {
         std::string s = good;
         s[34] = 100;  // a count beyond what the file holds
-        cases.push_back({"count beyond the file", s, IoStatus::ReadError});
+        cases.push_back({"count beyond the file", s, core::IoStatus::ReadError});
     }
     {
         std::string s = good;
         s[34] = 0;
         s[35] = '\x80';  // negative
-        cases.push_back({"negative count", s, IoStatus::BadData});
+        cases.push_back({"negative count", s, core::IoStatus::BadData});
     }
     {
         Bytes f;
         f.head().i16(1).i16(1).i16(20);
         f.raw({0}).i32(1).raw(kReal100).raw({0, 0}).i16(1993).i32(0).i32(0).i32(0).i32(0);
         f.raw({200}).b += "short";  // a name longer than the rest of the file
-        cases.push_back({"text longer than the file", f.b, IoStatus::ReadError});
+        cases.push_back({"text longer than the file", f.b, core::IoStatus::ReadError});
     }
     {
         Bytes f;
         f.head().i16(0).i16(0).i16(20).raw({1, 0, 1});  // ends inside the next number
-        cases.push_back({"tail cut", f.b, IoStatus::ReadError});
+        cases.push_back({"tail cut", f.b, core::IoStatus::ReadError});
     }
     for (const auto& c : cases) {
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         EXPECT_EQ(parseOrderFile(c.bytes, &status), nullptr) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
 
@@ -343,9 +345,9 @@ TEST(OrdersFileFuzz, RandomBytesNeverCrash) {
                 for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(rng()));
             }
         }
-        IoStatus status = IoStatus::ReadError;
+        core::IoStatus status = core::IoStatus::ReadError;
         auto list = parseOrderFile(s, &status);
-        ASSERT_EQ(list != nullptr, status == IoStatus::Ok);
+        ASSERT_EQ(list != nullptr, status == core::IoStatus::Ok);
         if (list) {
             // What was read writes back as an image that reads the same.
             std::string image = orderFileImage(*list);
@@ -363,11 +365,11 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
     f.list()->remove(0);
-    for (auto step : {SaveFault::MakeTemp, SaveFault::Write, SaveFault::Sync, SaveFault::Rename}) {
+    for (auto step : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         errors_.clear();
-        ScopedSaveFault fault(step, 40);
+        core::ScopedSaveFault fault(step, 40);
         EXPECT_FALSE(f.save(ui_));
-        EXPECT_EQ(f.status(), IoStatus::WriteError);
+        EXPECT_EQ(f.status(), core::IoStatus::WriteError);
         EXPECT_TRUE(f.list()->modified());
         EXPECT_EQ(f.list()->size(), 2u);
         ASSERT_EQ(errors_.size(), 1u);
@@ -377,7 +379,7 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
     }
     ASSERT_TRUE(f.save(ui_));
-    EXPECT_EQ(f.status(), IoStatus::Ok);
+    EXPECT_EQ(f.status(), core::IoStatus::Ok);
     EXPECT_FALSE(f.list()->modified());
     // The file stays open: the next save works on the new one.
     f.list()->remove(0);
@@ -441,7 +443,7 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
 
     answer_ = Answer::Yes;
     {
-        ScopedSaveFault full(SaveFault::Write);
+        core::ScopedSaveFault full(core::SaveFault::Write);
         EXPECT_FALSE(f.mayClose(ui_));  // the save failed: stays open
     }
     EXPECT_TRUE(f.mayClose(ui_));
@@ -461,7 +463,7 @@ TEST_F(OrdersFileTest, TooManyOrdersForTheFileAreRefused) {
         f.list()->insert(o);
     }
     EXPECT_FALSE(f.save(ui_));
-    EXPECT_EQ(f.status(), IoStatus::WriteError);
+    EXPECT_EQ(f.status(), core::IoStatus::WriteError);
     EXPECT_EQ(get(p).size(), 46u);
     f.list()->remove(0);
     EXPECT_TRUE(f.save(ui_));
@@ -545,13 +547,13 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         OrderFile f;
         bool opened;
         {
-            FailingAllocation failing(n);
+            core::FailingAllocation failing(n);
             opened = f.open(p, ui_);
             reached = failing.hit();
         }
         if (!opened) {
             ASSERT_TRUE(reached);
-            EXPECT_EQ(f.status(), IoStatus::NoMemory);
+            EXPECT_EQ(f.status(), core::IoStatus::NoMemory);
             EXPECT_FALSE(f.hasList());
             continue;
         }
@@ -559,7 +561,7 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         bool saved;
         const int messagesBefore = memoryMessages;
         {
-            FailingAllocation failing(n);
+            core::FailingAllocation failing(n);
             saved = f.save(ui_);
             reached = reached || failing.hit();
         }
@@ -567,7 +569,7 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
             EXPECT_FALSE(f.list()->modified());
             put(p, old);  // the next round starts from the same file
         } else {
-            EXPECT_EQ(f.status(), IoStatus::NoMemory);
+            EXPECT_EQ(f.status(), core::IoStatus::NoMemory);
             EXPECT_TRUE(f.list()->modified());
             EXPECT_EQ(memoryMessages, messagesBefore + 1);
             EXPECT_EQ(get(p), old);
@@ -585,7 +587,7 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
     put(p, old);
     ::chmod(p.c_str(), 0444);
     ::chmod(dir_.c_str(), 0755);
-    RunAsNobody([&] {
+    core::RunAsNobody([&] {
         OrderFile f;
         ASSERT_TRUE(f.open(p, ui_));
         EXPECT_TRUE(f.readOnly());
@@ -611,11 +613,11 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
 // ---- one writer per file ----
 
 // The holder the question names: this test program, whose descriptions hold the lock.
-LockHolder thisProcess() {
+core::LockHolder thisProcess() {
     std::ifstream in("/proc/self/comm");
     std::string comm;
     std::getline(in, comm);
-    return LockHolder{cp(comm), std::to_string(::getpid())};
+    return core::LockHolder{cp(comm), std::to_string(::getpid())};
 }
 
 TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
@@ -935,11 +937,11 @@ TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
                                   withLength(0xFFFFFFF0u), withLength(1000000)};
     for (const std::string& image : images) {
         SCOPED_TRACE(image.size());
-        IoStatus status = IoStatus::ReadError;
+        core::IoStatus status = core::IoStatus::ReadError;
         RequisitesBlock block = RequisitesBlock::None;
         auto list = parseOrderFile(image, &status, &block);
         ASSERT_TRUE(list);
-        EXPECT_EQ(status, IoStatus::Ok);
+        EXPECT_EQ(status, core::IoStatus::Ok);
         EXPECT_EQ(block, RequisitesBlock::Damaged);
         EXPECT_EQ(list->size(), 3u);
         EXPECT_FALSE((*list)[2].hasRequisites());
@@ -951,10 +953,10 @@ TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
 // nothing through the link (her private file elsewhere stays byte for byte), saves its copy
 // under a name of her own and says where, never offers his copy, and writes its list anyway.
 TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
-    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
-    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
-        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
-        TwoUsers u(kind);
+    if (const std::string why = core::TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (auto kind : {core::TwoUsers::Folder::Sticky, core::TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == core::TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        core::TwoUsers u(kind);
         const std::string list = (u.folder / "ALICE.PLA").string(), secret = (u.home / "SECRET.PLA").string();
         const std::string own = list + ".save-" + std::to_string(u.victim);
         const std::string secretBytes = threeOrderFile(1);
@@ -962,7 +964,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
             std::ofstream(list, std::ios::binary) << threeOrderFile();
             std::ofstream(secret, std::ios::binary) << secretBytes;
             // Readable by him: by everyone in the sticky folder, by the group in the group's.
-            ::chmod(list.c_str(), kind == TwoUsers::Folder::Sticky ? 0644 : 0640);
+            ::chmod(list.c_str(), kind == core::TwoUsers::Folder::Sticky ? 0644 : 0640);
             ::chmod(secret.c_str(), 0600);
         });
         u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), (list + ".save").c_str()), 0); });
@@ -1060,3 +1062,5 @@ TEST_F(OrdersFileTest, ASaveKeepsTheListItReplacedUnlessTurnedOff) {
     EXPECT_EQ(get(p + ".bak"), second) << "turned off: the old backup stays as it was";
     EXPECT_EQ(parseOrderFile(get(p))->size(), 0u);
 }
+
+}  // namespace orders

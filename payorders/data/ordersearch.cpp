@@ -6,11 +6,13 @@
 #include "core/real6.h"
 #include "payorders/data/requisites.h"
 
+namespace orders {
+
 namespace {
 
 constexpr uint8_t kSmallYo = 0xF1, kCapitalYo = 0xF0;
 
-std::string amountText(long double v) { return FormatFixed(v, 0, 2); }
+std::string amountText(long double v) { return core::FormatFixed(v, 0, 2); }
 
 // Each byte as the search compares it: the letters in upper case, ё as Ё, the Cyrillic
 // look-alikes as their Latin letters; 0 for a control character or a blank, which folds into
@@ -18,7 +20,7 @@ std::string amountText(long double v) { return FormatFixed(v, 0, 2); }
 struct FoldTable {
     uint8_t to[256];
     FoldTable() : to{} {
-        for (int c = 0x21; c < 256; ++c) to[c] = UpLatin(static_cast<uint8_t>(c == kSmallYo ? kCapitalYo : c));
+        for (int c = 0x21; c < 256; ++c) to[c] = core::UpLatin(static_cast<uint8_t>(c == kSmallYo ? kCapitalYo : c));
     }
 };
 
@@ -63,11 +65,11 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
         digits += c == ',' ? '.' : (c == 'O' ? '0' : c);
     }
     if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
-    if (const IntConversion i = ValInt(digits); i.code == 0) number_ = i.value;
-    if (const RealConversion r = ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
+    if (const core::IntConversion i = core::ValInt(digits); i.code == 0) number_ = i.value;
+    if (const core::RealConversion r = core::ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
         amount_ = amountText(r.value);
         amountValue_ = r.value;
-        if (r.value >= 1) amountExponent_ = Real6::saturate(r.value).bytes()[0];
+        if (r.value >= 1) amountExponent_ = core::Real6::saturate(r.value).bytes()[0];
     }
 }
 
@@ -117,3 +119,5 @@ std::optional<std::size_t> FindOrder(const OrderList& list, const OrderQuery& qu
     }
     return std::nullopt;
 }
+
+}  // namespace orders

@@ -19,6 +19,8 @@
 
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 // A text in the form it is compared in.
 std::string FoldForSearch(std::string_view text);
 // The same, appended to `out`.
@@ -50,3 +52,5 @@ private:
 // The first order after `from` that matches, going round past the end to the start and ending
 // with `from` itself; nothing when no order matches.
 std::optional<std::size_t> FindOrder(const OrderList& list, const OrderQuery& query, std::size_t from);
+
+}  // namespace orders

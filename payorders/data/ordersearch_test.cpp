@@ -5,13 +5,15 @@
 #include "core/cp866.h"
 #include "core/real6.h"
 
+namespace orders {
+
 namespace {
 
 PaymentOrder order(int32_t number, long double amount, std::string_view payer, std::string_view recipient = {},
                    std::string_view purpose = {}) {
     PaymentOrder o;
     o.number = number;
-    o.amount = Real6::saturate(amount);
+    o.amount = core::Real6::saturate(amount);
     o.payer.name = payer;
     o.recipient.name = recipient;
     o.purpose = purpose;
@@ -46,8 +48,8 @@ TEST(OrdersSearch, MatchesNamesPurposeNumberAndAmount) {
     };
     for (const Case& c : cases) {
         const OrderQuery q(c.query);
-        EXPECT_EQ(q.matches(a), c.matchesA) << cp866::toUtf8(c.query);
-        EXPECT_EQ(q.matches(zero), c.matchesZero) << cp866::toUtf8(c.query);
+        EXPECT_EQ(q.matches(a), c.matchesA) << core::cp866::toUtf8(c.query);
+        EXPECT_EQ(q.matches(zero), c.matchesZero) << core::cp866::toUtf8(c.query);
     }
     EXPECT_TRUE(OrderQuery("  ").empty());
     EXPECT_FALSE(OrderQuery("  ").matches(a));
@@ -121,10 +123,10 @@ TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
     for (long double a : amounts) l.insert(order(100, a, "Альфа"_cp));
     for (const Query& q : queries) {
         const OrderQuery query(q.typed);
-        const std::string shown = FormatFixed(ValReal(q.value).value, 0, 2);
+        const std::string shown = core::FormatFixed(core::ValReal(q.value).value, 0, 2);
         for (std::size_t i = 0; i < l.size(); ++i) {
-            const bool expected = FormatFixed(l[i].amount.value(), 0, 2) == shown;
-            EXPECT_EQ(query.matches(l.searchForm(i)), expected) << q.typed << " " << FormatFixed(l[i].amount.value(), 0, 4);
+            const bool expected = core::FormatFixed(l[i].amount.value(), 0, 2) == shown;
+            EXPECT_EQ(query.matches(l.searchForm(i)), expected) << q.typed << " " << core::FormatFixed(l[i].amount.value(), 0, 4);
             EXPECT_EQ(query.matches(l[i]), expected) << q.typed;
         }
     }
@@ -147,3 +149,5 @@ TEST(OrdersSearch, FindsByAccountAndInn) {
 }
 
 }  // namespace
+
+}  // namespace orders

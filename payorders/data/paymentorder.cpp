@@ -7,6 +7,8 @@
 #include "core/cyrillic.h"
 #include "payorders/data/ordersearch.h"
 
+namespace orders {
+
 namespace {
 
 template <class T>
@@ -17,7 +19,7 @@ int signOf(T a, T b) {
 // A 64-bit integer that orders as the Real6 value does, taken from the bytes alone: the
 // exponent above the 39 fraction bits, negated for a negative value. Every zero (exponent 0,
 // whatever the other bytes) maps to 0.
-int64_t amountKey(const Real6& r) {
+int64_t amountKey(const core::Real6& r) {
     const auto& b = r.bytes();
     if (b[0] == 0) return 0;
     int64_t fraction = 0;
@@ -31,7 +33,7 @@ int64_t amountKey(const Real6& r) {
 // DayNumber without its calls per month, for sorting many orders: the days before the year,
 // the days of the months before, and the day taken as a signed byte. Tested to agree with
 // DayNumber for every byte of day and month.
-int32_t dayKey(const PackedDate& d) {
+int32_t dayKey(const core::PackedDate& d) {
     static constexpr int32_t kBefore[2][12] = {
         {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
@@ -46,7 +48,7 @@ int32_t dayKey(const PackedDate& d) {
 
 }  // namespace
 
-int32_t SortDayNumber(const PackedDate& d) { return dayKey(d); }
+int32_t SortDayNumber(const core::PackedDate& d) { return dayKey(d); }
 
 namespace {
 
@@ -114,8 +116,8 @@ int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b)
         case kSortByNumber: return signOf(a.number, b.number);
         case kSortByDate: return signOf(dayKey(a.date), dayKey(b.date));
         case kSortByAmount: return signOf(amountKey(a.amount), amountKey(b.amount));
-        case kSortByPayer: return CompareStr(a.payer.name, b.payer.name);
-        case kSortByRecipient: return CompareStr(a.recipient.name, b.recipient.name);
+        case kSortByPayer: return core::CompareStr(a.payer.name, b.payer.name);
+        case kSortByRecipient: return core::CompareStr(a.recipient.name, b.recipient.name);
         default: return -1;
     }
 }
@@ -255,3 +257,5 @@ void OrderList::restoreRequisites(std::size_t index, const PaymentOrder& from) {
     o.priority = from.priority;
     o.paymentKind = from.paymentKind;
 }
+
+}  // namespace orders

@@ -15,6 +15,8 @@
 #include "core/dates.h"
 #include "core/real6.h"
 
+namespace orders {
+
 struct PartyRequisites {
     int32_t code = 0;
     int32_t secondNo = 0;  // edited for the recipient only; never printed
@@ -38,8 +40,8 @@ struct PartyRequisites {
 struct PaymentOrder {
     bool marked = false;  // the user's check mark, stored in the file
     int32_t number = 0;
-    Real6 amount;
-    PackedDate date;
+    core::Real6 amount;
+    core::PackedDate date;
     PartyRequisites payer;
     PartyRequisites recipient;
     std::string purpose;
@@ -75,14 +77,14 @@ inline constexpr uint8_t kSortKeyCount = 5;
 int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b);
 
 // The day number the list sorts dates by: DayNumber, computed without a loop.
-int32_t SortDayNumber(const PackedDate& date);
+int32_t SortDayNumber(const core::PackedDate& date);
 
 // What a search compares of an order (ordersearch.h): its number, its amount, and its payer,
 // recipient and purpose folded (FoldForSearch), one line each. Kept together, apart from the
 // order, so that a search over a list reads these bytes and nothing else.
 struct OrderSearchForm {
     int32_t number = 0;
-    Real6 amount;
+    core::Real6 amount;
     std::string texts;
     std::string numbers;  // the parties' accounts and ИНН, each between line feeds
 };
@@ -173,3 +175,5 @@ private:
     bool modified_ = false;
     bool keepsRequisites_ = false;
 };
+
+}  // namespace orders

@@ -7,16 +7,18 @@
 
 #include "core/cp866.h"
 
+namespace orders {
+
 namespace {
 
-PaymentOrder order(int32_t number, long double amount, PackedDate date = MakeDate(1, 1, 1993),
+PaymentOrder order(int32_t number, long double amount, core::PackedDate date = core::MakeDate(1, 1, 1993),
                    const std::string& payer = "", const std::string& recipient = "") {
     PaymentOrder o;
     o.number = number;
-    o.amount = Real6::saturate(amount);
+    o.amount = core::Real6::saturate(amount);
     o.date = date;
-    o.payer.name = cp866::fromUtf8(payer);
-    o.recipient.name = cp866::fromUtf8(recipient);
+    o.payer.name = core::cp866::fromUtf8(payer);
+    o.recipient.name = core::cp866::fromUtf8(recipient);
     return o;
 }
 
@@ -27,8 +29,8 @@ std::vector<int32_t> numbers(const OrderList& l) {
 }
 
 TEST(OrdersCompareOrders, ByEachKey) {
-    PaymentOrder a = order(1, 10.0L, MakeDate(1, 3, 1993), "Бета", "я");
-    PaymentOrder b = order(2, 5.0L, MakeDate(28, 2, 1993), "Альфа", "Я");
+    PaymentOrder a = order(1, 10.0L, core::MakeDate(1, 3, 1993), "Бета", "я");
+    PaymentOrder b = order(2, 5.0L, core::MakeDate(28, 2, 1993), "Альфа", "Я");
     EXPECT_LT(compareOrders(kSortByNumber, a, b), 0);
     EXPECT_GT(compareOrders(kSortByDate, a, b), 0);
     EXPECT_GT(compareOrders(kSortByAmount, a, b), 0);
@@ -48,7 +50,7 @@ TEST(OrdersCompareOrders, ByEachKey) {
     EXPECT_LT(compareOrders(kSortByAmount, order(0, 0.5L), order(0, 1e20L)), 0);
     PaymentOrder junkZero = order(0, 0.0L);
     uint8_t z[6] = {0, 1, 2, 3, 4, 0x85};
-    junkZero.amount = Real6::fromBytes(z);
+    junkZero.amount = core::Real6::fromBytes(z);
     EXPECT_EQ(compareOrders(kSortByAmount, junkZero, order(0, 0.0L)), 0);
 }
 
@@ -56,8 +58,8 @@ TEST(OrdersCompareOrders, DatesSortByTheirDayNumber) {
     for (int year : {0, 1, 3, 4, 1900, 1992, 1993, 2000, 2024, 65535})
         for (int month = 0; month < 256; ++month)
             for (int day = 0; day < 256; ++day) {
-                PackedDate d{static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(year)};
-                ASSERT_EQ(SortDayNumber(d), DayNumber(d)) << day << "." << month << "." << year;
+                core::PackedDate d{static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint16_t>(year)};
+                ASSERT_EQ(SortDayNumber(d), core::DayNumber(d)) << day << "." << month << "." << year;
             }
 }
 
@@ -121,7 +123,7 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     std::vector<PaymentOrder> plain;
     for (int i = 0; i < 500; ++i) {
         PaymentOrder o = order(static_cast<int32_t>(rng() % 50) - 25, static_cast<long double>(rng() % 9) / 4,
-                               MakeDate(static_cast<int>(1 + rng() % 28), static_cast<int>(1 + rng() % 12),
+                               core::MakeDate(static_cast<int>(1 + rng() % 28), static_cast<int>(1 + rng() % 12),
                                         static_cast<int>(1990 + rng() % 5)),
                                names[rng() % 7], names[rng() % 7]);
         o.purpose = std::to_string(i);  // tells equal orders apart
@@ -170,3 +172,5 @@ TEST(OrdersOrderList, NextNumberOnlyGrows) {
 }
 
 }  // namespace
+
+}  // namespace orders

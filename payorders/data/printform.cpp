@@ -10,6 +10,8 @@
 #include "payorders/data/datetext.h"
 #include "print/printcommands.h"
 
+namespace orders {
+
 namespace {
 
 // Byte counts per line, the final 0Dh included: 87 91 87 1 12 85, then 88 up to line 32,
@@ -75,8 +77,8 @@ std::string ZeroPadded(int32_t v, int w) {
     return digits;
 }
 
-std::string MoneyText(const Real6& x, int w) {
-    std::string s = FormatFixed(x.value(), w, 2);
+std::string MoneyText(const core::Real6& x, int w) {
+    std::string s = core::FormatFixed(x.value(), w, 2);
     for (char& c : s)
         if (c == '.') c = ',';
     return s;
@@ -95,7 +97,7 @@ namespace {
 
 // Where line k of the packed text t lies: from `start` up to `end` - 1 (positions from 1). False
 // when the text ends before line k.
-bool wrapSpan(const ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
+bool wrapSpan(const core::ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
     const int length = static_cast<int>(t.size());
     auto widthOf = [&](int n) { return n <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(n - 1)] : 0; };
 
@@ -126,18 +128,18 @@ bool wrapSpan(const ShortString& t, int k, std::span<const int> widths, int& sta
     return true;
 }
 
-ShortString packed(std::string_view text) {
-    ShortString t(text);
-    ReplaceChar(t, 0x0D, ' ');
-    ReplaceChar(t, 0x0A, ' ');
-    PackBlanks(t);
+core::ShortString packed(std::string_view text) {
+    core::ShortString t(text);
+    core::ReplaceChar(t, 0x0D, ' ');
+    core::ReplaceChar(t, 0x0A, ' ');
+    core::PackBlanks(t);
     return t;
 }
 
 }  // namespace
 
 std::string WrapLine(std::string_view text, int k, int w, std::span<const int> widths) {
-    const ShortString t = packed(text);
+    const core::ShortString t = packed(text);
     int start = 0, end = 0;
     if (!wrapSpan(t, k, widths, start, end)) return blanks(w);
     std::string_view line = t.view().substr(static_cast<std::size_t>(start - 1),
@@ -147,7 +149,7 @@ std::string WrapLine(std::string_view text, int k, int w, std::span<const int> w
 
 bool WrapFits(std::string_view text, std::span<const int> widths) {
     if (text.size() > 255) return false;  // more than a short string holds
-    const ShortString t = packed(text);
+    const core::ShortString t = packed(text);
     int start = 0, end = 0;
     if (!wrapSpan(t, static_cast<int>(widths.size()), widths, start, end)) return true;
     // What follows the last line's end must be blanks only.
@@ -199,8 +201,8 @@ std::string overlayLine(const PaymentOrder& o, int line) {
                    WrapLine(o.recipient.name, 3, 39, names);
         case 16: return bankText(o.recipient.bank) + ZeroPadded(o.recipient.bankCode, kBankCodeDigits);
         case 17: return blanks(22) + PadOrCut(o.recipient.city, 22);
-        case 20: return blanks(16) + WrapLine(AmountInWords(o.amount), 1, 58, words);
-        case 21: return blanks(16) + WrapLine(AmountInWords(o.amount), 2, 58, words);
+        case 20: return blanks(16) + WrapLine(core::AmountInWords(o.amount), 1, 58, words);
+        case 21: return blanks(16) + WrapLine(core::AmountInWords(o.amount), 2, 58, words);
         case 27: case 28: case 29: case 30: case 31: case 32:
             return blanks(20) + PurposeLine(o.purpose, line - 26, 54);
         default: return {};
@@ -210,7 +212,7 @@ std::string overlayLine(const PaymentOrder& o, int line) {
 }  // namespace
 
 // The texts come from the list file: whatever control bytes they hold go out as blanks.
-std::string FormOverlayLine(const PaymentOrder& o, int line) { return PrintableText(overlayLine(o, line)); }
+std::string FormOverlayLine(const PaymentOrder& o, int line) { return print::PrintableText(overlayLine(o, line)); }
 
 std::string FormLine(const PaymentOrder& order, int line) {
     std::string text(FormTemplate(line));
@@ -225,3 +227,5 @@ std::string FormLine(const PaymentOrder& order, int line) {
     }
     return text;
 }
+
+}  // namespace orders

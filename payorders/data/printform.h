@@ -13,6 +13,8 @@
 #include "core/real6.h"
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 inline constexpr int kFormLines = 36;
 
 // The places of the form's boxes for the codes and accounts: a shorter number is printed with
@@ -41,7 +43,7 @@ std::string FormOverlayLine(const PaymentOrder& order, int line);
 // v ≤ 0: w blanks.
 std::string ZeroPadded(int32_t v, int w);
 // Two decimals with a decimal comma, right-aligned in w (longer when needed).
-std::string MoneyText(const Real6& x, int w);
+std::string MoneyText(const core::Real6& x, int w);
 // The first w characters of s, or s padded with blanks to w.
 std::string PadOrCut(std::string_view s, int w);
 // Line k (from 1) of the text wrapped into lines of the given widths (0 beyond the list),
@@ -55,3 +57,5 @@ bool WrapFits(std::string_view text, std::span<const int> widths);
 bool AmountWordsFit(std::string_view words);
 // Line k (from 1) of a purpose whose lines end with 0Dh 0Ah, cut or padded to w.
 std::string PurposeLine(std::string_view purpose, int k, int w);
+
+}  // namespace orders

@@ -12,9 +12,11 @@
 #include "core/amountwords.h"
 #include "payorders/data/printjob.h"
 
+namespace orders {
+
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 // The bank's form as it must reach the printer, one line per text line; {E} and {F} stand for
 // the emphasis codes ESC "E" and ESC "F", and every line is followed by 0Dh when sent.
@@ -115,11 +117,11 @@ TEST(OrdersFormTemplate, LinesAsTheBankPrintsThem) {
 
 TEST(OrdersFormTemplate, SignatureLineCarriesTheOrdersYear) {
     PaymentOrder o;
-    o.date = MakeDate(22, 12, 2026);
+    o.date = core::MakeDate(22, 12, 2026);
     std::string line = FormLine(o, 34);
     EXPECT_EQ(line.size(), FormTemplate(34).size());
     EXPECT_EQ(line.substr(line.size() - 15), "__________2026\r");
-    o.date = MakeDate(1, 1, 7);
+    o.date = core::MakeDate(1, 1, 7);
     EXPECT_EQ(FormLine(o, 34).substr(line.size() - 5), "0007\r");
     for (int j = 1; j <= kFormLines; ++j) {
         if (j != 34) {
@@ -135,11 +137,11 @@ TEST(OrdersFormText, ZeroPaddedMoneyPadOrCut) {
     EXPECT_EQ(ZeroPadded(1234567890, 9), "1234567890");
     EXPECT_EQ(ZeroPadded(123456789, 9), "123456789");
 
-    EXPECT_EQ(MoneyText(Real6::saturate(1234.5L), 10), "   1234,50");
-    EXPECT_EQ(MoneyText(Real6::saturate(0.0L), 10), "      0,00");
-    EXPECT_EQ(MoneyText(Real6::saturate(2.675L), 6), "  2,68");
-    EXPECT_EQ(MoneyText(Real6::saturate(2147483646.99L), 10), "2147483646,99");
-    EXPECT_EQ(MoneyText(Real6::saturate(-12.5L), 10), "    -12,50");
+    EXPECT_EQ(MoneyText(core::Real6::saturate(1234.5L), 10), "   1234,50");
+    EXPECT_EQ(MoneyText(core::Real6::saturate(0.0L), 10), "      0,00");
+    EXPECT_EQ(MoneyText(core::Real6::saturate(2.675L), 6), "  2,68");
+    EXPECT_EQ(MoneyText(core::Real6::saturate(2147483646.99L), 10), "2147483646,99");
+    EXPECT_EQ(MoneyText(core::Real6::saturate(-12.5L), 10), "    -12,50");
 
     EXPECT_EQ(PadOrCut("abc", 5), "abc  ");
     EXPECT_EQ(PadOrCut("abcdef", 3), "abc");
@@ -174,7 +176,7 @@ TEST(OrdersFormText, WrapLine) {
         {"abc", 3, 5, narrow, "     "},  // beyond the widths
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cp866::toUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
+        EXPECT_EQ(core::cp866::toUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
             << c.text << " line " << c.k;
 }
 
@@ -187,22 +189,22 @@ TEST(OrdersFormText, TheWordsOfEveryAmountOfAnOrderFitTheFormsTwoLines) {
     EXPECT_FALSE(WrapFits(std::string(56, 'a') + " " + std::string(58, 'b'), widths));
     EXPECT_FALSE(WrapFits(std::string(59, 'a'), widths));
     // The words of 1 878 878 878,88, which the form used to cut, would not fit.
-    EXPECT_FALSE(AmountWordsFit(NumberInWords(1878878878, WordKind::Som, true) + "88 тыйын"_cp.data()));
+    EXPECT_FALSE(AmountWordsFit(core::NumberInWords(1878878878, core::WordKind::Som, true) + "88 тыйын"_cp.data()));
     // The longest words up to the largest amount: the longest group of each place, 88 tyiyn.
-    auto longest = [](WordKind kind, bool feminine, int to) {
+    auto longest = [](core::WordKind kind, bool feminine, int to) {
         int best = 0;
         for (int n = 0; n < to; ++n)
-            if (GroupInWords(n, kind, true, feminine).size() > GroupInWords(best, kind, true, feminine).size()) best = n;
+            if (core::GroupInWords(n, kind, true, feminine).size() > core::GroupInWords(best, kind, true, feminine).size()) best = n;
         return best;
     };
-    const int millions = longest(WordKind::Millions, false, 10);
-    const int thousands = longest(WordKind::Thousands, true, 1000), units = longest(WordKind::Som, false, 1000);
+    const int millions = longest(core::WordKind::Millions, false, 10);
+    const int thousands = longest(core::WordKind::Thousands, true, 1000), units = longest(core::WordKind::Som, false, 1000);
     const long double amount = millions * 1e6L + thousands * 1e3L + units + 0.88L;
-    ASSERT_LE(amount, kMaxOrderTyiyn / 100.0L);
-    const std::string words = AmountInWords(amount);
-    EXPECT_GT(words.size(), 90u) << cp866::toUtf8(words);
-    EXPECT_TRUE(AmountWordsFit(words)) << cp866::toUtf8(words);
-    EXPECT_TRUE(AmountWordsFit(AmountInWords(9999999.99L)));
+    ASSERT_LE(amount, core::kMaxOrderTyiyn / 100.0L);
+    const std::string words = core::AmountInWords(amount);
+    EXPECT_GT(words.size(), 90u) << core::cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(words)) << core::cp866::toUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(core::AmountInWords(9999999.99L)));
 }
 
 TEST(OrdersFormText, PurposeLine) {
@@ -223,8 +225,8 @@ TEST(OrdersFormText, PurposeLine) {
 PaymentOrder orderA() {
     PaymentOrder o;
     o.number = 5;
-    o.amount = Real6::saturate(1234.5L);
-    o.date = MakeDate(5, 3, 1993);
+    o.amount = core::Real6::saturate(1234.5L);
+    o.date = core::MakeDate(5, 3, 1993);
     o.payer.code = 0;
     o.payer.secondNo = 77;
     o.payer.bankCode = 0;
@@ -253,8 +255,8 @@ PaymentOrder orderA() {
 PaymentOrder orderB() {
     PaymentOrder o;
     o.number = 0;
-    o.amount = Real6::saturate(9999999.99L);
-    o.date = MakeDate(25, 9, 1993);
+    o.amount = core::Real6::saturate(9999999.99L);
+    o.date = core::MakeDate(25, 9, 1993);
     o.payer.code = 54321;
     o.payer.bankCode = 123456789;
     o.payer.accountNo = 0;
@@ -353,7 +355,7 @@ TEST(OrdersOrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
             std::string want;
             for (const auto& o : overlays)
                 if (o.line == j) want = o.text;
-            EXPECT_EQ(cp866::toUtf8(FormOverlayLine(order, j)), cp866::toUtf8(want)) << "line " << j;
+            EXPECT_EQ(core::cp866::toUtf8(FormOverlayLine(order, j)), core::cp866::toUtf8(want)) << "line " << j;
         }
     }
 }
@@ -361,16 +363,16 @@ TEST(OrdersOrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
 TEST(OrdersOrderPrintJob, BytesOfOneCopyWithTheDefaults) {
     // ESC @, ESC c 2, ESC M, ESC l 6; working quality sends no NLQ.
     const std::string setUp("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
-    EXPECT_EQ(OrderPrintBytes(orderA(), PrintSettings{}), expectedCopy(setUp, overlaysA()));
+    EXPECT_EQ(OrderPrintBytes(orderA(), print::PrintSettings{}), expectedCopy(setUp, overlaysA()));
 }
 
 TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
-    PrintSettings s;
+    print::PrintSettings s;
     s.copies = 2;
-    s.quality = kQualityReport;
+    s.quality = print::kQualityReport;
     s.indent = 0;
     s.topMargin = 7;
-    s.modes = kModeFrames | kModeSlashedZero;  // the slashed zero sends nothing here
+    s.modes = print::kModeFrames | print::kModeSlashedZero;  // the slashed zero sends nothing here
     const std::string setUp("\x1B\x40\x1B\x63\x07\x1B\x4D\x1B\x6C\x00\x1B\x78\x31", 13);
     std::string once = expectedCopy(setUp, overlaysB());
     EXPECT_EQ(OrderPrintBytes(orderB(), s), once + once);
@@ -407,29 +409,29 @@ TEST(OrdersOrderPrintJob, TheModesChangeTheTextOfTheFormNeverTheCommands) {
         std::function<uint8_t(uint8_t)> map;
     };
     const Case cases[] = {
-        {kQualityWorking, 0, blanksForLines},
-        {kQualityWorking, kModeFrames | kModeCapitals, capitals},
-        {kQualityReport, kModeCapitals, [&](uint8_t c) { return capitals(blanksForLines(c)); }},
-        {kQualityFast, kModeFrames, ascii},
-        {kQualityFast, 0, blanksForLines},  // no frames: no ASCII frames either
+        {print::kQualityWorking, 0, blanksForLines},
+        {print::kQualityWorking, print::kModeFrames | print::kModeCapitals, capitals},
+        {print::kQualityReport, print::kModeCapitals, [&](uint8_t c) { return capitals(blanksForLines(c)); }},
+        {print::kQualityFast, print::kModeFrames, ascii},
+        {print::kQualityFast, 0, blanksForLines},  // no frames: no ASCII frames either
     };
     for (const Case& c : cases) {
-        PrintSettings s;
+        print::PrintSettings s;
         s.quality = c.quality;
         s.modes = c.modes;
         s.indent = 0xC4;     // a parameter that is also a box character: sent as it is
         s.topMargin = 0xA0;  // and one that is also the letter "а"
         std::string setUp("\x1B\x40\x1B\x63\xA0\x1B\x4D\x1B\x6C\xC4", 10);
-        if (c.quality == kQualityReport) setUp += "\x1B\x78\x31";
+        if (c.quality == print::kQualityReport) setUp += "\x1B\x78\x31";
         std::string text = expectedCopy("", overlaysB());
         for (char& ch : text) ch = static_cast<char>(c.map(static_cast<uint8_t>(ch)));
         const std::string got = OrderPrintBytes(orderB(), s);
         EXPECT_EQ(got, setUp + text) << c.quality << " " << c.modes;
-        EXPECT_NE(got, OrderPrintBytes(orderB(), PrintSettings{})) << "the modes printed as the defaults";
+        EXPECT_NE(got, OrderPrintBytes(orderB(), print::PrintSettings{})) << "the modes printed as the defaults";
     }
     // Capitals: the payer's name and the words of the amount; ё and Latin letters stay.
-    PrintSettings caps;
-    caps.modes = kModeFrames | kModeCapitals;
+    print::PrintSettings caps;
+    caps.modes = print::kModeFrames | print::kModeCapitals;
     PaymentOrder o = orderB();
     o.payer.name = "ёлка Tree"_cp;
     const std::string got = OrderPrintBytes(o, caps);
@@ -440,7 +442,7 @@ TEST(OrdersOrderPrintJob, TheModesChangeTheTextOfTheFormNeverTheCommands) {
 }
 
 TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
-    auto steps = OrderPrintSteps(orderA(), PrintSettings{});
+    auto steps = OrderPrintSteps(orderA(), print::PrintSettings{});
     ASSERT_GE(steps.size(), 4u);
     // The set-up commands are sent one by one: a refused one does not take the next with it.
     EXPECT_EQ(steps[0].bytes, std::string("\x1B\x40"));
@@ -459,7 +461,7 @@ TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
 }
 
 TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
-    PrintSettings s;
+    print::PrintSettings s;
     s.copies = 2;
     s.modes = 0;
     const PaymentOrder a = orderA(), b = orderB();
@@ -467,7 +469,7 @@ TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
     // The progress runs over all six forms: a third after the first order's two copies.
     OrderPrintJob job({b, a, b}, s);
     std::vector<int> progress;
-    for (PrintStep step; job.next(step);)
+    for (print::PrintStep step; job.next(step);)
         if (step.progress >= 0) progress.push_back(step.progress);
     ASSERT_EQ(progress.size(), 6u * kFormLines);
     EXPECT_EQ(progress[2 * kFormLines - 1], 33);
@@ -479,20 +481,20 @@ TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
 }
 
 TEST(OrdersOrderPrintJob, NoCopiesPrintNothing) {
-    PrintSettings s;
+    print::PrintSettings s;
     s.copies = 0;
     EXPECT_TRUE(OrderPrintSteps(orderA(), s).empty());
     EXPECT_EQ(OrderPrintBytes(orderA(), s), "");
 }
 
 TEST(OrdersOrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses) {
-    PrintXlatTable table{};
-    PrintSettings s;
-    s.quality = kQualityFast;
+    print::PrintXlatTable table{};
+    print::PrintSettings s;
+    s.quality = print::kQualityFast;
     OrderPrintJob job(orderA(), s, &table);
-    PrintStep step;
+    print::PrintStep step;
     ASSERT_TRUE(job.next(step));
-    EXPECT_EQ(PrintXlatChar(table, 0xC5), '+');  // ASCII frames for the fast quality
+    EXPECT_EQ(print::PrintXlatChar(table, 0xC5), '+');  // ASCII frames for the fast quality
 
     int accepted = 0;
     EXPECT_FALSE(WriteOrderPrintJob(orderA(), s, [&](std::string_view) { return ++accepted < 3; }));
@@ -500,3 +502,5 @@ TEST(OrdersOrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses
 }
 
 }  // namespace
+
+}  // namespace orders

@@ -5,6 +5,8 @@
 #include "payorders/data/printform.h"
 #include "payorders/data/todayform.h"
 
+namespace orders {
+
 namespace {
 const std::string kEmphasisOn = "\x1B" "E";
 const std::string kEmphasisOff = "\x1B" "F";
@@ -34,39 +36,39 @@ OrderForm DefaultOrderForm(const OrderList& list) {
     return list.needsRequisitesBlock() ? OrderForm::Today : OrderForm::Form1993;
 }
 
-OrderPrintJob::OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat, OrderForm form)
+OrderPrintJob::OrderPrintJob(PaymentOrder order, const print::PrintSettings& settings, print::PrintXlatTable* xlat, OrderForm form)
     : OrderPrintJob(std::vector<PaymentOrder>{std::move(order)}, settings, xlat, form) {}
 
-OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat,
+OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings, print::PrintXlatTable* xlat,
                              OrderForm form)
     : orders_(std::move(orders)), settings_(settings), xlat_(xlat), form_(form) {}
 
 void OrderPrintJob::queueCopy() {
     auto command = [&](std::string bytes) { pending_.push_back({std::move(bytes), -1}); };
     const std::size_t first = pending_.size();
-    for (auto& c : OrderJobSetupBeforeXlat(settings_)) command(std::move(c));
-    BuildJobXlat(table_, settings_);
+    for (auto& c : print::OrderJobSetupBeforeXlat(settings_)) command(std::move(c));
+    print::BuildJobXlat(table_, settings_);
     if (xlat_) *xlat_ = table_;
     pending_[first].beginsCopy = true;
-    for (auto& c : OrderJobSetupAfterXlat(settings_)) command(std::move(c));
+    for (auto& c : print::OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
     const PaymentOrder& order = orders_[order_];
     const int lines = formLines(form_);
     const long long total = static_cast<long long>(orders_.size()) * settings_.copies * lines;
     const long long before = (static_cast<long long>(order_) * settings_.copies + copy_) * lines;
     for (int j = 1; j <= lines; ++j) {
-        command(PrintXlatText(table_, formLine(form_, order, j)));
+        command(print::PrintXlatText(table_, formLine(form_, order, j)));
         command(kEmphasisOn);
         if (std::string overlay = overlayLine(form_, order, j); !overlay.empty())
-            command(PrintXlatText(table_, overlay));
+            command(print::PrintXlatText(table_, overlay));
         command(kEmphasisOff);
         pending_.push_back({kLineEnd, static_cast<int>((before + j) * 100 / total)});
     }
-    command(printcmd::FormFeed());
+    command(print::printcmd::FormFeed());
     pending_.back().endsCopy = true;
 }
 
-bool OrderPrintJob::next(PrintStep& step) {
+bool OrderPrintJob::next(print::PrintStep& step) {
     if (pending_.empty()) {
         if (copy_ >= settings_.copies) {
             copy_ = 0;
@@ -81,30 +83,32 @@ bool OrderPrintJob::next(PrintStep& step) {
     return true;
 }
 
-std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings, OrderForm form) {
-    std::vector<PrintStep> steps;
+std::vector<print::PrintStep> OrderPrintSteps(const PaymentOrder& order, const print::PrintSettings& settings, OrderForm form) {
+    std::vector<print::PrintStep> steps;
     OrderPrintJob job(order, settings, nullptr, form);
-    PrintStep s;
+    print::PrintStep s;
     while (job.next(s)) steps.push_back(std::move(s));
     return steps;
 }
 
-bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings, const ByteSink& sink) {
+bool WriteOrderPrintJob(const PaymentOrder& order, const print::PrintSettings& settings, const print::ByteSink& sink) {
     OrderPrintJob job(order, settings);
-    PrintStep s;
+    print::PrintStep s;
     while (job.next(s))
         if (!sink(s.bytes)) return false;
     return true;
 }
 
-std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings, OrderForm form) {
+std::string OrderPrintBytes(const PaymentOrder& order, const print::PrintSettings& settings, OrderForm form) {
     return OrderPrintBytes(std::vector<PaymentOrder>{order}, settings, form);
 }
 
-std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings, OrderForm form) {
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const print::PrintSettings& settings, OrderForm form) {
     std::string out;
     OrderPrintJob job(orders, settings, nullptr, form);
-    PrintStep s;
+    print::PrintStep s;
     while (job.next(s)) out += s.bytes;
     return out;
 }
+
+}  // namespace orders

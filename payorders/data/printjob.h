@@ -26,6 +26,8 @@
 #include "payorders/data/paymentorder.h"
 #include "payorders/data/printform.h"
 
+namespace orders {
+
 // "1993" or "today", as paytool and the environment variable PAYORDERS_FORM name the forms.
 bool ParseOrderForm(std::string_view text, OrderForm& form);
 // The form a print from the list starts with: PAYORDERS_FORM when it names one (the settings
@@ -40,34 +42,36 @@ public:
     // after another, each with its copies, exactly as that many single jobs would; the progress
     // runs over the whole job. When `xlat` is given (the desk's own table) it is given the table
     // of every copy as well.
-    OrderPrintJob(PaymentOrder order, const PrintSettings& settings, PrintXlatTable* xlat = nullptr,
+    OrderPrintJob(PaymentOrder order, const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr,
                   OrderForm form = OrderForm::Form1993);
-    OrderPrintJob(std::vector<PaymentOrder> orders, const PrintSettings& settings, PrintXlatTable* xlat = nullptr,
+    OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr,
                   OrderForm form = OrderForm::Form1993);
 
     // The next step; false when the job is over.
-    bool next(PrintStep& step);
+    bool next(print::PrintStep& step);
 
 private:
     void queueCopy();
 
     std::vector<PaymentOrder> orders_;
-    PrintSettings settings_;
-    PrintXlatTable* xlat_;
+    print::PrintSettings settings_;
+    print::PrintXlatTable* xlat_;
     OrderForm form_;
-    PrintXlatTable table_{};
+    print::PrintXlatTable table_{};
     std::size_t order_ = 0;
     int copy_ = 0;
-    std::deque<PrintStep> pending_;
+    std::deque<print::PrintStep> pending_;
 };
 
-std::vector<PrintStep> OrderPrintSteps(const PaymentOrder& order, const PrintSettings& settings,
+std::vector<print::PrintStep> OrderPrintSteps(const PaymentOrder& order, const print::PrintSettings& settings,
                                        OrderForm form = OrderForm::Form1993);
 
 // The whole job into a sink; false as soon as the sink refuses a string.
-bool WriteOrderPrintJob(const PaymentOrder& order, const PrintSettings& settings, const ByteSink& sink);
-std::string OrderPrintBytes(const PaymentOrder& order, const PrintSettings& settings,
+bool WriteOrderPrintJob(const PaymentOrder& order, const print::PrintSettings& settings, const print::ByteSink& sink);
+std::string OrderPrintBytes(const PaymentOrder& order, const print::PrintSettings& settings,
                             OrderForm form = OrderForm::Form1993);
 // The job of several orders, in the order given.
-std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const PrintSettings& settings,
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const print::PrintSettings& settings,
                             OrderForm form = OrderForm::Form1993);
+
+}  // namespace orders

@@ -5,6 +5,8 @@
 
 #include "core/cp866.h"
 
+namespace orders {
+
 namespace {
 
 constexpr CountryProfile kProfiles[] = {
@@ -99,3 +101,5 @@ bool KnownPaymentKind(std::string_view kind) {
         if (k == kind) return true;
     return false;
 }
+
+}  // namespace orders

@@ -20,6 +20,8 @@
 
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 enum class Country : uint8_t { Kyrgyzstan, Russia };
 
 struct CountryProfile {
@@ -66,3 +68,5 @@ std::string PartyInn(const PartyRequisites& party);
 
 // The kinds of payment a bank takes (ВидПлатежа), cp866; an empty kind is none given.
 bool KnownPaymentKind(std::string_view kind);
+
+}  // namespace orders

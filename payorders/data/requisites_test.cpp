@@ -5,16 +5,18 @@
 #include "core/cp866.h"
 #include "payorders/data/ordercheck.h"
 
+namespace orders {
+
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 // A Kyrgyz order with every requisite, as a bank takes it.
 PaymentOrder kyrgyzOrder() {
     PaymentOrder o;
     o.number = 4;
-    o.amount = Real6::saturate(1500);
-    o.date = MakeDate(4, 1, 2027);
+    o.amount = core::Real6::saturate(1500);
+    o.date = core::MakeDate(4, 1, 2027);
     o.payer.account = "1240020001234567";
     o.payer.bankId = "124001";
     o.payer.inn = "02301199910123";
@@ -124,7 +126,7 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
         EXPECT_EQ(f->rule, OrderRule::TooLongForForm1993) << c.what;
         // What the editor refuses comes first, on either form.
         PaymentOrder noAmount = o;
-        noAmount.amount = Real6::saturate(0);
+        noAmount.amount = core::Real6::saturate(0);
         EXPECT_EQ(CheckOrderForForm(noAmount, OrderForm::Form1993)->field, OrderField::Amount);
     }
     PaymentOrder fine = kyrgyzOrder(), wide = kyrgyzOrder();
@@ -166,3 +168,5 @@ TEST(CountryProfiles, OldFieldsHoldWhatFits) {
 }
 
 }  // namespace
+
+}  // namespace orders

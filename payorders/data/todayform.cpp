@@ -7,6 +7,8 @@
 #include "payorders/data/printform.h"
 #include "payorders/data/requisites.h"
 
+namespace orders {
+
 namespace {
 
 constexpr std::array<std::string_view, kTodayFormLines> kTemplate = {
@@ -126,13 +128,13 @@ std::string TodayFormOverlayLine(const PaymentOrder& o, int line) {
     switch (line) {
         case 2:
             return std::move(out.at(26, o.number > 0 ? std::to_string(o.number) : std::string())
-                                 .at(40, NumericDate(o.date))
+                                 .at(40, core::NumericDate(o.date))
                                  .at(67, o.paymentKind))
                 .str();
         case 23:
-            return std::move(wrapped(out, AmountInWords(o.amount), 1, words).at(kAmountColumn, MoneyText(o.amount, 16)))
+            return std::move(wrapped(out, core::AmountInWords(o.amount), 1, words).at(kAmountColumn, MoneyText(o.amount, 16)))
                 .str();
-        case 24: return std::move(wrapped(out, AmountInWords(o.amount), 2, words)).str();
+        case 24: return std::move(wrapped(out, core::AmountInWords(o.amount), 2, words)).str();
         case 27: case 28: case 29: case 30: case 31: case 32:
             return std::move(out.at(kTextColumn, PurposeLine(o.purpose, line - 26, 54))).str();
         case 35:
@@ -142,3 +144,5 @@ std::string TodayFormOverlayLine(const PaymentOrder& o, int line) {
         default: return {};
     }
 }
+
+}  // namespace orders

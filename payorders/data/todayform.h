@@ -15,6 +15,8 @@
 
 #include "payorders/data/paymentorder.h"
 
+namespace orders {
+
 inline constexpr int kTodayFormLines = 41;
 inline constexpr int kTodayFormWidth = 84;
 
@@ -22,3 +24,5 @@ inline constexpr int kTodayFormWidth = 84;
 std::string_view TodayFormTemplate(int line);
 // The order's data for form line 1-41; empty for lines with no boxes.
 std::string TodayFormOverlayLine(const PaymentOrder& order, int line);
+
+}  // namespace orders

@@ -7,9 +7,11 @@
 #include "core/cp866.h"
 #include "payorders/data/printjob.h"
 
+namespace orders {
+
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 // An order with every box of the form filled in: a name over three lines, a bank with its town
 // over two, a КПП and correspondent accounts (which a Kyrgyz bank does not ask for, but the form
@@ -17,8 +19,8 @@ std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
 PaymentOrder fullOrder() {
     PaymentOrder o;
     o.number = 117;
-    o.date = MakeDate(4, 1, 2027);
-    o.amount = Real6::saturate(1878878.88L);
+    o.date = core::MakeDate(4, 1, 2027);
+    o.amount = core::Real6::saturate(1878878.88L);
     o.paymentKind = cp("срочно");
     o.paymentCode = "11120100";
     o.priority = 3;
@@ -51,7 +53,7 @@ std::string printedForm(const PaymentOrder& o) {
         if (overlay.size() > line.size()) line.resize(overlay.size(), ' ');
         for (std::size_t i = 0; i < overlay.size(); ++i)
             if (overlay[i] != ' ') line[i] = line[i] == ' ' ? overlay[i] : '#';
-        all += cp866::toUtf8(line) + "\n";
+        all += core::cp866::toUtf8(line) + "\n";
     }
     return all;
 }
@@ -117,7 +119,7 @@ TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
     o.payer.bankCode = 127001;
     o.number = 0;
     o.priority = 0;
-    o.date = MakeDate(31, 12, 999);
+    o.date = core::MakeDate(31, 12, 999);
     const std::string form = printedForm(o);
     EXPECT_NE(form.find("│ ИНН 20418          КПП            │"), std::string::npos) << form;
     EXPECT_NE(form.find("│ Счет N° 127004518                 │"), std::string::npos) << form;
@@ -125,14 +127,14 @@ TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
     EXPECT_NE(form.find("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N°            от 31.12.0999"), std::string::npos) << form;
     EXPECT_NE(form.find("│ 11120100                      │                  │"), std::string::npos) << form;
     // The largest amount and its longest words stay in their boxes.
-    o.amount = Real6::saturate(9999999.99L);
+    o.amount = core::Real6::saturate(9999999.99L);
     EXPECT_EQ(printedForm(o).find('#'), std::string::npos);
 }
 
 // The job: per copy the desk's set-up, then every line of the form as the template, ESC "E",
 // the overlay, ESC "F" and CR LF, then the form feed; the progress over its 41 lines.
 TEST(TodayForm, TheJobSendsTheFormLineByLine) {
-    PrintSettings two;
+    print::PrintSettings two;
     two.copies = 2;
     const PaymentOrder o = fullOrder();
     std::string copy("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
@@ -142,7 +144,7 @@ TEST(TodayForm, TheJobSendsTheFormLineByLine) {
     EXPECT_EQ(OrderPrintBytes(o, two, OrderForm::Today), copy + copy);
     EXPECT_NE(OrderPrintBytes(o, two, OrderForm::Form1993), copy + copy);
     std::vector<int> progress;
-    for (const PrintStep& s : OrderPrintSteps(o, two, OrderForm::Today))
+    for (const print::PrintStep& s : OrderPrintSteps(o, two, OrderForm::Today))
         if (s.progress >= 0) progress.push_back(s.progress);
     ASSERT_EQ(progress.size(), 2u * kTodayFormLines);
     EXPECT_EQ(progress[kTodayFormLines - 1], 50);
@@ -179,3 +181,5 @@ TEST(TodayForm, TheFormAListStartsWith) {
 }
 
 }  // namespace
+
+}  // namespace orders

@@ -11,19 +11,19 @@
 
 namespace orders {
 
-int32_t NumberValue(const NumberLine& line) {
+int32_t NumberValue(const desk::NumberLine& line) {
     const std::string s = line.storedText();
     if (s.empty()) return 0;
-    const IntConversion c = ValInt(s);
+    const core::IntConversion c = core::ValInt(s);
     return c.code == 0 ? c.value : 0;
 }
 
-bool NumberFits(const NumberLine& line) {
+bool NumberFits(const desk::NumberLine& line) {
     const std::string s = line.storedText();
-    return s.empty() || ValInt(s).code == 0;
+    return s.empty() || core::ValInt(s).code == 0;
 }
 
-void SetNumberValue(NumberLine& line, int32_t v) {
+void SetNumberValue(desk::NumberLine& line, int32_t v) {
     // 0 is what an empty field was stored as: it comes back empty, as it was left.
     line.setStoredText(v == 0 ? std::string() : std::to_string(v));
     line.selectAll((line.state & ui::sfSelected) != 0);
@@ -34,14 +34,14 @@ void SetNumberValue(NumberLine& line, int32_t v) {
 long double AmountField::amount() const {
     const std::string s = storedText();
     if (s.empty()) return 0;
-    const RealConversion c = ValReal(s);
+    const core::RealConversion c = core::ValReal(s);
     return c.code == 0 ? c.value : 0;
 }
 
 AmountField::Problem AmountField::problem() const {
     const std::string s = storedText();
     if (s.empty()) return Problem::None;
-    const RealConversion c = ValReal(s);
+    const core::RealConversion c = core::ValReal(s);
     if (c.code != 0) return Problem::NotANumber;
     // Zeros after the second decimal change nothing; any other digit there is no tyiyn.
     const std::size_t point = s.find('.');
@@ -53,24 +53,24 @@ AmountField::Problem AmountField::problem() const {
     return Problem::None;
 }
 
-Real6 AmountField::storedAmount() const {
+core::Real6 AmountField::storedAmount() const {
     const long double a = amount();
-    if (const std::optional<int64_t> t = AmountTyiyn(a)) return TyiynAmount(*t);
-    return Real6::saturate(a);  // far beyond any order: the check refuses it as too large
+    if (const std::optional<int64_t> t = core::AmountTyiyn(a)) return core::TyiynAmount(*t);
+    return core::Real6::saturate(a);  // far beyond any order: the check refuses it as too large
 }
 
-void AmountField::setAmount(const Real6& a) {
-    setStoredText(FormatFixed(a.value(), 12, 2));
+void AmountField::setAmount(const core::Real6& a) {
+    setStoredText(core::FormatFixed(a.value(), 12, 2));
     selectAll((state & ui::sfSelected) != 0);
 }
 
 void AmountField::getData(void* rec) const { storedAmount().toBytes(static_cast<uint8_t*>(rec)); }
 
-void AmountField::setData(const void* rec) { setAmount(Real6::fromBytes(static_cast<const uint8_t*>(rec))); }
+void AmountField::setData(const void* rec) { setAmount(core::Real6::fromBytes(static_cast<const uint8_t*>(rec))); }
 
 void AmountField::handleEvent(ui::Event& e) {
     const long double before = amount();
-    NumberLine::handleEvent(e);
+    desk::NumberLine::handleEvent(e);
     if (e.what == ui::evNothing && amount() != before && owner)
         ui::message(owner, ui::evBroadcast, cmAmountChanged, this);
 }
@@ -85,8 +85,8 @@ AmountWordsField::AmountWordsField(const ui::Rect& bounds) : InputLine(bounds, 2
 void AmountWordsField::handleEvent(ui::Event& e) {
     if (e.what == ui::evBroadcast && e.message.command == cmAmountChanged && e.message.infoPtr) {
         const auto* field = static_cast<const AmountField*>(e.message.infoPtr);
-        std::string words = AmountInWords(field->storedAmount());
-        if (!words.empty()) words[0] = UpCaseRus(words[0]);
+        std::string words = core::AmountInWords(field->storedAmount());
+        if (!words.empty()) words[0] = core::UpCaseRus(words[0]);
         setText(words);
         selectAll(false);  // the words are read from their start
         clearEvent(e);

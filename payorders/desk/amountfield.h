@@ -15,16 +15,16 @@ namespace orders {
 
 // A number line's value as a signed 32-bit whole number: 0 when it is empty or not a whole
 // number that fits.
-int32_t NumberValue(const NumberLine& line);
+int32_t NumberValue(const desk::NumberLine& line);
 // Whether the line's text can be stored as a signed 32-bit whole number as it stands: empty
 // (stored as 0) or such a number. A number too long for the field or with a comma cannot.
-bool NumberFits(const NumberLine& line);
+bool NumberFits(const desk::NumberLine& line);
 // Shows a whole number without leading blanks; 0, what an empty field is stored as, as empty.
-void SetNumberValue(NumberLine& line, int32_t v);
+void SetNumberValue(desk::NumberLine& line, int32_t v);
 
-class AmountField : public NumberLine {
+class AmountField : public desk::NumberLine {
 public:
-    explicit AmountField(const ui::Rect& bounds) : NumberLine(bounds, 20) {}
+    explicit AmountField(const ui::Rect& bounds) : desk::NumberLine(bounds, 20) {}
 
     // What keeps the text from being read as an amount of som and tyiyn. Whether the amount
     // itself may be an order's (above zero, within the form) is the order's check.
@@ -38,9 +38,9 @@ public:
     // The amount typed: 0 when the text is not a number.
     long double amount() const;
     // The amount as stored: rounded once to the tyiyn, the figure the form and the words show.
-    Real6 storedAmount() const;
+    core::Real6 storedAmount() const;
     // Shows an amount with two decimals, right-aligned in 12.
-    void setAmount(const Real6& amount);
+    void setAmount(const core::Real6& amount);
 
     std::size_t dataSize() const override { return 6; }
     void getData(void* rec) const override;

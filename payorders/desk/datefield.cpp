@@ -23,20 +23,20 @@ DateField::DateField(const Rect& bounds) : Group(bounds) {
     insert(month_);
     year_ = new InputLine(Rect(16, 0, 22, 1), 4);
     insert(year_);
-    setDate(PackedDate{});
+    setDate(core::PackedDate{});
 }
 
-PackedDate DateField::date() const {
-    PackedDate d = shown_;
-    ParseDate(day_->text() + "\\" + month_->text() + "\\" + year_->text(), d);
+core::PackedDate DateField::date() const {
+    core::PackedDate d = shown_;
+    orders::ParseDate(day_->text() + "\\" + month_->text() + "\\" + year_->text(), d);
     return d;
 }
 
-void DateField::setDate(PackedDate d) {
-    NormalizeDate(d);
+void DateField::setDate(core::PackedDate d) {
+    core::NormalizeDate(d);
     shown_ = d;
     day_->setText(std::to_string(d.day + 1));
-    month_->setText(MonthNames[d.month % 12]);
+    month_->setText(core::MonthNames[d.month % 12]);
     year_->setText(std::to_string(d.year));
     for (InputLine* p : {day_, month_, year_}) p->selectAll(true);
 }
@@ -58,20 +58,20 @@ std::optional<DateField::Problem> DateField::problem() const {
     const std::optional<int> year = number(year_->text());
     if (!year) return Problem{year_, std::string("\x03В поле ~Дата~ год - цифрами."_cp)};
     // The date as typed, not run on into the next month.
-    PackedDate typed;
+    core::PackedDate typed;
     typed.day = static_cast<uint8_t>(std::clamp(*day, 0, 100) - 1);
     typed.month = static_cast<uint8_t>(shown_.month % 12);
     typed.year = static_cast<uint16_t>(*year);
-    if (const std::optional<OrderFault> f = CheckDate(typed)) {
-        const bool yearWrong = *year < kFirstOrderYear || *year > kLastOrderYear;
-        return Problem{yearWrong ? year_ : day_, OrderFaultText(*f)};
+    if (const std::optional<orders::OrderFault> f = orders::CheckDate(typed)) {
+        const bool yearWrong = *year < orders::kFirstOrderYear || *year > orders::kLastOrderYear;
+        return Problem{yearWrong ? year_ : day_, desk::OrderFaultText(*f)};
     }
     return std::nullopt;
 }
 
 void DateField::getData(void* rec) const { date().store(static_cast<uint8_t*>(rec)); }
 
-void DateField::setData(const void* rec) { setDate(PackedDate::load(static_cast<const uint8_t*>(rec))); }
+void DateField::setData(const void* rec) { setDate(core::PackedDate::load(static_cast<const uint8_t*>(rec))); }
 
 void DateField::handleEvent(Event& e) {
     if (e.what == evKeyDown) {
@@ -89,7 +89,7 @@ void DateField::handleEvent(Event& e) {
         if (current() == month_) {
             const uint8_t ch = e.key.charCode();
             if (key == term::kb::Space || key == term::kb::Up || key == term::kb::Down) {
-                PackedDate d = date();
+                core::PackedDate d = date();
                 d.month = key == term::kb::Down ? static_cast<uint8_t>((d.month + 11) % 12)
                                                 : static_cast<uint8_t>((d.month + 1) % 12);
                 setDate(d);

@@ -20,9 +20,9 @@ public:
     explicit DateField(const ui::Rect& bounds);
 
     // The date the three parts spell; when they spell none, the date last set.
-    PackedDate date() const;
+    core::PackedDate date() const;
     // Normalises the date, shows it and selects the text of each part.
-    void setDate(PackedDate date);
+    void setDate(core::PackedDate date);
 
     std::size_t dataSize() const override { return 4; }
     void getData(void* rec) const override;
@@ -47,7 +47,7 @@ private:
     ui::InputLine* day_;
     ui::InputLine* month_;
     ui::InputLine* year_;
-    PackedDate shown_{};
+    core::PackedDate shown_{};
 };
 
 }  // namespace orders

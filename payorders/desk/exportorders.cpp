@@ -30,13 +30,13 @@ namespace {
 constexpr std::string_view kTitle = "Экспорт в банк"_cp;
 
 // What goes, in the dialog's words.
-std::string selectionText(const std::vector<PaymentOrder>& orders, bool marked) {
+std::string selectionText(const std::vector<orders::PaymentOrder>& orders, bool marked) {
     if (!marked) return "\x03Поручение N° "_cp.data() + std::to_string(orders.front().number);
     return "\x03Отмеченных поручений: "_cp.data() + std::to_string(orders.size());
 }
 
 // The encoding dialog; false when it was cancelled.
-bool askEncoding(const std::string& what, ExchangeEncoding& encoding) {
+bool askEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
     auto* d = new Dialog(Rect(0, 0, 40, 12), kTitle);
     d->options |= ofCentered;
     d->helpCtx = hcOrderExport;
@@ -47,9 +47,9 @@ bool askEncoding(const std::string& what, ExchangeEncoding& encoding) {
     d->insert(new Button(Rect(7, 9, 19, 11), texts::kButtonCaptions[texts::bcOK], cmOK, bfDefault));
     d->insert(new Button(Rect(21, 9, 33, 11), texts::kButtonCaptions[texts::bcCancel], cmCancel, bfNormal));
     choice->select();
-    uint16_t value = encoding == ExchangeEncoding::Dos ? 1 : 0;
+    uint16_t value = encoding == orders::ExchangeEncoding::Dos ? 1 : 0;
     if (application()->executeDialog(d, &value) != cmOK) return false;
-    encoding = value == 1 ? ExchangeEncoding::Dos : ExchangeEncoding::Windows;
+    encoding = value == 1 ? orders::ExchangeEncoding::Dos : orders::ExchangeEncoding::Windows;
     return true;
 }
 
@@ -66,21 +66,21 @@ std::string askFile() {
 
 }  // namespace
 
-ExchangeEncoding& DeskExportEncoding() {
-    static ExchangeEncoding encoding = ExchangeEncoding::Windows;
+orders::ExchangeEncoding& DeskExportEncoding() {
+    static orders::ExchangeEncoding encoding = orders::ExchangeEncoding::Windows;
     return encoding;
 }
 
 int ExportOrders(OrderListWindow& window) {
-    const OrderList* list = window.list();
-    const PaymentOrder* focused = window.focusedOrder();
+    const orders::OrderList* list = window.list();
+    const orders::PaymentOrder* focused = window.focusedOrder();
     if (!list || !focused) return 0;
     // Copies: what goes is what the list held when the command was given.
-    std::vector<PaymentOrder> orders = OrdersToExport(*list, true);
+    std::vector<orders::PaymentOrder> orders = orders::OrdersToExport(*list, true);
     const bool marked = !orders.empty();
     if (!marked) orders.push_back(*focused);
 
-    ExchangeEncoding encoding = DeskExportEncoding();
+    orders::ExchangeEncoding encoding = DeskExportEncoding();
     if (!askEncoding(selectionText(orders, marked), encoding)) return 0;
     DeskExportEncoding() = encoding;
     const std::string name = askFile();
@@ -89,20 +89,20 @@ int ExportOrders(OrderListWindow& window) {
 
     std::error_code ec;
     if (std::filesystem::equivalent(fsName, window.file().path(), ec)) {
-        messageBox(withName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp), mfError | mfCancelButton);
+        messageBox(orders::withName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp), mfError | mfCancelButton);
         return 0;
     }
     if (std::filesystem::exists(fsName, ec) &&
-        messageBox(withName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
+        messageBox(orders::withName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
         return 0;
 
-    ExchangeFault fault;
-    if (WriteExchangeFile(fsName, orders, ExchangeOptions{encoding, Now()}, fault) != IoStatus::Ok) {
-        messageBox(ExchangeWriteText(cp866::fromUtf8(fsName), fault), mfError | mfCancelButton);
+    orders::ExchangeFault fault;
+    if (orders::WriteExchangeFile(fsName, orders, orders::ExchangeOptions{encoding, core::Now()}, fault) != core::IoStatus::Ok) {
+        messageBox(desk::ExchangeWriteText(core::cp866::fromUtf8(fsName), fault), mfError | mfCancelButton);
         return 0;
     }
     messageBox("\x03Выгружено поручений: "_cp.data() + std::to_string(orders.size()) +
-                   withName("\r\x03в файл ~"_cp, name, "~."),
+                   orders::withName("\r\x03в файл ~"_cp, name, "~."),
                mfInformation | mfOKButton);
     return static_cast<int>(orders.size());
 }

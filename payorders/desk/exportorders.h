@@ -11,11 +11,10 @@
 
 #include <cstdint>
 
-// The exchange file's encoding (payorders/data/bankexchange.h).
-enum class ExchangeEncoding : uint8_t;
-
 namespace orders {
 
+// The exchange file's encoding (payorders/data/bankexchange.h).
+enum class ExchangeEncoding : uint8_t;
 class OrderListWindow;
 
 // The encoding the dialog offers first: the one chosen last in this run.

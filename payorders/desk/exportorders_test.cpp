@@ -24,11 +24,11 @@ std::string bytesOf(const std::filesystem::path& p) {
 }
 
 struct ExportTest : DeskFixture {
-    ExportTest() { DeskExportEncoding() = ExchangeEncoding::Windows; }
+    ExportTest() { DeskExportEncoding() = orders::ExchangeEncoding::Windows; }
 
     // A list of three: 1 and 3 marked unless told otherwise.
     OrderListWindow* openList(bool marks = true) {
-        std::vector<PaymentOrder> orders = {BankReadyOrder(1, 1234.56, "Альфа"_cp.data()), BankReadyOrder(2, 20, "Бета"_cp.data()),
+        std::vector<orders::PaymentOrder> orders = {BankReadyOrder(1, 1234.56, "Альфа"_cp.data()), BankReadyOrder(2, 20, "Бета"_cp.data()),
                                             BankReadyOrder(3, 30, "Гамма"_cp.data())};
         orders[0].marked = orders[2].marked = marks;
         WriteList(path("L.PLA"), orders);
@@ -43,10 +43,10 @@ struct ExportTest : DeskFixture {
         };
     }
     std::string typedName(const std::string& name) const { return "\"" + path(name).string() + "\" Enter"; }
-    ExchangeFile readBack(const std::string& name) const {
-        ExchangeFile f;
-        ExchangeFault fault;
-        EXPECT_EQ(ReadExchangeFile(path(name).string(), f, fault), IoStatus::Ok) << static_cast<int>(fault.what);
+    orders::ExchangeFile readBack(const std::string& name) const {
+        orders::ExchangeFile f;
+        orders::ExchangeFault fault;
+        EXPECT_EQ(orders::ReadExchangeFile(path(name).string(), f, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         return f;
     }
 
@@ -67,8 +67,8 @@ TEST_F(ExportTest, TheMarkedOrdersGoOutAndTheListStaysAsItWas) {
     EXPECT_NE(result.find("Выгружено поручений: 2"), std::string::npos) << result;
     EXPECT_NE(result.find("BANK.TXT"), std::string::npos);
 
-    const ExchangeFile f = readBack("BANK.TXT");
-    EXPECT_EQ(f.encoding, ExchangeEncoding::Windows);
+    const orders::ExchangeFile f = readBack("BANK.TXT");
+    EXPECT_EQ(f.encoding, orders::ExchangeEncoding::Windows);
     ASSERT_EQ(f.orders.size(), 2u);
     EXPECT_EQ(f.orders[0].number, 1);
     EXPECT_EQ(f.orders[1].number, 3);
@@ -90,12 +90,12 @@ TEST_F(ExportTest, WithNoneMarkedTheFocusedOrderGoesInTheEncodingChosen) {
     EXPECT_NE(dialog.find("Поручение N° 2"), std::string::npos);
     EXPECT_NE(result.find("Выгружено поручений: 1"), std::string::npos);
     // A name typed without an extension takes the dialog's.
-    const ExchangeFile f = readBack("ONE.TXT");
-    EXPECT_EQ(f.encoding, ExchangeEncoding::Dos);
+    const orders::ExchangeFile f = readBack("ONE.TXT");
+    EXPECT_EQ(f.encoding, orders::ExchangeEncoding::Dos);
     ASSERT_EQ(f.orders.size(), 1u);
     EXPECT_EQ(f.orders[0].number, 2);
     // The next export offers the encoding chosen last.
-    EXPECT_EQ(DeskExportEncoding(), ExchangeEncoding::Dos);
+    EXPECT_EQ(DeskExportEncoding(), orders::ExchangeEncoding::Dos);
 }
 
 TEST_F(ExportTest, CancellingEitherDialogWritesNothing) {
@@ -110,7 +110,7 @@ TEST_F(ExportTest, CancellingEitherDialogWritesNothing) {
 }
 
 TEST_F(ExportTest, AnOrderTheFileCannotCarryIsRefusedByNameAndNothingIsWritten) {
-    PaymentOrder o = BankReadyOrder(7, 10, "Альфа"_cp.data());
+    orders::PaymentOrder o = BankReadyOrder(7, 10, "Альфа"_cp.data());
     o.purpose = "Итого √2"_cp;
     WriteList(path("L.PLA"), {o});
     open("L.PLA");

@@ -53,7 +53,7 @@ TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNex
     EXPECT_EQ(slurp(path("A.PLA")), before);
     ASSERT_TRUE(std::filesystem::exists(path("A.PLA.save")));
     EXPECT_FALSE(std::filesystem::exists(path("B.PLA.save")));
-    auto copy = parseOrderFile(slurp(path("A.PLA.save")));
+    auto copy = orders::parseOrderFile(slurp(path("A.PLA.save")));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->size(), 1u);
 
@@ -73,7 +73,7 @@ TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNex
     EXPECT_TRUE(again->list()->modified());
     keys("F2");
     EXPECT_FALSE(std::filesystem::exists(path("A.PLA.save")));
-    EXPECT_EQ(parseOrderFile(slurp(path("A.PLA")))->size(), 1u);
+    EXPECT_EQ(orders::parseOrderFile(slurp(path("A.PLA")))->size(), 1u);
 }
 
 TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges) {
@@ -84,7 +84,7 @@ TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges
     w->list()->remove(0);
     w->updateCommands();
     {
-        ScopedSaveFault noMemory(SaveFault::Write, 0, ENOMEM);
+        core::ScopedSaveFault noMemory(core::SaveFault::Write, 0, ENOMEM);
         driver.then([&] {
             EXPECT_TRUE(shows("Недостаточно памяти для")) << backend.text();
             EXPECT_FALSE(shows("Ошибка при записи файла"));
@@ -105,7 +105,7 @@ TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheBu
     const std::string before = slurp(path("RO.PLA"));
     ::chmod(path("RO.PLA").c_str(), 0444);
     ::chmod(dir.c_str(), 0755);
-    RunAsNobody([&] {
+    core::RunAsNobody([&] {
         OrderListWindow* w = open("RO.PLA");
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(shows("(только чтение) /")) << backend.text();
@@ -137,8 +137,8 @@ TEST_F(FileSafetyTest, ASecondDeskOnAFileAnotherDeskWritesIsToldAndOpensItReadOn
     pid_t other = ::fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
-        OrderFile f;
-        OrderFileUi quiet;
+        orders::OrderFile f;
+        orders::OrderFileUi quiet;
         if (!f.open(path("A.PLA").string(), quiet)) ::_exit(1);
         [[maybe_unused]] ssize_t w = ::write(ready[1], "r", 1);
         for (;;) ::pause();

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     if (start.exitCode >= 0) return start.exitCode;
     desk::ApplyDeskSettings(desk::LoadDeskSettings("payorders", std::cerr), start);
     auto backend = desk::OpenDeskTerminal("payorders", start, std::cerr);
-    if (!backend) return program::kExitFailure;
+    if (!backend) return core::program::kExitFailure;
     {
         orders::OrderDeskApp app(*backend);
         // A hang-up from here on leaves the changed lists in their rescue copies.
@@ -45,5 +45,5 @@ int main(int argc, char** argv) {
         for (const auto& name : start.names) app.openList(name);
         app.run();
     }
-    return program::kExitOk;
+    return core::program::kExitOk;
 }

@@ -18,7 +18,7 @@ namespace orders {
 using namespace ui;
 
 OrderDeskApp::OrderDeskApp(term::Backend& backend)
-    : DeskApplication(backend, {.programDir = ProgramDirectory(),
+    : DeskApplication(backend, {.programDir = desk::ProgramDirectory(),
                                 .cmCalendar = cmCalendar,
                                 .cmCalculator = cmCalculator,
                                 .hcDesk = hcOrdersDesk}) {

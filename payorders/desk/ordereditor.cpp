@@ -32,8 +32,8 @@ constexpr uint8_t kDegree = 0xF8;  // the "°" of "N°"
 
 Rect at(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + ay, o.x + bx, o.y + by); }
 
-::NumberLine* numberLine(Group& d, const Rect& r) {
-    auto* p = new ::NumberLine(r, 20);
+::desk::NumberLine* numberLine(Group& d, const Rect& r) {
+    auto* p = new ::desk::NumberLine(r, 20);
     d.insert(p);
     return p;
 }
@@ -81,7 +81,7 @@ void loadText(InputLine& line, std::string_view text) {
 
 }  // namespace
 
-void RequisitesGroup::load(const PartyRequisites& p) {
+void RequisitesGroup::load(const orders::PartyRequisites& p) {
     SetNumberValue(*code, p.code);
     SetNumberValue(*bankCode, p.bankCode);
     SetNumberValue(*accountNo, p.accountNo);
@@ -91,7 +91,7 @@ void RequisitesGroup::load(const PartyRequisites& p) {
     loadText(*city, p.city);
 }
 
-void RequisitesGroup::read(PartyRequisites& p) const {
+void RequisitesGroup::read(orders::PartyRequisites& p) const {
     p.code = NumberValue(*code);
     p.bankCode = NumberValue(*bankCode);
     p.accountNo = NumberValue(*accountNo);
@@ -101,9 +101,9 @@ void RequisitesGroup::read(PartyRequisites& p) const {
     p.city = city->text();
 }
 
-::NumberLine* RequisitesGroup::tooLong(std::string* fieldName) const {
+::desk::NumberLine* RequisitesGroup::tooLong(std::string* fieldName) const {
     const bool payerSide = side == Side::Payer;
-    const std::pair<::NumberLine*, std::string_view> fields[] = {
+    const std::pair<::desk::NumberLine*, std::string_view> fields[] = {
         {code, payerSide ? "Код плательщика"_cp : "Код получателя"_cp},
         {accountNo, payerSide ? "N° счета плательщика"_cp : "N° счета получателя"_cp},
         {secondNo, "Второй N° получателя"_cp},
@@ -122,8 +122,8 @@ void RequisitesGroup::read(PartyRequisites& p) const {
 namespace {
 
 // A digit field of the page: at most 20 characters, O read as 0 as in every number field.
-::NumberLine* digitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
-    auto* line = new ::NumberLine(Rect(x, y, x + width, y + 1), maxLen);
+::desk::NumberLine* digitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
+    auto* line = new ::desk::NumberLine(Rect(x, y, x + width, y + 1), maxLen);
     d.insert(line);
     const int w = static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'))) + 1;
     d.insert(new Label(Rect(x - w, y, x, y + 1), text, line));
@@ -135,7 +135,7 @@ namespace {
 RequisitesPage::RequisitesPage() : Dialog(Rect(0, 0, 74, 15), "Реквизиты"_cp) {
     options |= ofCentered;
     helpCtx = hcOrderEditor;
-    const CountryProfile& c = ActiveProfile();
+    const orders::CountryProfile& c = orders::ActiveProfile();
     int y = 1;
     for (auto [party, title] : {std::pair{&payer, "Плательщик"_cp}, std::pair{&recipient, "Получатель"_cp}}) {
         insert(new StaticText(Rect(1, y, 30, y + 1), title));
@@ -158,7 +158,7 @@ RequisitesPage::RequisitesPage() : Dialog(Rect(0, 0, 74, 15), "Реквизит�
     payer.account->select();
 }
 
-void RequisitesPage::load(const PaymentOrder& o) {
+void RequisitesPage::load(const orders::PaymentOrder& o) {
     for (auto [line, p] : {std::pair{&payer, &o.payer}, std::pair{&recipient, &o.recipient}}) {
         line->account->setStoredText(p->account);
         line->bankId->setStoredText(p->bankId);
@@ -171,7 +171,7 @@ void RequisitesPage::load(const PaymentOrder& o) {
     paymentKind->setText(o.paymentKind);
 }
 
-void RequisitesPage::read(PaymentOrder& o) const {
+void RequisitesPage::read(orders::PaymentOrder& o) const {
     for (auto [line, p] : {std::pair{&payer, &o.payer}, std::pair{&recipient, &o.recipient}}) {
         p->account = line->account->storedText();
         p->bankId = line->bankId->storedText();
@@ -187,31 +187,31 @@ void RequisitesPage::read(PaymentOrder& o) const {
     while (!o.paymentKind.empty() && o.paymentKind.back() == ' ') o.paymentKind.pop_back();
 }
 
-View* RequisitesPage::fieldOf(OrderField f) const {
+View* RequisitesPage::fieldOf(orders::OrderField f) const {
     switch (f) {
-        case OrderField::PayerAccount: return payer.account;
-        case OrderField::PayerBankId: return payer.bankId;
-        case OrderField::PayerInn: return payer.inn;
-        case OrderField::PayerKpp: return payer.kpp;
-        case OrderField::PayerCorrAccount: return payer.corrAccount;
-        case OrderField::RecipientAccount: return recipient.account;
-        case OrderField::RecipientBankId: return recipient.bankId;
-        case OrderField::RecipientInn: return recipient.inn;
-        case OrderField::RecipientKpp: return recipient.kpp;
-        case OrderField::RecipientCorrAccount: return recipient.corrAccount;
-        case OrderField::PaymentCode: return paymentCode;
-        case OrderField::Priority: return priority;
-        case OrderField::PaymentKind: return paymentKind;
+        case orders::OrderField::PayerAccount: return payer.account;
+        case orders::OrderField::PayerBankId: return payer.bankId;
+        case orders::OrderField::PayerInn: return payer.inn;
+        case orders::OrderField::PayerKpp: return payer.kpp;
+        case orders::OrderField::PayerCorrAccount: return payer.corrAccount;
+        case orders::OrderField::RecipientAccount: return recipient.account;
+        case orders::OrderField::RecipientBankId: return recipient.bankId;
+        case orders::OrderField::RecipientInn: return recipient.inn;
+        case orders::OrderField::RecipientKpp: return recipient.kpp;
+        case orders::OrderField::RecipientCorrAccount: return recipient.corrAccount;
+        case orders::OrderField::PaymentCode: return paymentCode;
+        case orders::OrderField::Priority: return priority;
+        case orders::OrderField::PaymentKind: return paymentKind;
         default: return nullptr;
     }
 }
 
 bool RequisitesPage::valid(uint16_t command) {
     if (command == cmOK && (state & sfModal)) {
-        PaymentOrder o;
+        orders::PaymentOrder o;
         read(o);
-        if (const std::optional<OrderFault> f = CheckRequisites(o, ActiveProfile())) {
-            messageBox(OrderFaultText(*f), mfError | mfOKButton);
+        if (const std::optional<orders::OrderFault> f = orders::CheckRequisites(o, orders::ActiveProfile())) {
+            messageBox(desk::OrderFaultText(*f), mfError | mfOKButton);
             if (View* field = fieldOf(f->field)) field->focus();
             return false;
         }
@@ -263,14 +263,14 @@ OrderEditor::~OrderEditor() {
     delete recipient;
 }
 
-void OrderEditor::load(const PaymentOrder& o) {
+void OrderEditor::load(const orders::PaymentOrder& o) {
     setTitle(std::string("N° "_cp) + std::to_string(o.number));
     amount->setAmount(o.amount);
     date->setDate(o.date);
     payer->load(o.payer);
     recipient->load(o.recipient);
     purpose->setText(o.purpose);
-    requisites_ = PaymentOrder{};
+    requisites_ = orders::PaymentOrder{};
     requisites_.payer = o.payer;
     requisites_.recipient = o.recipient;
     requisites_.paymentCode = o.paymentCode;
@@ -280,7 +280,7 @@ void OrderEditor::load(const PaymentOrder& o) {
     drawView();
 }
 
-void OrderEditor::editRequisites(std::optional<OrderField> focus) {
+void OrderEditor::editRequisites(std::optional<orders::OrderField> focus) {
     auto* page = static_cast<RequisitesPage*>(application()->validView(new RequisitesPage));
     if (!page) return;
     page->load(requisites_);
@@ -290,13 +290,13 @@ void OrderEditor::editRequisites(std::optional<OrderField> focus) {
         page->read(requisites_);
         // The first page's codes hold what of today's requisites fits, for old readers.
         for (RequisitesGroup* g : {payer, recipient}) {
-            PartyRequisites p;
+            orders::PartyRequisites p;
             g->read(p);
-            const PartyRequisites& today = g == payer ? requisites_.payer : requisites_.recipient;
+            const orders::PartyRequisites& today = g == payer ? requisites_.payer : requisites_.recipient;
             p.account = today.account;
             p.bankId = today.bankId;
             p.inn = today.inn;
-            FitShortNumbers(p);
+            orders::FitShortNumbers(p);
             SetNumberValue(*g->code, p.code);
             SetNumberValue(*g->bankCode, p.bankCode);
             SetNumberValue(*g->accountNo, p.accountNo);
@@ -306,7 +306,7 @@ void OrderEditor::editRequisites(std::optional<OrderField> focus) {
     delete page;
 }
 
-void OrderEditor::read(PaymentOrder& o) const {
+void OrderEditor::read(orders::PaymentOrder& o) const {
     o.number = titleNumber();
     o.amount = amount->storedAmount();
     o.date = date->date();
@@ -325,16 +325,16 @@ void OrderEditor::read(PaymentOrder& o) const {
     o.paymentKind = requisites_.paymentKind;
 }
 
-void OrderEditor::setDate(PackedDate d) { date->setDate(d); }
+void OrderEditor::setDate(core::PackedDate d) { date->setDate(d); }
 
-void OrderEditor::setAmount(const Real6& a) { amount->setAmount(a); }
+void OrderEditor::setAmount(const core::Real6& a) { amount->setAmount(a); }
 
 void OrderEditor::amountChanged() { message(this, evBroadcast, cmAmountChanged, amount); }
 
 int32_t OrderEditor::titleNumber() const {
     const std::size_t p = title_.find(static_cast<char>(kDegree));
     if (p == std::string::npos || p + 2 > title_.size()) return 0;
-    const IntConversion c = ValInt(std::string_view(title_).substr(p + 2));
+    const core::IntConversion c = core::ValInt(std::string_view(title_).substr(p + 2));
     return c.code == 0 ? c.value : 0;
 }
 
@@ -346,20 +346,20 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
         case AmountField::Problem::TooManyDecimals:
             return FieldError{amount, std::string("\x03В поле ~Сумма~ - не больше двух знаков\r\x03после запятой: сом и тыйыны."_cp)};
     }
-    if (const std::optional<OrderFault> f = CheckAmount(amount->storedAmount())) return FieldError{amount, OrderFaultText(*f)};
+    if (const std::optional<orders::OrderFault> f = orders::CheckAmount(amount->storedAmount())) return FieldError{amount, desk::OrderFaultText(*f)};
     if (const std::optional<DateField::Problem> p = date->problem()) return FieldError{p->part, p->text};
     for (const RequisitesGroup* group : {payer, recipient}) {
         std::string name;
-        if (::NumberLine* line = group->tooLong(&name))
+        if (::desk::NumberLine* line = group->tooLong(&name))
             return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
     }
-    if (const std::optional<OrderFault> f = CheckPurpose(purpose->text())) return FieldError{purpose, OrderFaultText(*f)};
-    if (const std::optional<OrderFault> f = CheckRequisites(requisites_, ActiveProfile())) {
+    if (const std::optional<orders::OrderFault> f = orders::CheckPurpose(purpose->text())) return FieldError{purpose, desk::OrderFaultText(*f)};
+    if (const std::optional<orders::OrderFault> f = orders::CheckRequisites(requisites_, orders::ActiveProfile())) {
         View* button = firstThat([](View* v) {
             auto* b = dynamic_cast<Button*>(v);
             return b && b->command == cmOrderRequisites;
         });
-        return FieldError{button, OrderFaultText(*f), f->field};
+        return FieldError{button, desk::OrderFaultText(*f), f->field};
     }
     return std::nullopt;
 }
@@ -380,7 +380,7 @@ std::string OrderEditor::fieldTexts() const {
             add(line ? line->text() : std::string_view());
     }
     add(purpose->text());
-    for (const PartyRequisites* p : {&requisites_.payer, &requisites_.recipient})
+    for (const orders::PartyRequisites* p : {&requisites_.payer, &requisites_.recipient})
         for (const std::string* t : {&p->account, &p->bankId, &p->inn, &p->kpp, &p->corrAccount}) add(*t);
     add(requisites_.paymentCode);
     add(std::to_string(requisites_.priority));
@@ -441,8 +441,8 @@ void OrderEditor::handleEvent(Event& e) {
     }
     // While the purpose is typed, the status line tells as soon as it no longer fits the form.
     if (typingPurpose) {
-        if (const std::optional<OrderFault> f = CheckPurpose(purpose->text()))
-            ShowStatusNotice(noticeText(OrderFaultText(*f)));
+        if (const std::optional<orders::OrderFault> f = orders::CheckPurpose(purpose->text()))
+            ShowStatusNotice(noticeText(desk::OrderFaultText(*f)));
     }
     if (e.what != evKeyDown) return;
     switch (e.key.keyCode) {

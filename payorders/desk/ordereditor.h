@@ -16,7 +16,8 @@
 #include "payorders/data/paymentorder.h"
 #include "platform/views/dialog.h"
 
-class NumberLine;
+namespace desk { class NumberLine; }
+
 
 namespace ui {
 class InputLine;
@@ -39,19 +40,19 @@ public:
     enum class Side { Payer, Recipient };
     RequisitesGroup(ui::Group& dialog, ui::Point origin, Side side);
 
-    void load(const PartyRequisites& party);
+    void load(const orders::PartyRequisites& party);
     // The payer's second number is not edited and keeps its value.
-    void read(PartyRequisites& party) const;
+    void read(orders::PartyRequisites& party) const;
     // The first number field, in Tab order, whose text is no whole number the record can hold,
     // and the field's name in the messages ("Код плательщика"); null when all of them fit.
-    ::NumberLine* tooLong(std::string* name) const;
+    ::desk::NumberLine* tooLong(std::string* name) const;
 
     Side side;
     ui::Memo* name = nullptr;
-    ::NumberLine* code = nullptr;
-    ::NumberLine* accountNo = nullptr;
-    ::NumberLine* secondNo = nullptr;  // recipient only
-    ::NumberLine* bankCode = nullptr;
+    ::desk::NumberLine* code = nullptr;
+    ::desk::NumberLine* accountNo = nullptr;
+    ::desk::NumberLine* secondNo = nullptr;  // recipient only
+    ::desk::NumberLine* bankCode = nullptr;
     ui::InputLine* bank = nullptr;
     ui::InputLine* city = nullptr;
 };
@@ -63,24 +64,24 @@ public:
 class RequisitesPage : public ui::Dialog {
 public:
     RequisitesPage();
-    void load(const PaymentOrder& order);
+    void load(const orders::PaymentOrder& order);
     // Today's requisites into `order`; the rest of it stays.
-    void read(PaymentOrder& order) const;
+    void read(orders::PaymentOrder& order) const;
     using ui::Dialog::read;  // the stream reader stays visible beside it
     // The field of a fault, for the cursor.
-    ui::View* fieldOf(OrderField field) const;
+    ui::View* fieldOf(orders::OrderField field) const;
     bool valid(uint16_t command) override;
 
     struct Party {
-        ::NumberLine* account = nullptr;
-        ::NumberLine* bankId = nullptr;
-        ::NumberLine* inn = nullptr;
-        ::NumberLine* kpp = nullptr;
-        ::NumberLine* corrAccount = nullptr;
+        ::desk::NumberLine* account = nullptr;
+        ::desk::NumberLine* bankId = nullptr;
+        ::desk::NumberLine* inn = nullptr;
+        ::desk::NumberLine* kpp = nullptr;
+        ::desk::NumberLine* corrAccount = nullptr;
     };
     Party payer, recipient;
-    ::NumberLine* paymentCode = nullptr;
-    ::NumberLine* priority = nullptr;
+    ::desk::NumberLine* paymentCode = nullptr;
+    ::desk::NumberLine* priority = nullptr;
     ui::InputLine* paymentKind = nullptr;
 };
 
@@ -94,14 +95,14 @@ public:
     ~OrderEditor() override;
 
     // Shows an order: the title becomes "N° " and its number.
-    void load(const PaymentOrder& order);
+    void load(const orders::PaymentOrder& order);
     // The order as the dialog holds it; the number comes from the title, the payer's second
     // number and the mark stay as they are in `order`.
-    void read(PaymentOrder& order) const;
+    void read(orders::PaymentOrder& order) const;
     using ui::Dialog::read;  // the stream reader stays visible beside it
 
-    void setDate(PackedDate date);
-    void setAmount(const Real6& amount);
+    void setDate(core::PackedDate date);
+    void setAmount(const core::Real6& amount);
     // Shows the words of the amount now in the field.
     void amountChanged();
 
@@ -113,16 +114,16 @@ public:
     struct FieldError {
         ui::View* field;
         std::string text;
-        std::optional<OrderField> requisite = std::nullopt;  // a field of the second page
+        std::optional<orders::OrderField> requisite = std::nullopt;  // a field of the second page
     };
     std::optional<FieldError> fieldError() const;
 
     // Runs the second page on today's requisites; kept when it ends with "&Назад". `focus`, when
     // given, is the field the cursor starts in. The short codes of the first page then hold
     // what of the new ones fits.
-    void editRequisites(std::optional<OrderField> focus = std::nullopt);
+    void editRequisites(std::optional<orders::OrderField> focus = std::nullopt);
     // Today's requisites as the editor holds them (the rest of the order is not kept here).
-    const PaymentOrder& requisites() const { return requisites_; }
+    const orders::PaymentOrder& requisites() const { return requisites_; }
 
     void handleEvent(ui::Event& e) override;
     // "&Готово" is refused while a field cannot be stored as typed: the message names the
@@ -146,7 +147,7 @@ private:
     // Every field's text, one after another: typed changes show in it, whatever they mean.
     std::string fieldTexts() const;
     std::string startTexts_;
-    PaymentOrder requisites_;  // today's requisites only
+    orders::PaymentOrder requisites_;  // today's requisites only
 };
 
 }  // namespace orders

@@ -17,22 +17,22 @@ namespace orders::testing {
 namespace {
 
 struct EditorTest : DeskFixture {
-    OrderEditor* editor(const PaymentOrder& o) {
+    OrderEditor* editor(const orders::PaymentOrder& o) {
         auto* ed = new OrderEditor("Редактирование"_cp, 0);
         app.insertWindow(ed);
         ed->load(o);
         driver.runUntilIdle();
         return ed;
     }
-    PaymentOrder read(OrderEditor* ed) {
-        PaymentOrder o;
+    orders::PaymentOrder read(OrderEditor* ed) {
+        orders::PaymentOrder o;
         ed->read(o);
         return o;
     }
 };
 
 TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
-    PaymentOrder o = SampleOrder(17, 1000.00, "ООО \"Альфа\"\r\nфилиал"_cp.data());
+    orders::PaymentOrder o = SampleOrder(17, 1000.00, "ООО \"Альфа\"\r\nфилиал"_cp.data());
     o.payer = {20418, 77, 101, 127004518, o.payer.name, "Банк"_cp.data(), "Бишкек"_cp.data(), {}, {}, {}, {}, {}};
     o.recipient = {10327, 1279000, 127001, 127900012, "Получатель"_cp.data(), {}, "Ош"_cp.data(), {}, {}, {}, {}, {}};
     o.purpose = "Первая строка\r\nвторая"_cp;
@@ -43,14 +43,14 @@ TEST_F(EditorTest, LoadsAnOrderAndGivesItBackUnchanged) {
     EXPECT_EQ(ed->payer->bankCode->text(), "1O1");
     EXPECT_EQ(ed->recipient->secondNo->text(), "1279OOO");
     EXPECT_TRUE(shows("Одна тысяча сом"));
-    PaymentOrder back = read(ed);
+    orders::PaymentOrder back = read(ed);
     back.payer.secondNo = o.payer.secondNo;  // the editor has no field for it
     EXPECT_EQ(back, o);
     EXPECT_EQ(back.amount.value(), 1000.0L);
 }
 
 TEST_F(EditorTest, ABankNameLongerThanItsFieldShowsItsStart) {
-    PaymentOrder o = SampleOrder(2, 5);
+    orders::PaymentOrder o = SampleOrder(2, 5);
     o.recipient.bank = "Центральное казначейство Министерства финансов"_cp;
     o.payer.city = "Бишкек, Первомайский район, улица Киевская"_cp;
     editor(o);
@@ -59,14 +59,14 @@ TEST_F(EditorTest, ABankNameLongerThanItsFieldShowsItsStart) {
 }
 
 TEST_F(EditorTest, ThePayersSecondNumberIsKeptAndEmptyNumbersReadAsZero) {
-    PaymentOrder o = SampleOrder(3, 5);
+    orders::PaymentOrder o = SampleOrder(3, 5);
     o.payer.secondNo = 99;
     o.payer.code = 12;
     OrderEditor* ed = editor(o);
     EXPECT_EQ(ed->payer->secondNo, nullptr);
     ed->payer->code->setText("");
     ed->recipient->accountNo->setText("12 345");
-    PaymentOrder back;
+    orders::PaymentOrder back;
     back.payer.secondNo = 99;
     ed->read(back);
     EXPECT_EQ(back.payer.secondNo, 99);
@@ -123,7 +123,7 @@ TEST_F(EditorTest, ThePayersBankCodeStandsOnTheRowOfItsBankTheRecipientsOneLower
 }
 
 TEST_F(EditorTest, PageKeysJumpAndArrowsFollowTheTabOrderUnlessTheMemoUsesThem) {
-    PaymentOrder o = SampleOrder(1, 0);
+    orders::PaymentOrder o = SampleOrder(1, 0);
     o.purpose = "one\r\ntwo"_cp;
     OrderEditor* ed = editor(o);
     keys("PgDn");
@@ -144,8 +144,8 @@ TEST_F(EditorTest, PageKeysJumpAndArrowsFollowTheTabOrderUnlessTheMemoUsesThem) 
 }
 
 TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
-    PaymentOrder o = SampleOrder(1, 0);
-    o.date = MakeDate(10, 1, 1993);
+    orders::PaymentOrder o = SampleOrder(1, 0);
+    o.date = core::MakeDate(10, 1, 1993);
     OrderEditor* ed = editor(o);
     DateField* d = ed->date;
     d->focus();
@@ -153,25 +153,25 @@ TEST_F(EditorTest, TheMonthIsSteppedNotTypedAndTheDayRunsOn) {
     ASSERT_EQ(d->current(), d->monthInput());
     keys("Down");
     EXPECT_EQ(d->monthInput()->text(), "Декабрь"_cp);
-    EXPECT_EQ(d->date(), MakeDate(10, 12, 1993));
+    EXPECT_EQ(d->date(), core::MakeDate(10, 12, 1993));
     keys("\"Март\" \"x\"");
     EXPECT_EQ(d->monthInput()->text(), "Декабрь"_cp);
     keys("Space");
-    EXPECT_EQ(d->date(), MakeDate(10, 1, 1993));
+    EXPECT_EQ(d->date(), core::MakeDate(10, 1, 1993));
 
-    ed->setDate(MakeDate(31, 3, 1993));
+    ed->setDate(core::MakeDate(31, 3, 1993));
     keys("Up");
-    EXPECT_EQ(d->date(), MakeDate(1, 5, 1993));
+    EXPECT_EQ(d->date(), core::MakeDate(1, 5, 1993));
     EXPECT_EQ(d->dayInput()->text(), "1");
     EXPECT_EQ(d->monthInput()->text(), "Май"_cp);
     // The day part takes digits, and the date read back normalises them.
     keys("Shift+Tab \"35\"");
-    EXPECT_EQ(d->date(), MakeDate(4, 6, 1993));
-    EXPECT_EQ(read(ed).date, MakeDate(4, 6, 1993));
+    EXPECT_EQ(d->date(), core::MakeDate(4, 6, 1993));
+    EXPECT_EQ(read(ed).date, core::MakeDate(4, 6, 1993));
     // A day part left empty spells no date: the date last shown stays.
     keys("Backspace Backspace");
     EXPECT_EQ(d->dayInput()->text(), "");
-    EXPECT_EQ(read(ed).date, MakeDate(1, 5, 1993));
+    EXPECT_EQ(read(ed).date, core::MakeDate(1, 5, 1993));
 }
 
 // "&Готово" with a field that cannot be stored as typed, or an order the form and the bank
@@ -188,7 +188,7 @@ TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
     const Field day = [](OrderEditor* e) -> ui::View* { return e->date->dayInput(); };
     const Field year = [](OrderEditor* e) -> ui::View* { return e->date->yearInput(); };
     const Field purpose = [](OrderEditor* e) -> ui::View* { return e->purpose; };
-    auto number = [](RequisitesGroup* OrderEditor::*group, ::NumberLine* RequisitesGroup::*line) {
+    auto number = [](RequisitesGroup* OrderEditor::*group, ::desk::NumberLine* RequisitesGroup::*line) {
         return Field([=](OrderEditor* e) -> ui::View* { return (e->*group)->*line; });
     };
     const Field payerAccount = number(&OrderEditor::payer, &RequisitesGroup::accountNo);
@@ -276,7 +276,7 @@ TEST_F(EditorTest, TheDayIsCheckedAgainstItsMonthAndLeapYear) {
                                                 {29, 2023, false}, {28, 2023, true}};
     for (auto [dayTyped, yearTyped, accepted] : cases) {
         OrderEditor* ed = editor(SampleOrder(1, 10));
-        ed->setDate(MakeDate(1, 2, 2001));
+        ed->setDate(core::MakeDate(1, 2, 2001));
         ed->date->dayInput()->setText(std::to_string(dayTyped));
         ed->date->yearInput()->setText(std::to_string(yearTyped));
         EXPECT_EQ(ed->date->problem().has_value(), !accepted) << dayTyped << "." << yearTyped;
@@ -290,23 +290,23 @@ TEST_F(EditorTest, TheStoredAmountIsTheFigureShownAndSpelled) {
     OrderEditor* ed = editor(SampleOrder(1, 10));
     ed->amount->setText("1234,5");
     ed->amountChanged();
-    EXPECT_EQ(read(ed).amount.bytes(), Real6::saturate(1234.5L).bytes());
+    EXPECT_EQ(read(ed).amount.bytes(), core::Real6::saturate(1234.5L).bytes());
     // An order read from a file with an unrounded amount shows, spells and stores its figure.
     ed->load(SampleOrder(1, 0.125L));
     EXPECT_EQ(ed->amount->text(), "        O,13");
     EXPECT_EQ(ed->words->text(), "13 тыйына"_cp);
-    EXPECT_EQ(read(ed).amount.bytes(), Real6::saturate(0.13L).bytes());
+    EXPECT_EQ(read(ed).amount.bytes(), core::Real6::saturate(0.13L).bytes());
 }
 
 TEST_F(EditorTest, ThePurposeTellsOnTheStatusLineWhenItNoLongerFitsTheForm) {
-    PaymentOrder o = SampleOrder(1, 10);
+    orders::PaymentOrder o = SampleOrder(1, 10);
     o.purpose = std::string(53, 'x');
     OrderEditor* ed = editor(o);
     keys("PgDn End");
     keys("\"y\"");  // 54: it fits
     EXPECT_EQ(ui::StatusNotice(), "");
     keys("\"z\"");
-    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
+    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
     keys("Backspace");
     EXPECT_EQ(ui::StatusNotice(), "");
     EXPECT_EQ(ed->current(), ed->purpose);
@@ -320,12 +320,12 @@ TEST_F(EditorTest, PastedTypographyIsMappedAndWhatCp866LacksIsRefusedWithTheFiel
     EXPECT_EQ(ui::StatusNotice(), "");
     keys("\"€\"");
     EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
-    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()),
+    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()),
               "В поле ~Назначение платежа~ не записан знак, которого нет в кодовой странице 866.");
     ed->payer->bank->focus();
     keys("\"Bank ü\"");
     EXPECT_EQ(ed->payer->bank->text(), "Bank ");
-    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
+    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
 }
 
 TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
@@ -333,18 +333,18 @@ TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
     ed->recipient->bank->focus();
     keys("\"" + std::string(70, 'b') + "\"");
     EXPECT_EQ(ed->recipient->bank->text().size(), 64u);
-    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
+    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
     ed->payer->name->focus();
     keys("\"" + std::string(130, 'n') + "\"");
     EXPECT_EQ(ed->payer->name->text().size(), 128u);
-    EXPECT_EQ(cp866::toUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
+    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
     ed->purpose->focus();
     keys("\"x\"");  // any key takes the notice away
     EXPECT_EQ(ui::StatusNotice(), "");
 }
 
 TEST_F(EditorTest, AnEmptyNumberFieldComesBackEmpty) {
-    PaymentOrder o = SampleOrder(1, 10);
+    orders::PaymentOrder o = SampleOrder(1, 10);
     o.payer.code = 0;
     o.recipient.bankCode = 0;
     o.payer.accountNo = 101;
@@ -383,7 +383,7 @@ TEST_F(EditorTest, TheRequisitesPageTakesTodaysRequisitesAndChecksThem) {
     EXPECT_NE(seen.find("16 цифр"), std::string::npos) << seen;
     EXPECT_EQ(driver.stepsLeft(), 0u);
 
-    PaymentOrder o = read(ed);
+    orders::PaymentOrder o = read(ed);
     EXPECT_EQ(o.payer.account, "1270010127004518");  // the letter O read as 0
     EXPECT_EQ(o.payer.bankId, "127001");
     EXPECT_EQ(o.payer.inn, "01503199820418");
@@ -397,14 +397,14 @@ TEST_F(EditorTest, TheRequisitesPageTakesTodaysRequisitesAndChecksThem) {
     EXPECT_EQ(o.payer.bankCode, 127001);
     EXPECT_EQ(o.payer.accountNo, 0);
     EXPECT_EQ(o.payer.code, 0);
-    EXPECT_FALSE(CheckOrderForBank(o, ProfileFor(Country::Kyrgyzstan)));
+    EXPECT_FALSE(orders::CheckOrderForBank(o, orders::ProfileFor(orders::Country::Kyrgyzstan)));
     EXPECT_TRUE(ed->changed());
 
     // Loaded back, the page shows them again; Esc leaves them as they were.
     ed->load(o);
     driver.thenType("\"9\" Escape");
     ed->editRequisites();
-    PaymentOrder again = read(ed);
+    orders::PaymentOrder again = read(ed);
     EXPECT_EQ(again.payer.account, o.payer.account);
     EXPECT_EQ(again, o);
 }
@@ -412,7 +412,7 @@ TEST_F(EditorTest, TheRequisitesPageTakesTodaysRequisitesAndChecksThem) {
 // An order whose requisites break the profile (a file may hold such) is refused by "&Готово" and
 // the page opens on the field.
 TEST_F(EditorTest, DoneWithABadRequisiteOpensThePageOnIt) {
-    PaymentOrder o = SampleOrder(5, 10);
+    orders::PaymentOrder o = SampleOrder(5, 10);
     o.recipient.inn = "123";
     OrderEditor* ed = editor(o);
     std::string seen;

@@ -34,18 +34,18 @@ constexpr uint8_t kFrameLine = 0xCD;   // ═
 constexpr uint8_t kDragLine = 0xC4;    // ─
 
 // The column's text of an order.
-std::string columnText(const PaymentOrder& o, int column) {
+std::string columnText(const orders::PaymentOrder& o, int column) {
     switch (column) {
-        case 0: return FormatInt(o.number, 7);
-        case 1: return PadOrCut(DateText(o.date), 15);
+        case 0: return core::FormatInt(o.number, 7);
+        case 1: return orders::PadOrCut(orders::DateText(o.date), 15);
         case 2: {
             // The figure rule: a figure that does not fit shows in whole som, or as "#", never cut.
-            std::string figure = FormatFigure(o.amount.value(), OrderListView::kAmountWidth, 2);
+            std::string figure = core::FormatFigure(o.amount.value(), OrderListView::kAmountWidth, 2);
             std::replace(figure.begin(), figure.end(), '.', ',');
             return figure;
         }
-        case 3: return PadOrCut(o.payer.name, 20);
-        default: return PadOrCut(o.recipient.name, 20);
+        case 3: return orders::PadOrCut(o.payer.name, 20);
+        default: return orders::PadOrCut(o.recipient.name, 20);
     }
 }
 
@@ -65,16 +65,16 @@ uint16_t runEditor(OrderEditor* editor) { return application()->desktop->execVie
 
 }  // namespace
 
-OrderFileUi DeskFileUi() {
-    OrderFileUi ui;
-    ui.confirm = [](const OrderFileNotice& notice) {
-        switch (messageBox(OrderFileNoticeText(notice), mfConfirmation | mfYesNoCancel)) {
-            case cmYes: return Answer::Yes;
-            case cmNo: return Answer::No;
-            default: return Answer::Cancel;
+orders::OrderFileUi DeskFileUi() {
+    orders::OrderFileUi ui;
+    ui.confirm = [](const orders::OrderFileNotice& notice) {
+        switch (messageBox(desk::OrderFileNoticeText(notice), mfConfirmation | mfYesNoCancel)) {
+            case cmYes: return orders::Answer::Yes;
+            case cmNo: return orders::Answer::No;
+            default: return orders::Answer::Cancel;
         }
     };
-    ui.error = [](const OrderFileNotice& notice) { messageBox(OrderFileNoticeText(notice), mfError | mfCancelButton); };
+    ui.error = [](const orders::OrderFileNotice& notice) { messageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton); };
     ui.noMemory = [] {
         if (Application* app = application()) app->outOfMemory();
     };
@@ -83,14 +83,14 @@ OrderFileUi DeskFileUi() {
 
 // ---- OrderListView ----
 
-OrderListView::OrderListView(const Rect& bounds, ScrollBar* vBar, OrderList* l)
+OrderListView::OrderListView(const Rect& bounds, ScrollBar* vBar, orders::OrderList* l)
     : ListViewer(bounds, 1, nullptr, vBar), list(l) {
     setRange(list ? static_cast<int>(list->size()) : 0);
 }
 
 std::string OrderListView::rowText(int item) const {
     if (!list || item < 0 || item >= static_cast<int>(list->size())) return {};
-    const PaymentOrder& o = (*list)[static_cast<std::size_t>(item)];
+    const orders::PaymentOrder& o = (*list)[static_cast<std::size_t>(item)];
     std::string row(1, o.marked ? static_cast<char>(kMark) : ' ');
     for (int k = 0; k < kColumns; ++k) {
         const int column = (viewColumn + k) % kColumns;
@@ -176,7 +176,7 @@ void FrameLineText::setState(uint16_t f, bool enable) {
     if (f & sfDragging) drawView();
 }
 
-OrderIndicator::OrderIndicator(const Rect& bounds, const OrderList* list, const ListViewer* view)
+OrderIndicator::OrderIndicator(const Rect& bounds, const orders::OrderList* list, const ListViewer* view)
     : FrameLineText(bounds), list_(list), view_(view) {}
 
 std::string OrderIndicator::text() const {
@@ -194,7 +194,7 @@ std::string OrderIndicator::text() const {
     return s;
 }
 
-OrderTotals::OrderTotals(const Rect& bounds, const OrderList* list) : FrameLineText(bounds), list_(list) {
+OrderTotals::OrderTotals(const Rect& bounds, const orders::OrderList* list) : FrameLineText(bounds), list_(list) {
     growMode |= gfGrowHiX;
 }
 
@@ -205,8 +205,8 @@ OrderTotals::Sum OrderTotals::sum() const {
     // The sum of the figures each order shows, to the tyiyn: what the forms and the bank's
     // file add up to, not the rounded sum of unrounded amounts.
     for (std::size_t i = 0; i < list_->size(); ++i) {
-        const PaymentOrder& o = (*list_)[i];
-        const int64_t t = AmountTyiyn(o.amount).value_or(0);
+        const orders::PaymentOrder& o = (*list_)[i];
+        const int64_t t = core::AmountTyiyn(o.amount).value_or(0);
         ++all.count;
         all.tyiyn += t;
         if (o.marked) {
@@ -221,7 +221,7 @@ std::string OrderTotals::text() const {
     std::string s = line();
     const Sum t = sum();
     if (t.count == 0) return s;
-    const std::string money = TyiynFigure(t.tyiyn);
+    const std::string money = core::TyiynFigure(t.tyiyn);
     const std::string count = std::to_string(t.count) + ": " + money + " ";
     // The word goes first when the line is too short for it, then the whole text.
     const std::string word = t.marked ? std::string(1, static_cast<char>(kMark)) : std::string("Всего "_cp);
@@ -235,9 +235,9 @@ std::string OrderTotals::text() const {
 // ---- OrderListWindow ----
 
 OrderListWindow::OrderListWindow(const std::string& fileName)
-    : Dialog(Rect(0, 0, 40, 22), {}), file_(std::make_unique<OrderFile>()) {
+    : Dialog(Rect(0, 0, 40, 22), {}), file_(std::make_unique<orders::OrderFile>()) {
     file_->open(fileName, DeskFileUi());
-    setTitle(file_->readOnly() ? std::string(ReadOnlyMark()) + file_->displayName() : file_->displayName());
+    setTitle(file_->readOnly() ? std::string(desk::ReadOnlyMark()) + file_->displayName() : file_->displayName());
     options |= ofCentered | ofTileable;
     flags = wfMove | wfGrow | wfClose | wfZoom;
     // A window of the desktop keeps its place relative to it when the terminal changes size,
@@ -306,8 +306,8 @@ std::string OrderListWindow::getTitle(int maxSize) const {
     return head + t.substr(t.size() - (room - head.size()));
 }
 
-const PaymentOrder* OrderListWindow::focusedOrder() const {
-    const OrderList* l = file_->list();
+const orders::PaymentOrder* OrderListWindow::focusedOrder() const {
+    const orders::OrderList* l = file_->list();
     if (!l || l->empty() || !view_) return nullptr;
     const int i = std::clamp(view_->focused, 0, static_cast<int>(l->size()) - 1);
     return &(*l)[static_cast<std::size_t>(i)];
@@ -315,7 +315,7 @@ const PaymentOrder* OrderListWindow::focusedOrder() const {
 
 void OrderListWindow::updateCommands() {
     disableCommands(kListCommands);
-    const OrderList* l = file_ ? file_->list() : nullptr;
+    const orders::OrderList* l = file_ ? file_->list() : nullptr;
     if (!l || !(state & sfActive)) return;
     if (l->empty())
         enableCommand(cmNewOrder);
@@ -340,7 +340,7 @@ void OrderListWindow::setState(uint16_t f, bool enable) {
 bool OrderListWindow::valid(uint16_t command) {
     if (command == cmValid) {
         if (!file_->hasList()) {
-            messageBox(loadErrorText(file_->displayName()), mfError | mfCancelButton);
+            messageBox(desk::loadErrorText(file_->displayName()), mfError | mfCancelButton);
             return false;
         }
     } else if (command == cmClose || command == cmQuit) {
@@ -352,7 +352,7 @@ bool OrderListWindow::valid(uint16_t command) {
 void OrderListWindow::handleEvent(Event& e) {
     const bool wasModified = list() && list()->modified();
     Dialog::handleEvent(e);
-    OrderList* l = list();
+    orders::OrderList* l = list();
     if (!l) return;
     // A mark set or taken off in the list view changes the list: "&Записать" follows.
     if (l->modified() != wasModified) updateCommands();
@@ -391,8 +391,8 @@ void OrderListWindow::handleEvent(Event& e) {
 }
 
 void OrderListWindow::resort() {
-    OrderList* l = list();
-    const PaymentOrder* focusedNow = focusedOrder();
+    orders::OrderList* l = list();
+    const orders::PaymentOrder* focusedNow = focusedOrder();
     l->resortOrders(view_->viewColumn);
     for (std::size_t i = 0; i < l->size(); ++i)
         if (&(*l)[i] == focusedNow) view_->focusItemNum(static_cast<int>(i));
@@ -418,10 +418,10 @@ void OrderListWindow::findOrder() {
     delete dialog;
     if (result == cmCancel) return;
     lastSearch() = text;
-    const OrderQuery query(text);
+    const orders::OrderQuery query(text);
     if (query.empty()) return;
     const std::size_t from = static_cast<std::size_t>(std::max(view_->focused, 0));
-    if (const std::optional<std::size_t> found = FindOrder(*list(), query, from)) {
+    if (const std::optional<std::size_t> found = orders::FindOrder(*list(), query, from)) {
         view_->focusItemNum(static_cast<int>(*found));
         view_->drawView();
     } else {
@@ -435,7 +435,7 @@ void OrderListWindow::findOrder() {
 
 void OrderListWindow::acceptNew(OrderEditor* editor) {
     if (runEditor(editor) != cmCancel) {
-        PaymentOrder o;
+        orders::PaymentOrder o;
         editor->read(o);
         list()->acceptNew(std::move(o));
         list()->setModified(true);
@@ -447,18 +447,18 @@ void OrderListWindow::acceptNew(OrderEditor* editor) {
 void OrderListWindow::newOrder() {
     OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
     if (!editor) return;
-    editor->setDate(Today());
+    editor->setDate(core::Today());
     acceptNew(editor);
 }
 
 void OrderListWindow::duplicateOrder() {
     OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
     if (!editor) return;
-    PaymentOrder source = *focusedOrder();
+    orders::PaymentOrder source = *focusedOrder();
     source.number = list()->nextNumber();
     editor->load(source);
-    editor->setDate(Today());
-    editor->setAmount(Real6());
+    editor->setDate(core::Today());
+    editor->setAmount(core::Real6());
     editor->amountChanged();
     acceptNew(editor);
 }
@@ -469,7 +469,7 @@ void OrderListWindow::editOrder() {
     const std::size_t index = static_cast<std::size_t>(view_->focused);
     editor->load(*focusedOrder());
     if (runEditor(editor) != cmCancel) {
-        PaymentOrder o = (*list())[index];
+        orders::PaymentOrder o = (*list())[index];
         editor->read(o);
         list()->update(index, o);  // it keeps its place, whatever its sort key became
         view_->setRange(static_cast<int>(list()->size()));

@@ -25,7 +25,7 @@ class ScrollBar;
 namespace orders {
 
 // The message boxes in which an open list file asks and reports.
-OrderFileUi DeskFileUi();
+orders::OrderFileUi DeskFileUi();
 
 // The commands of the active list window: disabled while none is active.
 inline const std::initializer_list<uint16_t> kListCommands = {
@@ -38,9 +38,9 @@ public:
     // 999 999 999,99 fits, and the whole amount shows in a window of its first width.
     static constexpr int kAmountWidth = 12;
 
-    OrderListView(const ui::Rect& bounds, ui::ScrollBar* vBar, OrderList* list);
+    OrderListView(const ui::Rect& bounds, ui::ScrollBar* vBar, orders::OrderList* list);
 
-    OrderList* list;
+    orders::OrderList* list;
     uint8_t viewColumn = 0;
 
     // The row as built for drawing: "~" around the sorted column, "·" for line breaks.
@@ -73,11 +73,11 @@ protected:
 // The focused position, the count and the "*" of a changed list, on the bottom frame line.
 class OrderIndicator : public FrameLineText {
 public:
-    OrderIndicator(const ui::Rect& bounds, const OrderList* list, const ui::ListViewer* view);
+    OrderIndicator(const ui::Rect& bounds, const orders::OrderList* list, const ui::ListViewer* view);
     std::string text() const override;
 
 private:
-    const OrderList* list_;
+    const orders::OrderList* list_;
     const ui::ListViewer* view_;
 };
 
@@ -85,7 +85,7 @@ private:
 // bottom frame line after the indicator, right-aligned: " √2: 1500,00 ", " Всего 3: 1750,50 ".
 class OrderTotals : public FrameLineText {
 public:
-    OrderTotals(const ui::Rect& bounds, const OrderList* list);
+    OrderTotals(const ui::Rect& bounds, const orders::OrderList* list);
     std::string text() const override;
 
     struct Sum {
@@ -96,7 +96,7 @@ public:
     Sum sum() const;
 
 private:
-    const OrderList* list_;
+    const orders::OrderList* list_;
 };
 
 class OrderListWindow : public ui::Dialog {
@@ -106,14 +106,14 @@ public:
     explicit OrderListWindow(const std::string& fileName);
     ~OrderListWindow() override;
 
-    OrderFile& file() { return *file_; }
-    OrderList* list() { return file_->list(); }
+    orders::OrderFile& file() { return *file_; }
+    orders::OrderList* list() { return file_->list(); }
     OrderListView* listView() const { return view_; }
     OrderIndicator* indicator() const { return indicator_; }
     OrderTotals* totals() const { return totals_; }
 
     // The focused order, or null in an empty list.
-    const PaymentOrder* focusedOrder() const;
+    const orders::PaymentOrder* focusedOrder() const;
 
     // A path longer than the frame has room for loses its middle, not the file's own name.
     std::string getTitle(int maxSize) const override;
@@ -135,7 +135,7 @@ private:
     // Runs an editor, and on acceptance inserts its order as a new one.
     void acceptNew(class OrderEditor* editor);
 
-    std::unique_ptr<OrderFile> file_;
+    std::unique_ptr<orders::OrderFile> file_;
     OrderListView* view_ = nullptr;
     OrderIndicator* indicator_ = nullptr;
     OrderTotals* totals_ = nullptr;

@@ -37,7 +37,7 @@ struct ListWindowTest : DeskFixture {
 };
 
 TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
-    PaymentOrder o = SampleOrder(12, 1234.5, "ООО \"Ромашка\"\r\nфилиал"_cp.data());
+    orders::PaymentOrder o = SampleOrder(12, 1234.5, "ООО \"Ромашка\"\r\nфилиал"_cp.data());
     o.marked = true;
     o.recipient.name = "Банк"_cp;
     WriteList(path("R.PLA"), {o});
@@ -96,7 +96,7 @@ TEST_F(ListWindowTest, InsSortsByTheLeadingColumnAndKeepsTheFocusedOrder) {
     keys("Down");  // order 2, amount 100
     ASSERT_EQ(w->focusedOrder()->number, 2);
     keys("Right Right Ins");
-    EXPECT_EQ(w->list()->sortKey(), kSortByAmount);
+    EXPECT_EQ(w->list()->sortKey(), orders::kSortByAmount);
     EXPECT_EQ((*w->list())[0].number, 2);
     EXPECT_EQ(v->focused, 0);
     EXPECT_EQ(w->focusedOrder()->number, 2);
@@ -126,7 +126,7 @@ TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindo
     OrderListView* v = w->listView();
     keys("Right Right Down Ctrl+Enter");  // amount leading; the list takes the key for itself
     EXPECT_EQ(v->highlighted, 1);
-    EXPECT_EQ(w->list()->sortKey(), kSortByNumber);
+    EXPECT_EQ(w->list()->sortKey(), orders::kSortByNumber);
     EXPECT_FALSE(w->list()->modified());
     EXPECT_FALSE(w->focusedOrder()->marked);
     keys("Ctrl+Enter");  // again on the same row: the highlight goes
@@ -135,7 +135,7 @@ TEST_F(ListWindowTest, CtrlEnterHighlightsInTheListAndSortsWhenItReachesTheWindo
     keys("Tab");
     ASSERT_NE(w->current(), v);
     keys("Ctrl+Enter");
-    EXPECT_EQ(w->list()->sortKey(), kSortByAmount);
+    EXPECT_EQ(w->list()->sortKey(), orders::kSortByAmount);
     EXPECT_EQ(w->focusedOrder()->number, 2);
     EXPECT_TRUE(w->list()->modified());
 }
@@ -211,7 +211,7 @@ TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
     });
     EXPECT_TRUE(w->valid(ui::cmClose));
     EXPECT_NE(asked.find("Сохранить изменения"), std::string::npos) << asked;
-    auto saved = parseOrderFile([&] {
+    auto saved = orders::parseOrderFile([&] {
         std::ifstream in(path("L.PLA"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }());
@@ -227,7 +227,7 @@ TEST_F(ListWindowTest, TheAmountColumnNeverShowsAFigureCutShort) {
         {10000000000.0L, " 10000000000"},
         {1e15L, "############"},
     };
-    std::vector<PaymentOrder> orders;
+    std::vector<orders::PaymentOrder> orders;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         orders.push_back(SampleOrder(static_cast<int32_t>(i + 1), cases[i].first));
     WriteList(path("F.PLA"), orders);
@@ -259,21 +259,21 @@ TEST_F(ListWindowTest, AfterAResizeTheWindowKeepsItsPlaceRelativeToTheDesktop) {
 // An amount a file holds unrounded (335.265) is one figure everywhere: the row, the totals,
 // the form, the words and the bank's file, and the total is the sum of what the forms show.
 TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
-    std::vector<PaymentOrder> orders;
+    std::vector<orders::PaymentOrder> orders;
     for (int32_t n = 1; n <= 4; ++n) orders.push_back(BankReadyOrder(n, 335.265L, "Альфа"_cp.data()));
-    for (PaymentOrder& o : orders) o.marked = true;
+    for (orders::PaymentOrder& o : orders) o.marked = true;
     WriteList(path("U.PLA"), orders);
     OrderListWindow* w = open("U.PLA");
     ASSERT_NE(w, nullptr);
     std::string image;
-    ExchangeFault fault;
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*w->list(), true), {ExchangeEncoding::Dos, {}}, image, fault))
+    orders::ExchangeFault fault;
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*w->list(), true), {orders::ExchangeEncoding::Dos, {}}, image, fault))
         << static_cast<int>(fault.what);
     for (int i = 0; i < 4; ++i) {
-        const PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
+        const orders::PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
         EXPECT_NE(shownRow(w, i).find("335,27"), std::string::npos) << shownRow(w, i);
-        EXPECT_EQ(FormOverlayLine(o, 9).substr(76), "    335,27");
-        EXPECT_EQ(cp866::toUtf8(AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
+        EXPECT_EQ(orders::FormOverlayLine(o, 9).substr(76), "    335,27");
+        EXPECT_EQ(core::cp866::toUtf8(core::AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
     }
     EXPECT_EQ(std::count(image.begin(), image.end(), '\n'), std::count(image.begin(), image.end(), '\r'));
     std::size_t sums = 0;
@@ -307,7 +307,7 @@ TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) 
     auto [n, sum] = totals(marks);
     ASSERT_GT(n, 0u);
     EXPECT_EQ(shown(), " \xFB" + std::to_string(n) + ": " + TyiynText(sum) + " ");
-    EXPECT_TRUE(shows("═ √" + std::to_string(n) + ": " + cp866::toUtf8(TyiynText(sum)) + " ┘"));
+    EXPECT_TRUE(shows("═ √" + std::to_string(n) + ": " + core::cp866::toUtf8(TyiynText(sum)) + " ┘"));
 
     // Marked by the user: orders 2, 4 and 7 (the list is sorted by number).
     for (std::size_t i = 0; i < demo.size(); ++i) marks[i] = i == 1 || i == 3 || i == 6;
@@ -349,10 +349,10 @@ TEST_F(ListWindowTest, NewKeepsTheFocusedRowAndTheIndicatorShowsTheNewCountAndTh
     EXPECT_EQ(w->listView()->focused, 1);
     EXPECT_EQ(w->indicator()->text().substr(0, 12), "\xCD*\xCD\xCD 2 / 4 \xCD");
     // The new order has today's date, its number and the amount typed.
-    const PaymentOrder& added = (*w->list())[3];
+    const orders::PaymentOrder& added = (*w->list())[3];
     EXPECT_EQ(added.number, 4);
     EXPECT_EQ(added.amount.value(), 5);
-    EXPECT_EQ(added.date, MakeDate(15, 3, 1993));
+    EXPECT_EQ(added.date, core::MakeDate(15, 3, 1993));
     EXPECT_TRUE(View::commandEnabled(cmSaveFile));
 }
 
@@ -430,10 +430,10 @@ TEST_F(ListWindowTest, EditKeepsTheOrderInPlaceAndDuplicateTakesTheNextNumber) {
         auto* ed = dynamic_cast<OrderEditor*>(app.desktop->current());
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->title(), "N° 4"_cp);
-        PaymentOrder seen;
+        orders::PaymentOrder seen;
         ed->read(seen);
         EXPECT_EQ(seen.amount.value(), 0);
-        EXPECT_EQ(seen.date, MakeDate(15, 3, 1993));
+        EXPECT_EQ(seen.date, core::MakeDate(15, 3, 1993));
         EXPECT_EQ(seen.payer.name, "Альфа"_cp);
         backend.pushScript("\"7\" Enter");
     });
@@ -447,7 +447,7 @@ TEST_F(ListWindowTest, EditKeepsTheOrderInPlaceAndDuplicateTakesTheNextNumber) {
 
 TEST_F(ListWindowTest, ATooLongAccountIsRefusedAtDoneAndNothingIsStored) {
     OrderListWindow* w = openThree();
-    const PaymentOrder before = (*w->list())[0];
+    const orders::PaymentOrder before = (*w->list())[0];
     OrderEditor* ed = nullptr;
     std::string message;
     bool focusedAfter = false;

@@ -7,17 +7,17 @@
 
 namespace orders::testing {
 
-PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName) {
-    PaymentOrder o;
+orders::PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName) {
+    orders::PaymentOrder o;
     o.number = number;
-    o.amount = Real6::saturate(amount);
-    o.date = MakeDate(5, 3, 1993);
+    o.amount = core::Real6::saturate(amount);
+    o.date = core::MakeDate(5, 3, 1993);
     o.payer.name = std::move(payerName);
     return o;
 }
 
-PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName) {
-    PaymentOrder o = SampleOrder(number, amount, std::move(payerName));
+orders::PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName) {
+    orders::PaymentOrder o = SampleOrder(number, amount, std::move(payerName));
     o.payer.account = "1270010127004518";
     o.payer.bankId = "127001";
     o.payer.inn = "01503199820418";
@@ -27,17 +27,17 @@ PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string paye
     return o;
 }
 
-void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey,
+void WriteList(const std::filesystem::path& path, const std::vector<orders::PaymentOrder>& orders, uint8_t sortKey,
                int32_t nextNumber) {
-    OrderList list;
-    for (const PaymentOrder& o : orders) list.acceptNew(o);
+    orders::OrderList list;
+    for (const orders::PaymentOrder& o : orders) list.acceptNew(o);
     list.resortOrders(sortKey);
     if (nextNumber > 0) {
-        std::vector<std::unique_ptr<PaymentOrder>> copy;
-        for (std::size_t i = 0; i < list.size(); ++i) copy.push_back(std::make_unique<PaymentOrder>(list[i]));
+        std::vector<std::unique_ptr<orders::PaymentOrder>> copy;
+        for (std::size_t i = 0; i < list.size(); ++i) copy.push_back(std::make_unique<orders::PaymentOrder>(list[i]));
         list.restore(std::move(copy), list.capacity(), list.growth(), list.duplicates(), list.sortKey(), nextNumber);
     }
-    std::ofstream(path, std::ios::binary) << orderFileImage(list);
+    std::ofstream(path, std::ios::binary) << orders::orderFileImage(list);
 }
 
 namespace {
@@ -79,7 +79,7 @@ OrderListWindow* DeskFixture::openDemo() {
 }
 
 DeskFixture::DeskFixture()
-    : dir(freshDir()), clock(FixedClock(LocalDateTime{1993, 3, 15, 10, 30, 0, 0, 1})) {}
+    : dir(freshDir()), clock(core::FixedClock(core::LocalDateTime{1993, 3, 15, 10, 30, 0, 0, 1})) {}
 
 DeskFixture::~DeskFixture() {
     std::error_code ec;

@@ -18,12 +18,12 @@
 namespace orders::testing {
 
 // An order with the fields the tests look at; texts are cp866.
-PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName = {});
+orders::PaymentOrder SampleOrder(int32_t number, long double amount, std::string payerName = {});
 // The same with the requisites a bank of the Kyrgyz Republic wants, so that it may be exported.
-PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName = {});
+orders::PaymentOrder BankReadyOrder(int32_t number, long double amount, std::string payerName = {});
 
 // A list file written through the data library.
-void WriteList(const std::filesystem::path& path, const std::vector<PaymentOrder>& orders, uint8_t sortKey = 0,
+void WriteList(const std::filesystem::path& path, const std::vector<orders::PaymentOrder>& orders, uint8_t sortKey = 0,
                int32_t nextNumber = 0);
 
 // The demo list as its text source gives it: each order's number, amount in tyiyn and mark.
@@ -54,7 +54,7 @@ struct DeskFixture : ::testing::Test {
     std::filesystem::path path(const std::string& name) const { return dir / name; }
 
     std::filesystem::path dir;
-    ScopedClock clock;
+    core::ScopedClock clock;
     term::HeadlessBackend backend{80, 25};
     OrderDeskApp app{backend};
     ui::HeadlessDriver driver{app, backend};

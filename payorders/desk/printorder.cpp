@@ -22,59 +22,59 @@ namespace {
 
 // The print-mode dialog, then the progress window and the task that sends the job of the
 // orders (copies taken now: the list may change meanwhile) string by string.
-PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<PaymentOrder> orders) {
+desk::PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<orders::PaymentOrder> orders) {
     // An order the form cannot carry whole (no amount, more than its box holds, no day of an
     // order, a purpose beyond its lines) would print wrong: it is named, and nothing prints.
-    if (const std::optional<NumberedFault> fault = OrdersFault(orders)) {
-        messageBox(NumberedFaultText(*fault), mfError | mfOKButton);
+    if (const std::optional<orders::NumberedFault> fault = orders::OrdersFault(orders)) {
+        messageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
         return nullptr;
     }
-    PrintSettings& settings = DeskPrintSettings();
+    print::PrintSettings& settings = desk::DeskPrintSettings();
     // "Бланк": today's form, or the 1993 one with its short boxes; the list's own by default.
-    const OrderList* list = window.list();
-    PrintOption today{"&Бланк нынешний (иначе 1993 года)"_cp, list && DefaultOrderForm(*list) == OrderForm::Today};
-    auto formOf = [](bool todays) { return todays ? OrderForm::Today : OrderForm::Form1993; };
+    const orders::OrderList* list = window.list();
+    desk::PrintOption today{"&Бланк нынешний (иначе 1993 года)"_cp, list && orders::DefaultOrderForm(*list) == orders::OrderForm::Today};
+    auto formOf = [](bool todays) { return todays ? orders::OrderForm::Today : orders::OrderForm::Form1993; };
     // A form without a box for a requisite of an order is refused for it, named as above; the
     // preview too, which could be printed from its viewer.
-    auto refused = [&orders](OrderForm form) {
-        const std::optional<NumberedFault> fault = OrdersPrintFault(orders, form);
-        if (fault) messageBox(NumberedFaultText(*fault), mfError | mfOKButton);
+    auto refused = [&orders](orders::OrderForm form) {
+        const std::optional<orders::NumberedFault> fault = orders::OrdersPrintFault(orders, form);
+        if (fault) messageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
         return fault.has_value();
     };
     // "Просмотр" shows the forms as the settings in the dialog would print them.
-    auto preview = [&](const PrintSettings& shown) {
-        const OrderForm form = formOf(today.shown);
+    auto preview = [&](const print::PrintSettings& shown) {
+        const orders::OrderForm form = formOf(today.shown);
         if (refused(form)) return;
-        ShowPrintPreview(OrderPrintBytes(orders, shown, form), "Платежное поручение"_cp, DeskPreviewOpener());
+        desk::ShowPrintPreview(orders::OrderPrintBytes(orders, shown, form), "Платежное поручение"_cp, desk::DeskPreviewOpener());
     };
-    if (!PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview, &today)) return nullptr;
-    const OrderForm form = formOf(today.value);
+    if (!desk::PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview, &today)) return nullptr;
+    const orders::OrderForm form = formOf(today.value);
     if (refused(form)) return nullptr;
 
     Application* app = application();
     // In front of the list, which keeps the focus: the user goes on with the next order.
-    auto* win = static_cast<PrintProgressWindow*>(app->validView(new PrintProgressWindow(OpenDeskPrinter())));
+    auto* win = static_cast<desk::PrintProgressWindow*>(app->validView(new desk::PrintProgressWindow(desk::OpenDeskPrinter())));
     if (!win) return nullptr;
     win->helpCtx = hcPrinter;
     app->desktop->insert(win);
     if (window.owner == app->desktop) app->desktop->setCurrent(&window, Group::NormalSelect);
 
-    auto job = std::make_shared<OrderPrintJob>(std::move(orders), settings, &PrintXlat, form);
-    win->startJob([job](PrintStep& step) { return job->next(step); }, "Платежное поручение"_cp);
+    auto job = std::make_shared<orders::OrderPrintJob>(std::move(orders), settings, &print::PrintXlat, form);
+    win->startJob([job](print::PrintStep& step) { return job->next(step); }, "Платежное поручение"_cp);
     return win;
 }
 
 }  // namespace
 
-PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
-    const PaymentOrder* focused = window.focusedOrder();
+desk::PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
+    const orders::PaymentOrder* focused = window.focusedOrder();
     if (!focused) return nullptr;
     return startPrint(window, {*focused});
 }
 
-PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window) {
-    const OrderList* list = window.list();
-    std::vector<PaymentOrder> marked;
+desk::PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window) {
+    const orders::OrderList* list = window.list();
+    std::vector<orders::PaymentOrder> marked;
     for (std::size_t i = 0; list && i < list->size(); ++i)
         if ((*list)[i].marked) marked.push_back((*list)[i]);
     if (marked.empty()) {

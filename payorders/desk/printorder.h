@@ -19,16 +19,16 @@ class OrderListWindow;
 
 // The desk's print settings and the seams of its printer and of its preview's viewer, kept with
 // the progress window and the preview of both desks.
-using ::DeskPrintSettings;
-using ::PrinterFactory;
-using ::SetPreviewOpener;
-using ::SetPrinterFactory;
+using ::desk::DeskPrintSettings;
+using ::desk::PrinterFactory;
+using ::desk::SetPreviewOpener;
+using ::desk::SetPrinterFactory;
 
 // Prints the focused order of the window (the list is not empty). Returns the progress window
 // left on the desktop, or null when nothing was started (the dialog was cancelled).
-PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window);
+desk::PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window);
 // Prints every marked order of the window in list order, each as the single print does, as
 // one job behind one progress window; with none marked it says so and prints nothing.
-PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window);
+desk::PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window);
 
 }  // namespace orders

@@ -31,19 +31,19 @@ namespace {
 struct PrintTest : DeskFixture {
     PrintTest() {
         const std::string out = path("out.prn").string();
-        SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
-        DeskPrintSettings() = PrintSettings{};
-        PaymentOrder o = SampleOrder(5, 1234.5, "ООО \"Альфа\""_cp.data());
+        desk::SetPrinterFactory([out] { return std::make_unique<print::FileDestination>(out); });
+        desk::DeskPrintSettings() = print::PrintSettings{};
+        orders::PaymentOrder o = SampleOrder(5, 1234.5, "ООО \"Альфа\""_cp.data());
         o.purpose = "Оплата по счету N 12"_cp;
         order = o;
         WriteList(path("P.PLA"), {o, SampleOrder(6, 10)});
         window = open("P.PLA");
     }
-    ~PrintTest() override { SetPrinterFactory({}); }
+    ~PrintTest() override { desk::SetPrinterFactory({}); }
 
-    PrintProgressWindow* progress() const {
-        return dynamic_cast<PrintProgressWindow*>(
-            app.desktop->firstThat([](ui::View* v) { return dynamic_cast<PrintProgressWindow*>(v) != nullptr; }));
+    desk::PrintProgressWindow* progress() const {
+        return dynamic_cast<desk::PrintProgressWindow*>(
+            app.desktop->firstThat([](ui::View* v) { return dynamic_cast<desk::PrintProgressWindow*>(v) != nullptr; }));
     }
     // The print command with the print-mode dialog answered by its start button.
     void startPrint() {
@@ -63,17 +63,17 @@ struct PrintTest : DeskFixture {
         return s.str();
     }
 
-    PaymentOrder order;
+    orders::PaymentOrder order;
     OrderListWindow* window = nullptr;
 };
 
 TEST_F(PrintTest, AnOrderTheFormCannotCarryIsNamedAndNothingPrints) {
     // Orders a list file may hold but no editor stores: each would print wrong.
-    PaymentOrder noAmount = SampleOrder(7, 0), tooMuch = SampleOrder(8, 20000000), twoDigitYear = SampleOrder(9, 5);
-    twoDigitYear.date = MakeDate(31, 1, 26);
-    PaymentOrder longPurpose = SampleOrder(10, 5);
+    orders::PaymentOrder noAmount = SampleOrder(7, 0), tooMuch = SampleOrder(8, 20000000), twoDigitYear = SampleOrder(9, 5);
+    twoDigitYear.date = core::MakeDate(31, 1, 26);
+    orders::PaymentOrder longPurpose = SampleOrder(10, 5);
     longPurpose.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7";
-    const std::pair<PaymentOrder, const char*> cases[] = {
+    const std::pair<orders::PaymentOrder, const char*> cases[] = {
         {noAmount, "Поручение N° 7:"}, {tooMuch, "Поручение N° 8:"}, {twoDigitYear, "Поручение N° 9:"},
         {longPurpose, "Поручение N° 10:"}};
     for (const auto& [o, says] : cases) {
@@ -110,10 +110,10 @@ TEST_F(PrintTest, TheFileGetsTheOrdersJobWhileTheDeskAnswersKeys) {
     ASSERT_NE(progress(), nullptr);
     EXPECT_TRUE(progress()->printing());
     // The order printed is the one the command was given for, even when it leaves the list.
-    const_cast<OrderList*>(window->list())->remove(0);
+    const_cast<orders::OrderList*>(window->list())->remove(0);
     window->listView()->setRange(1);
     ASSERT_TRUE(printToEnd());
-    EXPECT_TRUE(printed() == OrderPrintBytes(order, PrintSettings{}));
+    EXPECT_TRUE(printed() == orders::OrderPrintBytes(order, print::PrintSettings{}));
 }
 
 TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
@@ -131,20 +131,20 @@ TEST_F(PrintTest, ClosingTheProgressWindowStopsTheOutput) {
     EXPECT_EQ(progress(), nullptr);
     for (int i = 0; i < 50; ++i) driver.runUntilIdle();
     EXPECT_EQ(printed().size(), cut.size());
-    const std::string whole = OrderPrintBytes(order, PrintSettings{});
+    const std::string whole = orders::OrderPrintBytes(order, print::PrintSettings{});
     EXPECT_LT(cut.size(), whole.size());
     EXPECT_EQ(whole.compare(0, cut.size(), cut), 0);
 }
 
 TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
-    DeskPrintSettings().indent = 12;
-    PrintModeRecord record{};
+    desk::DeskPrintSettings().indent = 12;
+    desk::PrintModeRecord record{};
     record.option = 7;
-    const PrintSettings& shown = record.settings;
+    const print::PrintSettings& shown = record.settings;
     std::string screen;
     driver.then([&] {
         if (auto* d = dynamic_cast<ui::Dialog*>(app.desktop->current())) {
-            ASSERT_EQ(d->dataSize(), sizeof(PrintModeRecord));
+            ASSERT_EQ(d->dataSize(), sizeof(desk::PrintModeRecord));
             d->getData(&record);
         }
         screen = backend.text();
@@ -152,7 +152,7 @@ TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
     });
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
-    PrintSettings expected;
+    print::PrintSettings expected;
     expected.indent = 12;
     EXPECT_EQ(shown, expected);
     EXPECT_NE(screen.find("Печать платежных поручений"), std::string::npos);
@@ -168,7 +168,7 @@ TEST_F(PrintTest, ThePrintModesOpenWithTheDesksSettings) {
 // 16-digit account has no old field beside it is refused after the dialog, named with the field,
 // and nothing prints, not even in the preview.
 TEST_F(PrintTest, TodaysFormForAListWithTodaysRequisitesAndThe1993FormRefusesThem) {
-    PaymentOrder o = SampleOrder(11, 5);
+    orders::PaymentOrder o = SampleOrder(11, 5);
     o.recipient.account = "1270010127900012";
     o.recipient.accountNo = 0;
     WriteList(path("NEW.PLA"), {o});
@@ -185,7 +185,7 @@ TEST_F(PrintTest, TodaysFormForAListWithTodaysRequisitesAndThe1993FormRefusesThe
         backend.pushScript("Enter Alt+Y");
     });
     driver.then([&] { backend.pushScript("Enter"); });
-    PreviewCapture preview(path("").string());
+    desk::PreviewCapture preview(path("").string());
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     EXPECT_NE(dialog.find("[X] Бланк нынешний (иначе 1993 года)"), std::string::npos) << dialog;
@@ -198,12 +198,12 @@ TEST_F(PrintTest, TodaysFormForAListWithTodaysRequisitesAndThe1993FormRefusesThe
     // Today's form, as the dialog starts: the order with every digit.
     startPrint();
     ASSERT_TRUE(printToEnd());
-    EXPECT_EQ(printed(), OrderPrintBytes(o, PrintSettings{}, OrderForm::Today));
+    EXPECT_EQ(printed(), orders::OrderPrintBytes(o, print::PrintSettings{}, orders::OrderForm::Today));
     EXPECT_NE(printed().find("1270010127900012"), std::string::npos);
 }
 
 TEST_F(PrintTest, PreviewInThePrintModesShowsTheFocusedOrdersForm) {
-    PreviewCapture preview(path("").string());
+    desk::PreviewCapture preview(path("").string());
     const std::vector<std::string>& shown = preview.shown;
     // Two copies in the dialog, a look, then "Сброс": nothing printed, no setting kept.
     driver.thenType("Alt+R \"2\" Alt+G").thenType("Esc");
@@ -218,7 +218,7 @@ TEST_F(PrintTest, PreviewInThePrintModesShowsTheFocusedOrdersForm) {
     for (std::size_t at = 0; (at = pdf.find("/Type /Page ", at)) != std::string::npos; ++at) ++pages;
     EXPECT_EQ(pages, 2u) << shown[0];
     EXPECT_EQ(progress(), nullptr);
-    EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+    EXPECT_EQ(desk::DeskPrintSettings(), print::PrintSettings{});
     EXPECT_EQ(printed().size(), 0u);
 }
 
@@ -227,14 +227,14 @@ TEST_F(PrintTest, CancellingThePrintModesPrintsNothingAndCopiesZeroOnlyOpensTheW
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
     EXPECT_EQ(progress(), nullptr);
-    EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+    EXPECT_EQ(desk::DeskPrintSettings(), print::PrintSettings{});
 
     // Copies: the first field after the clusters (from "&Начать": "Сброс", "&Запомнить", the
     // form, the qualities, the modes); the text is selected, so typing replaces it.
     driver.thenType("Tab Tab Tab Tab Tab Tab \"0\" Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
-    EXPECT_EQ(DeskPrintSettings().copies, 0);
+    EXPECT_EQ(desk::DeskPrintSettings().copies, 0);
     ASSERT_TRUE(printToEnd());
     EXPECT_EQ(printed().size(), 0u);
 }
@@ -245,12 +245,12 @@ TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
     driver.thenType("Tab Tab Tab Tab Tab Space Down Down Space Enter");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
-    ASSERT_EQ(DeskPrintSettings().modes, kModeCapitals);
+    ASSERT_EQ(desk::DeskPrintSettings().modes, print::kModeCapitals);
     ASSERT_TRUE(printToEnd());
     const std::string out = printed();
-    PrintSettings chosen;
-    chosen.modes = kModeCapitals;
-    EXPECT_TRUE(out == OrderPrintBytes(order, chosen));
+    print::PrintSettings chosen;
+    chosen.modes = print::kModeCapitals;
+    EXPECT_TRUE(out == orders::OrderPrintBytes(order, chosen));
     EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return uint8_t(c) >= 0xB3 && uint8_t(c) <= 0xDA; }), 0);
     EXPECT_NE(out.find("ПЛАТЕЛЬЩИК:"_cp), std::string::npos);
     EXPECT_NE(out.find("ООО \"АЛЬФА\""_cp), std::string::npos);
@@ -273,7 +273,7 @@ TEST_F(PrintTest, PrintingTheMarkedOrdersGivesTheirFormsInListOrderAsSinglePrint
     EXPECT_EQ(progress(), nullptr);
 
     keys("Space Down Down Space Down Space Home");  // 1, 3 and 4
-    DeskPrintSettings().copies = 2;
+    desk::DeskPrintSettings().copies = 2;
     driver.thenType("Enter");
     app.putEvent(ui::Event::command(cmPrintMarked));
     driver.runUntilIdle();
@@ -289,14 +289,14 @@ TEST_F(PrintTest, PrintingTheMarkedOrdersGivesTheirFormsInListOrderAsSinglePrint
         ASSERT_TRUE(printToEnd()) << move;
     }
     EXPECT_TRUE(marked == printed());
-    std::vector<PaymentOrder> three;
+    std::vector<orders::PaymentOrder> three;
     for (std::size_t i : {0u, 2u, 3u}) three.push_back((*w->list())[i]);
-    EXPECT_TRUE(marked == OrderPrintBytes(three, DeskPrintSettings()));
+    EXPECT_TRUE(marked == orders::OrderPrintBytes(three, desk::DeskPrintSettings()));
     EXPECT_EQ(std::count(marked.begin(), marked.end(), '\x0C'), 6);
 }
 
 // Takes every byte but one, which it refuses once, reporting the I/O error until the next byte.
-class RefusesOneByte : public PrintDestination {
+class RefusesOneByte : public print::PrintDestination {
 public:
     RefusesOneByte(std::string& out, std::size_t refused) : out_(out), refused_(refused) {}
     bool Put(uint8_t b) override {
@@ -304,7 +304,7 @@ public:
         if (!failed_) out_ += static_cast<char>(b);
         return !failed_;
     }
-    uint8_t Status() override { return failed_ ? kStatusIoError : kStatusNotBusy | kStatusSelected; }
+    uint8_t Status() override { return failed_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected; }
 
 private:
     std::string& out_;
@@ -315,7 +315,7 @@ private:
 
 TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
     std::string out;
-    SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 1); });
+    desk::SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 1); });
     bool asked = false;
     driver.thenType("Enter").then([&] {
         asked = shows("Принтер неготов") && shows("Продолжать ?");
@@ -326,7 +326,7 @@ TEST_F(PrintTest, AStringThePrinterRefusesDoesNotEndTheJob) {
     ASSERT_TRUE(printToEnd());
     EXPECT_TRUE(asked);
     // The reset lost its second byte; everything after it went out.
-    std::string expected = OrderPrintBytes(order, PrintSettings{});
+    std::string expected = orders::OrderPrintBytes(order, print::PrintSettings{});
     expected.erase(1, 1);
     EXPECT_TRUE(out == expected);
 }
@@ -337,7 +337,7 @@ TEST_F(PrintTest, ThePrintOutlivesItsListWindowAndEndsWithTheDesk) {
     keys("Alt+F3");  // the list window, which has the focus
     EXPECT_EQ(active(), nullptr);
     ASSERT_TRUE(printToEnd());
-    EXPECT_TRUE(printed() == OrderPrintBytes(order, PrintSettings{}));
+    EXPECT_TRUE(printed() == orders::OrderPrintBytes(order, print::PrintSettings{}));
 
     // A print still running when the desk ends goes with it.
     ASSERT_NE(open("P.PLA"), nullptr);
@@ -350,7 +350,7 @@ TEST_F(PrintTest, ThePrintOutlivesItsListWindowAndEndsWithTheDesk) {
 
 TEST_F(PrintTest, CancelInTheRetryQuestionEndsTheJob) {
     std::string out;
-    SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 40); });
+    desk::SetPrinterFactory([&out] { return std::make_unique<RefusesOneByte>(out, 40); });
     driver.thenType("Enter").thenType("Esc");
     app.putEvent(ui::Event::command(cmPrintOrder));
     driver.runUntilIdle();
@@ -361,14 +361,14 @@ TEST_F(PrintTest, CancelInTheRetryQuestionEndsTheJob) {
 }
 
 TEST_F(PrintTest, TwoCopiesPrintTheFormTwice) {
-    DeskPrintSettings().copies = 2;
+    desk::DeskPrintSettings().copies = 2;
     startPrint();
     ASSERT_TRUE(printToEnd());
-    PrintSettings two;
+    print::PrintSettings two;
     two.copies = 2;
-    EXPECT_TRUE(printed() == OrderPrintBytes(order, two));
-    PrintSettings one;
-    EXPECT_EQ(printed().size(), 2 * OrderPrintBytes(order, one).size());
+    EXPECT_TRUE(printed() == orders::OrderPrintBytes(order, two));
+    print::PrintSettings one;
+    EXPECT_EQ(printed().size(), 2 * orders::OrderPrintBytes(order, one).size());
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ TEST_F(PrintTest, AMoveOfTheProgressWindowEndsWhenItsPrintEndsAndTheDeskGoesOn) 
         driver.then(wait);
         keys("Ctrl+F5");
         if (progress()) ::_exit(4);
-        if (printed() != OrderPrintBytes(order, PrintSettings{})) ::_exit(5);
+        if (printed() != orders::OrderPrintBytes(order, print::PrintSettings{})) ::_exit(5);
         keys("Down");
         if (window->listView()->focused != 1) ::_exit(6);
         // A change the rescue must keep.
@@ -414,7 +414,7 @@ TEST_F(PrintTest, AMoveOfTheProgressWindowEndsWhenItsPrintEndsAndTheDeskGoesOn) 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
     std::ifstream in(path("P.PLA.save"), std::ios::binary);
-    auto copy = parseOrderFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto copy = orders::parseOrderFile(std::string(std::istreambuf_iterator<char>(in), {}));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->size(), 1u);
 }

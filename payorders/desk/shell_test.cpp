@@ -202,10 +202,10 @@ TEST_F(ShellTest, RightAndMiddleClicksDoNothing) {
 TEST_F(ShellTest, TheAccessoriesOpenFromTheirMenu) {
     app.putEvent(ui::Event::command(cmCalendar));
     driver.runUntilIdle();
-    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app.desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalendarWindow*>(app.desktop->current()), nullptr);
     app.putEvent(ui::Event::command(cmCalculator));
     driver.runUntilIdle();
-    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalculatorWindow*>(app.desktop->current()), nullptr);
 }
 
 TEST_F(ShellTest, TheCalendarAndTheListWindowsComeBackFromATinyTerminal) {
@@ -214,7 +214,7 @@ TEST_F(ShellTest, TheCalendarAndTheListWindowsComeBackFromATinyTerminal) {
     ASSERT_NE(w, nullptr);
     app.putEvent(ui::Event::command(cmCalendar));
     driver.runUntilIdle();
-    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app.desktop->current());
+    auto* calendar = dynamic_cast<desk::CalendarWindow*>(app.desktop->current());
     ASSERT_NE(calendar, nullptr);
     const ui::Rect calendarAt = calendar->getBounds(), listAt = w->getBounds();
     std::vector<ui::Rect> inside;
@@ -287,7 +287,7 @@ TEST_F(ShellTest, F1ShowsTheHelpOfWhatIsInUseAndF9TheCalculator) {
     EXPECT_NE(title.find("Открыть список поручений"), std::string::npos);
 
     keys("F9");
-    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app.desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalculatorWindow*>(app.desktop->current()), nullptr);
     driver.then(seeHelp());
     keys("F1");
     EXPECT_EQ(context, hcCalculator);
@@ -325,12 +325,12 @@ TEST_F(ShellTest, QuittingWithAChangedListAsksOnceAndCancelKeepsTheDeskRunning) 
     keys("Alt+X");
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(driver.quit());
-    auto reread = parseOrderFile([&] {
+    auto reread = orders::parseOrderFile([&] {
         std::ifstream f(path("L.PLA"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }());
     ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(reread->sortKey(), kSortByAmount);
+    EXPECT_EQ(reread->sortKey(), orders::kSortByAmount);
 }
 
 TEST_F(ShellTest, SavingWithF2ClearsTheChangeMark) {

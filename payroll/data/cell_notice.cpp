@@ -10,8 +10,8 @@
 namespace payroll {
 
 std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
-    ShortString title(leaf.title());
-    TrimBlanks(title);
+    core::ShortString title(leaf.title());
+    core::TrimBlanks(title);
     std::string text("Графа ~"_cp);
     text += title.view();
     text += "~: "_cp;
@@ -20,8 +20,8 @@ std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
     } else if (leaf.dataSize() == 6) {  // the 6-byte real of a money column
         text += "только сумма, цифры и одна запятая (1234,56)"_cp;
     } else {
-        ShortString s(typed);
-        DelBlanks(s);
+        core::ShortString s(typed);
+        core::DelBlanks(s);
         std::string_view digits = s.view();
         if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
         const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -35,8 +35,8 @@ std::string ColumnNode::format(const uint8_t*) const { return {}; }
 std::string ColumnNode::exportText(const uint8_t* row) const { return shownText(row); }
 
 std::string ColumnNode::shownText(const uint8_t* row) const {
-    ShortString s(format(row));
-    TrimBlanks(s);
+    core::ShortString s(format(row));
+    core::TrimBlanks(s);
     return s.str();
 }
 int ColumnNode::parse(std::string_view, uint8_t*) const { return 0; }
@@ -56,22 +56,22 @@ int sizeOf(CellKind kind) { return static_cast<int>(cellSize(kind)); }
 
 // Number texts: blanks removed, upper case with look-alikes Latin, the letter O read as 0, an
 // empty text read as 0; a money text also takes the comma for the point.
-ShortString normaliseNumber(std::string_view text, bool money) {
-    ShortString s(text);
-    DelBlanks(s);
-    UpLatinStr(s);
-    ReplaceChar(s, 'O', '0');
+core::ShortString normaliseNumber(std::string_view text, bool money) {
+    core::ShortString s(text);
+    core::DelBlanks(s);
+    core::UpLatinStr(s);
+    core::ReplaceChar(s, 'O', '0');
     if (s.empty()) s = "0";
-    if (money) ReplaceChar(s, ',', '.');
+    if (money) core::ReplaceChar(s, ',', '.');
     return s;
 }
 
 // Bool and choice texts: outer blanks trimmed, upper case with look-alikes Latin, an empty text
 // read as one blank.
-ShortString normaliseWord(std::string_view text) {
-    ShortString s(text);
-    TrimBlanks(s);
-    UpLatinStr(s);
+core::ShortString normaliseWord(std::string_view text) {
+    core::ShortString s(text);
+    core::TrimBlanks(s);
+    core::UpLatinStr(s);
     if (s.empty()) s = " ";
     return s;
 }
@@ -96,21 +96,21 @@ public:
           decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
-        std::string s = FormatFigure(Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
+        std::string s = core::FormatFigure(core::Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }
     std::string exportText(const uint8_t* row) const override {
         // The digits the cell rounds from: a spreadsheet rounding them gets the cell's figure.
-        std::string s = FormatSignificant(Real6::fromBytes(row + dataOffset_), decimals_);
+        std::string s = core::FormatSignificant(core::Real6::fromBytes(row + dataOffset_), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        ShortString s = normaliseNumber(text, true);
-        RealConversion c = ValReal(s.view());
+        core::ShortString s = normaliseNumber(text, true);
+        core::RealConversion c = core::ValReal(s.view());
         if (c.code != 0) return c.code;
-        auto v = Real6::from(c.value);
+        auto v = core::Real6::from(c.value);
         if (!v) return 1;  // beyond the range of the 6-byte real
         v->toBytes(row + dataOffset_);
         return 0;
@@ -148,12 +148,12 @@ public:
         : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, size, std::move(next), field) {}
     std::string format(const uint8_t* row) const override {
         const uint8_t* p = row + dataOffset_;
-        long long v = dataSize_ == 1 ? LoadByte(p) : dataSize_ == 2 ? LoadI16(p) : LoadI32(p);
-        return FormatInt(v, contentWidth());
+        long long v = dataSize_ == 1 ? core::LoadByte(p) : dataSize_ == 2 ? core::LoadI16(p) : core::LoadI32(p);
+        return core::FormatInt(v, contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        ShortString s = normaliseNumber(text, false);
-        IntConversion c = ValInt(s.view());
+        core::ShortString s = normaliseNumber(text, false);
+        core::IntConversion c = core::ValInt(s.view());
         if (c.code != 0) return c.code;
         // A value the kind cannot hold is refused, never stored by its low bits (300 would
         // have been 44 in a byte).
@@ -164,11 +164,11 @@ public:
         }
         uint8_t* p = row + dataOffset_;
         if (dataSize_ == 1)
-            StoreByte(p, static_cast<uint8_t>(c.value));
+            core::StoreByte(p, static_cast<uint8_t>(c.value));
         else if (dataSize_ == 2)
-            StoreI16(p, static_cast<int16_t>(c.value));
+            core::StoreI16(p, static_cast<int16_t>(c.value));
         else
-            StoreI32(p, c.value);
+            core::StoreI32(p, c.value);
         return 0;
     }
 };
@@ -181,7 +181,7 @@ public:
         return CentreText(row[dataOffset_] != 0 ? "Да"_cp : "Нет"_cp, contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        ShortString s = normaliseWord(text);
+        core::ShortString s = normaliseWord(text);
         switch (s[0]) {
             case ' ': case '0': case 'F': case 'H': case 'N':
                 row[dataOffset_] = 0;
@@ -218,14 +218,14 @@ public:
         return CentreText(i < labels_.size() ? std::string_view(labels_[i]) : std::string_view("???"), contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        ShortString s = normaliseWord(text);
+        core::ShortString s = normaliseWord(text);
         for (int n = 1; n <= contentWidth(); ++n) {
             std::string_view typed = s.view().substr(0, static_cast<std::size_t>(n));
             int matches = 0;
             std::size_t found = 0;
             for (std::size_t i = 0; i < labels_.size(); ++i) {
-                ShortString label(std::string_view(labels_[i]).substr(0, static_cast<std::size_t>(n)));
-                UpLatinStr(label);
+                core::ShortString label(std::string_view(labels_[i]).substr(0, static_cast<std::size_t>(n)));
+                core::UpLatinStr(label);
                 if (label.view() == typed) {
                     ++matches;
                     found = i;
@@ -303,7 +303,7 @@ void HeaderRoot::checkLayout(const RowLayout& layout) const {
     auto refuse = [](const std::string& what) { throw std::logic_error("column tree: " + what); };
     for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
         const std::size_t at = layout.start + static_cast<std::size_t>(l->dataOffset());
-        const std::string column = "column \"" + cp866::toUtf8(l->title()) + "\" at byte " + std::to_string(at);
+        const std::string column = "column \"" + core::cp866::toUtf8(l->title()) + "\" at byte " + std::to_string(at);
         if (!layout.named && l->field() != kNoField) refuse(column + " names a field of a run that has none");
         if (layout.named && l->field() == kNoField) refuse(column + " names no field");
         if (layout.named && l->field() != at) refuse(column + " shows the field at " + std::to_string(l->field()));

@@ -26,12 +26,12 @@ std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
         line.start();
         t.drawHeaderRow(line, j, cursorX);
         line.finish();
-        rows.push_back(cp866::toUtf8(line.text()));
+        rows.push_back(core::cp866::toUtf8(line.text()));
     }
     line.start();
     t.drawHeaderRow(line, -1, cursorX);
     line.finish();
-    rows.push_back(cp866::toUtf8(line.text()));
+    rows.push_back(core::cp866::toUtf8(line.text()));
     return rows;
 }
 
@@ -167,10 +167,10 @@ TEST(PayrollColumnTree, LongTitlesRunOnInTheRowsBelow) {
     LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawHeaderRow(line, 1);
-    EXPECT_EQ(cp866::toUtf8(line.text()), " Табельный │");
+    EXPECT_EQ(core::cp866::toUtf8(line.text()), " Табельный │");
     line.start();
     t->drawHeaderRow(line, 2);
-    EXPECT_EQ(cp866::toUtf8(line.text()), "   номер   │");
+    EXPECT_EQ(core::cp866::toUtf8(line.text()), "   номер   │");
 }
 
 TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
@@ -185,7 +185,7 @@ TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
         std::size_t i = 0;
         for (int n = 0; n < 43 && i < r.size(); ++n) {
             char32_t c;
-            std::size_t k = cp866::decodeUtf8(std::string_view(r).substr(i), c);
+            std::size_t k = core::cp866::decodeUtf8(std::string_view(r).substr(i), c);
             out.append(r, i, k);
             i += k;
         }
@@ -266,8 +266,8 @@ TEST(PayrollCellKinds, NumbersParseAfterNormalising) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Row row;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), c.code);
-        EXPECT_EQ(cp866::toUtf8(Leaf(*t, c.leaf).format(row.data())), c.shown);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(core::cp866::toUtf8(Leaf(*t, c.leaf).format(row.data())), c.shown);
     }
 }
 
@@ -291,7 +291,7 @@ TEST(PayrollCellKinds, ARejectedTextLeavesTheRowAlone) {
         Row row;
         for (std::size_t i = 0; i < row.bytes.size(); ++i) row.bytes[i] = static_cast<uint8_t>(0x40 + i);
         Row before = row;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), c.code);
         EXPECT_EQ(row.bytes, before.bytes);
     }
 }
@@ -312,7 +312,7 @@ TEST(PayrollCellKinds, BoolAndChoiceWords) {
         Row row;
         row.bytes[13] = 7;
         row.bytes[14] = 9;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(cp866::fromUtf8(c.typed), row.data()), 0);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), 0);
         EXPECT_EQ(row.bytes[Leaf(*t, c.leaf).dataOffset()], c.stored);
     }
 }
@@ -334,10 +334,10 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
     Row row;
     const ColumnNode& flag = Leaf(*t, 4);
     const ColumnNode& choice = Leaf(*t, 5);
-    EXPECT_EQ(cp866::toUtf8(flag.format(row.data())), " Нет");
-    EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), " Есть ");
+    EXPECT_EQ(core::cp866::toUtf8(flag.format(row.data())), " Нет");
+    EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), " Есть ");
     row.bytes[13] = 5;  // any non-zero byte is yes
-    EXPECT_EQ(cp866::toUtf8(flag.format(row.data())), " Да ");
+    EXPECT_EQ(core::cp866::toUtf8(flag.format(row.data())), " Да ");
     flag.space(row.data(), false);
     EXPECT_EQ(row.bytes[13], 0);
     flag.space(row.data(), false);
@@ -346,12 +346,12 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
     const char* forward[] = {"  Нет ", " Перев", "Уволен", " Есть "};
     for (const char* label : forward) {
         choice.space(row.data(), false);
-        EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), label);
+        EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), label);
     }
     choice.space(row.data(), true);
     EXPECT_EQ(row.bytes[14], 3);
     row.bytes[14] = 9;
-    EXPECT_EQ(cp866::toUtf8(choice.format(row.data())), "  ??? ");
+    EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), "  ??? ");
     choice.space(row.data(), false);
     EXPECT_EQ(row.bytes[14], 0);
 }
@@ -359,8 +359,8 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
 TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     auto t = makeRoot(makeMoney("h", 4, 1, 1, makeMoney("s", 7, 2, 1, nullptr)));
     Row row;
-    Real6::from(2.0L)->toBytes(row.data());
-    Real6::from(-123456.789L)->toBytes(row.data() + 6);
+    core::Real6::from(2.0L)->toBytes(row.data());
+    core::Real6::from(-123456.789L)->toBytes(row.data() + 6);
     EXPECT_EQ(t->leaves()[0]->format(row.data()), " 2,0");
     // Too wide for its 7 columns: the figure loses its decimals, rounded, never cut.
     EXPECT_EQ(t->leaves()[1]->format(row.data()), "-123457");
@@ -368,13 +368,13 @@ TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawDataRow(line, row.data());
-    EXPECT_EQ(cp866::toUtf8(line.text()), " 2,0│-123457│");
+    EXPECT_EQ(core::cp866::toUtf8(line.text()), " 2,0│-123457│");
     // Not even the whole part fits: the cell says so.
-    Real6::from(-1234567.0L)->toBytes(row.data() + 6);
-    Real6::from(99.96L)->toBytes(row.data());
+    core::Real6::from(-1234567.0L)->toBytes(row.data() + 6);
+    core::Real6::from(99.96L)->toBytes(row.data());
     line.start();
     t->drawDataRow(line, row.data());
-    EXPECT_EQ(cp866::toUtf8(line.text()), " 100│#######│");
+    EXPECT_EQ(core::cp866::toUtf8(line.text()), " 100│#######│");
 }
 
 }  // namespace

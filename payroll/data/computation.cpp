@@ -21,11 +21,11 @@ public:
         }
         // The stored value comes out of the rounding itself, not from reading the image back:
         // the same value, at a fraction of the cost, for every figure of every employee.
-        Real6 stored;
+        core::Real6 stored;
         long double value;
-        if (!Real6::tryFrom(v, stored, value)) {
+        if (!core::Real6::tryFrom(v, stored, value)) {
             ok_ = false;
-            stored = Real6::saturate(v);
+            stored = core::Real6::saturate(v);
             value = stored.value();
         }
         r_.setResultReal(off, stored);
@@ -61,8 +61,8 @@ static long double otherRate(bool fieldWork, bool pensioner) {
         std::array<long double, 4> t{};
         for (int i = 0; i < 4; ++i) {
             long double rate = (i & 1) ? FieldWorkRate().value() : 0.0L;
-            rate = Real6::saturate(rate).value();
-            if (i & 2) rate = Real6::saturate(rate + static_cast<long double>(kPensionerRate)).value();
+            rate = core::Real6::saturate(rate).value();
+            if (i & 2) rate = core::Real6::saturate(rate + static_cast<long double>(kPensionerRate)).value();
             t[static_cast<std::size_t>(i)] = rate;
         }
         return t;
@@ -70,13 +70,13 @@ static long double otherRate(bool fieldWork, bool pensioner) {
     return rates[(fieldWork ? 1u : 0u) | (pensioner ? 2u : 0u)];
 }
 
-Real6 FieldWorkRate() {
-    static const Real6 rate = Real6::saturate(0.33L);
+core::Real6 FieldWorkRate() {
+    static const core::Real6 rate = core::Real6::saturate(0.33L);
     return rate;
 }
 
 namespace {
-long double salaryFormula(const Real6& rateStart, const Real6& rateNew, uint8_t rateChangeDay) {
+long double salaryFormula(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
     if (rateChangeDay < kPeriodUnits)
         return rateStart.value() * static_cast<long double>(rateChangeDay) +
                rateNew.value() * static_cast<long double>(kPeriodUnits - rateChangeDay);
@@ -84,8 +84,8 @@ long double salaryFormula(const Real6& rateStart, const Real6& rateNew, uint8_t 
 }
 }  // namespace
 
-Real6 monthlySalary(const Real6& rateStart, const Real6& rateNew, uint8_t rateChangeDay) {
-    return Real6::saturate(salaryFormula(rateStart, rateNew, rateChangeDay));
+core::Real6 monthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
+    return core::Real6::saturate(salaryFormula(rateStart, rateNew, rateChangeDay));
 }
 
 bool computeEmployee(EmployeeRecord& r) {
@@ -100,8 +100,8 @@ bool computeEmployee(EmployeeRecord& r) {
     // The columns the user types come from where the record keeps them, image for image.
     copyTypedResults(r, std::make_index_sequence<kTypedResults.size()>{});
 
-    Real6 rateStart = Real6::fromBytes(r.storedBytes() + st::rateStart);
-    Real6 rateNew = Real6::fromBytes(r.storedBytes() + st::rateNew);
+    core::Real6 rateStart = core::Real6::fromBytes(r.storedBytes() + st::rateStart);
+    core::Real6 rateNew = core::Real6::fromBytes(r.storedBytes() + st::rateNew);
     const long double S = store(rs::salary, salaryFormula(rateStart, rateNew, r.storedByte(st::rateChangeDay)));
 
     uint8_t calendarDays = r.storedByte(st::calendarDays);

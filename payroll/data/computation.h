@@ -18,11 +18,11 @@ namespace payroll {
 inline constexpr uint8_t kPeriodUnits = 10;
 inline constexpr long double kDistrictRate = 0.13L;
 // The field-work rate as its 6-byte image holds it: 0.32999999999992724.
-Real6 FieldWorkRate();
+core::Real6 FieldWorkRate();
 inline constexpr float kPensionerRate = 0.25f;
 
 // rateStart per unit before the change day, rateNew from it; the result rounded as stored.
-Real6 monthlySalary(const Real6& rateStart, const Real6& rateNew, uint8_t rateChangeDay);
+core::Real6 monthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay);
 
 // Fills the results block of the record. The only failure is a figure beyond the range of the
 // 6-byte real (rates typed in the order of 10^37): the field then holds the largest real of its

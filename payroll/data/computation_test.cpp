@@ -10,7 +10,7 @@ namespace {
 using test::HexOf;
 using test::R6;
 
-Real6 Money(long double v) { return *Real6::from(v); }
+core::Real6 Money(long double v) { return *core::Real6::from(v); }
 
 EmployeeRecord Tariff(uint8_t kind, long double start, long double next, uint8_t day) {
     EmployeeRecord r;
@@ -69,8 +69,8 @@ TEST(PayrollCompute, FieldWorkAndPensionerRatesKeepTheirKinds) {
     r.setStoredByte(stored::pensioner, 7);  // any non-zero byte is yes
     computeEmployee(r);
     // 1000 × stored(0.33 + 0.25): 580 to the precision of the stored rate, not exactly.
-    long double rate = Real6::saturate(FieldWorkRate().value() + 0.25L).value();
-    EXPECT_EQ(r.resultReal(results::payOther2), Real6::saturate(1000 * rate).value());
+    long double rate = core::Real6::saturate(FieldWorkRate().value() + 0.25L).value();
+    EXPECT_EQ(r.resultReal(results::payOther2), core::Real6::saturate(1000 * rate).value());
     EXPECT_NEAR(static_cast<double>(r.resultReal(results::payOther2)), 580.0, 1e-7);
 }
 
@@ -111,10 +111,10 @@ TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
         EXPECT_EQ(r.resultByte(off), off);
     EXPECT_EQ(r.resultReal(results::payClass), 0);
     // 100 salary + 11 extra + 7 high-altitude + 13 district + 20 sick + 30 vacation + 40 field.
-    EXPECT_EQ(r.resultReal(results::totalAccrued), Real6::saturate(100 + 11 + 7 + 100 * 0.13L + 20 + 30 + 40).value());
+    EXPECT_EQ(r.resultReal(results::totalAccrued), core::Real6::saturate(100 + 11 + 7 + 100 * 0.13L + 20 + 30 + 40).value());
     EXPECT_EQ(r.resultReal(results::totalDeducted), 75);
     EXPECT_EQ(r.resultReal(results::balanceEnd),
-              Real6::saturate(50 + r.resultReal(results::totalAccrued) - 75).value());
+              core::Real6::saturate(50 + r.resultReal(results::totalAccrued) - 75).value());
 
     // The record keeps them: a copy of its stored part alone computes the same results.
     EmployeeRecord read = EmployeeRecord::fromStored(r.storedBytes());

@@ -179,7 +179,7 @@ EmployeeFile::EmployeeFile(std::string_view name) : fileName_(name), diskPath_(n
 
 EmployeeFile::~EmployeeFile() { close(); }
 
-void EmployeeFile::fail(IoStatus status, int err) {
+void EmployeeFile::fail(core::IoStatus status, int err) {
     status_ = status;
     errno_ = err;
 }
@@ -204,7 +204,7 @@ std::unique_ptr<EmployeeFile> EmployeeFile::create(std::string_view name, std::o
         f->loaded_ = f->writeImage(&filler);
     } catch (const std::bad_alloc&) {
         f->loaded_ = false;
-        f->fail(IoStatus::WriteError, ENOMEM);
+        f->fail(core::IoStatus::WriteError, ENOMEM);
     }
     return f;
 }
@@ -223,7 +223,7 @@ std::unique_ptr<EmployeeFile> EmployeeFile::open(std::string_view name, Access a
         f->readAll(threads);
     } catch (const std::bad_alloc&) {
         f->loaded_ = false;
-        f->fail(IoStatus::NoMemory, ENOMEM);
+        f->fail(core::IoStatus::NoMemory, ENOMEM);
     }
     return f;
 }
@@ -232,66 +232,66 @@ void EmployeeFile::readAll(unsigned threads) {
     // Non-blocking only while opening: a name that turns out to be a pipe must not hang the desk.
     constexpr int kFlags = O_CLOEXEC | O_NONBLOCK;
     int fd = ::open(fileName_.c_str(), (access_ == Access::ReadOnly ? O_RDONLY : O_RDWR) | kFlags);
-    if (fd < 0 && access_ == Access::ReadWrite && IsNotWritable(errno)) {
+    if (fd < 0 && access_ == Access::ReadWrite && core::IsNotWritable(errno)) {
         // A file the user may read but not write: the database shows, and saves are refused.
         fd = ::open(fileName_.c_str(), O_RDONLY | kFlags);
         if (fd >= 0) access_ = Access::ReadOnly;
     }
-    if (fd < 0) return fail(IoStatus::OpenError, errno);
+    if (fd < 0) return fail(core::IoStatus::OpenError, errno);
     fd_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(IoStatus::OpenError, errno);
-    if (!S_ISREG(st.st_mode)) return fail(IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (::fstat(fd, &st) != 0) return fail(core::IoStatus::OpenError, errno);
+    if (!S_ISREG(st.st_mode)) return fail(core::IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (char* real = ::realpath(fileName_.c_str(), nullptr)) {
         diskPath_ = real;
         std::free(real);
     }
     if (access_ == Access::ReadWrite) {
-        switch (LockForWriting(fd)) {
-            case WriteLock::Taken:
+        switch (core::LockForWriting(fd)) {
+            case core::WriteLock::Taken:
                 locked_ = true;
-                RemoveSaveLeftovers(diskPath_);
+                core::RemoveSaveLeftovers(diskPath_);
                 break;
-            case WriteLock::HeldElsewhere:
+            case core::WriteLock::HeldElsewhere:
                 // Another desk writes it: this one may only read it, if the user wants that.
                 access_ = Access::ReadOnly;
-                lockHolder_ = LockHolderOf(fd);
+                lockHolder_ = core::LockHolderOf(fd);
                 heldElsewhere_ = true;
                 break;
-            case WriteLock::ReadersOnly:  // only readers: this desk writes it
-            case WriteLock::Unsupported: break;
+            case core::WriteLock::ReadersOnly:  // only readers: this desk writes it
+            case core::WriteLock::Unsupported: break;
         }
     }
 
     uint8_t sig[kSignatureSize + 3 + 4];
-    if (!readFull(fd, sig, sizeof sig)) return fail(IoStatus::ReadError, errno);
+    if (!readFull(fd, sig, sizeof sig)) return fail(core::IoStatus::ReadError, errno);
     if (std::memcmp(sig, EmployeeFileSignature().data(), kSignatureSize) != 0 ||
         std::memcmp(sig + kSignatureSize + 3, kMagic.data(), kMagic.size()) != 0)
-        return fail(IoStatus::BadSignature, 0);
+        return fail(core::IoStatus::BadSignature, 0);
 
-    if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(IoStatus::ReadError, errno);
+    if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(core::IoStatus::ReadError, errno);
     uint8_t head[6];
     if (!readFull(fd, head, sizeof head) || !readFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
         !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
-        return fail(IoStatus::ReadError, errno);
-    lastPersonnelNo = LoadI32(head);
-    int16_t n = LoadI16(head + 4);
+        return fail(core::IoStatus::ReadError, errno);
+    lastPersonnelNo = core::LoadI32(head);
+    int16_t n = core::LoadI16(head + 4);
     // A negative count is no database this program wrote; reading it as empty would let the next
     // save throw the employees away.
-    if (n < 0) return fail(IoStatus::ReadError, 0);
+    if (n < 0) return fail(core::IoStatus::ReadError, 0);
 
     try {
         items_.reserve(static_cast<std::size_t>(n));
     } catch (const std::bad_alloc&) {
-        return fail(IoStatus::NoMemory, ENOMEM);
+        return fail(core::IoStatus::NoMemory, ENOMEM);
     }
     if (n == 0) {
         loaded_ = true;
         return;
     }
     block_ = static_cast<EmployeeRecord*>(allocateBlock(sizeof(EmployeeRecord) * static_cast<std::size_t>(n)));
-    if (!block_) return fail(IoStatus::NoMemory, ENOMEM);
+    if (!block_) return fail(core::IoStatus::NoMemory, ENOMEM);
     blockCount_ = static_cast<std::size_t>(n);
     readEmployees(n, threads);
 }
@@ -307,7 +307,7 @@ void EmployeeFile::readEmployees(int n, unsigned threads) {
 
     for (std::size_t i = 0; i < slices.size(); ++i) {
         for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
-        if (outcomes[i].stopped) return fail(IoStatus::ReadError, outcomes[i].err);
+        if (outcomes[i].stopped) return fail(core::IoStatus::ReadError, outcomes[i].err);
     }
     loaded_ = true;
 }
@@ -330,22 +330,22 @@ void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work
 }  // every worker joins here
 
 bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit) {
-    SafeSave out;
+    core::SafeSave out;
     auto abandon = [&] {
-        fail(IoStatus::WriteError, out.error());
+        fail(core::IoStatus::WriteError, out.error());
         return false;
     };
     // A new database replaces whatever stood under the name, a read-only file too; a save keeps
     // the file's owner and bits.
-    if (!out.begin(diskPath_, filler ? SafeSave::Target::Fresh : SafeSave::Target::Replace)) return abandon();
-    out.keepBackup(!filler && KeepBackups());
+    if (!out.begin(diskPath_, filler ? core::SafeSave::Target::Fresh : core::SafeSave::Target::Replace)) return abandon();
+    out.keepBackup(!filler && core::KeepBackups());
     // The lock goes with the new file, taken before it has the name (also by a desk that a
     // reader's lock kept from taking it on the old one); a new database is locked from the start.
-    locked_ = LockForWriting(out.fd()) == WriteLock::Taken;
+    locked_ = core::LockForWriting(out.fd()) == core::WriteLock::Taken;
     if (!putImage(out, filler, true)) return false;
     if (beforeCommit && !beforeCommit()) {
         out.abandon();
-        fail(IoStatus::WriteError, EIO);
+        fail(core::IoStatus::WriteError, EIO);
         return false;
     }
 
@@ -359,7 +359,7 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, co
     }
     if (!ok) return abandon();
     // What a rescue copy held is in the file now, or was turned down for what is.
-    if (!filler) DropRescueCopy(diskPath_);
+    if (!filler) core::DropRescueCopy(diskPath_);
     sealArchiveCopy();
     return true;
 }
@@ -389,15 +389,15 @@ bool EmployeeFile::keepArchiveCopy(const std::string& path, int& err) {
         return false;
     }
     // No hard links here (or not across to that name): the file's bytes, copied whole.
-    return writeSealedCopy(path, [this](SafeSave& out) { return out.copyTail(fd_, 0); }, err);
+    return writeSealedCopy(path, [this](core::SafeSave& out) { return out.copyTail(fd_, 0); }, err);
 }
 
-bool EmployeeFile::writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill,
+bool EmployeeFile::writeSealedCopy(const std::string& path, const std::function<bool(core::SafeSave&)>& fill,
                                    int& err) const {
-    SafeSave out;
+    core::SafeSave out;
     struct stat st{};
     errno = 0;
-    bool ok = out.begin(path, SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
+    bool ok = out.begin(path, core::SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
               fill(out) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
     if (!ok) {
         err = out.error() != 0 ? out.error() : (errno != 0 ? errno : EIO);
@@ -418,8 +418,8 @@ bool EmployeeFile::takeImage(std::vector<uint8_t>& image) const {
     uint8_t* p = image.data();
     if (::pread(fd_, p, kHeadAreaSize, 0) != static_cast<ssize_t>(kHeadAreaSize)) return false;
     p += kHeadAreaSize;
-    StoreI32(p, lastPersonnelNo);
-    StoreI16(p + 4, static_cast<int16_t>(items_.size()));
+    core::StoreI32(p, lastPersonnelNo);
+    core::StoreI16(p + 4, static_cast<int16_t>(items_.size()));
     p += 6;
     std::memcpy(p, periods_->yearBlock.data(), periods_->yearBlock.size());
     p += periods_->yearBlock.size();
@@ -435,7 +435,7 @@ bool EmployeeFile::takeImage(std::vector<uint8_t>& image) const {
 }
 
 bool EmployeeFile::writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const {
-    return writeSealedCopy(path, [&image](SafeSave& out) { return out.append(image.data(), image.size()); }, err);
+    return writeSealedCopy(path, [&image](core::SafeSave& out) { return out.append(image.data(), image.size()); }, err);
 }
 
 void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
@@ -446,7 +446,7 @@ void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
     }
 }
 
-bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail) {
+bool EmployeeFile::putImage(core::SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail) {
     if (filler) {
         out.append(EmployeeFileSignature());
         out.append(kTextEnd.data(), kTextEnd.size());
@@ -463,15 +463,15 @@ bool EmployeeFile::putImage(SafeSave& out, const std::array<uint8_t, kFillerSize
         uint8_t head[kHeadAreaSize]{};
         ssize_t got = ::pread(fd_, head, sizeof head, 0);
         if (got != static_cast<ssize_t>(sizeof head)) {
-            fail(IoStatus::WriteError, got < 0 ? errno : EIO);
+            fail(core::IoStatus::WriteError, got < 0 ? errno : EIO);
             return false;
         }
         out.append(head, sizeof head);
     }
 
     uint8_t fixed[6];
-    StoreI32(fixed, lastPersonnelNo);
-    StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
+    core::StoreI32(fixed, lastPersonnelNo);
+    core::StoreI16(fixed + 4, static_cast<int16_t>(items_.size()));
     out.append(fixed, sizeof fixed);
     out.append(periods_->yearBlock.data(), periods_->yearBlock.size());
     out.append(reservedB_.data(), reservedB_.size());
@@ -488,20 +488,20 @@ void EmployeeFile::saveRescueCopy() {
     try {
         // The database as a save would write it, without the old file's tail: only its content
         // is wanted back.
-        WriteRescueCopy(diskPath_, fd_, [this](SafeSave& out) { return putImage(out, nullptr, false); });
+        core::WriteRescueCopy(diskPath_, fd_, [this](core::SafeSave& out) { return putImage(out, nullptr, false); });
     } catch (const std::bad_alloc&) {
         // Nothing more can be done on the way out.
     }
 }
 
-bool EmployeeFile::rescueCopyIsNewer() const { return loaded_ && !heldElsewhere_ && RescueCopyIsNewer(diskPath_); }
+bool EmployeeFile::rescueCopyIsNewer() const { return loaded_ && !heldElsewhere_ && core::RescueCopyIsNewer(diskPath_); }
 
 bool EmployeeFile::takeRescueCopy() {
-    const std::string path = NewerRescueCopy(diskPath_);
+    const std::string path = core::NewerRescueCopy(diskPath_);
     struct stat file {};
     if (path.empty() || fd_ < 0 || ::fstat(fd_, &file) != 0) return false;
     // Checked again on the open copy: still a regular file of the owner's or the user's.
-    const int checked = OpenRescueCopy(path, file.st_uid);
+    const int checked = core::OpenRescueCopy(path, file.st_uid);
     if (checked < 0) return false;
     ::close(checked);
     auto copy = open(path, Access::ReadOnly);
@@ -520,19 +520,19 @@ bool EmployeeFile::takeRescueCopy() {
 }
 
 void EmployeeFile::save(const std::function<bool()>& beforeCommit) {
-    if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(IoStatus::WriteError, EBADF);
+    if (!loaded_ || access_ != Access::ReadWrite || fd_ < 0) return fail(core::IoStatus::WriteError, EBADF);
     // The save needs one buffer and one piece of the old tail; should even that be missing, the
     // save fails with ENOMEM and the old file stays.
     try {
         writeImage(nullptr, beforeCommit);
     } catch (const std::bad_alloc&) {
-        fail(IoStatus::WriteError, ENOMEM);
+        fail(core::IoStatus::WriteError, ENOMEM);
     }
 }
 
 bool EmployeeFile::streamOk() {
-    if (status_ == IoStatus::Ok) return true;
-    status_ = IoStatus::Ok;
+    if (status_ == core::IoStatus::Ok) return true;
+    status_ = core::IoStatus::Ok;
     errno_ = 0;
     return false;
 }
@@ -601,18 +601,18 @@ void EmployeeFile::close() {
 
 HireResult hireByName(EmployeeFile& file, std::string_view typedText) {
     HireResult r;
-    ShortString name(typedText);
-    PackBlanks(name);
-    LatinLookStr(name);
+    core::ShortString name(typedText);
+    core::PackBlanks(name);
+    core::LatinLookStr(name);
     r.name = name;
     if (name.empty()) return r;
     // A blank before or after a name does not make it another one ("Пак Виктор Сергеевич " is
     // "Пак Виктор Сергеевич"): the stored 50 characters are compared without their outer blanks.
-    ShortString wanted(name.view(), kFullNameMax);
-    TrimBlanks(wanted);
+    core::ShortString wanted(name.view(), kFullNameMax);
+    core::TrimBlanks(wanted);
     for (int i = 0; i < file.count(); ++i) {
-        ShortString other = file.at(i)->fullName();
-        TrimBlanks(other);
+        core::ShortString other = file.at(i)->fullName();
+        core::TrimBlanks(other);
         if (other.view() == wanted.view()) {
             // The message names the one who works here, as the list shows them.
             r.name = file.at(i)->fullName();

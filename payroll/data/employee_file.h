@@ -45,7 +45,8 @@
 #include "payroll/data/employee_record.h"
 #include "payroll/data/period_table.h"
 
-class SafeSave;
+namespace core { class SafeSave; }
+
 
 namespace payroll {
 
@@ -112,7 +113,7 @@ public:
     // false abandons the save (IoStatus::WriteError, EIO), the old file as it was.
     void save(const std::function<bool()>& beforeCommit = {});
 
-    IoStatus status() const { return status_; }
+    core::IoStatus status() const { return status_; }
     // The system's error number behind a failed status (0 when there is none).
     int errorInfo() const { return errno_; }
     // True when the status is no error; otherwise resets it (so that a later save may try
@@ -126,7 +127,7 @@ public:
     // read only, and the desk asks whether the user wants it so. The holder as the question
     // shows it (may be empty).
     bool heldElsewhere() const { return heldElsewhere_; }
-    const LockHolder& lockHolder() const { return lockHolder_; }
+    const core::LockHolder& lockHolder() const { return lockHolder_; }
     // Whether this object has the file that `path` names open (whatever the name or link).
     bool isOpenOn(const std::string& path) const;
 
@@ -191,12 +192,12 @@ private:
     bool writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit = {});
     // Appends the image (the new file's head with `filler`, else the old file's) and, with
     // `withTail`, the old file's bytes past the new end.
-    bool putImage(SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
-    void fail(IoStatus status, int err);
+    bool putImage(core::SafeSave& out, const std::array<uint8_t, kFillerSize>* filler, bool withTail);
+    void fail(core::IoStatus status, int err);
     void sealArchiveCopy();
     // A copy beside the file through the crash-safe save, never over an existing file, with the
     // file's owner and its bits less the write bits; `fill` writes its content.
-    bool writeSealedCopy(const std::string& path, const std::function<bool(SafeSave&)>& fill, int& err) const;
+    bool writeSealedCopy(const std::string& path, const std::function<bool(core::SafeSave&)>& fill, int& err) const;
     void destroy(EmployeeRecord* record);
 
     // The employees in register order. Those read from the file live in one block allocated
@@ -212,8 +213,8 @@ private:
     Access access_ = Access::ReadWrite;
     bool locked_ = false;  // the file's description holds the write lock
     bool heldElsewhere_ = false;
-    LockHolder lockHolder_;
-    IoStatus status_ = IoStatus::Ok;
+    core::LockHolder lockHolder_;
+    core::IoStatus status_ = core::IoStatus::Ok;
     int errno_ = 0;
     bool loaded_ = false;
     std::unique_ptr<PeriodTable> periods_ = std::make_unique<PeriodTable>();
@@ -225,7 +226,7 @@ private:
 // refused, and otherwise a new all-zero employee with the name cut to 50 characters is appended.
 struct HireResult {
     enum Outcome { Hired, EmptyName, Duplicate, Full } outcome = EmptyName;
-    ShortString name;  // the normalised name (for the duplicate message)
+    core::ShortString name;  // the normalised name (for the duplicate message)
     int index = -1;    // the new employee's index when hired
 };
 HireResult hireByName(EmployeeFile& file, std::string_view typedText);

@@ -94,7 +94,7 @@ TEST(PayrollFileOpen, ReadsEveryPartAndSavesTheSameBytes) {
     WriteAll(db.path, original);
 
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     ASSERT_EQ(f->count(), 3);
     EXPECT_EQ(f->lastPersonnelNo, 3);
     EXPECT_EQ(f->at(1)->fullName().view(), "Петров Пётр"_cp);
@@ -122,7 +122,7 @@ TEST(PayrollFileOpen, LineEndBytesAreNotCompared) {
     bytes[29] = 'z';
     WriteAll(db.path, bytes);
     auto f = EmployeeFile::open(db.path.string());
-    EXPECT_EQ(f->status(), IoStatus::Ok);
+    EXPECT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->count(), 3);
 }
 
@@ -132,7 +132,7 @@ TEST(PayrollFileOpen, EmptyDatabase) {
     fx.lastNo = 41;
     WriteAll(db.path, fx.bytes());
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->count(), 0);
     EXPECT_EQ(f->lastPersonnelNo, 41);
     f->save();
@@ -143,7 +143,7 @@ TEST(PayrollFileOpen, EmptyDatabase) {
 TEST(PayrollFileCreate, NewFileLayout) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->count(), 0);
     auto b = ReadAll(db.path);
     ASSERT_EQ(b.size(), 13183u);
@@ -163,7 +163,7 @@ TEST(PayrollFileCreate, NewFileLayout) {
     EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
 
     auto again = EmployeeFile::open(db.path.string());
-    EXPECT_EQ(again->status(), IoStatus::Ok);
+    EXPECT_EQ(again->status(), core::IoStatus::Ok);
     EXPECT_EQ(again->count(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
     auto make = [&](const char* name, std::optional<uint32_t> seed) {
         const fs::path p = dir.path(name);
         auto f = EmployeeFile::create(p.string(), seed);
-        EXPECT_EQ(f->status(), IoStatus::Ok) << name;
+        EXPECT_EQ(f->status(), core::IoStatus::Ok) << name;
         return ReadAll(p);
     };
     const auto filler = [](const std::vector<uint8_t>& b) {
@@ -199,7 +199,7 @@ TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
     auto f = EmployeeFile::open(dir.path("A.MIB").string());
     ASSERT_EQ(hireByName(*f, "Петров П.П."_cp).outcome, HireResult::Hired);
     f->save();
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(filler(ReadAll(dir.path("A.MIB"))), filler(b));
 }
 
@@ -208,7 +208,7 @@ TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
     WriteAll(db.path, Three().bytes());
     fs::permissions(db.path, fs::perms::owner_read);
     auto f = EmployeeFile::create(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     auto b = ReadAll(db.path);
     EXPECT_EQ(b.size(), 13183u);
     EXPECT_TRUE(std::all_of(b.begin() + 128, b.end(), [](uint8_t x) { return x == 0; }));
@@ -218,7 +218,7 @@ TEST(PayrollFileCreate, ReplacesAnExistingReadOnlyFileAndClearsReservedBlocks) {
 TEST(PayrollFileCreate, InAMissingDirectoryFails) {
     ScratchDir dir;
     auto f = EmployeeFile::create(dir.path("no/such/STAFF.MIB").string());
-    EXPECT_NE(f->status(), IoStatus::Ok);
+    EXPECT_NE(f->status(), core::IoStatus::Ok);
     EXPECT_FALSE(f->loaded());
 }
 
@@ -246,7 +246,7 @@ TEST(PayrollFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
     EXPECT_EQ(ReadAll(db.path), expected);
 
     auto again = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(again->status(), IoStatus::Ok);
+    ASSERT_EQ(again->status(), core::IoStatus::Ok);
     EXPECT_EQ(again->count(), 2);
     EXPECT_EQ(again->at(1)->fullName().view(), "Петров Пётр"_cp);
 }
@@ -321,29 +321,29 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     const auto original = fx.bytes();
     WriteAll(db.path, original);
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     f->removeAndDestroy(0);  // the new image differs from the old
     hireByName(*f, "Бык"_cp);  // no look-alike letters
 
     {
-        ScopedSaveFault full(SaveFault::Write);
+        core::ScopedSaveFault full(core::SaveFault::Write);
         for (long k = 0; k < static_cast<long>(original.size()); ++k) {
-            ScopedSaveFault::setBudget(k);
+            core::ScopedSaveFault::setBudget(k);
             f->save();
-            ASSERT_EQ(f->status(), IoStatus::WriteError) << k;
+            ASSERT_EQ(f->status(), core::IoStatus::WriteError) << k;
             ASSERT_EQ(f->errorInfo(), ENOSPC) << k;
             ASSERT_FALSE(f->streamOk());
             ASSERT_TRUE(f->streamOk());  // reset for the next attempt
             ASSERT_EQ(db.dir.entries(), 1u) << k;
             if (k % 997 == 0 || k == static_cast<long>(original.size()) - 1) {
                 ASSERT_EQ(ReadAll(db.path), original) << k;
-                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), IoStatus::Ok);
+                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), core::IoStatus::Ok);
             }
         }
     }
     EXPECT_EQ(ReadAll(db.path), original);
-    for (SaveFault step : {SaveFault::MakeTemp, SaveFault::Sync, SaveFault::Rename}) {
-        ScopedSaveFault fault(step);
+    for (core::SaveFault step : {core::SaveFault::MakeTemp, core::SaveFault::Sync, core::SaveFault::Rename}) {
+        core::ScopedSaveFault fault(step);
         f->save();
         EXPECT_EQ(f->errorInfo(), EIO);
         EXPECT_FALSE(f->streamOk());
@@ -354,7 +354,7 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     f->save();
     ASSERT_TRUE(f->streamOk());
     auto again = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(again->status(), IoStatus::Ok);
+    ASSERT_EQ(again->status(), core::IoStatus::Ok);
     ASSERT_EQ(again->count(), 3);
     EXPECT_EQ(again->at(2)->fullName().view(), "Бык"_cp);
     EXPECT_EQ(again->at(2)->personnelNo(), 4);
@@ -373,27 +373,27 @@ TEST(PayrollFileSave, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
         SCOPED_TRACE(n);
         std::unique_ptr<EmployeeFile> f;
         {
-            FailingAllocation failing(n);
+            core::FailingAllocation failing(n);
             f = EmployeeFile::open(name);
             reached = failing.hit();
         }
         if (!f || !f->loaded()) {
             ASSERT_TRUE(reached);
             if (f) {
-                EXPECT_EQ(f->status(), IoStatus::NoMemory);
+                EXPECT_EQ(f->status(), core::IoStatus::NoMemory);
             }
             continue;
         }
         f->removeAndDestroy(0);
         {
-            FailingAllocation failing(n);
+            core::FailingAllocation failing(n);
             f->save();
             reached = reached || failing.hit();
         }
-        if (f->status() == IoStatus::Ok) {
+        if (f->status() == core::IoStatus::Ok) {
             WriteAll(db.path, original);  // the next round starts from the same file
         } else {
-            EXPECT_EQ(f->status(), IoStatus::WriteError);
+            EXPECT_EQ(f->status(), core::IoStatus::WriteError);
             EXPECT_EQ(f->errorInfo(), ENOMEM);
             EXPECT_EQ(ReadAll(db.path), original);
         }
@@ -414,17 +414,17 @@ TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        IoStatus status;
+        core::IoStatus status;
     } cases[] = {
-        {"empty file", {}, IoStatus::ReadError},
-        {"shorter than the signature", cut(20), IoStatus::ReadError},
-        {"cut in the period table", cut(5000), IoStatus::ReadError},
-        {"cut in the second employee", cut(13183 + 813 + 400), IoStatus::ReadError},
-        {"count larger than the file", with(132, 9), IoStatus::ReadError},
-        {"negative count", with(133, 0xFF), IoStatus::ReadError},
-        {"signature differs", with(3, 'X'), IoStatus::BadSignature},
-        {"signature with a zero for the O", with(6, '0'), IoStatus::BadSignature},
-        {"magic differs", with(33, 0xA1), IoStatus::BadSignature},
+        {"empty file", {}, core::IoStatus::ReadError},
+        {"shorter than the signature", cut(20), core::IoStatus::ReadError},
+        {"cut in the period table", cut(5000), core::IoStatus::ReadError},
+        {"cut in the second employee", cut(13183 + 813 + 400), core::IoStatus::ReadError},
+        {"count larger than the file", with(132, 9), core::IoStatus::ReadError},
+        {"negative count", with(133, 0xFF), core::IoStatus::ReadError},
+        {"signature differs", with(3, 'X'), core::IoStatus::BadSignature},
+        {"signature with a zero for the O", with(6, '0'), core::IoStatus::BadSignature},
+        {"magic differs", with(33, 0xA1), core::IoStatus::BadSignature},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,7 +435,7 @@ TEST(PayrollFileOpen, DamagedInputGivesAStatusAndIsNeverWritten) {
         EXPECT_FALSE(f->loaded());
         EXPECT_FALSE(f->streamOk());
         f->save();  // as a caller that ignored the failure would
-        EXPECT_EQ(f->status(), IoStatus::WriteError);
+        EXPECT_EQ(f->status(), core::IoStatus::WriteError);
         EXPECT_EQ(ReadAll(db.path), c.bytes);
         EXPECT_EQ(db.dir.entries(), 1u);
     }
@@ -448,13 +448,13 @@ TEST(PayrollFileOpen, WhatCannotBeOpened) {
     for (auto name : {"MISSING.MIB", "DIR.MIB", "PIPE.MIB"}) {
         SCOPED_TRACE(name);
         auto f = EmployeeFile::open(dir.path(name).string());
-        EXPECT_EQ(f->status(), IoStatus::OpenError);
+        EXPECT_EQ(f->status(), core::IoStatus::OpenError);
         EXPECT_NE(f->errorInfo(), 0);
         f->save();
-        EXPECT_EQ(f->status(), IoStatus::WriteError);
+        EXPECT_EQ(f->status(), core::IoStatus::WriteError);
     }
     // And in the mode paytool reads with, where a pipe would wait for a writer.
-    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), IoStatus::OpenError);
+    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), core::IoStatus::OpenError);
     EXPECT_FALSE(fs::exists(dir.path("MISSING.MIB")));
     EXPECT_EQ(dir.entries(), 2u);
 }
@@ -465,7 +465,7 @@ TEST(PayrollFileOpen, FileWithoutReadPermission) {
     fs::permissions(db.path, fs::perms::none);
     auto check = [&] {
         auto f = EmployeeFile::open(db.path.string());
-        return f->status() == IoStatus::OpenError && f->errorInfo() == EACCES;
+        return f->status() == core::IoStatus::OpenError && f->errorInfo() == EACCES;
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(check());
@@ -490,10 +490,10 @@ TEST(PayrollFileOpen, ReadOnlyAccessNeverWrites) {
     const auto original = Three().bytes();
     WriteAll(db.path, original);
     auto f = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     f->removeAndDestroy(0);
     f->save();
-    EXPECT_EQ(f->status(), IoStatus::WriteError);
+    EXPECT_EQ(f->status(), core::IoStatus::WriteError);
     EXPECT_EQ(ReadAll(db.path), original);
 }
 
@@ -524,7 +524,7 @@ TEST(PayrollFileOpen, Fuzz) {
         }
         WriteAll(db.path, b);
         auto f = EmployeeFile::open(db.path.string());
-        if (f->status() == IoStatus::Ok) {
+        if (f->status() == core::IoStatus::Ok) {
             EXPECT_LE(f->count() * 813 + 13183, static_cast<int>(b.size()));
             for (int k = 0; k < f->count(); ++k) computeEmployee(*f->at(k));
         } else {
@@ -628,7 +628,7 @@ TEST(PayrollFileSlices, ManyThreadsReadWhatOneReads) {
     const std::size_t threadsBefore = ThreadsOfThisProcess();
     auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
-    ASSERT_EQ(one->status(), IoStatus::Ok);
+    ASSERT_EQ(one->status(), core::IoStatus::Ok);
     ASSERT_EQ(one->count(), kLargeCount);
     ExpectSameOpen(*one, *many);
     // In file order, and computed as one at a time computes them.
@@ -663,7 +663,7 @@ TEST(PayrollFileSlices, TheLargestDepartmentComputesAsItAlwaysHas) {
     const Fixture fx = LargeDepartment(kMaxEmployees);
     WriteAll(db.path, fx.bytes());
     auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, 1);
-    ASSERT_EQ(one->status(), IoStatus::Ok);
+    ASSERT_EQ(one->status(), core::IoStatus::Ok);
     ASSERT_EQ(one->count(), kMaxEmployees);
     EXPECT_EQ(ResultsDigest(*one), 0xB091C7C0893A0AC7ull) << std::hex << ResultsDigest(*one);
     auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly, kManyThreads);
@@ -692,12 +692,12 @@ TEST(PayrollFileSlices, AFileCutAnywhereFailsAsOnOneThread) {
         WriteAll(db.path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.size)));
         auto one = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, 1);
         auto many = EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadWrite, kManyThreads);
-        EXPECT_EQ(one->status(), IoStatus::ReadError);
+        EXPECT_EQ(one->status(), core::IoStatus::ReadError);
         EXPECT_EQ(one->errorInfo(), 0);
         EXPECT_EQ(one->count(), c.readWhole);
         ExpectSameOpen(*one, *many);
         many->save();  // a database not read whole is never written
-        EXPECT_EQ(many->status(), IoStatus::WriteError);
+        EXPECT_EQ(many->status(), core::IoStatus::WriteError);
         EXPECT_EQ(ReadAll(db.path).size(), c.size);
     }
 }
@@ -712,7 +712,7 @@ TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {
     f->removeAndDestroy(4);
     f->save();
     auto g = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(g->status(), IoStatus::Ok);
+    ASSERT_EQ(g->status(), core::IoStatus::Ok);
     auto r = hireByName(*g, "Z");
     ASSERT_EQ(r.outcome, HireResult::Hired);
     EXPECT_EQ(g->at(r.index)->personnelNo(), 6);
@@ -730,7 +730,7 @@ TEST(PayrollRegister, TheCountFieldBoundsTheDatabase) {
     f->save();
     ASSERT_TRUE(f->streamOk());
     auto g = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(g->status(), IoStatus::Ok);
+    ASSERT_EQ(g->status(), core::IoStatus::Ok);
     EXPECT_EQ(g->count(), kMaxEmployees);
     EXPECT_EQ(g->at(kMaxEmployees - 1)->personnelNo(), kMaxEmployees);
 }
@@ -758,14 +758,14 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        std::string typed = cp866::fromUtf8(c.typed);
+        std::string typed = core::cp866::fromUtf8(c.typed);
         int before = f->count();
         f->modified = false;
         auto r = hireByName(*f, typed);
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.outcome == HireResult::Hired) {
             ASSERT_EQ(f->count(), before + 1);
-            EXPECT_EQ(f->at(r.index)->fullName().view(), cp866::fromUtf8(c.stored));
+            EXPECT_EQ(f->at(r.index)->fullName().view(), core::cp866::fromUtf8(c.stored));
             EXPECT_TRUE(f->modified);
             // Zero but for the name and the personnel number; no computation at hiring.
             const auto& img = f->at(r.index)->storedImage();
@@ -786,7 +786,7 @@ TEST(PayrollRegister, IndexOfNameFindsTheLastExactMatch) {
     fx.employees.push_back(Employee("Ivanov"_cp, 4, 1));
     WriteAll(db.path, fx.bytes());
     auto f = EmployeeFile::open(db.path.string());
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->indexOfName("Ivanov"_cp), 3);
     EXPECT_EQ(f->indexOfName("Ivano"_cp), -1);
     EXPECT_EQ(f->indexOfName("ivanov"_cp), -1);
@@ -805,7 +805,7 @@ TEST(PayrollRegister, DesktopNameAndClose) {
     EXPECT_EQ(f->count(), 0);
     EXPECT_TRUE(f->fileName().empty());
     f->save();
-    EXPECT_EQ(f->status(), IoStatus::WriteError);
+    EXPECT_EQ(f->status(), core::IoStatus::WriteError);
     EXPECT_EQ(ReadAll(db.path).size(), 13183u);
 }
 
@@ -815,24 +815,24 @@ TEST(PayrollRegister, DesktopNameAndClose) {
 // his is never offered, and his lock keeps her from nothing. She keeps the database before
 // each save as ALICE.MIB.bak, with its owner and bits.
 TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
-    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
-    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
-        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
-        TwoUsers u(kind);
+    if (const std::string why = core::TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    for (auto kind : {core::TwoUsers::Folder::Sticky, core::TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == core::TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        core::TwoUsers u(kind);
         const fs::path db = u.folder / "ALICE.MIB", secret = u.home / "SECRET.MIB";
         const std::string copyName = db.string() + ".save", own = copyName + "-" + std::to_string(u.victim);
         const auto original = Three().bytes();
         u.as(u.victim, [&] {
             WriteAll(db, original);
             WriteAll(secret, original);
-            ::chmod(db.c_str(), kind == TwoUsers::Folder::Sticky ? 0644 : 0640);
+            ::chmod(db.c_str(), kind == core::TwoUsers::Folder::Sticky ? 0644 : 0640);
             ::chmod(secret.c_str(), 0600);
         });
         u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), copyName.c_str()), 0); });
         u.as(u.victim, [&] {
             auto f = EmployeeFile::open(db.string());
-            ASSERT_EQ(f->status(), IoStatus::Ok);
-            const std::optional<std::string> planted = PlantedRescueCopy(f->diskPath());
+            ASSERT_EQ(f->status(), core::IoStatus::Ok);
+            const std::optional<std::string> planted = core::PlantedRescueCopy(f->diskPath());
             ASSERT_TRUE(planted.has_value());
             EXPECT_NE(planted->find(own), std::string::npos);
             EXPECT_FALSE(f->rescueCopyIsNewer()) << "his link is no copy of hers";
@@ -855,7 +855,7 @@ TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         struct stat bak {};
         ASSERT_EQ(::stat((db.string() + ".bak").c_str(), &bak), 0);
         EXPECT_EQ(bak.st_uid, u.victim);
-        EXPECT_EQ(bak.st_mode & 07777, kind == TwoUsers::Folder::Sticky ? 0644u : 0640u);
+        EXPECT_EQ(bak.st_mode & 07777, kind == core::TwoUsers::Folder::Sticky ? 0644u : 0640u);
 
         u.as(u.other, [&] {
             ASSERT_EQ(::unlink(copyName.c_str()), 0);
@@ -865,7 +865,7 @@ TEST(PayrollSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         u.whileOtherReadLocks(db.string(), [&] {
             u.as(u.victim, [&] {
                 auto f = EmployeeFile::open(db.string());
-                ASSERT_EQ(f->status(), IoStatus::Ok);
+                ASSERT_EQ(f->status(), core::IoStatus::Ok);
                 EXPECT_FALSE(f->heldElsewhere()) << "a reader's lock is no writer's";
                 EXPECT_FALSE(f->readOnly());
                 EXPECT_FALSE(f->rescueCopyIsNewer()) << "his copy is never offered to her";

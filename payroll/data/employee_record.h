@@ -197,26 +197,26 @@ public:
     const uint8_t* storedBytes() const { return stored_.data(); }
     const uint8_t* resultsBytes() const { return results_.data(); }
 
-    ShortString fullName() const { return ShortString::fromPascal(stored_.data() + stored::fullName, kFullNameMax); }
+    core::ShortString fullName() const { return core::ShortString::fromPascal(stored_.data() + stored::fullName, kFullNameMax); }
     // Cut to 50 characters. The bytes past the new length keep what they held.
-    void setFullName(std::string_view name) { ShortString(name, kFullNameMax).toPascal(stored_.data(), kFullNameMax); }
+    void setFullName(std::string_view name) { core::ShortString(name, kFullNameMax).toPascal(stored_.data(), kFullNameMax); }
 
     // Typed access by offset, for the computation and the tests.
     uint8_t storedByte(std::size_t off) const { return stored_[off]; }
-    int32_t storedI32(std::size_t off) const { return LoadI32(stored_.data() + off); }
-    long double storedReal(std::size_t off) const { return Real6::fromBytes(stored_.data() + off).value(); }
+    int32_t storedI32(std::size_t off) const { return core::LoadI32(stored_.data() + off); }
+    long double storedReal(std::size_t off) const { return core::Real6::fromBytes(stored_.data() + off).value(); }
     void setStoredByte(std::size_t off, uint8_t v) { stored_[off] = v; }
-    void setStoredI16(std::size_t off, int16_t v) { StoreI16(stored_.data() + off, v); }
-    void setStoredI32(std::size_t off, int32_t v) { StoreI32(stored_.data() + off, v); }
-    void setStoredReal(std::size_t off, const Real6& v) { v.toBytes(stored_.data() + off); }
+    void setStoredI16(std::size_t off, int16_t v) { core::StoreI16(stored_.data() + off, v); }
+    void setStoredI32(std::size_t off, int32_t v) { core::StoreI32(stored_.data() + off, v); }
+    void setStoredReal(std::size_t off, const core::Real6& v) { v.toBytes(stored_.data() + off); }
 
     uint8_t resultByte(std::size_t off) const { return results_[off]; }
-    int32_t resultI32(std::size_t off) const { return LoadI32(results_.data() + off); }
-    long double resultReal(std::size_t off) const { return Real6::fromBytes(results_.data() + off).value(); }
-    Real6 resultReal6(std::size_t off) const { return Real6::fromBytes(results_.data() + off); }
+    int32_t resultI32(std::size_t off) const { return core::LoadI32(results_.data() + off); }
+    long double resultReal(std::size_t off) const { return core::Real6::fromBytes(results_.data() + off).value(); }
+    core::Real6 resultReal6(std::size_t off) const { return core::Real6::fromBytes(results_.data() + off); }
     void setResultByte(std::size_t off, uint8_t v) { results_[off] = v; }
-    void setResultI32(std::size_t off, int32_t v) { StoreI32(results_.data() + off, v); }
-    void setResultReal(std::size_t off, const Real6& v) { v.toBytes(results_.data() + off); }
+    void setResultI32(std::size_t off, int32_t v) { core::StoreI32(results_.data() + off, v); }
+    void setResultReal(std::size_t off, const core::Real6& v) { v.toBytes(results_.data() + off); }
 
     // The typed results columns as the results block holds them now (a cell of the results
     // window was committed) are kept in the stored part, where the next computation, save and
@@ -225,7 +225,7 @@ public:
         for (const auto& t : kTypedResults) std::memcpy(stored_.data() + t.stored, results_.data() + t.result, t.size);
     }
     // Sets the typed value of a results column as kept in the stored part.
-    void setTypedReal(std::size_t resultOffset, const Real6& v) { setStoredReal(typedStoredOffset(resultOffset), v); }
+    void setTypedReal(std::size_t resultOffset, const core::Real6& v) { setStoredReal(typedStoredOffset(resultOffset), v); }
 
     int32_t personnelNo() const { return storedI32(stored::personnelNo); }
     void setPersonnelNo(int32_t n) { setStoredI32(stored::personnelNo, n); }

@@ -22,8 +22,8 @@ namespace rs = results;
 constexpr int kCategories = 7;
 constexpr int kTotal = 7;  // the eighth figure of a category row
 
-long double get(const uint8_t* at) { return Real6::fromBytes(at).value(); }
-void put(uint8_t* at, long double v) { Real6::saturate(v).toBytes(at); }
+long double get(const uint8_t* at) { return core::Real6::fromBytes(at).value(); }
+void put(uint8_t* at, long double v) { core::Real6::saturate(v).toBytes(at); }
 
 // The accrual kind each accrual column of the results lands in.
 struct AccrualColumn {
@@ -330,7 +330,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
             // No memory for the image: the file is brought up to date first and kept by name.
             file.modified = true;
             file.save();
-            if (file.status() != IoStatus::Ok) {
+            if (file.status() != core::IoStatus::Ok) {
                 table = before;
                 file.modified = wasModified || december;
                 return fail(CloseResult::SaveFailed, file.errorInfo());
@@ -363,7 +363,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
         file.modified = wasModified;
         return fail(CloseResult::CopyFailed, copyErr);
     }
-    if (file.status() != IoStatus::Ok) return fail(CloseResult::SaveFailed, file.errorInfo());
+    if (file.status() != core::IoStatus::Ok) return fail(CloseResult::SaveFailed, file.errorInfo());
     file.modified = false;
     r.outcome = CloseResult::Closed;
     return r;

@@ -68,7 +68,7 @@ std::string archiveCopyName(const std::string& path, int month, int year);
 // quarter's last month is `month` or is closed already. Employees of a category outside 1-7 are
 // named in `uncategorised`; `sickDaysCut` tells that the sick-leave days went over 255.
 struct MonthFigures {
-    std::vector<ShortString> uncategorised;
+    std::vector<core::ShortString> uncategorised;
     bool sickDaysCut = false;
 };
 MonthFigures writeMonthSummaries(const EmployeeFile& file, PeriodTable& table, int month);

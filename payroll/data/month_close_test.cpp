@@ -17,8 +17,8 @@ using test::ReadAll;
 using test::ScratchDir;
 namespace rs = results;
 
-Real6 Money(long double v) { return *Real6::from(v); }
-long double At(const uint8_t* p) { return Real6::fromBytes(p).value(); }
+core::Real6 Money(long double v) { return *core::Real6::from(v); }
+long double At(const uint8_t* p) { return core::Real6::fromBytes(p).value(); }
 
 struct Employee {
     const char* name;
@@ -72,7 +72,7 @@ struct MonthCloseTest : ::testing::Test {
     }
     std::unique_ptr<EmployeeFile> reopen(const std::string& path, EmployeeFile::Access a = EmployeeFile::Access::ReadOnly) {
         auto f = EmployeeFile::open(path, a);
-        EXPECT_EQ(f->status(), IoStatus::Ok) << path;
+        EXPECT_EQ(f->status(), core::IoStatus::Ok) << path;
         return f;
     }
 };
@@ -257,12 +257,12 @@ TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
         EXPECT_EQ(f->at(1)->resultsImage(), results);
         EXPECT_EQ(f->periodTable().markedYear(), 0);
         EXPECT_EQ(f->modified, changed);
-        EXPECT_EQ(f->status(), IoStatus::Ok);
+        EXPECT_EQ(f->status(), core::IoStatus::Ok);
     }
 }
 
 TEST_F(MonthCloseTest, DecemberStartsAnEmptyYearAndItsCopyShowsTheWholeYear) {
-    ScopedClock day(FixedClock({.year = 2027, .month = 1, .day = 4}));
+    core::ScopedClock day(core::FixedClock({.year = 2027, .month = 1, .day = 4}));
     auto f = make(kThree);
     for (int m : {9, 10, 11}) ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
     EXPECT_EQ(f->periodTable().markedYear(), 2027);

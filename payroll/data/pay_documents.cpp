@@ -32,14 +32,14 @@ std::string Repeat(uint8_t ch, int n) {
 
 // A money figure of a document: the figure rule, with the decimal comma of the tables.
 std::string Money(long double v, int width) {
-    std::string s = FormatFigure(v, width, 2);
+    std::string s = core::FormatFigure(v, width, 2);
     std::replace(s.begin(), s.end(), '.', ',');
     return s;
 }
 
 // An integer in its width, or '#'s when it does not fit: never a number with digits missing.
 std::string Integer(long long v, int width) {
-    std::string s = FormatInt(v, width);
+    std::string s = core::FormatInt(v, width);
     return static_cast<int>(s.size()) > width ? std::string(static_cast<std::size_t>(width), '#') : s;
 }
 
@@ -48,7 +48,7 @@ std::string Integer(long long v, int width) {
 bool PrintsAsZero(long double v) {
     if (v == 0) return true;
     if (v >= 0.01L || v <= -0.01L) return false;
-    return FormatFixed(v, 0, 2) == "0.00";
+    return core::FormatFixed(v, 0, 2) == "0.00";
 }
 
 // `left` at the start of `width` columns and `right` at their end, cut on the right when both
@@ -64,12 +64,12 @@ std::string Spread(std::string_view left, std::string_view right, int width) {
 
 std::string MonthText(const DocumentHead& head) {
     const int m = std::clamp(head.month, 1, 12);
-    return std::string(MonthNames[static_cast<std::size_t>(m - 1)]) + " " + std::to_string(head.year) +
+    return std::string(core::MonthNames[static_cast<std::size_t>(m - 1)]) + " " + std::to_string(head.year) +
            std::string(" г."_cp);
 }
 
 // The name as the file holds it: its control bytes go out as blanks, never as printer commands.
-std::string NameText(const EmployeeRecord& r) { return PrintableText(CyrillicLookWords(r.fullName().view())); }
+std::string NameText(const EmployeeRecord& r) { return print::PrintableText(core::CyrillicLookWords(r.fullName().view())); }
 
 // ---- the slip ----
 
@@ -134,8 +134,8 @@ std::string SlipFigure(std::string_view label, long double v, std::string_view d
 
 }  // namespace
 
-DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today) {
-    std::string name = BaseNameOf(file.fileName());
+DocumentHead DocumentHeadOf(const EmployeeFile& file, const core::LocalDateTime& today) {
+    std::string name = core::BaseNameOf(file.fileName());
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     // A month's copy (NAME.YYYY-MM.MIB) is still the department NAME.
     if (name.size() > 8) {
@@ -148,7 +148,7 @@ DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today
         if (stamp[0] == '.' && stamp[5] == '-' && digits(1, 4) && digits(6, 2)) name.resize(name.size() - 8);
     }
     // A file name may hold any byte but "/" and NUL: none of them reaches the printer as a command.
-    std::string department = PrintableText(cp866::fromUtf8(name));
+    std::string department = print::PrintableText(core::cp866::fromUtf8(name));
     const PeriodTable& t = file.periodTable();
     if (t.markedYear() == 0) return {std::move(department), today.month, today.year};
     const int last = t.lastClosedMonth();  // 0-11, -1 when the year has just begun
@@ -282,7 +282,7 @@ std::string StatementRow(const std::string (&cells)[5]) {
 // The amount as printed, in tyiyn; false when the figure is beyond what a total can add up
 // (it then prints as whole som or '#'s, and so does the total).
 bool PrintedTyiyn(long double v, long long& tyiyn) {
-    const std::string s = FormatFixed(v, 0, 2);
+    const std::string s = core::FormatFixed(v, 0, 2);
     if (s.size() > 16) return false;  // 10^13 som and more
     tyiyn = 0;
     for (char c : s)
@@ -338,7 +338,7 @@ std::vector<std::string> PayStatementSheets(const EmployeeFile& file, const Docu
     if (totalKnown) {
         const long long som = total / 100, rest = total % 100;
         totalText += std::to_string(som) + "," + (rest < 10 ? "0" : "") + std::to_string(rest);
-        std::string words = total == 0 ? std::string("Ноль сом"_cp) : TyiynInWords(total);
+        std::string words = total == 0 ? std::string("Ноль сом"_cp) : core::TyiynInWords(total);
         while (!words.empty() && words.back() == ' ') words.pop_back();
         totalText += " (" + words + ")";
     } else {
@@ -400,7 +400,7 @@ std::vector<std::string> PayStatementSheets(const EmployeeFile& file, const Docu
     return out;
 }
 
-std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, int width) {
+std::vector<std::string> DocumentPitchCommands(const print::PrintSettings& settings, int width) {
     // Columns of each pitch in 1/360 inch; the left margin stays where the job start put it,
     // in pica columns.
     struct Pitch {
@@ -408,10 +408,10 @@ std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, in
         int column;
     };
     const Pitch pitches[] = {
-        {{printcmd::Pica()}, 36},
-        {{printcmd::Elite()}, 30},
-        {{printcmd::Condensed(), printcmd::Pica()}, 21},
-        {{printcmd::Condensed(), printcmd::Elite()}, 18},
+        {{print::printcmd::Pica()}, 36},
+        {{print::printcmd::Elite()}, 30},
+        {{print::printcmd::Condensed(), print::printcmd::Pica()}, 21},
+        {{print::printcmd::Condensed(), print::printcmd::Elite()}, 18},
     };
     constexpr int kEightInches = 8 * 360;
     const int left = settings.indent * 36;
@@ -426,19 +426,19 @@ std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, in
     // sheet, instead of in the middle of the wide carriage.
     std::vector<std::string> out = chosen->commands;
     const int right = (left + chosen->column - 1) / chosen->column + width;
-    if (right <= 255) out.push_back(printcmd::RightMargin(0, static_cast<uint8_t>(right)));
+    if (right <= 255) out.push_back(print::printcmd::RightMargin(0, static_cast<uint8_t>(right)));
     return out;
 }
 
 TablePrintJob PaySlipJob(const EmployeeFile& file, const std::vector<int>& indices, const DocumentHead& head,
-                         const PrintSettings& settings, PrintXlatTable* xlat) {
-    return TablePrintJob(PaySlipTitle(), PaySlipSheets(file, indices, head, LinesPerSheet(settings)),
+                         const print::PrintSettings& settings, print::PrintXlatTable* xlat) {
+    return TablePrintJob(PaySlipTitle(), PaySlipSheets(file, indices, head, print::LinesPerSheet(settings)),
                          DocumentPitchCommands(settings, kSlipWidth), settings, xlat);
 }
 
-TablePrintJob PayStatementJob(const EmployeeFile& file, const DocumentHead& head, const PrintSettings& settings,
-                              PrintXlatTable* xlat) {
-    return TablePrintJob(PayStatementTitle(), PayStatementSheets(file, head, LinesPerSheet(settings)),
+TablePrintJob PayStatementJob(const EmployeeFile& file, const DocumentHead& head, const print::PrintSettings& settings,
+                              print::PrintXlatTable* xlat) {
+    return TablePrintJob(PayStatementTitle(), PayStatementSheets(file, head, print::LinesPerSheet(settings)),
                          DocumentPitchCommands(settings, kStatementWidth), settings, xlat);
 }
 

@@ -44,7 +44,7 @@ struct DocumentHead {
 // results are for: in a file with the year mark the month after its last closed one (January
 // of a year just begun; December in the December copy, which holds that month's results), in
 // a file no month was closed in the month of `today`.
-DocumentHead DocumentHeadOf(const EmployeeFile& file, const LocalDateTime& today);
+DocumentHead DocumentHeadOf(const EmployeeFile& file, const core::LocalDateTime& today);
 
 // The closing balance when it is above zero: what the employee is paid. A negative balance (he
 // owes) carries over and pays nothing.
@@ -70,13 +70,13 @@ std::string_view PayStatementTitle();  // "Платежная ведомость
 // The pitch of a document: the widest of pica, elite and condensed that keeps the line and
 // the left margin within eight inches, so that the documents print on any carriage and fit an
 // A4 sheet; then the right margin at the line's end.
-std::vector<std::string> DocumentPitchCommands(const PrintSettings& settings, int width);
+std::vector<std::string> DocumentPitchCommands(const print::PrintSettings& settings, int width);
 
 // The print jobs of the documents under the settings, as the desk and paytool send them: the
 // sheets for LinesPerSheet(settings), in the documents' pitch.
 TablePrintJob PaySlipJob(const EmployeeFile& file, const std::vector<int>& indices, const DocumentHead& head,
-                         const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
-TablePrintJob PayStatementJob(const EmployeeFile& file, const DocumentHead& head, const PrintSettings& settings,
-                              PrintXlatTable* xlat = nullptr);
+                         const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr);
+TablePrintJob PayStatementJob(const EmployeeFile& file, const DocumentHead& head, const print::PrintSettings& settings,
+                              print::PrintXlatTable* xlat = nullptr);
 
 }  // namespace payroll

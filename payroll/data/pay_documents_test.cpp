@@ -13,7 +13,7 @@ namespace {
 
 using test::ScratchDir;
 
-std::string U(std::string_view cp) { return cp866::toUtf8(cp); }
+std::string U(std::string_view cp) { return core::cp866::toUtf8(cp); }
 
 // A small department: a plain month, a name of 50 characters with a debt carried over, and a
 // third with an opening balance and every deduction.
@@ -49,7 +49,7 @@ struct Department {
             set(r, results::totalDeducted, 50);
             set(r, results::balanceEnd, 60.24L);
         });
-        head = DocumentHeadOf(*file, LocalDateTime{2027, 1, 4});
+        head = DocumentHeadOf(*file, core::LocalDateTime{2027, 1, 4});
     }
     template <class F>
     void add(std::string_view name, F fill) {
@@ -58,7 +58,7 @@ struct Department {
         file->insert(std::move(r));
         fill(*file->at(file->count() - 1));
     }
-    static void set(EmployeeRecord& r, std::size_t off, long double v) { r.setResultReal(off, *Real6::from(v)); }
+    static void set(EmployeeRecord& r, std::size_t off, long double v) { r.setResultReal(off, *core::Real6::from(v)); }
 };
 
 bool Has(const std::vector<std::string>& lines, std::string_view cpText) {
@@ -182,10 +182,10 @@ TEST(PayStatement, TitlesOnEverySheetAndTheTotalWithTheLastEmployee) {
         auto r = std::make_unique<EmployeeRecord>();
         r->setFullName(std::string("Сотрудник "_cp) + std::to_string(i + 1));
         file->insert(std::move(r));
-        file->at(i)->setResultReal(results::balanceEnd, *Real6::from(0.01L));
+        file->at(i)->setResultReal(results::balanceEnd, *core::Real6::from(0.01L));
     }
     const int sheetLines = 30;
-    const auto lines = PayStatementSheets(*file, DocumentHeadOf(*file, LocalDateTime{2027, 1, 4}), sheetLines);
+    const auto lines = PayStatementSheets(*file, DocumentHeadOf(*file, core::LocalDateTime{2027, 1, 4}), sheetLines);
     std::vector<std::vector<std::string>> sheets(1);
     for (const auto& l : lines) {
         if (l == "\f") sheets.emplace_back();
@@ -210,7 +210,7 @@ TEST(PayStatement, TitlesOnEverySheetAndTheTotalWithTheLastEmployee) {
 TEST(PayStatement, AnEmptyDepartment) {
     ScratchDir dir;
     auto file = EmployeeFile::create(dir.path("EMPTY.MIB").string());
-    const auto lines = PayStatementSheets(*file, DocumentHeadOf(*file, LocalDateTime{2027, 1, 4}), 56);
+    const auto lines = PayStatementSheets(*file, DocumentHeadOf(*file, core::LocalDateTime{2027, 1, 4}), 56);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "\f"), 1);
     EXPECT_TRUE(Has(lines, "Подпись"_cp));
     EXPECT_TRUE(Has(lines, "Итого к выдаче: 0,00 (Ноль сом)"_cp));
@@ -235,19 +235,19 @@ TEST(DocumentHead, NamesTheMonthTheResultsAreFor) {
     Department d;
     for (const Case& c : cases) {
         d.file->periodTable().setMark(c.year, c.closed);
-        const DocumentHead head = DocumentHeadOf(*d.file, LocalDateTime{2027, 1, 4});
+        const DocumentHead head = DocumentHeadOf(*d.file, core::LocalDateTime{2027, 1, 4});
         EXPECT_EQ(head.month, c.month) << c.year << " " << c.closed;
         EXPECT_EQ(head.year, c.shownYear) << c.year << " " << c.closed;
     }
     // A month's copy heads its documents with the department's name.
     for (const char* name : {"ЦЕХ1.2027-12.MIB", "ЦЕХ1.MIB"}) {
         auto copy = EmployeeFile::create(d.dir.path(name).string());
-        EXPECT_EQ(U(DocumentHeadOf(*copy, LocalDateTime{2027, 1, 4}).department), "ЦЕХ1") << name;
+        EXPECT_EQ(U(DocumentHeadOf(*copy, core::LocalDateTime{2027, 1, 4}).department), "ЦЕХ1") << name;
     }
 }
 
 TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = 2;
     const std::vector<std::string> lines = {"AB", "\f"};
     TablePrintJob job(PaySlipTitle(), lines, DocumentPitchCommands(settings, 64), settings);
@@ -257,20 +257,20 @@ TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
         return true;
     });
     std::string copy;
-    for (const auto& c : PayrollJobSetup(settings)) copy += c;
-    copy += printcmd::Pica() + printcmd::RightMargin(0, 6 + 64) + "AB\r\n\f";
+    for (const auto& c : print::PayrollJobSetup(settings)) copy += c;
+    copy += print::printcmd::Pica() + print::printcmd::RightMargin(0, 6 + 64) + "AB\r\n\f";
     EXPECT_EQ(bytes, copy + copy);
 }
 
 TEST(DocumentJob, PitchKeepsTheLineWithinEightInches) {
-    PrintSettings s;  // indent 6
+    print::PrintSettings s;  // indent 6
     // The left margin of 6 pica columns is 7.2 elite columns: the right margin after 8 + 86.
-    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth), (std::vector<std::string>{printcmd::Pica(), printcmd::RightMargin(0, 70)}));
+    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth), (std::vector<std::string>{print::printcmd::Pica(), print::printcmd::RightMargin(0, 70)}));
     EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
-              (std::vector<std::string>{printcmd::Elite(), printcmd::RightMargin(0, 94)}));
+              (std::vector<std::string>{print::printcmd::Elite(), print::printcmd::RightMargin(0, 94)}));
     s.indent = 60;
     EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
-              (std::vector<std::string>{printcmd::Condensed(), printcmd::Elite(), printcmd::RightMargin(0, 206)}));
+              (std::vector<std::string>{print::printcmd::Condensed(), print::printcmd::Elite(), print::printcmd::RightMargin(0, 206)}));
 }
 
 }  // namespace

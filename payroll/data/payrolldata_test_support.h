@@ -26,9 +26,9 @@ inline std::vector<uint8_t> Hex(const std::string& text) {
     return out;
 }
 
-inline Real6 R6(const std::string& hex) {
+inline core::Real6 R6(const std::string& hex) {
     auto b = Hex(hex);
-    return Real6::fromBytes(b.data());
+    return core::Real6::fromBytes(b.data());
 }
 
 inline std::string HexOf(const uint8_t* p, std::size_t n) {

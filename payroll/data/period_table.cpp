@@ -7,13 +7,13 @@
 
 namespace payroll {
 
-int periodRowCount(const PackedDate& today) {
+int periodRowCount(const core::PackedDate& today) {
     int d = today.month;
-    if (today.day + 1 == DaysInMonth(today.month, today.year)) ++d;
+    if (today.day + 1 == core::DaysInMonth(today.month, today.year)) ++d;
     return d + d / 3;
 }
 
-int periodRowCount() { return periodRowCount(Today()); }
+int periodRowCount() { return periodRowCount(core::Today()); }
 
 int periodRowCount(const PeriodTable& table) {
     if (table.markedYear() == 0) return periodRowCount();
@@ -21,10 +21,10 @@ int periodRowCount(const PeriodTable& table) {
     return d + d / 3;
 }
 
-int PeriodTable::markedYear() const { return LoadI16(yearBlock.data() + yearblock::year); }
+int PeriodTable::markedYear() const { return core::LoadI16(yearBlock.data() + yearblock::year); }
 
 uint16_t PeriodTable::closedMonths() const {
-    return static_cast<uint16_t>(LoadU16(yearBlock.data() + yearblock::closed) & 0x0FFFu);
+    return static_cast<uint16_t>(core::LoadU16(yearBlock.data() + yearblock::closed) & 0x0FFFu);
 }
 
 int PeriodTable::lastClosedMonth() const {
@@ -34,8 +34,8 @@ int PeriodTable::lastClosedMonth() const {
 }
 
 void PeriodTable::setMark(int year, uint16_t closed) {
-    StoreI16(yearBlock.data() + yearblock::year, static_cast<int16_t>(year));
-    StoreU16(yearBlock.data() + yearblock::closed, closed);
+    core::StoreI16(yearBlock.data() + yearblock::year, static_cast<int16_t>(year));
+    core::StoreU16(yearBlock.data() + yearblock::closed, closed);
 }
 
 uint8_t* PeriodTable::deductionsRow(int p) {
@@ -48,11 +48,11 @@ uint8_t* PeriodTable::deductionsRow(int p) {
     return row;
 }
 
-ShortString periodLabel(int p, int w) {
-    ShortString label;
+core::ShortString periodLabel(int p, int w) {
+    core::ShortString label;
     if (p < 0 || p >= kPeriodCount) return label;
     if (!isQuarterPeriod(p)) {
-        label = MonthNames[static_cast<std::size_t>(p - p / 4)];
+        label = core::MonthNames[static_cast<std::size_t>(p - p / 4)];
         return label;
     }
     int b = (w - 10) / 2;

@@ -103,7 +103,7 @@ inline bool isQuarterPeriod(int p) { return (p + 1) % 4 == 0; }
 
 // The number of period rows shown on the given day: the completed months, each completed quarter
 // adding its quarter row. A month counts as completed on its last day.
-int periodRowCount(const PackedDate& today);
+int periodRowCount(const core::PackedDate& today);
 int periodRowCount();  // today's date of the desk's clock
 // The rows of a file's summaries: up to its last closed month when it has the year mark (as on
 // that month's last day), else by today's date of the desk's clock.
@@ -111,6 +111,6 @@ int periodRowCount(const PeriodTable& table);
 
 // The label of period row p in a list pane w columns wide: the month name, or for a quarter
 // (w − 10) div 2 characters "<", the quarter's digit, " КВАРТАЛ" and as many ">".
-ShortString periodLabel(int p, int w);
+core::ShortString periodLabel(int p, int w);
 
 }  // namespace payroll

@@ -17,15 +17,15 @@ TEST(PayrollPeriodRows, CompletedMonthsAndTheirQuarters) {
         {28, 2, 2026, 2}, {28, 2, 2024, 1},  {29, 2, 2024, 2},   {30, 9, 2026, 12},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(periodRowCount(MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
+        EXPECT_EQ(periodRowCount(core::MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
 }
 
 TEST(PayrollPeriodRows, TakesTheDesksClock) {
-    LocalDateTime at;
+    core::LocalDateTime at;
     at.year = 2026;
     at.month = 5;
     at.day = 31;
-    ScopedClock clock(FixedClock(at));
+    core::ScopedClock clock(core::FixedClock(at));
     EXPECT_EQ(periodRowCount(), 6);
 }
 

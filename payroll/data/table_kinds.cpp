@@ -226,10 +226,10 @@ std::unique_ptr<HeaderRoot> columnTree(TableKind kind) {
     return nullptr;
 }
 
-ShortString accrualRowLabel(int r, int w) {
+core::ShortString accrualRowLabel(int r, int w) {
     int k = r % kAccrualRowsPerPeriod;
     int p = r / kAccrualRowsPerPeriod;
-    ShortString label;
+    core::ShortString label;
     if (k == kAccrualRowsPerPeriod - 1) {
         label = periodLabel(p, w);
         int dots = w - static_cast<int>(label.size()) - 7;
@@ -270,7 +270,7 @@ int TableView::rowCount() const {
     return kind_ == TableKind::AccrualSummary ? periodRows_ * kAccrualRowsPerPeriod : periodRows_;
 }
 
-ShortString TableView::rowLabel(int r) const {
+core::ShortString TableView::rowLabel(int r) const {
     if (r < 0 || r >= rowCount()) return {};
     if (isEmployeeTable(kind_)) return file_.at(r)->fullName();
     if (kind_ == TableKind::AccrualSummary) return accrualRowLabel(r, listWidth_);
@@ -361,8 +361,8 @@ std::vector<std::string> leafPathTitles(const HeaderRoot& tree) {
     std::vector<std::string> out;
     std::vector<std::string> path;
     auto trimmed = [](std::string_view t) {
-        ShortString s(t);
-        TrimBlanks(s);
+        core::ShortString s(t);
+        core::TrimBlanks(s);
         return s.str();
     };
     auto walk = [&](auto&& self, const ColumnNode* n) -> void {

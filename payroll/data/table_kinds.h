@@ -43,7 +43,7 @@ std::string_view listPaneTitle(TableKind kind);   // "Фамилия Имя От
 std::unique_ptr<HeaderRoot> columnTree(TableKind kind);
 
 // The label of row r of the accruals table in a list W columns wide.
-ShortString accrualRowLabel(int r, int w);
+core::ShortString accrualRowLabel(int r, int w);
 
 // Where row r of a summary table lies in the period table: the kind's slice of PeriodBlock r (of
 // PeriodBlock r div 12 at accrual row r mod 12 for the accruals table). Null for a row past the
@@ -60,7 +60,7 @@ public:
     const HeaderRoot& tree() const { return *tree_; }
     int listWidth() const { return listWidth_; }
     int rowCount() const;
-    ShortString rowLabel(int r) const;  // the full name, or the period or accrual label
+    core::ShortString rowLabel(int r) const;  // the full name, or the period or accrual label
     uint8_t* rowAddress(int r) const;   // null for a row that does not exist
 
     // Table width: the list pane and the grid's columns, at most 255.

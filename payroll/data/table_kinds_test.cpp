@@ -26,7 +26,7 @@ TEST(PayrollTableKinds, TreesCoverTheirSlices) {
         {TableKind::SickLeave, period::sickLeaveSize, 6, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(cp866::toUtf8(tableTitle(c.kind)));
+        SCOPED_TRACE(core::cp866::toUtf8(tableTitle(c.kind)));
         auto t = columnTree(c.kind);
         EXPECT_EQ(static_cast<std::size_t>(t->dataSize()), c.dataSize);
         EXPECT_EQ(static_cast<int>(t->leaves().size()), c.leaves);
@@ -73,7 +73,7 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
         auto t = columnTree(c.kind);
         auto paths = leafPathTitles(*t);
         auto leaves = t->leaves();
-        auto it = std::find(paths.begin(), paths.end(), cp866::fromUtf8(c.path));
+        auto it = std::find(paths.begin(), paths.end(), core::cp866::fromUtf8(c.path));
         ASSERT_NE(it, paths.end());
         const ColumnNode* leaf = leaves[static_cast<std::size_t>(it - paths.begin())];
         EXPECT_EQ(leaf->field(), c.field);
@@ -94,9 +94,9 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
     }
     auto results = columnTree(TableKind::Results);
     const auto titles = exportColumnTitles(TableKind::Results, *results);
-    EXPECT_EQ(cp866::toUtf8(titles[7]), "Остаток на начало");
+    EXPECT_EQ(core::cp866::toUtf8(titles[7]), "Остаток на начало");
     EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);
-    EXPECT_EQ(cp866::toUtf8(titles.back()), "Остаток на конец");
+    EXPECT_EQ(core::cp866::toUtf8(titles.back()), "Остаток на конец");
     EXPECT_EQ(results->leaves().back()->field(), results::balanceEnd);
 
     struct Case {
@@ -111,15 +111,15 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
         {TableKind::AccrualSummary, 36, "квартал"},  {TableKind::AccrualSummary, 47, "итого квартала"},
         {TableKind::Results, 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(cp866::toUtf8(summaryRowKind(c.kind, c.row)), c.said) << c.row;
+    for (const Case& c : cases) EXPECT_EQ(core::cp866::toUtf8(summaryRowKind(c.kind, c.row)), c.said) << c.row;
 }
 
 TEST(PayrollTableKinds, AccrualRowLabels) {
-    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
-    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
-    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(22, 22).view()), " ├П/Довольствие");
-    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(11, 22).view()), "Январь.........Итого");
-    EXPECT_EQ(cp866::toUtf8(accrualRowLabel(47, 22).view()), "<<<<<<1 КВАРТАЛ>>>>>>Итого");
+    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
+    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
+    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(22, 22).view()), " ├П/Довольствие");
+    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(11, 22).view()), "Январь.........Итого");
+    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(47, 22).view()), "<<<<<<1 КВАРТАЛ>>>>>>Итого");
     for (auto name : accrualKindNames) EXPECT_LE(name.size(), 20u);
 }
 
@@ -131,7 +131,7 @@ struct Db {
 TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
     Db db;
     uint8_t* march = db.file->periodTable().block(2);
-    Real6::from(5.0L)->toBytes(march + period::accruals);
+    core::Real6::from(5.0L)->toBytes(march + period::accruals);
     TableView deductions(TableKind::Deductions, *db.file, 4);
     TableView accruals(TableKind::AccrualSummary, *db.file, 4);
     ASSERT_EQ(accruals.rowCount(), 48);
@@ -153,7 +153,7 @@ TEST(PayrollTableView, PrintedTimesheetOfThreeEmployees) {
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_EQ(lines[0], "Табель"_cp);
     std::vector<std::string> list;
-    for (const auto& l : lines) list.push_back(cp866::toUtf8(l.substr(0, 22)));
+    for (const auto& l : lines) list.push_back(core::cp866::toUtf8(l.substr(0, 22)));
     EXPECT_EQ(list, (std::vector<std::string>{
                         "Табель",
                         "┌────────────────────╥",
@@ -168,8 +168,8 @@ TEST(PayrollTableView, PrintedTimesheetOfThreeEmployees) {
                         "└────────────────────╨",
                     }));
     // The timesheet's own personnel number stays 0 at hiring.
-    EXPECT_EQ(cp866::toUtf8(lines[8].substr(22, 19)), "          0│    21│");
-    EXPECT_EQ(cp866::toUtf8(lines[10].substr(22, 19)), "───────────┴──────┴");
+    EXPECT_EQ(core::cp866::toUtf8(lines[8].substr(22, 19)), "          0│    21│");
+    EXPECT_EQ(core::cp866::toUtf8(lines[10].substr(22, 19)), "───────────┴──────┴");
     for (const auto& l : lines) EXPECT_LE(static_cast<int>(l.size()), t.tableWidth());
 }
 

@@ -26,19 +26,19 @@ char RightEdge(char c) {
 
 }  // namespace
 
-TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settings, PrintXlatTable* xlat,
+TablePrintJob::TablePrintJob(const TableView& table, const print::PrintSettings& settings, print::PrintXlatTable* xlat,
                              bool titleEveryPage)
     : title_(tableTitle(table.kind())), settings_(settings), xlat_(xlat), titleEveryPage_(titleEveryPage) {
     std::vector<std::string> printed = table.printedLines();
     // The cells hold the file's texts (names, titles): their control bytes go out as blanks.
-    titleLine_ = PrintableText(printed.front()) + kLineEnd;
+    titleLine_ = print::PrintableText(printed.front()) + kLineEnd;
     const int headerRows = table.tree().headerRows();
     const int list = table.listWidth();
     const int full = list + table.tree().width();
     if (full <= kMaxPrintLine) {
         width_ = table.tableWidth();
         lines_.reserve(printed.size() - 1);
-        for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(PrintableText(printed[i]) + kLineEnd);
+        for (std::size_t i = 1; i < printed.size(); ++i) lines_.push_back(print::PrintableText(printed[i]) + kLineEnd);
         stripBegin_.push_back({0, static_cast<std::size_t>(headerRows)});
     } else {
         // Strips of whole top-level columns (a group with all its columns), as many as the line
@@ -60,18 +60,18 @@ TablePrintJob::TablePrintJob(const TableView& table, const PrintSettings& settin
                 if (text[i].size() > static_cast<std::size_t>(list + a))
                     line += text[i].substr(static_cast<std::size_t>(list + a), static_cast<std::size_t>(w));
                 if (static_cast<int>(line.size()) > list && bounds[to] - a == w) line.back() = RightEdge(line.back());
-                lines_.push_back(PrintableText(line) + kLineEnd);
+                lines_.push_back(print::PrintableText(line) + kLineEnd);
             }
             from = to;
         }
     }
-    pitch_ = PayrollPitchCommands(settings_, width_);
-    if (titleEveryPage_) sheetLines_ = LinesPerSheet(settings_);
+    pitch_ = print::PayrollPitchCommands(settings_, width_);
+    if (titleEveryPage_) sheetLines_ = print::LinesPerSheet(settings_);
     line_ = lines_.size();  // no copy begun
 }
 
 TablePrintJob::TablePrintJob(std::string_view title, std::vector<std::string> lines, std::vector<std::string> pitch,
-                             const PrintSettings& settings, PrintXlatTable* xlat)
+                             const print::PrintSettings& settings, print::PrintXlatTable* xlat)
     : title_(title), pitch_(std::move(pitch)), lines_(std::move(lines)), settings_(settings), xlat_(xlat) {
     for (std::string& line : lines_) {
         width_ = std::max(width_, static_cast<int>(line.size()));
@@ -97,21 +97,21 @@ void TablePrintJob::countLine() {
 
 void TablePrintJob::queueCopy() {
     auto push = [&](std::string bytes, bool endsJob) {
-        PrintStep step;
+        print::PrintStep step;
         step.bytes = std::move(bytes);
         step.endsJobOnFailure = endsJob;
         pending_.push_back(std::move(step));
     };
-    for (auto& command : PayrollJobSetup(settings_)) push(std::move(command), true);
+    for (auto& command : print::PayrollJobSetup(settings_)) push(std::move(command), true);
     pending_.front().beginsCopy = true;
-    BuildJobXlat(table_, settings_);
+    print::BuildJobXlat(table_, settings_);
     if (xlat_) *xlat_ = table_;
     // A later copy begins where the one before ended: on a fresh sheet when that one ended at a
     // sheet's end, otherwise on a page that the page length makes begin at this very line.
     capacity_ = sheetLines_ == 0 ? 0 : (copy_ == 0 || onSheet_ == 0 ? sheetLines_ : settings_.pageLines);
     onSheet_ = 0;
     if (!titleLine_.empty()) {
-        push(PrintXlatText(table_, titleLine_), true);
+        push(print::PrintXlatText(table_, titleLine_), true);
         countLine();
     }
     for (const auto& command : pitch_) push(command, false);
@@ -119,7 +119,7 @@ void TablePrintJob::queueCopy() {
     strip_ = 0;
 }
 
-bool TablePrintJob::next(PrintStep& step) {
+bool TablePrintJob::next(print::PrintStep& step) {
     if (pending_.empty() && line_ >= lines_.size()) {
         if (copy_ >= settings_.copies) return false;
         queueCopy();
@@ -132,8 +132,8 @@ bool TablePrintJob::next(PrintStep& step) {
         // A data row at the top of a sheet: the strip's header rows first.
         if (capacity_ > 0 && onSheet_ == 0 && line_ >= r.body && headerRows < sheetLines_) {
             for (std::size_t i = r.header; i < r.body; ++i) {
-                PrintStep repeat;
-                repeat.bytes = PrintXlatText(table_, lines_[i]);
+                print::PrintStep repeat;
+                repeat.bytes = print::PrintXlatText(table_, lines_[i]);
                 repeat.endsJobOnFailure = true;
                 pending_.push_back(std::move(repeat));
                 countLine();
@@ -148,8 +148,8 @@ bool TablePrintJob::next(PrintStep& step) {
     // Table line h of N + 1 in copy c; the bar at 100 × h / N / c, truncated.
     const auto h = static_cast<long long>(line_);
     const auto n = static_cast<long long>(lines_.size()) - 1;
-    step = PrintStep{};
-    step.bytes = PrintXlatText(table_, lines_[line_]);
+    step = print::PrintStep{};
+    step.bytes = print::PrintXlatText(table_, lines_[line_]);
     step.endsJobOnFailure = true;
     step.progress = n > 0 ? static_cast<int>(100 * h / (n * copy_)) : 100 / copy_;
     step.endsCopy = ++line_ == lines_.size();
@@ -157,14 +157,14 @@ bool TablePrintJob::next(PrintStep& step) {
     return true;
 }
 
-bool WriteTablePrintJob(TablePrintJob& job, const ByteSink& sink) {
-    PrintStep step;
+bool WriteTablePrintJob(TablePrintJob& job, const print::ByteSink& sink) {
+    print::PrintStep step;
     while (job.next(step))
         if (!sink(step.bytes) && step.endsJobOnFailure) return false;
     return true;
 }
 
-std::string TablePrintBytes(const TableView& table, const PrintSettings& settings) {
+std::string TablePrintBytes(const TableView& table, const print::PrintSettings& settings) {
     TablePrintJob job(table, settings);
     return JobBytes(job);
 }

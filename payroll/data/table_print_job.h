@@ -61,16 +61,16 @@ public:
     // The table's lines are taken now, as they stand: an edit made while the job runs does not
     // change a printout half way, and the job needs neither the table nor its database after
     // this. When `xlat` is given (the desk's own table) it is given the table of every copy too.
-    TablePrintJob(const TableView& table, const PrintSettings& settings, PrintXlatTable* xlat = nullptr,
+    TablePrintJob(const TableView& table, const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr,
                   bool titleEveryPage = true);
     // A document laid out elsewhere (the pay slips, the payroll statement): the same job start
     // and character table, then the pitch commands given and the lines, each ended by 0D 0A but
     // a sheet's end ("\f"), which goes out as the form feed alone. No title line.
     TablePrintJob(std::string_view title, std::vector<std::string> lines, std::vector<std::string> pitch,
-                  const PrintSettings& settings, PrintXlatTable* xlat = nullptr);
+                  const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr);
 
     // The next step; false when the job is over. A driver that stops early just stops calling.
-    bool next(PrintStep& step);
+    bool next(print::PrintStep& step);
 
     // The table's title, cp866: the title line, and the name of a copy on a CUPS queue.
     std::string_view title() const { return title_; }
@@ -98,11 +98,11 @@ private:
     std::vector<std::string> pitch_;  // the pitch commands of every copy
     std::vector<std::string> lines_;  // the table lines, 0D 0A included
     int width_ = 0;
-    PrintSettings settings_;
-    PrintXlatTable* xlat_;
-    PrintXlatTable table_{};          // the current copy's
+    print::PrintSettings settings_;
+    print::PrintXlatTable* xlat_;
+    print::PrintXlatTable table_{};          // the current copy's
     int copy_ = 0;                    // copies begun so far
-    std::deque<PrintStep> pending_;   // the rest of the current copy's commands and title
+    std::deque<print::PrintStep> pending_;   // the rest of the current copy's commands and title
     std::size_t line_ = 0;            // the current copy's next table line
     std::vector<StripRange> stripBegin_;
     std::size_t strip_ = 0;           // the strip of line_
@@ -114,8 +114,8 @@ private:
 
 // The whole job into a sink, as the desk sends it: a refused string that ends the job stops it
 // (false), any other refused string is passed over. True when the job ran to its end.
-bool WriteTablePrintJob(TablePrintJob& job, const ByteSink& sink);
-std::string TablePrintBytes(const TableView& table, const PrintSettings& settings);
+bool WriteTablePrintJob(TablePrintJob& job, const print::ByteSink& sink);
+std::string TablePrintBytes(const TableView& table, const print::PrintSettings& settings);
 // The whole job's bytes, as a printer to a file receives them.
 std::string JobBytes(TablePrintJob& job);
 

@@ -33,9 +33,9 @@ const std::string kDefaultJobStart("\x1B\x40"
                                    "\x1B\x61\x01",
                                    26);
 
-std::vector<PrintStep> Steps(TablePrintJob& job) {
-    std::vector<PrintStep> steps;
-    PrintStep s;
+std::vector<print::PrintStep> Steps(TablePrintJob& job) {
+    std::vector<print::PrintStep> steps;
+    print::PrintStep s;
     while (job.next(s)) steps.push_back(s);
     return steps;
 }
@@ -52,7 +52,7 @@ TEST(PayrollTablePrintJob, TimesheetOfThreeEmployees) {
     std::string copy = kDefaultJobStart + std::string("Табель\r\n"_cp) + "\x1B\x4D";
     for (std::size_t h = 1; h < lines.size(); ++h) copy += lines[h] + "\r\n";
 
-    PrintSettings settings;
+    print::PrintSettings settings;
     EXPECT_EQ(TablePrintBytes(table, settings), copy);
     settings.copies = 2;
     EXPECT_EQ(TablePrintBytes(table, settings), copy + copy);  // no form feed between them
@@ -63,7 +63,7 @@ TEST(PayrollTablePrintJob, TimesheetOfThreeEmployees) {
 TEST(PayrollTablePrintJob, StepsOfTwoCopies) {
     Db db;
     TableView table(TableKind::Timesheet, *db.file, 0);
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = 2;
     TablePrintJob job(table, settings);
     EXPECT_EQ(job.title(), "Табель"_cp);
@@ -102,11 +102,11 @@ TEST(PayrollTablePrintJob, AWideTablePrintsInStripsOfWholeColumns) {
     TableView table(TableKind::Results, *db.file, 0);
     const int full = kDefaultListWidth + table.tree().width();
     ASSERT_GT(full, 255);
-    TablePrintJob job(table, PrintSettings{});
+    TablePrintJob job(table, print::PrintSettings{});
     ASSERT_EQ(job.strips(), 2);
     const auto steps = Steps(job);
     // The widest strip, 6 + its width scaled to a 132-column line, decides the pitch.
-    const std::vector<std::string> pitch = PayrollPitchCommands(PrintSettings{}, job.tableWidth());
+    const std::vector<std::string> pitch = print::PayrollPitchCommands(print::PrintSettings{}, job.tableWidth());
     EXPECT_EQ(steps[10].bytes, pitch[0]);
     std::vector<std::string> lines;
     for (std::size_t i = 10 + pitch.size(); i < steps.size(); ++i) {
@@ -124,8 +124,8 @@ TEST(PayrollTablePrintJob, AWideTablePrintsInStripsOfWholeColumns) {
         const std::string& top = lines[first];
         // The names' pane on the left of each, the frame closed on the right.
         EXPECT_EQ(top.substr(0, kDefaultListWidth), text[1].substr(0, kDefaultListWidth));
-        EXPECT_EQ(cp866::toUtf8(top.substr(top.size() - 1)), "┐");
-        EXPECT_EQ(cp866::toUtf8(lines[first + perStrip - 1].substr(top.size() - 1)), "┘");
+        EXPECT_EQ(core::cp866::toUtf8(top.substr(top.size() - 1)), "┐");
+        EXPECT_EQ(core::cp866::toUtf8(lines[first + perStrip - 1].substr(top.size() - 1)), "┘");
         EXPECT_NE(lines[first + table.tree().headerRows()].find("Ivanov"), std::string::npos);
         widths += static_cast<int>(top.size()) - kDefaultListWidth;
     }
@@ -145,14 +145,14 @@ TEST(PayrollTablePrintJob, TheHeaderRowsStartEverySheet) {
     TableView table(TableKind::Timesheet, *file, 0);
     const int H = table.tree().headerRows();
     const auto printed = table.printedLines();
-    ASSERT_EQ(LinesPerSheet(PrintSettings{}), 55);
+    ASSERT_EQ(print::LinesPerSheet(print::PrintSettings{}), 55);
 
-    TablePrintJob once(table, PrintSettings{}, nullptr, false);
+    TablePrintJob once(table, print::PrintSettings{}, nullptr, false);
     std::string old = kDefaultJobStart + printed[0] + "\r\n" + "\x1B\x4D";
     for (std::size_t h = 1; h < printed.size(); ++h) old += printed[h] + "\r\n";
     EXPECT_EQ(JobBytes(once), old);
 
-    TablePrintJob every(table, PrintSettings{});
+    TablePrintJob every(table, print::PrintSettings{});
     const auto steps = Steps(every);
     std::vector<std::string> lines;  // the title and the table lines as printed
     for (const auto& st : steps)
@@ -176,7 +176,7 @@ TEST(PayrollTablePrintJob, TheHeaderRowsStartEverySheet) {
 TEST(PayrollTablePrintJob, ARefusedStringEndsTheJobUnlessItIsAPitchCommand) {
     Db db;
     TableView table(TableKind::Timesheet, *db.file, 0);
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = 2;
     const std::string whole = TablePrintBytes(table, settings);
     const std::string thirdLine = table.printedLines()[3] + "\r\n";
@@ -214,8 +214,8 @@ TEST(PayrollTablePrintJob, ARefusedStringEndsTheJobUnlessItIsAPitchCommand) {
 TEST(PayrollTablePrintJob, TakesTheLinesWhenMade) {
     Db db;
     TableView table(TableKind::Timesheet, *db.file, 0);
-    TablePrintJob job(table, PrintSettings{});
-    const std::string before = TablePrintBytes(table, PrintSettings{});
+    TablePrintJob job(table, print::PrintSettings{});
+    const std::string before = TablePrintBytes(table, print::PrintSettings{});
     db.file->at(1)->setStoredByte(stored::calendarDays, 9);
     db.file->removeAndDestroy(2);
     std::string sent;
@@ -224,7 +224,7 @@ TEST(PayrollTablePrintJob, TakesTheLinesWhenMade) {
         return true;
     });
     EXPECT_EQ(sent, before);
-    EXPECT_NE(TablePrintBytes(table, PrintSettings{}), before);
+    EXPECT_NE(TablePrintBytes(table, print::PrintSettings{}), before);
 }
 
 TEST(PayrollTablePrintJob, TheTextGoesThroughTheCopysCharacterTable) {
@@ -236,28 +236,28 @@ TEST(PayrollTablePrintJob, TheTextGoesThroughTheCopysCharacterTable) {
         uint16_t quality, modes;
         std::string title, firstLine;  // the title line and table line 0 as sent, without 0D 0A
     } cases[] = {
-        {"defaults: as drawn", kQualityWorking, kModeFrames, std::string("Табель"_cp), lines[1]},
-        {"no frames", kQualityWorking, 0, std::string("Табель"_cp),
+        {"defaults: as drawn", print::kQualityWorking, print::kModeFrames, std::string("Табель"_cp), lines[1]},
+        {"no frames", print::kQualityWorking, 0, std::string("Табель"_cp),
          std::string(lines[1].size(), ' ')},  // line 0 is box characters alone
-        {"capitals, fast: frames in ASCII", kQualityFast, kModeFrames | kModeCapitals, std::string("ТАБЕЛЬ"_cp),
+        {"capitals, fast: frames in ASCII", print::kQualityFast, print::kModeFrames | print::kModeCapitals, std::string("ТАБЕЛЬ"_cp),
          "+" + std::string(20, '-') + "+" + std::string(11, '-') + "+"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PrintSettings settings;
+        print::PrintSettings settings;
         settings.quality = c.quality;
         settings.modes = c.modes;
-        PrintXlatTable desk{};
+        print::PrintXlatTable desk{};
         TablePrintJob job(table, settings, &desk);
         const auto steps = Steps(job);
         EXPECT_EQ(steps[9].bytes, c.title + "\r\n");
-        EXPECT_TRUE(steps[11].bytes.starts_with(c.firstLine)) << cp866::toUtf8(steps[11].bytes);
+        EXPECT_TRUE(steps[11].bytes.starts_with(c.firstLine)) << core::cp866::toUtf8(steps[11].bytes);
         // The commands' parameter bytes stay: the right margin 6 + 132 is 8Ah, a box character's
         // code under another table.
         EXPECT_EQ(steps[7].bytes, std::string("\x1B\x51\x8A"));
         // The desk's table is the copy's.
-        PrintXlatTable expected{};
-        BuildJobXlat(expected, settings);
+        print::PrintXlatTable expected{};
+        print::BuildJobXlat(expected, settings);
         EXPECT_EQ(desk, expected);
     }
 }

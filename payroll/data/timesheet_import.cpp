@@ -29,8 +29,8 @@ const std::array<char, 0x800>& twoByteChars() {
         std::array<char, 0x800> t{};
         for (char32_t c = 0x80; c < 0x800; ++c) {
             std::string utf8;
-            cp866::appendUtf8(utf8, c);
-            t[c] = cp866::fromUtf8(utf8).front();
+            core::cp866::appendUtf8(utf8, c);
+            t[c] = core::cp866::fromUtf8(utf8).front();
         }
         return t;
     }();
@@ -62,10 +62,10 @@ bool fromUtf8(std::string_view s, std::string& out) {
         } else {
             const std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
             char32_t c = 0;
-            const std::size_t n = cp866::decodeUtf8(rest, c);
+            const std::size_t n = core::cp866::decodeUtf8(rest, c);
             if (n == 0) return false;
             if (c == U'\uFFFD' && rest.substr(0, 3) != "\xEF\xBF\xBD") return false;
-            *w++ = cp866::fromUtf8(rest.substr(0, n)).front();
+            *w++ = core::cp866::fromUtf8(rest.substr(0, n)).front();
             p += n;
         }
     }
@@ -77,8 +77,8 @@ std::string fromWindows1251(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char ch : s) {
-        const int b = cp866::fromWindows1251(static_cast<uint8_t>(ch));
-        out.push_back(b < 0 ? cp866::kNoChar : static_cast<char>(b));
+        const int b = core::cp866::fromWindows1251(static_cast<uint8_t>(ch));
+        out.push_back(b < 0 ? core::cp866::kNoChar : static_cast<char>(b));
     }
     return out;
 }
@@ -347,7 +347,7 @@ CsvDocument ReadCsv(std::string_view bytes) {
     auto text = std::make_unique<std::string>();
     if (bytes.substr(0, kBom.size()) == kBom) {
         doc.encoding = CsvEncoding::Utf8Bom;
-        if (!fromUtf8(bytes.substr(kBom.size()), *text)) *text = cp866::fromUtf8(bytes.substr(kBom.size()));
+        if (!fromUtf8(bytes.substr(kBom.size()), *text)) *text = core::cp866::fromUtf8(bytes.substr(kBom.size()));
     } else if (fromUtf8(bytes, *text)) {
         doc.encoding = CsvEncoding::Utf8;
     } else {
@@ -369,15 +369,15 @@ namespace {
 
 // A header title as it is compared: no blanks, upper case, look-alikes Latin.
 std::string titleKey(std::string_view title) {
-    ShortString s(title);
-    DelBlanks(s);
-    UpLatinStr(s);
+    core::ShortString s(title);
+    core::DelBlanks(s);
+    core::UpLatinStr(s);
     return s.str();
 }
 
 std::string trimmed(std::string_view text) {
-    ShortString s(text);
-    TrimBlanks(s);
+    core::ShortString s(text);
+    core::TrimBlanks(s);
     return s.str();
 }
 
@@ -441,16 +441,16 @@ struct FieldCell {
     // The value of a whole-number cell in a row.
     long long in(const uint8_t* row) const {
         const uint8_t* p = row + offset;
-        return size == 1 ? LoadByte(p) : size == 2 ? LoadI16(p) : LoadI32(p);
+        return size == 1 ? core::LoadByte(p) : size == 2 ? core::LoadI16(p) : core::LoadI32(p);
     }
     void store(uint8_t* row, long long v) const {
         uint8_t* p = row + offset;
         if (size == 1)
-            StoreByte(p, static_cast<uint8_t>(v));
+            core::StoreByte(p, static_cast<uint8_t>(v));
         else if (size == 2)
-            StoreI16(p, static_cast<int16_t>(v));
+            core::StoreI16(p, static_cast<int16_t>(v));
         else
-            StoreI32(p, static_cast<int32_t>(v));
+            core::StoreI32(p, static_cast<int32_t>(v));
     }
 };
 
@@ -507,8 +507,8 @@ public:
             problem = std::string("не указан табельный номер"_cp);
             return -1;
         }
-        ShortString n(name);
-        LatinLookStr(n);
+        core::ShortString n(name);
+        core::LatinLookStr(n);
         const int who = named(n);
         if (who == -1)
             problem = cat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
@@ -519,11 +519,11 @@ public:
 
 private:
     // By the full name as the desk compares names; -2 for a name two employees have.
-    int named(const ShortString& name) {
+    int named(const core::ShortString& name) {
         if (byName_.empty()) {
             for (int i = 0; i < file_.count(); ++i) {
-                ShortString n = file_.at(i)->fullName();
-                LatinLookStr(n);
+                core::ShortString n = file_.at(i)->fullName();
+                core::LatinLookStr(n);
                 auto [it, fresh] = byName_.emplace(n.str(), i);
                 if (!fresh) it->second = -2;
             }
@@ -671,9 +671,9 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
     const ColumnNode& keyLeaf = *leaves_.front();
     const std::string keyText = cellText(key, keyLeaf);
     std::array<uint8_t, 32> scratch{};
-    if (!blank(keyText) && (keyText.size() > ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
+    if (!blank(keyText) && (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
         return problem(cat("\"", trimmed(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
-    number = LoadI32(scratch.data() + keyLeaf.dataOffset());
+    number = core::LoadI32(scratch.data() + keyLeaf.dataOffset());
     return true;
 }
 
@@ -768,7 +768,7 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
             if (blank(field)) continue;
             const ColumnNode& leaf = *cell.node;
             const std::string text = cellText(field, leaf);
-            if (text.size() > ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
+            if (text.size() > core::ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
                 problems.push_back({l.rec->line, cat("\"", trimmed(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
                 continue;

@@ -195,7 +195,7 @@ TEST_F(DatabaseViewTest, FailedSaveKeepsTheChangesAndSays) {
     DatabaseView* db = open();
     db->file()->modified = true;
     {
-        ScopedSaveFault full(SaveFault::Write);
+        core::ScopedSaveFault full(core::SaveFault::Write);
         driver->then([&] {
             EXPECT_TRUE(backend.contains("Ошибка записи файла"));
             EXPECT_TRUE(backend.contains("Информация не сохранена."));
@@ -208,7 +208,7 @@ TEST_F(DatabaseViewTest, FailedSaveKeepsTheChangesAndSays) {
     EXPECT_EQ(db->activity, DatabaseView::acNone);
     {
         // Memory running short in the save is the desk's out-of-memory message.
-        ScopedSaveFault noMemory(SaveFault::Write, 0, ENOMEM);
+        core::ScopedSaveFault noMemory(core::SaveFault::Write, 0, ENOMEM);
         driver->then([&] {
             EXPECT_TRUE(backend.contains("Недостаточно свободной памяти"));
             EXPECT_FALSE(backend.contains("Ошибка записи файла"));
@@ -225,7 +225,7 @@ TEST_F(DatabaseViewTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesTheSave)
     MakeDatabase(path("RO.MIB"), {"Ivanov Ivan"});
     ::chmod(path("RO.MIB").c_str(), 0444);
     ::chmod(cwd.path().c_str(), 0755);
-    RunAsNobody([&] {
+    core::RunAsNobody([&] {
         app->openDatabaseFile(path("RO.MIB"));
         driver->runUntilIdle();
         DatabaseView* db = DatabaseView::current();
@@ -255,7 +255,7 @@ TEST_F(DatabaseViewTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesTheSave)
 TEST_F(DatabaseViewTest, ADatabaseAnotherDeskWritesIsOfferedForReadingOnly) {
     MakeDatabase(path("OTDEL.MIB"), {"Ivanov Ivan"});
     auto writer = EmployeeFile::open(path("OTDEL.MIB"));  // the other desk
-    ASSERT_EQ(writer->status(), IoStatus::Ok);
+    ASSERT_EQ(writer->status(), core::IoStatus::Ok);
     ASSERT_FALSE(writer->readOnly());
     answer("уже открыт для записи", "\"н\"");  // "Нет": not opened
     app->openDatabaseFile(path("OTDEL.MIB"));
@@ -294,7 +294,7 @@ TEST_F(DatabaseViewTest, AHangUpLeavesTheChangedDatabaseInItsRescueCopyWhichTheN
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(EmployeeFile::open(name, EmployeeFile::Access::ReadOnly)->count(), 2);  // untouched
     auto copy = EmployeeFile::open(name + ".save", EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(copy->status(), IoStatus::Ok);
+    ASSERT_EQ(copy->status(), core::IoStatus::Ok);
     ASSERT_EQ(copy->count(), 3);
     EXPECT_EQ(copy->at(2)->fullName().str(), "Sidorov");
 

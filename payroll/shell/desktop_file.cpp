@@ -89,14 +89,14 @@ bool PayrollDeskApp::readDesktop(svc::ObjectStream& s, DesktopDatabase database)
     if (!s.ok()) return false;
     if (std::string_view(text.data(), text.size()) != kDesktopText ||
         std::string_view(magic.data(), magic.size()) != kDesktopMagic) {
-        s.setError(IoStatus::BadSignature);
+        s.setError(core::IoStatus::BadSignature);
         return false;
     }
     // Nothing changes unless every window on the desktop agrees to go.
     if (desktop && !desktop->valid(ui::cmClose)) return false;
 
     if (s.read8() != 0) {
-        const ShortString name = s.readString();
+        const core::ShortString name = s.readString();
         if (s.ok() && database == DesktopDatabase::Open) openDesktopDatabase(name.view());
     }
     bool replaced = false;
@@ -159,7 +159,7 @@ void PayrollDeskApp::saveDesktop() {
     }
     // The name is the program's own, in a folder others may write: a link or another user's
     // file under it is never written through, and the file replaced is kept as MIB2.DSK.bak.
-    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize, {SafeSave::Links::Own, KeepBackups()});
+    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize, {core::SafeSave::Links::Own, core::KeepBackups()});
     if (f.ok()) {
         svc::ObjectStream s(f);
         writeDesktop(s);
@@ -167,7 +167,7 @@ void PayrollDeskApp::saveDesktop() {
     // The new file takes the old one's place only when all of it was written; otherwise the
     // old one stays as it was.
     if (f.ok() && f.close()) return;
-    const bool taken = f.status() == IoStatus::OpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
+    const bool taken = f.status() == core::IoStatus::OpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
     if (taken)
         stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
@@ -195,12 +195,12 @@ bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {
         replaced = readDesktop(s, database);
     }
     foreignDesktop_ = false;
-    const IoStatus status = f.status();
+    const core::IoStatus status = f.status();
     f.close();
-    if (status == IoStatus::BadSignature) {
+    if (status == core::IoStatus::BadSignature) {
         ::unlink(path.c_str());
         stateFileError("\x03Файл состояния испорчен\x0D\x03и будет создан заново."_cp);
-    } else if (status != IoStatus::Ok) {
+    } else if (status != core::IoStatus::Ok) {
         stateFileError("\x03Не могу прочитать файл состояния."_cp);
     }
     return replaced;

@@ -50,7 +50,7 @@ public:
     bool valid(uint16_t command) override { return command != ui::cmClose && ui::Window::valid(command); }
 };
 
-LocalDateTime day(int year, int month, int d) { return LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
+core::LocalDateTime day(int year, int month, int d) { return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -86,7 +86,7 @@ std::vector<WindowState> describe(const ui::Desktop& d) {
     for (const ui::View* v : d.subviews()) {
         const auto* w = dynamic_cast<const ui::Window*>(v);
         if (!w) continue;
-        WindowState s{typeid(*w).name(), w->getBounds(), cp866::toUtf8(w->title()), w->number, w->indexOf(w->current())};
+        WindowState s{typeid(*w).name(), w->getBounds(), core::cp866::toUtf8(w->title()), w->number, w->indexOf(w->current())};
         if (const auto* t = dynamic_cast<const TableWindow*>(w)) {
             s.gridFocused = t->grid->focused;
             s.gridTop = t->grid->topItem;
@@ -100,7 +100,7 @@ std::vector<WindowState> describe(const ui::Desktop& d) {
 }
 
 struct DesktopFile : ShellFixture {
-    ScopedClock clock{FixedClock(day(1996, 3, 15))};
+    core::ScopedClock clock{core::FixedClock(day(1996, 3, 15))};
 
     void command(uint16_t c) {
         app->putEvent(ui::Event::command(c));
@@ -135,7 +135,7 @@ struct DesktopFile : ShellFixture {
             seen.clear();
             if (auto* d = dynamic_cast<ui::Group*>(app->desktop->current()))
                 for (ui::View* v : d->subviews())
-                    if (auto* t = dynamic_cast<ui::StaticText*>(v)) seen += cp866::toUtf8(t->getText());
+                    if (auto* t = dynamic_cast<ui::StaticText*>(v)) seen += core::cp866::toUtf8(t->getText());
             backend.pushScript("Esc");
         });
     }
@@ -152,7 +152,7 @@ const std::string kCannotRead = "Не могу прочитать файл со�
 TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     openDepartment();
     command(cmCalendar);
-    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app->desktop->current());
+    auto* calendar = dynamic_cast<desk::CalendarWindow*>(app->desktop->current());
     ASSERT_NE(calendar, nullptr);
     calendar->view()->setMonth(7, 1993);
     command(cmTimesheet);
@@ -166,7 +166,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     auto* fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
     ASSERT_NE(fund, nullptr);
     command(cmCalculator);
-    auto* calculator = dynamic_cast<ui::CalculatorWindow*>(app->desktop->current());
+    auto* calculator = dynamic_cast<desk::CalculatorWindow*>(app->desktop->current());
     ASSERT_NE(calculator, nullptr);
     driver->run("\"200+1\"");
 
@@ -217,8 +217,8 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     calculator = nullptr;
     calendar = nullptr;
     for (ui::View* v : app->desktop->subviews()) {
-        if (auto* c = dynamic_cast<ui::CalculatorWindow*>(v)) calculator = c;
-        if (auto* c = dynamic_cast<ui::CalendarWindow*>(v)) calendar = c;
+        if (auto* c = dynamic_cast<desk::CalculatorWindow*>(v)) calculator = c;
+        if (auto* c = dynamic_cast<desk::CalendarWindow*>(v)) calendar = c;
     }
     ASSERT_TRUE(calculator && calendar);
     EXPECT_EQ(calculator->display()->shownText(), " 1");
@@ -233,7 +233,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(calculator->display()->shownText(), " 201");
     sheet->select();
     driver->runUntilIdle();
-    const std::string name = cp866::toUtf8(CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
+    const std::string name = core::cp866::toUtf8(core::CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
     EXPECT_NE(row(sheet->origin.y + 2 + sheet->grid->headerRows + 27 - sheet->grid->topItem).find(name.substr(0, 10)),
               std::string::npos);
     driver->run("Alt+F3");
@@ -268,13 +268,13 @@ TEST_F(DesktopFile, WithoutDatabaseTheHeaderIsFiftyBytesAndNothingIsOpened) {
     restart();
     EXPECT_EQ(DatabaseView::current(), nullptr);
     ASSERT_EQ(app->desktop->subviews().size(), 2u);
-    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app->desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalendarWindow*>(app->desktop->current()), nullptr);
 }
 
 TEST_F(DesktopFile, ADesktopSavedOnALargerTerminalKeepsItsWindowsOnTheScreen) {
     driver->run("Resize:120x40");
     command(cmCalendar);
-    auto* calendar = dynamic_cast<ui::CalendarWindow*>(app->desktop->current());
+    auto* calendar = dynamic_cast<desk::CalendarWindow*>(app->desktop->current());
     ASSERT_NE(calendar, nullptr);
     calendar->moveTo(95, 25);
     command(cmSaveDesktop);
@@ -282,7 +282,7 @@ TEST_F(DesktopFile, ADesktopSavedOnALargerTerminalKeepsItsWindowsOnTheScreen) {
 
     restart();
     EXPECT_EQ(app->desktop->getBounds(), ui::Rect(0, 2, 80, 24));
-    calendar = dynamic_cast<ui::CalendarWindow*>(app->desktop->current());
+    calendar = dynamic_cast<desk::CalendarWindow*>(app->desktop->current());
     ASSERT_NE(calendar, nullptr);
     const ui::Rect r = calendar->getBounds();
     EXPECT_EQ(r.b - r.a, (ui::Point{22, 10}));
@@ -475,8 +475,8 @@ TEST_F(DesktopFile, AWindowOfATypeWithoutItsOwnStreamFormIsLeftOut) {
 
     restart();
     ASSERT_EQ(app->desktop->subviews().size(), 3u);
-    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app->desktop->subviews()[1]), nullptr);
-    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app->desktop->subviews()[2]), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalendarWindow*>(app->desktop->subviews()[1]), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalculatorWindow*>(app->desktop->subviews()[2]), nullptr);
     // The front window of those kept is the current one.
     EXPECT_EQ(app->desktop->current(), app->desktop->subviews()[2]);
 }
@@ -512,7 +512,7 @@ TEST_F(DesktopFile, RestoredWindowsTakeTheDatabaseOpenAtThatMoment) {
     EXPECT_EQ(DatabaseView::current(), nullptr);
     EXPECT_FALSE(fs::exists(path("OTDEL.MIB")));
     ASSERT_EQ(app->desktop->subviews().size(), 2u);
-    EXPECT_NE(dynamic_cast<ui::CalculatorWindow*>(app->desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalculatorWindow*>(app->desktop->current()), nullptr);
 }
 
 TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
@@ -527,12 +527,12 @@ TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
     command(cmSaveDesktop);
     DatabaseView::close();
 
-    ScopedClock june{FixedClock(day(1996, 6, 15))};
+    core::ScopedClock june{core::FixedClock(day(1996, 6, 15))};
     restart();
     fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
     accruals = linked<AccrualSummaryWindow>(TableKind::AccrualSummary);
     ASSERT_TRUE(fund && accruals);
-    EXPECT_EQ(periodRowCount(PackedDate{14, 5, 1996}), 6);  // five months and the first quarter
+    EXPECT_EQ(periodRowCount(core::PackedDate{14, 5, 1996}), 6);  // five months and the first quarter
     EXPECT_EQ(fund->grid->range, 6);
     EXPECT_EQ(fund->listPane->range, 6);
     EXPECT_EQ(accruals->grid->range, 6 * 12);
@@ -547,13 +547,13 @@ TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     command(cmSaveDesktop);
     const std::string old = readAll(desktopFile());
     command(cmCalculator);
-    for (SaveFault fault : {SaveFault::MakeTemp, SaveFault::Write, SaveFault::Sync, SaveFault::Rename}) {
+    for (core::SaveFault fault : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(fault));
-        ScopedSaveFault failing(fault, 100);
+        core::ScopedSaveFault failing(fault, 100);
         std::string seen;
         expectMessage(seen);
         command(cmSaveDesktop);
-        EXPECT_EQ(seen, cp866::toUtf8("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp));
+        EXPECT_EQ(seen, core::cp866::toUtf8("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp));
         EXPECT_EQ(readAll(desktopFile()), old);
     }
     // Low memory: the out-of-memory message, the file untouched.
@@ -581,12 +581,12 @@ TEST_F(DesktopFile, AProgramKilledWhileSavingLeavesTheOldFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The save is killed at its first write.
-        SaveCalls calls = SaveIo();
+        core::SaveCalls calls = core::SaveIo();
         calls.pwrite = [](int, const void*, std::size_t, off_t) -> long {
             ::raise(SIGKILL);
             return -1;
         };
-        ScopedSaveIo io(calls);
+        core::ScopedSaveIo io(calls);
         app->saveDesktop();
         ::_exit(0);
     }
@@ -597,7 +597,7 @@ TEST_F(DesktopFile, AProgramKilledWhileSavingLeavesTheOldFileWhole) {
     // Restored from what stands: the calendar alone.
     command(cmRestoreDesktop);
     ASSERT_EQ(app->desktop->subviews().size(), 2u);
-    EXPECT_NE(dynamic_cast<ui::CalendarWindow*>(app->desktop->current()), nullptr);
+    EXPECT_NE(dynamic_cast<desk::CalendarWindow*>(app->desktop->current()), nullptr);
 }
 
 TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore) {
@@ -674,7 +674,7 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
 // to a question naming it, never offering to create it. Her own desktop file naming a database
 // outside the folder asks the same; one naming a database in the folder opens it at once.
 TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNorObeyedUnasked) {
-    if (const std::string why = TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = core::TwoUsers::unavailable(); !why.empty()) GTEST_SKIP() << why;
     // A real desktop file naming OTDEL.MIB, whose name is then put in place of the one it holds.
     openDepartment();
     command(cmSaveDesktop);
@@ -686,9 +686,9 @@ TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNor
         const auto stored = static_cast<std::size_t>(static_cast<uint8_t>(good[nameAt]));
         return good.substr(0, nameAt) + static_cast<char>(name.size()) + name + good.substr(nameAt + 1 + stored);
     };
-    for (auto kind : {TwoUsers::Folder::Sticky, TwoUsers::Folder::Group}) {
-        SCOPED_TRACE(kind == TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
-        TwoUsers u(kind);
+    for (auto kind : {core::TwoUsers::Folder::Sticky, core::TwoUsers::Folder::Group}) {
+        SCOPED_TRACE(kind == core::TwoUsers::Folder::Sticky ? "a sticky folder" : "a group's folder");
+        core::TwoUsers u(kind);
         const std::string secret = (u.home / "SECRET.MIB").string(), desk = (u.folder / "MIB2.DSK").string();
         std::string secretBytes;
         u.as(u.victim, [&] {

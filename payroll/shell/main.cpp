@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (code != payroll::kExitOk) return code;
 
     theBackend = desk::OpenDeskTerminal("pelvaro", start, std::cerr);
-    if (!theBackend) return program::kExitFailure;
+    if (!theBackend) return core::program::kExitFailure;
     theApp = new payroll::PayrollDeskApp(*theBackend, {payroll::DirectoryOf(exe)});
     std::atexit(exitHandler);
     uint16_t ended = 0;

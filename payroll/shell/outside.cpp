@@ -125,12 +125,12 @@ int DosErrorOf(int err) {
 }
 
 std::string RunFailureMessage(std::string_view title, std::string_view file, int dosError, bool offerShell) {
-    ShortString t(title);
-    PackBlanks(t);
+    core::ShortString t(title);
+    core::PackBlanks(t);
     const std::string name(t.view());
-    const bool consonant = !name.empty() && IsConsonant(static_cast<uint8_t>(name.back()));
+    const bool consonant = !name.empty() && core::IsConsonant(static_cast<uint8_t>(name.back()));
     const std::string ending = consonant ? std::string("а"_cp) : std::string();
-    const std::string shownFile = cp866::fromUtf8(file);
+    const std::string shownFile = core::cp866::fromUtf8(file);
     std::string msg = "\x03";
     if (dosError == 2 || dosError == 3) {
         msg += name;
@@ -209,7 +209,7 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     const std::string program = FindProgram(request.names, cwd, path);
     app.suspend();
     // On a line of its own on the shell's screen, which the desk's picture has left.
-    const std::string shellText = "\r\n" + cp866::toUtf8(ui::texts::kShellText) + "\r\n";
+    const std::string shellText = "\r\n" + core::cp866::toUtf8(ui::texts::kShellText) + "\r\n";
     std::fwrite(shellText.data(), 1, shellText.size(), stdout);
     std::fflush(stdout);
     // Not found anywhere: nothing is started, not even a file of that name in the current

@@ -26,7 +26,7 @@ void writeScript(const fs::path& p, const std::string& body, bool executable = t
     ::chmod(p.c_str(), executable ? 0755 : 0644);
 }
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 }  // namespace
 

@@ -342,21 +342,21 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
         return;
     }
     if (file->heldElsewhere() &&
-        ui::messageBox(LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
+        ui::messageBox(desk::LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
             ui::cmYes) {
         file->close();
         return;
     }
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!file->readOnly())
-        if (std::optional<std::string> instead = PlantedRescueCopy(file->diskPath()))
-            ui::messageBox(PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
+        if (std::optional<std::string> instead = core::PlantedRescueCopy(file->diskPath()))
+            ui::messageBox(desk::PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&
-        ui::messageBox(RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
+        ui::messageBox(desk::RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
         !file->takeRescueCopy())
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(NewerRescueCopy(file->diskPath()))},
+        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(core::NewerRescueCopy(file->diskPath()))},
                        ui::mfError | ui::mfOKButton);
     DatabaseView::open(std::move(file));
 }

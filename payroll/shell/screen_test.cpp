@@ -21,10 +21,10 @@ namespace {
 struct PayrollScreen : ShellFixture {
     void TearDown() override {
         ShellFixture::TearDown();
-        SetScreenCodePage(0, true);  // the tables' own default, for the tests that follow
+        core::SetScreenCodePage(0, true);  // the tables' own default, for the tests that follow
     }
     // The desk started with these arguments, the database open, its screen as sent.
-    std::string sentFor(const std::vector<std::string>& args, charset::Kind set = charset::Kind::Utf8) {
+    std::string sentFor(const std::vector<std::string>& args, core::charset::Kind set = core::charset::Kind::Utf8) {
         std::ostringstream out, err;
         const desk::DeskStart start = desk::ReadDeskCommandLine("pelvaro", "", args, out, err);
         EXPECT_EQ(start.exitCode, -1) << err.str();
@@ -84,7 +84,7 @@ TEST_F(PayrollScreen, AKoi8LocaleSendsKoi8Bytes) {
     const Koi8Locale locale;
     const term::DisplayEnvironment display = term::readDisplayEnvironment();
     ASSERT_EQ(display.refusal, "");
-    ASSERT_EQ(display.charset, charset::Kind::Koi8r);
+    ASSERT_EQ(display.charset, core::charset::Kind::Koi8r);
     const std::string sent = sentFor({}, display.charset);
     // "База" of the menu and the title row in KOI8-R.
     EXPECT_TRUE(has(sent, "\xE2\xC1\xDA\xC1:")) << sent;

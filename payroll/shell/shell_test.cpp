@@ -110,7 +110,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     std::vector<Row> rows;
     std::function<void(const ui::Menu&, int)> walk = [&](const ui::Menu& m, int depth) {
         for (const ui::MenuItem& i : m.items) {
-            rows.push_back({depth, cp866::toUtf8(i.name), i.keyCode, i.keyText, i.command, i.helpCtx});
+            rows.push_back({depth, core::cp866::toUtf8(i.name), i.keyCode, i.keyText, i.command, i.helpCtx});
             if (i.submenu) walk(*i.submenu, depth + 1);
         }
     };
@@ -178,7 +178,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     };
     ASSERT_EQ(def.items.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(cp866::toUtf8(def.items[i].text), std::get<0>(keys[i])) << i;
+        EXPECT_EQ(core::cp866::toUtf8(def.items[i].text), std::get<0>(keys[i])) << i;
         EXPECT_EQ(def.items[i].keyCode, std::get<1>(keys[i])) << i;
         EXPECT_EQ(def.items[i].command, std::get<2>(keys[i])) << i;
     }
@@ -355,7 +355,7 @@ TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
             }
             // "A.MIB" first, then the name: Tab to the list, Down, Enter.
             ASSERT_GE(d->fileList->entries().size(), 2u);
-            EXPECT_EQ(d->fileList->entries()[1].name, cp866::fromUtf8(name));
+            EXPECT_EQ(d->fileList->entries()[1].name, core::cp866::fromUtf8(name));
             backend.pushScript("Tab Down Enter");
         });
         driver->run("F4");
@@ -398,9 +398,9 @@ TEST_F(PayrollShell, MessagesShowTheirKindsAndButtons) {
         driver->then([&] {
             seen.clear();
             if (auto* d = dynamic_cast<ui::Dialog*>(frontWindow())) {
-                seen = cp866::toUtf8(d->title());
+                seen = core::cp866::toUtf8(d->title());
                 d->forEach([&](ui::View* v) {
-                    if (auto* b = dynamic_cast<ui::Button*>(v)) seen += "|" + cp866::toUtf8(b->title);
+                    if (auto* b = dynamic_cast<ui::Button*>(v)) seen += "|" + core::cp866::toUtf8(b->title);
                 });
             }
             backend.pushScript("Esc");
@@ -560,12 +560,12 @@ TEST_F(PayrollShell, AboutChDirCalendarAndCalculator) {
     EXPECT_TRUE(chdir);
 
     driver->run("F9");
-    auto* calc = dynamic_cast<ui::CalculatorWindow*>(frontWindow());
+    auto* calc = dynamic_cast<desk::CalculatorWindow*>(frontWindow());
     ASSERT_NE(calc, nullptr);
     EXPECT_EQ(calc->helpCtx, hcCalculator);
     app->putEvent(ui::Event::command(cmCalendar));
     driver->runUntilIdle();
-    auto* cal = dynamic_cast<ui::CalendarWindow*>(frontWindow());
+    auto* cal = dynamic_cast<desk::CalendarWindow*>(frontWindow());
     ASSERT_NE(cal, nullptr);
     EXPECT_EQ(cal->helpCtx, hcCalendar);
     // Both are tileable windows: tile and cascade are enabled with them and grey without.
@@ -612,7 +612,7 @@ TEST_F(PayrollShell, TheDatabaseMenuOpensEachEmployeeWindowOnceWithItsTitle) {
         driver->run(std::string("F10 Left \"б\" ") + hot);
         auto* w = dynamic_cast<DatabaseWindow*>(frontWindow());
         ASSERT_NE(w, nullptr) << title;
-        EXPECT_EQ(cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(core::cp866::toUtf8(w->title()), title);
         EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
         // Asked again, the open window comes to the front; none is built.
         const std::size_t count = app->desktop->subviews().size();
@@ -644,7 +644,7 @@ TEST_F(PayrollShell, TheSummariesMenuOpensEachSummaryOnceWithItsTitle) {
         driver->run(std::string("F10 Left \"б\" \"с\" ") + hot);
         auto* w = dynamic_cast<SummaryWindow*>(frontWindow());
         ASSERT_NE(w, nullptr) << title;
-        EXPECT_EQ(cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(core::cp866::toUtf8(w->title()), title);
         EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
         EXPECT_EQ(w->size, (ui::Point{70, 21}));
         opened.push_back(w);
@@ -679,7 +679,7 @@ TEST_F(PayrollShell, QuittingWhileATablePrintsAsksFirstThenEndsThePrint) {
     // Begun, and never finished.
     const auto printed = std::filesystem::file_size(path("out.prn"));
     auto file = EmployeeFile::open(path("OTDEL.MIB"));
-    const std::string whole = TablePrintBytes(TableView(TableKind::Timesheet, *file, 0), PrintSettings{});
+    const std::string whole = TablePrintBytes(TableView(TableKind::Timesheet, *file, 0), print::PrintSettings{});
     EXPECT_GT(printed, 0u);
     EXPECT_LT(printed, whole.size());
 }
@@ -765,20 +765,20 @@ struct PayrollHelp : PayrollShell {
 TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
     const std::string dir = cwd.path().string();
     ScopedEnv path("PATH", "/nonexistent:" + dir + "/p1:" + dir + "/p2");
-    EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), (programDir / "MIBHLP.HLP").string());
+    EXPECT_EQ(desk::LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), (programDir / "MIBHLP.HLP").string());
     fs::create_directory(dir + "/p2");
     std::ofstream(dir + "/p2/mibhlp.hlp") << "x";
-    EXPECT_EQ(LocateHelpFile(dir, "/nonexistent", std::getenv("PATH")), dir + "/p2/mibhlp.hlp");
+    EXPECT_EQ(desk::LocateHelpFile(dir, "/nonexistent", std::getenv("PATH")), dir + "/p2/mibhlp.hlp");
     std::ofstream(dir + "/MibHlp.Hlp") << "x";
-    EXPECT_EQ(LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), dir + "/MibHlp.Hlp");
-    EXPECT_EQ(LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
+    EXPECT_EQ(desk::LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), dir + "/MibHlp.Hlp");
+    EXPECT_EQ(desk::LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
     // Installed: last, the package's data folder beside the program's bin/.
     fs::create_directories(dir + "/usr/bin");
-    fs::create_directories(dir + "/usr/share/" + std::string(program::packageName()));
-    const std::string installed = dir + "/usr/share/" + std::string(program::packageName()) + "/MIBHLP.HLP";
+    fs::create_directories(dir + "/usr/share/" + std::string(core::program::packageName()));
+    const std::string installed = dir + "/usr/share/" + std::string(core::program::packageName()) + "/MIBHLP.HLP";
     std::ofstream(installed) << "x";
-    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", "/nonexistent"), installed);
-    EXPECT_EQ(LocateHelpFile("/nonexistent", dir + "/usr/bin", dir + "/p2"), dir + "/p2/mibhlp.hlp");
+    EXPECT_EQ(desk::LocateHelpFile("/nonexistent", dir + "/usr/bin", "/nonexistent"), installed);
+    EXPECT_EQ(desk::LocateHelpFile("/nonexistent", dir + "/usr/bin", dir + "/p2"), dir + "/p2/mibhlp.hlp");
 }
 
 TEST_F(PayrollHelp, F1ShowsTheTopicOfTheFocusedContextOnce) {

@@ -9,7 +9,7 @@ namespace payroll {
 
 void RegisterPayrollStreamTypes() {
     ui::registerControlTypes();  // and the views under them
-    ui::registerDeskUiTypes();
+    desk::registerDeskUiTypes();
     svc::RegisterHelpFile();
     RegisterTableTypes();
 }

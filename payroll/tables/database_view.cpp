@@ -64,7 +64,7 @@ void destroyWindow(DatabaseWindow* w) {
 
 }  // namespace
 
-std::string ShownFileName(std::string_view fsName) { return cp866::fromUtf8(fsName); }
+std::string ShownFileName(std::string_view fsName) { return core::cp866::fromUtf8(fsName); }
 
 // ---- DatabaseWindow ----
 
@@ -139,7 +139,7 @@ void DatabaseView::close() {
 DatabaseView::~DatabaseView() {
     // A table that still prints stops here: not one more string of it goes out, and its window
     // goes with the next pass of the loop, no longer telling this view.
-    if (PrintProgressWindow* w = printWindow_) {
+    if (desk::PrintProgressWindow* w = printWindow_) {
         printWindow_ = nullptr;
         w->task().cancel();
         ui::deleteLater(w);
@@ -185,12 +185,12 @@ void DatabaseView::setActivity(uint8_t n) {
     if (ui::Application* app = ui::application()) app->flushScreen();
 }
 
-void DatabaseView::printStarted(PrintProgressWindow* w) {
+void DatabaseView::printStarted(desk::PrintProgressWindow* w) {
     printWindow_ = w;
     setActivity(acPrinting);
 }
 
-void DatabaseView::printEnded(PrintProgressWindow* w) {
+void DatabaseView::printEnded(desk::PrintProgressWindow* w) {
     if (!w || w != printWindow_) return;
     printWindow_ = nullptr;
     setActivity(acNone);
@@ -204,7 +204,7 @@ void DatabaseView::draw() {
     // The name ends before the activity word's place.
     const int nameEnd = size.x - 9;
     std::string text("~База:~ "_cp);
-    if (file_ && file_->readOnly()) text += ReadOnlyMark();
+    if (file_ && file_->readOnly()) text += desk::ReadOnlyMark();
     text += shownName();
     ui::DrawBuffer name(nameEnd > 7 ? nameEnd - 7 : 0);
     name.moveChar(0, ' ', kRowAttr, name.width());
@@ -295,7 +295,7 @@ bool DatabaseView::commitEdits() {
 void DatabaseView::saveDatabase() {
     if (!file_ || !commitEdits()) return;
     if (file_->readOnly()) {
-        ui::messageBox(ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
+        ui::messageBox(desk::ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
         return;
     }
     setActivity(acWriting);
@@ -383,7 +383,7 @@ int DatabaseView::hireByTypedName(std::string_view typed) {
     switch (r.outcome) {
         case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
-            const std::string name = CyrillicLookWords(r.name.view());
+            const std::string name = core::CyrillicLookWords(r.name.view());
             ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
             return -1;
@@ -403,7 +403,7 @@ void DatabaseView::dismissEmployee(int index) {
     if (!file_) return;
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
-    const std::string name = CyrillicLookWords(r->fullName().view());
+    const std::string name = core::CyrillicLookWords(r->fullName().view());
     const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;

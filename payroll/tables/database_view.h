@@ -19,7 +19,8 @@
 #include "platform/views/dialog.h"
 #include "platform/views/view.h"
 
-class PrintProgressWindow;
+namespace desk { class PrintProgressWindow; }
+
 
 namespace payroll {
 
@@ -145,10 +146,10 @@ public:
 
     // ---- the print of a table (table_print.h) ----
     // The progress window of the table that prints, or null.
-    PrintProgressWindow* printWindow() const { return printWindow_; }
+    desk::PrintProgressWindow* printWindow() const { return printWindow_; }
     // Its window is on the desktop: "Печать" until the window goes, when it says so.
-    void printStarted(PrintProgressWindow* window);
-    void printEnded(PrintProgressWindow* window);
+    void printStarted(desk::PrintProgressWindow* window);
+    void printEnded(desk::PrintProgressWindow* window);
 
     void draw() override;
     void handleEvent(ui::Event& e) override;
@@ -166,7 +167,7 @@ private:
     void redrawEmployeeWindows();
 
     std::unique_ptr<EmployeeFile> file_;
-    PrintProgressWindow* printWindow_ = nullptr;
+    desk::PrintProgressWindow* printWindow_ = nullptr;
     ImportUndo importUndo_;
 };
 

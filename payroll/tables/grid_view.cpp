@@ -318,8 +318,8 @@ bool GridView::editKey(const KeyEvent& key) {
 // The clipboard takes a cell's text without its outer blanks: a right-aligned number pasted
 // into a narrower cell keeps its digits.
 void GridView::copyCell() {
-    ShortString s(edit_);
-    TrimBlanks(s);
+    core::ShortString s(edit_);
+    core::TrimBlanks(s);
     clipboard() = s.str();
 }
 
@@ -355,8 +355,8 @@ bool GridView::textCellKey(uint16_t code, uint8_t ch) {
             if (pos < text.size()) text.erase(pos, 1);
             break;
         case term::kb::CtrlBackspace: {
-            ShortString s(text);
-            TrimBlanks(s);
+            core::ShortString s(text);
+            core::TrimBlanks(s);
             text = s.str();
             break;
         }

@@ -42,10 +42,10 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
     rows.reserve(im.changes().size() + im.problems().size() + 1);
     for (const auto& c : im.changes()) {
         const EmployeeRecord* r = file.at(c.employee);
-        std::string row = FormatInt(c.personnelNo, kNumberWidth);
+        std::string row = core::FormatInt(c.personnelNo, kNumberWidth);
         row += ' ';
         // The name as the tables show it: look-alike Latin letters in a Cyrillic word as Cyrillic.
-        row += FitText(r ? CyrillicLookWords(r->fullName().view()) : std::string(), kNameWidth);
+        row += FitText(r ? core::CyrillicLookWords(r->fullName().view()) : std::string(), kNameWidth);
         row += ' ';
         row += FitText(shortColumnTitle(im.columnTitle(c)), kColumnWidth);
         row += ' ';
@@ -58,7 +58,7 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
         rows.emplace_back("Нельзя взять:"_cp);
         // A problem may name an employee as the file keeps him.
         for (const auto& p : im.problems())
-            rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + CyrillicLookWords(p.text));
+            rows.push_back(std::string("Строка "_cp) + std::to_string(p.line) + ": " + core::CyrillicLookWords(p.text));
     }
     return rows;
 }

@@ -90,11 +90,11 @@ void ListPane::setState(uint16_t flags, bool enable) {
 
 RowLabelList::RowLabelList(const Rect& bounds, ScrollBar* v, std::string_view t) : ListPane(bounds, nullptr, v, t) {}
 
-ShortString RowLabelList::label(int row) const { return periodLabel(row, size.x); }
+core::ShortString RowLabelList::label(int row) const { return periodLabel(row, size.x); }
 
 std::string RowLabelList::itemText(int item) const { return label(item).str(); }
 
-ShortString AccrualKindList::label(int row) const { return accrualRowLabel(row, size.x); }
+core::ShortString AccrualKindList::label(int row) const { return accrualRowLabel(row, size.x); }
 
 // ---- NameListView ----
 
@@ -113,7 +113,7 @@ std::string NameListView::itemText(int item) const {
     if (!r) return {};
     // Shown with its Latin look-alikes read back as the Cyrillic letters of its words; the
     // record keeps its bytes, and a letter shown stands where its byte lies for editing.
-    const std::string name = CyrillicLookWords(r->fullName().view());
+    const std::string name = core::CyrillicLookWords(r->fullName().view());
     return offset_ < static_cast<int>(name.size()) ? name.substr(static_cast<std::size_t>(offset_)) : std::string();
 }
 

@@ -55,7 +55,7 @@ public:
     uint16_t streamId() const override { return kStreamId; }
 
     // The label of a row: the period's label for the pane's width.
-    virtual ShortString label(int row) const;
+    virtual core::ShortString label(int row) const;
     std::string itemText(int item) const override;
 };
 
@@ -66,7 +66,7 @@ public:
     static constexpr uint16_t kStreamId = 5003;
     using RowLabelList::RowLabelList;
     uint16_t streamId() const override { return kStreamId; }
-    ShortString label(int row) const override;
+    core::ShortString label(int row) const override;
 };
 
 class NameListView : public ListPane {
@@ -112,7 +112,7 @@ private:
 
     int cursorColumn_ = 0;
     int offset_ = 0;
-    ShortString saved_{static_cast<std::size_t>(kNameMax)};
+    core::ShortString saved_{static_cast<std::size_t>(kNameMax)};
 };
 
 }  // namespace payroll

@@ -32,7 +32,7 @@ struct CloseRecord {
 constexpr std::size_t kNamesShown = 5;
 
 std::string monthAndYear(int month, int year) {
-    return std::string(MonthNames[static_cast<std::size_t>(month)]) + " " + std::to_string(year);
+    return std::string(core::MonthNames[static_cast<std::size_t>(month)]) + " " + std::to_string(year);
 }
 
 std::string baseName(const std::string& path) {
@@ -48,10 +48,10 @@ void DatabaseView::closeMonth() {
     auto* d = new ui::Dialog(ui::Rect(0, 0, 64, 17), "Закрытие месяца"_cp);
     d->options |= ui::ofCentered;
     d->helpCtx = hcCloseMonth;
-    auto* month = new WordLine(ui::Rect(12, 2, 18, 3), 2);
+    auto* month = new desk::WordLine(ui::Rect(12, 2, 18, 3), 2);
     d->insert(month);
     d->insert(new ui::Label(ui::Rect(2, 2, 11, 3), "&Месяц"_cp, month));
-    auto* year = new WordLine(ui::Rect(30, 2, 38, 3), 4);
+    auto* year = new desk::WordLine(ui::Rect(30, 2, 38, 3), 4);
     d->insert(year);
     d->insert(new ui::Label(ui::Rect(23, 2, 29, 3), "&Год"_cp, year));
     d->insert(new ui::StaticText(
@@ -64,7 +64,7 @@ void DatabaseView::closeMonth() {
         "новый год с пустыми сводками."_cp));
     d->insert(new ui::Button(ui::Rect(17, 14, 29, 16), "&Готово"_cp, ui::cmOK, ui::bfDefault));
     d->insert(new ui::Button(ui::Rect(33, 14, 45, 16), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
-    const PackedDate today = Today();
+    const core::PackedDate today = core::Today();
     CloseRecord rec{static_cast<uint16_t>(today.month + 1), static_cast<uint16_t>(today.year)};
     if (app->executeDialog(d, &rec) == ui::cmCancel) return;
     if (rec.month < 1 || rec.month > 12 || rec.year < 1 || rec.year > 9999) {
@@ -121,7 +121,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
         case CloseResult::Closed: break;
         case CloseResult::Refused: return false;
         case CloseResult::CopyFailed: {
-            const std::string why = cp866::fromUtf8(std::strerror(r.err));
+            const std::string why = core::cp866::fromUtf8(std::strerror(r.err));
             ui::messageBox("\x03Копию ~%s~ сделать не удалось:\x0D\x03%s.\x0D\x0D\x03Месяц не закрыт."_cp, {copy, why},
                            ui::mfError | ui::mfCancelButton);
             return false;
@@ -147,7 +147,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     const auto& names = r.figures.uncategorised;
     if (!names.empty()) {
         report.append("\x03Без категории 1-7, только в \"Итого\":\x0D"_cp);
-        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(CyrillicLookWords(names[i].view())).append("\x0D");
+        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(core::CyrillicLookWords(names[i].view())).append("\x0D");
         if (names.size() > kNamesShown)
             report.append("\x03и еще "_cp).append(std::to_string(names.size() - kNamesShown)).append("\x0D");
     }

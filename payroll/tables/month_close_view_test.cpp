@@ -19,7 +19,7 @@ using namespace payroll::testing;
 namespace {
 
 struct MonthCloseView : TablesFixture {
-    ScopedClock clock{FixedClock({.year = 2027, .month = 1, .day = 20})};
+    core::ScopedClock clock{core::FixedClock({.year = 2027, .month = 1, .day = 20})};
 
     // Puts the grid's cursor on the first column of the leaf whose path of titles is `path`.
     void toLeaf(EmployeeTableWindow* w, int row, const std::string& path) {
@@ -27,7 +27,7 @@ struct MonthCloseView : TablesFixture {
         int x = 0;
         const ColumnNode* leaf = w->grid->tree()->firstLeaf();
         for (std::size_t i = 0; i < titles.size(); ++i, leaf = leaf->nextLeaf()) {
-            if (cp866::toUtf8(titles[i]) == path) break;
+            if (core::cp866::toUtf8(titles[i]) == path) break;
             x += leaf->width();
             ASSERT_NE(i + 1, titles.size()) << "no column " << path;
         }
@@ -49,7 +49,7 @@ struct MonthCloseView : TablesFixture {
 
 TEST_F(MonthCloseView, ATypedAdvanceStaysThroughDownASaveAndAReopen) {
     openDatabase({"Ivanov", "Petrov"});
-    file().at(0)->setStoredReal(stored::rateStart, *Real6::from(100));
+    file().at(0)->setStoredReal(stored::rateStart, *core::Real6::from(100));
     file().at(0)->setStoredByte(stored::rateChangeDay, 10);
     db().recomputeRow(0);
     const long double toPay = result(0, results::balanceEnd);
@@ -76,14 +76,14 @@ TEST_F(MonthCloseView, ATypedAdvanceStaysThroughDownASaveAndAReopen) {
     answer("закрыт", "Enter");
     ASSERT_TRUE(db().closeMonthOf(0, 2027));
     const uint8_t* row = file().periodTable().deductionsRow(0);
-    EXPECT_EQ(Real6::fromBytes(row + 6 * 18).value(), toPay - 300) << "К выдаче";
-    EXPECT_EQ(Real6::fromBytes(row + 6 * 3).value(), 300) << "Касса";
+    EXPECT_EQ(core::Real6::fromBytes(row + 6 * 18).value(), toPay - 300) << "К выдаче";
+    EXPECT_EQ(core::Real6::fromBytes(row + 6 * 3).value(), 300) << "Касса";
 }
 
 TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     openDatabase({"Ivanov"});
     file().at(0)->setStoredByte(stored::category, 1);
-    file().at(0)->setTypedReal(results::dedFirstHalf, *Real6::from(250));
+    file().at(0)->setTypedReal(results::dedFirstHalf, *core::Real6::from(250));
     computeEmployee(*file().at(0));
     auto* deductions = open<DeductionSummaryWindow>();
     EXPECT_EQ(deductions->grid->range, 0) << "nothing closed, and no month over on 20 January";
@@ -95,7 +95,7 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     EXPECT_TRUE(std::filesystem::exists(path("OTDEL.2027-01.MIB")));
     EXPECT_FALSE(file().modified);
     EXPECT_EQ(deductions->grid->range, 1);
-    EXPECT_EQ(Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 250) << "Касса";
+    EXPECT_EQ(core::Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 250) << "Касса";
     EXPECT_EQ(result(0, results::dedFirstHalf), 0) << "the next month starts clear";
 
     // Again: asked first; "Нет" leaves it, "Да" closes it once more.
@@ -106,13 +106,13 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     answer("уже закрыт", "Enter");
     answer("закрыт", "Enter");
     EXPECT_TRUE(db().closeMonthOf(0, 2027));
-    EXPECT_EQ(Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 0) << "replaced, not added";
+    EXPECT_EQ(core::Real6::fromBytes(deductions->grid->rowAddress(0) + 18).value(), 0) << "replaced, not added";
 }
 
 // The report names the employees without a category as the tables show their names.
 TEST_F(MonthCloseView, TheReportNamesTheUncategorisedInCyrillic) {
     openDatabase({"Ivanov"});
-    file().at(0)->setFullName(cp866::fromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
+    file().at(0)->setFullName(core::cp866::fromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
     file().at(0)->setStoredByte(stored::category, 9);
     computeEmployee(*file().at(0));
     driver->then([this] {

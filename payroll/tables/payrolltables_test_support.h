@@ -63,7 +63,7 @@ struct TablesFixture : ::testing::Test {
     // The tables' own day, whatever day the tests run on: mid-June, so that the summaries have
     // their months and quarters. The ticks stay the real ones. A test that needs another day
     // sets its own clock.
-    ScopedClock fixedDay{ClockSource{[] { return LocalDateTime{.year = 2024, .month = 6, .day = 14, .hour = 10, .dayOfWeek = 5}; }, {}}};
+    core::ScopedClock fixedDay{core::ClockSource{[] { return core::LocalDateTime{.year = 2024, .month = 6, .day = 14, .hour = 10, .dayOfWeek = 5}; }, {}}};
 
     void SetUp() override {
         char tmpl[] = "/tmp/payrolltables.XXXXXX";
@@ -130,7 +130,7 @@ struct TablesFixture : ::testing::Test {
     // The text of a view's row y as the screen shows it (UTF-8).
     std::string viewRow(const ui::View& v, int y) const {
         const ui::Point at = v.makeGlobal({0, y});
-        return cp866::toUtf8(cells(at.x, at.y, v.size.x));
+        return core::cp866::toUtf8(cells(at.x, at.y, v.size.x));
     }
     std::string cells(int x, int y, int n) const {
         std::string s;

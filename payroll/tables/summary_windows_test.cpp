@@ -13,13 +13,13 @@ using namespace payroll::testing;
 
 namespace {
 
-ClockSource dayClock(int year, int month, int day) { return FixedClock({.year = year, .month = month, .day = day}); }
+core::ClockSource dayClock(int year, int month, int day) { return core::FixedClock({.year = year, .month = month, .day = day}); }
 
-void putReal(uint8_t* at, long double v) { Real6::from(v)->toBytes(at); }
+void putReal(uint8_t* at, long double v) { core::Real6::from(v)->toBytes(at); }
 
 struct SummaryWindowTest : TablesFixture {
     // A day in late summer: January to July and the first two quarters, nine periods.
-    ScopedClock clock{dayClock(2024, 8, 15)};
+    core::ScopedClock clock{dayClock(2024, 8, 15)};
 
     std::string gridRow(SummaryWindow* w, int row) {
         return viewRow(*w->grid, w->grid->headerRows + row - w->grid->topItem);
@@ -57,13 +57,13 @@ TEST_F(SummaryWindowTest, EachKindHasItsTitleLinkRowsAndList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         SummaryWindow* w = c.window;
-        EXPECT_EQ(cp866::toUtf8(w->title()), c.title);
+        EXPECT_EQ(core::cp866::toUtf8(w->title()), c.title);
         EXPECT_EQ(db().*c.link, w);
         EXPECT_EQ(w->size, (ui::Point{70, 21}));
         EXPECT_EQ(w->grid->range, c.rows);
         EXPECT_EQ(w->listPane->range, c.rows);
         EXPECT_FALSE(w->grid->editable);
-        EXPECT_EQ(cp866::toUtf8(static_cast<ListPane*>(w->listPane)->title), c.listTitle);
+        EXPECT_EQ(core::cp866::toUtf8(static_cast<ListPane*>(w->listPane)->title), c.listTitle);
     }
     // Closed, a window clears its own link only.
     cases[2].window->close();
@@ -85,8 +85,8 @@ TEST_F(SummaryWindowTest, TheColumnTitlesKeepTheirBlanks) {
     EXPECT_EQ(viewRow(*deductions->grid, 1).find("Остаток на начало│"), 0u);
     auto column = [&](int y) {
         // After the two leaves of "Остаток на начало", 9 columns each.
-        const std::string row = cp866::fromUtf8(viewRow(*deductions->grid, y));
-        return cp866::toUtf8(row.substr(18, 8));
+        const std::string row = core::cp866::fromUtf8(viewRow(*deductions->grid, y));
+        return core::cp866::toUtf8(row.substr(18, 8));
     };
     EXPECT_EQ(column(1), " Всего  ");
     EXPECT_EQ(column(2), "начислен");
@@ -142,7 +142,7 @@ TEST_F(SummaryWindowTest, TheRowsOfTheDay) {
     } cases[] = {{1, 1, 0}, {1, 31, 1}, {3, 31, 4}, {8, 15, 9}, {12, 31, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day));
-        ScopedClock day(dayClock(2023, c.month, c.day));
+        core::ScopedClock day(dayClock(2023, c.month, c.day));
         auto* fund = open<PayrollFundWindow>();
         auto* accruals = open<AccrualSummaryWindow>();
         EXPECT_EQ(fund->grid->range, c.periods);
@@ -196,7 +196,7 @@ TEST_F(SummaryWindowTest, TypingIntoASummaryCellChangesNothing) {
     const auto before = file().periodTable().bytes;
     GridView::clipboard() = "77";
     for (SummaryWindow* w : windows) {
-        SCOPED_TRACE(cp866::toUtf8(w->title()));
+        SCOPED_TRACE(core::cp866::toUtf8(w->title()));
         w->select();
         w->grid->focus();
         driver->run("Down \"9,5\" Space Shift+Space Backspace Ctrl+Del Shift+Del Shift+Ins Up Down Right Left");

@@ -28,9 +28,9 @@ namespace {
 
 // The progress window of a table's print: the database row shows "Печать" for as long as it is
 // there, however it goes (the job over, given up, the window closed).
-class TablePrintWindow : public PrintProgressWindow {
+class TablePrintWindow : public desk::PrintProgressWindow {
 public:
-    TablePrintWindow() : PrintProgressWindow(OpenDeskPrinter(), TablePrintLayout()) { helpCtx = hcPrinter; }
+    TablePrintWindow() : desk::PrintProgressWindow(desk::OpenDeskPrinter(), desk::TablePrintLayout()) { helpCtx = hcPrinter; }
     ~TablePrintWindow() override {
         task().cancel();
         if (DatabaseView* db = DatabaseView::current()) db->printEnded(this);
@@ -50,9 +50,9 @@ TableView tableOf(TableWindow& window, EmployeeFile& file) {
 // edits made while it runs do not reach the paper) as a task behind the progress window, in
 // front of `front` when that is a window of the desktop, which keeps the focus.
 // `preview` tells the maker that the job is for "Просмотр", under what the dialog shows.
-using JobMaker = std::function<TablePrintJob(const PrintSettings& settings, PrintXlatTable* xlat, bool preview)>;
-PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
-                                const JobMaker& make, PrintOption* option = nullptr) {
+using JobMaker = std::function<TablePrintJob(const print::PrintSettings& settings, print::PrintXlatTable* xlat, bool preview)>;
+desk::PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
+                                const JobMaker& make, desk::PrintOption* option = nullptr) {
     Application* app = application();
     if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
@@ -61,22 +61,22 @@ PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_v
     }
     // What is typed is printed: the cells are committed first, or the print does not start.
     if (!db->commitEdits()) return nullptr;
-    PrintSettings& settings = DeskPrintSettings();
+    print::PrintSettings& settings = desk::DeskPrintSettings();
     // "Просмотр" shows the job as the settings in the dialog would print it.
-    auto preview = [&make](const PrintSettings& shown) {
+    auto preview = [&make](const print::PrintSettings& shown) {
         TablePrintJob job = make(shown, nullptr, true);
-        ShowPrintPreview(JobBytes(job), job.title(), DeskPreviewOpener());
+        desk::ShowPrintPreview(JobBytes(job), job.title(), desk::DeskPreviewOpener());
     };
-    if (!PrintModeDialog(dialogTitle, settings, helpCtx, preview, option)) return nullptr;
+    if (!desk::PrintModeDialog(dialogTitle, settings, helpCtx, preview, option)) return nullptr;
 
-    auto job = std::make_shared<TablePrintJob>(make(settings, &PrintXlat, false));
-    auto* win = static_cast<PrintProgressWindow*>(app->validView(new TablePrintWindow()));
+    auto job = std::make_shared<TablePrintJob>(make(settings, &print::PrintXlat, false));
+    auto* win = static_cast<desk::PrintProgressWindow*>(app->validView(new TablePrintWindow()));
     if (!win) return nullptr;
     db->printStarted(win);
     app->desktop->insert(win);
     if (front && front->owner == app->desktop) app->desktop->setCurrent(front, Group::NormalSelect);
     const std::string title(job->title());
-    win->startJob([job](PrintStep& step) { return job->next(step); }, title);
+    win->startJob([job](print::PrintStep& step) { return job->next(step); }, title);
     return win;
 }
 
@@ -87,14 +87,14 @@ bool& TableTitleEverySheet() {
     return on;
 }
 
-PrintProgressWindow* PrintTable(TableWindow& window) {
+desk::PrintProgressWindow* PrintTable(TableWindow& window) {
     EmployeeFile* file = window.database ? window.database->file() : nullptr;
     if (!file || !window.grid || !window.listPane) return nullptr;
     const TableView table = tableOf(window, *file);
-    PrintOption everySheet{"&Заголовок на каждом листе"_cp, TableTitleEverySheet()};
-    PrintProgressWindow* win = StartPrint(
+    desk::PrintOption everySheet{"&Заголовок на каждом листе"_cp, TableTitleEverySheet()};
+    desk::PrintProgressWindow* win = StartPrint(
         window.database, &window, "Печать документов"_cp, hcPrintMode,
-        [&](const PrintSettings& s, PrintXlatTable* xlat, bool preview) {
+        [&](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool preview) {
             return TablePrintJob(table, s, xlat, preview ? everySheet.shown : everySheet.value);
         },
         &everySheet);
@@ -102,27 +102,27 @@ PrintProgressWindow* PrintTable(TableWindow& window) {
     return win;
 }
 
-PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
+desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
     return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips,
-                      [file, &indices](const PrintSettings& s, PrintXlatTable* xlat, bool) {
-                          return PaySlipJob(*file, indices, DocumentHeadOf(*file, Now()), s, xlat);
+                      [file, &indices](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
+                          return PaySlipJob(*file, indices, DocumentHeadOf(*file, core::Now()), s, xlat);
                       });
 }
 
-PrintProgressWindow* PrintStatement(DatabaseView& db) {
+desk::PrintProgressWindow* PrintStatement(DatabaseView& db) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
     ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
     return StartPrint(&db, front, PayStatementTitle(), hcPayStatement,
-                      [file](const PrintSettings& s, PrintXlatTable* xlat, bool) {
-                          return PayStatementJob(*file, DocumentHeadOf(*file, Now()), s, xlat);
+                      [file](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
+                          return PayStatementJob(*file, DocumentHeadOf(*file, core::Now()), s, xlat);
                       });
 }
 
-PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window) {
+desk::PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window) {
     DatabaseView* db = window.database;
     EmployeeFile* file = db ? db->file() : nullptr;
     Application* app = application();

@@ -23,7 +23,8 @@
 
 #include <vector>
 
-class PrintProgressWindow;
+namespace desk { class PrintProgressWindow; }
+
 
 namespace payroll {
 
@@ -32,7 +33,7 @@ class TableWindow;
 // The print of the window's table: its progress window, or null when nothing was started (no
 // database, a cell that refuses its text, another print running, the dialog cancelled, no room
 // for the window).
-PrintProgressWindow* PrintTable(TableWindow& window);
+desk::PrintProgressWindow* PrintTable(TableWindow& window);
 // "Заголовок на каждом листе" of the tables' print modes, for the rest of the run (on at the
 // start): the header rows again at the top of every sheet.
 bool& TableTitleEverySheet();
@@ -40,10 +41,10 @@ bool& TableTitleEverySheet();
 class DatabaseView;
 // The pay slips of the employees at `indices` of the open database (all when empty), and the
 // payroll statement of all; null as for PrintTable.
-PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices);
-PrintProgressWindow* PrintStatement(DatabaseView& db);
+desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices);
+desk::PrintProgressWindow* PrintStatement(DatabaseView& db);
 // In the results window: the slip of the employee at the cursor or the slips of all, as the
 // user chooses in a small dialog; null when he cancels it or nothing was started.
-PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window);
+desk::PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window);
 
 }  // namespace payroll

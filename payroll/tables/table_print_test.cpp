@@ -38,7 +38,7 @@ std::vector<std::string> crlfLines(std::string_view s, std::string* rest = nullp
 }
 
 // Takes the bytes up to one it refuses, and every try of it after: the printer stays in error.
-class FailsFrom : public PrintDestination {
+class FailsFrom : public print::PrintDestination {
 public:
     FailsFrom(std::string& out, std::size_t from) : out_(out), from_(from) {}
     bool Put(uint8_t b) override {
@@ -46,7 +46,7 @@ public:
         out_ += static_cast<char>(b);
         return true;
     }
-    uint8_t Status() override { return out_.size() >= from_ ? kStatusIoError : kStatusNotBusy | kStatusSelected; }
+    uint8_t Status() override { return out_.size() >= from_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected; }
 
 private:
     std::string& out_;
@@ -57,18 +57,18 @@ struct TablePrintTest : TablesFixture {
     void SetUp() override {
         TablesFixture::SetUp();
         const std::string out = path("out.prn");
-        SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
-        DeskPrintSettings() = PrintSettings{};
+        desk::SetPrinterFactory([out] { return std::make_unique<print::FileDestination>(out); });
+        desk::DeskPrintSettings() = print::PrintSettings{};
         TableTitleEverySheet() = true;
     }
     void TearDown() override {
-        SetPrinterFactory({});
+        desk::SetPrinterFactory({});
         TablesFixture::TearDown();
     }
 
-    PrintProgressWindow* progress() const {
-        return dynamic_cast<PrintProgressWindow*>(
-            app->desktop->firstThat([](ui::View* v) { return dynamic_cast<PrintProgressWindow*>(v) != nullptr; }));
+    desk::PrintProgressWindow* progress() const {
+        return dynamic_cast<desk::PrintProgressWindow*>(
+            app->desktop->firstThat([](ui::View* v) { return dynamic_cast<desk::PrintProgressWindow*>(v) != nullptr; }));
     }
     // "Печ&ать" of the front window, the print modes started with "&Начать".
     void startPrint() {
@@ -96,7 +96,7 @@ TEST_F(TablePrintTest, TheTimesheetOfThreeEmployeesWhileTheDeskAnswersKeys) {
     openDatabase({"Ivanov", "Petrov", "Sidorov"});
     auto* sheet = open<TimesheetWindow>();
     startPrint();
-    PrintProgressWindow* win = progress();
+    desk::PrintProgressWindow* win = progress();
     ASSERT_NE(win, nullptr);
     // "Пeчать..." with a Latin e, the printer's state under its label, the word on row 0.
     EXPECT_EQ(win->title(), std::string("П"_cp) + "e" + std::string("чать..."_cp));
@@ -134,7 +134,7 @@ TEST_F(TablePrintTest, TheTimesheetOfThreeEmployeesWhileTheDeskAnswersKeys) {
 TEST_F(TablePrintTest, TwoCopiesOneAfterAnotherWithTheBarTo100ThenTo50) {
     openDatabase({"Ivanov", "Petrov", "Sidorov"});
     open<TimesheetWindow>();
-    DeskPrintSettings().copies = 2;
+    desk::DeskPrintSettings().copies = 2;
     startPrint();
     std::vector<int> seen;
     ASSERT_TRUE(printToEnd(&seen));
@@ -166,7 +166,7 @@ TEST_F(TablePrintTest, ATableWiderThanTheLinePrintsInStrips) {
     EXPECT_EQ(lines[0], "Результаты"_cp);
     EXPECT_EQ(lines[9], "");
     for (std::size_t i : {7u, 16u}) EXPECT_TRUE(lines[i].starts_with("│Ivanov"_cp)) << i;
-    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << cp866::toUtf8(lines[11]);
+    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << core::cp866::toUtf8(lines[11]);
     for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;
     EXPECT_LE(lines[2].size(), 255u);
 }
@@ -175,10 +175,10 @@ TEST_F(TablePrintTest, ATableWiderThanTheLinePrintsInStrips) {
 // shows as whole som, never cut to "1234567,"; the figure beside it that fits is as it was.
 TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) {
     openDatabase({"Ivanov", "Petrov"});
-    file().at(0)->setStoredReal(stored::rateNew, *Real6::from(123456.789L));
-    file().at(1)->setStoredReal(stored::rateNew, *Real6::from(1234.5L));
+    file().at(0)->setStoredReal(stored::rateNew, *core::Real6::from(123456.789L));
+    file().at(1)->setStoredReal(stored::rateNew, *core::Real6::from(1234.5L));
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(computeEmployee(*file().at(i)));
-    ASSERT_EQ(FormatFixed(file().at(0)->resultReal(results::salary), 0, 2), "1234567.89");
+    ASSERT_EQ(core::FormatFixed(file().at(0)->resultReal(results::salary), 0, 2), "1234567.89");
     auto* w = open<ResultsWindow>();
     const GridView& g = *w->grid;
     EXPECT_NE(viewRow(g, g.headerRows).find("│ 1234568│"), std::string::npos) << viewRow(g, g.headerRows);
@@ -187,8 +187,8 @@ TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) 
     ASSERT_TRUE(printToEnd());
     const auto lines = crlfLines(std::string_view(printed()).substr(kJobStart.size()));
     ASSERT_EQ(lines.size(), 1u + (6 + 2 + 1) + 1 + (6 + 2 + 1));  // two strips
-    EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << cp866::toUtf8(lines[7]);
-    EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << cp866::toUtf8(lines[8]);
+    EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << core::cp866::toUtf8(lines[7]);
+    EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << core::cp866::toUtf8(lines[8]);
     for (std::size_t i = 3; i < 10; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;  // the width kept
 }
 
@@ -207,13 +207,13 @@ TEST_F(TablePrintTest, CancellingTheDialogPrintsNothing) {
     EXPECT_EQ(db().activity, DatabaseView::acNone);
     EXPECT_EQ(progress(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path("out.prn")));
-    EXPECT_EQ(DeskPrintSettings(), PrintSettings{});
+    EXPECT_EQ(desk::DeskPrintSettings(), print::PrintSettings{});
 }
 
 TEST_F(TablePrintTest, PreviewInThePrintModesShowsTheTableAndPrintsNothing) {
     openDatabase({"Ivanov"});
     open<SickLeaveWindow>();
-    PreviewCapture preview(path(""));
+    desk::PreviewCapture preview(path(""));
     // "&Просмотр" (П lies on G), then "Сброс".
     driver->thenType("Alt+G").thenType("Esc");
     app->putEvent(ui::Event::command(cmPrintTable));
@@ -239,7 +239,7 @@ TEST_F(TablePrintTest, WhatIsTypedIsPrintedAndEditsAfterTheStartAreNot) {
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 17);
     const auto lines = crlfLines(printed());
     ASSERT_EQ(lines.size(), 1u + 6 + 1 + 1);
-    EXPECT_EQ(cp866::toUtf8(lines[7].substr(22, 19)), "          0│    21│");
+    EXPECT_EQ(core::cp866::toUtf8(lines[7].substr(22, 19)), "          0│    21│");
 }
 
 TEST_F(TablePrintTest, APrinterGivenUpOnEndsTheJobQuietly) {
@@ -248,8 +248,8 @@ TEST_F(TablePrintTest, APrinterGivenUpOnEndsTheJobQuietly) {
     std::string out;
     // Inside the second table line of the first of two copies.
     const std::size_t from = kJobStart.size() + "Табель\r\n"_cp.size() + 2 + 135 + 40;
-    SetPrinterFactory([&out, from] { return std::make_unique<FailsFrom>(out, from); });
-    DeskPrintSettings().copies = 2;
+    desk::SetPrinterFactory([&out, from] { return std::make_unique<FailsFrom>(out, from); });
+    desk::DeskPrintSettings().copies = 2;
     bool asked = false;
     driver->thenType("Enter").then([&] {
         asked = backend->contains("Принтер неготов") && backend->contains("Продолжать ?");
@@ -271,7 +271,7 @@ TEST_F(TablePrintTest, OneTablePrintsAtATime) {
     openDatabase({"Ivanov"});
     open<TimesheetWindow>();
     startPrint();
-    PrintProgressWindow* first = progress();
+    desk::PrintProgressWindow* first = progress();
     ASSERT_NE(first, nullptr);
     auto* fund = open<PayrollFundWindow>();
     answer("Идет печать другой таблицы", "Enter");
@@ -297,7 +297,7 @@ TEST_F(TablePrintTest, ClosingTheDatabaseAsksThenEndsThePrint) {
     open<TimesheetWindow>();
     startPrint();
     ASSERT_NE(progress(), nullptr);
-    const std::size_t whole = TablePrintBytes(TableView(TableKind::Timesheet, file(), 0), PrintSettings{}).size();
+    const std::size_t whole = TablePrintBytes(TableView(TableKind::Timesheet, file(), 0), print::PrintSettings{}).size();
     // "&Нет": the database stays and so does the print.
     answer("Прервать печать?", "\"н\"");
     EXPECT_FALSE(db().valid(ui::cmClose));
@@ -328,15 +328,15 @@ TEST_F(TablePrintTest, ClosingTheDatabaseAsksThenEndsThePrint) {
 // jobs, behind the same progress window.
 TEST_F(TablePrintTest, TheStatementAndAllSlipsFromTheDatabaseMenu) {
     openDatabase({"Ivanov", "Petrov", "Sidorov"});
-    for (int i = 0; i < 3; ++i) file().at(i)->setResultReal(results::balanceEnd, *Real6::from(100.5L * (i + 1)));
-    const DocumentHead head = DocumentHeadOf(file(), Now());
+    for (int i = 0; i < 3; ++i) file().at(i)->setResultReal(results::balanceEnd, *core::Real6::from(100.5L * (i + 1)));
+    const DocumentHead head = DocumentHeadOf(file(), core::Now());
     driver->thenType("Enter");
     app->putEvent(ui::Event::command(cmPrintStatement));
     driver->runUntilIdle();
     ASSERT_NE(progress(), nullptr);
     EXPECT_EQ(db().activity, DatabaseView::acPrinting);
     ASSERT_TRUE(printToEnd());
-    TablePrintJob statement = PayStatementJob(file(), head, PrintSettings{});
+    TablePrintJob statement = PayStatementJob(file(), head, print::PrintSettings{});
     const std::string expected = JobBytes(statement);
     EXPECT_EQ(printed(), expected);
     EXPECT_NE(printed().find("Итого к выдаче: 603,00"_cp), std::string::npos);
@@ -346,7 +346,7 @@ TEST_F(TablePrintTest, TheStatementAndAllSlipsFromTheDatabaseMenu) {
     app->putEvent(ui::Event::command(cmPrintPaySlips));
     driver->runUntilIdle();
     ASSERT_TRUE(printToEnd());
-    TablePrintJob slips = PaySlipJob(file(), {}, head, PrintSettings{});
+    TablePrintJob slips = PaySlipJob(file(), {}, head, print::PrintSettings{});
     EXPECT_EQ(printed(), JobBytes(slips));
     EXPECT_EQ(db().activity, DatabaseView::acNone);
 }
@@ -356,14 +356,14 @@ TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
     auto* results = open<ResultsWindow>();
     driver->run("Down");
     ASSERT_EQ(results->grid->focused, 1);
-    const DocumentHead head = DocumentHeadOf(file(), Now());
+    const DocumentHead head = DocumentHeadOf(file(), core::Now());
     // "Сотрудника у курсора" is the default: Enter, then "&Начать" of the print modes.
     driver->thenType("Enter");
     driver->thenType("Enter");
     app->putEvent(ui::Event::command(cmPrintPaySlips));
     driver->runUntilIdle();
     ASSERT_TRUE(printToEnd());
-    TablePrintJob one = PaySlipJob(file(), {1}, head, PrintSettings{});
+    TablePrintJob one = PaySlipJob(file(), {1}, head, print::PrintSettings{});
     EXPECT_EQ(printed(), JobBytes(one));
     EXPECT_NE(printed().find("Petrov"), std::string::npos);
     EXPECT_EQ(printed().find("Ivanov"), std::string::npos);
@@ -377,7 +377,7 @@ TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
     app->putEvent(ui::Event::command(cmPrintPaySlips));
     driver->runUntilIdle();
     ASSERT_TRUE(printToEnd());
-    TablePrintJob all = PaySlipJob(file(), {}, head, PrintSettings{});
+    TablePrintJob all = PaySlipJob(file(), {}, head, print::PrintSettings{});
     EXPECT_EQ(printed(), JobBytes(all));
 
     // Cancelled: nothing is printed and nothing waits.

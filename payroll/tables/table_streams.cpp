@@ -96,7 +96,7 @@ void NameListView::read(svc::ObjectStream& s) {
     ListPane::read(s);
     std::array<uint8_t, 1 + kNameMax> image{};
     s.read(image.data(), image.size());
-    saved_ = ShortString::fromPascal(image.data(), kNameMax);
+    saved_ = core::ShortString::fromPascal(image.data(), kNameMax);
 }
 
 // ---- the windows ----
@@ -135,7 +135,7 @@ void TableWindow::read(svc::ObjectStream& s) {
     if (!s.ok() || !linkedToEachOther || !takesListPane(listPane) || strayPane) {
         grid = nullptr;
         listPane = nullptr;
-        if (s.ok()) s.setError(IoStatus::BadData);
+        if (s.ok()) s.setError(core::IoStatus::BadData);
         return;
     }
     database = DatabaseView::current();

@@ -21,7 +21,7 @@ namespace {
 
 struct TableStreams : TablesFixture {
     // A day with summary rows to focus (late August: nine periods).
-    ScopedClock clock{FixedClock({.year = 2024, .month = 8, .day = 15})};
+    core::ScopedClock clock{core::FixedClock({.year = 2024, .month = 8, .day = 15})};
     void SetUp() override {
         TablesFixture::SetUp();
         RegisterTableTypes();
@@ -33,7 +33,7 @@ struct TableStreams : TablesFixture {
         EXPECT_TRUE(out.ok());
         return mem.bytes();
     }
-    static std::unique_ptr<TableWindow> readBack(const std::string& image, IoStatus* status = nullptr) {
+    static std::unique_ptr<TableWindow> readBack(const std::string& image, core::IoStatus* status = nullptr) {
         svc::MemoryStream mem(image);
         svc::ObjectStream in(mem);
         std::unique_ptr<TableWindow> w = in.readObject<TableWindow>();
@@ -141,9 +141,9 @@ TEST_F(TableStreams, ReferencesThatDoNotNameTheKindsPanesAreDamage) {
         g->linked = list;
         if (rows) c.window->destroy(rows);
         rows = nullptr;
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         EXPECT_EQ(readBack(image, &status), nullptr);
-        EXPECT_EQ(status, IoStatus::BadData);
+        EXPECT_EQ(status, core::IoStatus::BadData);
     }
     EXPECT_EQ(sheet->listPane, names);
     EXPECT_NE(readBack(imageOf(sheet)), nullptr) << "the window as it is reads";

@@ -18,7 +18,7 @@ struct TableWindowTest : TablesFixture {
     std::vector<std::pair<std::string, ui::Rect>> buttons(const ui::Group& w) {
         std::vector<std::pair<std::string, ui::Rect>> out;
         for (ui::View* v : w.subviews())
-            if (auto* b = dynamic_cast<ui::Button*>(v)) out.emplace_back(cp866::toUtf8(b->title), b->getBounds());
+            if (auto* b = dynamic_cast<ui::Button*>(v)) out.emplace_back(core::cp866::toUtf8(b->title), b->getBounds());
         return out;
     }
     std::string rowOf(EmployeeTableWindow* w, int row) {
@@ -58,7 +58,7 @@ TEST_F(TableWindowTest, LayoutOfTheTwoKinds) {
     auto* sheet = open<TimesheetWindow>();
     EXPECT_EQ(sheet->size, (ui::Point{70, 21}));
     EXPECT_EQ(sheet->origin, (ui::Point{5, 0}));  // centred on the 80 × 22 desktop
-    EXPECT_EQ(cp866::toUtf8(sheet->title()), "Табель");
+    EXPECT_EQ(core::cp866::toUtf8(sheet->title()), "Табель");
     EXPECT_EQ(sheet->number, 1);
     EXPECT_EQ(sheet->listPane->getBounds(), ui::Rect(1, 1, 23, 16));
     EXPECT_EQ(sheet->grid->getBounds(), ui::Rect(23, 1, 69, 16));
@@ -121,7 +121,7 @@ TEST_F(TableWindowTest, HiringFromATableShowsZerosAndTheCardDefaults) {
     answer("Новый сотрудник", "\"Sidorov\" Enter");
     driver->run("Alt+Ins");
     ASSERT_EQ(file().count(), 3);
-    EXPECT_EQ(cp866::toUtf8(file().at(2)->fullName().view()), "Sidorov");
+    EXPECT_EQ(core::cp866::toUtf8(file().at(2)->fullName().view()), "Sidorov");
     EXPECT_EQ(file().at(2)->personnelNo(), 3);
     EXPECT_TRUE(file().modified);
     // Both windows have the row; the one that hired shows it.
@@ -139,7 +139,7 @@ TEST_F(TableWindowTest, HiringFromATableShowsZerosAndTheCardDefaults) {
     for (const ColumnNode* l = info->grid->tree()->firstLeaf(); l->title() != "Премия"_cp; l = l->nextLeaf())
         bonus += l->width();
     ASSERT_TRUE(info->grid->moveTo(2, bonus));
-    EXPECT_EQ(cp866::toUtf8(info->grid->editText()), " Есть ");
+    EXPECT_EQ(core::cp866::toUtf8(info->grid->editText()), " Есть ");
     // The button does the same; "Сброс" hires nobody.
     answer("Новый сотрудник", "Esc");
     app->putEvent(ui::Event::command(cmHireEmployee));
@@ -172,7 +172,7 @@ TEST_F(TableWindowTest, DismissalAsksWithTheNameAndOnlyYesRemoves) {
     answer("Petrov  ?", "\"д\"");
     driver->run("Alt+Del");
     ASSERT_EQ(file().count(), 2);
-    EXPECT_EQ(cp866::toUtf8(file().at(1)->fullName().view()), "Sidorov");
+    EXPECT_EQ(core::cp866::toUtf8(file().at(1)->fullName().view()), "Sidorov");
     EXPECT_TRUE(file().modified);
     EXPECT_EQ(info->grid->range, 2);
     EXPECT_EQ(results->listPane->range, 2);
@@ -198,7 +198,7 @@ TEST_F(TableWindowTest, TheGridsEnableTheirCommandsWhenTheyGetTheFocus) {
 TEST_F(TableWindowTest, ASummaryWindowShowsItsPeriodsAndTakesNoEdits) {
     openDatabase({"Ivanov"});
     PeriodTable& t = file().periodTable();
-    Real6::from(1234.5L)->toBytes(t.block(1) + period::fund);
+    core::Real6::from(1234.5L)->toBytes(t.block(1) + period::fund);
     auto* fund = open<FivePeriodWindow>();
     const TablePane& list = *fund->listPane;
     ASSERT_EQ(list.headerRows, 4);

@@ -47,7 +47,7 @@ std::string getText(svc::ObjectStream& s, std::size_t maxLen) {
     const uint16_t n = s.read16();
     std::string out;
     if (n > maxLen) {
-        s.setError(IoStatus::BadData);
+        s.setError(core::IoStatus::BadData);
         return out;
     }
     if (!s.stream().readBlock(out, n)) return {};

@@ -117,7 +117,7 @@ TEST_F(ControlsFileDialog, ANameWithABlankShowsInFullWithItsTime) {
     // The time on screen is the one the file system gives (a faked clock shifts it too).
     std::string shown;
     for (const files::DirEntry& e : d->fileList->entries())
-        if (e.name == std::string("Зарплата 2026.MIB"_cp)) shown = cp866::toUtf8(fileInfoLine(e, 48));
+        if (e.name == std::string("Зарплата 2026.MIB"_cp)) shown = core::cp866::toUtf8(fileInfoLine(e, 48));
     ASSERT_NE(shown.find("Зарплата 2026.MIB 13183 "), std::string::npos) << shown;
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     driver.then([&] {
@@ -150,7 +150,7 @@ TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
     const files::DirEntry& dir = d->fileList->entries()[2];
     EXPECT_TRUE(dir.directory);
     EXPECT_EQ(dir.modified, modified("ARCHIVE"));
-    const std::string dirLine = cp866::toUtf8(fileInfoLine(dir));
+    const std::string dirLine = core::cp866::toUtf8(fileInfoLine(dir));
     // On screen: the pane follows the focus in the list, and the name line shows the entry.
     driver.then([&] {
         backend.pushScript("Tab Down Down");
@@ -224,7 +224,7 @@ TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
     const char* odd[] = {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib",
                            "star*.mib", " blank first.MIB"};
     for (const char* n : odd) touch(root / n, 1, march5());
-    auto full = [&](const char* n) { return rootCp + "/" + cp866::fromUtf8(n); };
+    auto full = [&](const char* n) { return rootCp + "/" + core::cp866::fromUtf8(n); };
 
     // Typed: as it stands (with the wildcard's extension where it has none of its own).
     for (const char* typed : {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib"}) {
@@ -242,7 +242,7 @@ TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
         const auto& entries = d->fileList->entries();
         int at = -1;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].name == cp866::fromUtf8(picked)) at = static_cast<int>(i);
+            if (entries[i].name == core::cp866::fromUtf8(picked)) at = static_cast<int>(i);
         ASSERT_GE(at, 0) << picked;
         std::string script = "Tab";
         for (int i = 0; i < at; ++i) script += " Down";
@@ -268,13 +268,13 @@ TEST_F(ControlsFileDialog, DirectoriesWithAnyNameOpenAndBecomeCurrent) {
     const fs::path odd = root / "2026\\Январь";
     fs::create_directory(odd);
     touch(odd / "DEC.MIB", 1, march5());
-    const std::string oddCp = rootCp + "/" + cp866::fromUtf8("2026\\Январь");
+    const std::string oddCp = rootCp + "/" + core::cp866::fromUtf8("2026\\Январь");
     std::unique_ptr<FileDialog> dialog(makeDialog());  // freed on a failed assertion too
     FileDialog* d = dialog.get();
     const auto& entries = d->fileList->entries();
     int at = -1;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name == cp866::fromUtf8("2026\\Январь")) at = static_cast<int>(i);
+        if (entries[i].name == core::cp866::fromUtf8("2026\\Январь")) at = static_cast<int>(i);
     ASSERT_GE(at, 0);
     std::string script = "Tab";
     for (int i = 0; i < at; ++i) script += " Down";

@@ -17,7 +17,7 @@ namespace {
 
 uint8_t foldCase(uint8_t c) {
     if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
-    return UpCaseRus(c);
+    return core::UpCaseRus(c);
 }
 
 bool lessByName(std::string_view a, std::string_view b) {
@@ -57,8 +57,8 @@ bool matchAt(std::string_view n, std::string_view m) {
 
 }  // namespace
 
-std::string toFs(std::string_view name) { return charset::encode(name, charset::fileNameSet()); }
-std::string fromFs(std::string_view name) { return charset::decode(name, charset::fileNameSet()); }
+std::string toFs(std::string_view name) { return core::charset::encode(name, core::charset::fileNameSet()); }
+std::string fromFs(std::string_view name) { return core::charset::decode(name, core::charset::fileNameSet()); }
 
 std::string normalizeSeparators(std::string_view name) {
     std::string out;

@@ -29,7 +29,7 @@ public:
     FormatArg(std::string_view s) : kind_(Kind::Text), text_(s) {}
     FormatArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}
     FormatArg(const std::string& s) : kind_(Kind::Text), text_(s) {}
-    FormatArg(const ShortString& s) : kind_(Kind::Text), text_(s.view()) {}
+    FormatArg(const core::ShortString& s) : kind_(Kind::Text), text_(s.view()) {}
     FormatArg(char c) : kind_(Kind::Char), number_(static_cast<uint8_t>(c)) {}
     template <std::integral T>
         requires(!std::same_as<T, char> && !std::same_as<T, bool>)
@@ -59,7 +59,7 @@ std::string FormatStr(std::string_view format, const A&... args) {
 
 // Into a short string, cut at its maximum.
 template <class... A>
-void FormatStrTo(ShortString& out, std::string_view format, const A&... args) {
+void FormatStrTo(core::ShortString& out, std::string_view format, const A&... args) {
     out.assign(FormatStr(format, args...));
 }
 

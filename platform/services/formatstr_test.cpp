@@ -20,7 +20,7 @@ TEST(SvcFormatStr, InformationLinesOfTheFileDialog) {
 }
 
 TEST(SvcFormatStr, Conversions) {
-    ShortString shortText("abc");
+    core::ShortString shortText("abc");
     struct Case {
         std::string got, want;
     } cases[] = {
@@ -36,7 +36,7 @@ TEST(SvcFormatStr, Conversions) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 
-    ShortString out(6);
+    core::ShortString out(6);
     FormatStrTo(out, "%s-%d", "abcd", 1234);
     EXPECT_EQ(out.view(), "abcd-1");
 }

@@ -120,7 +120,7 @@ private:
         std::string refBody;  // UTF-8 source of the reference being read
         std::size_t i = 0;
         auto put = [&](char32_t c) -> bool {
-            int b = cp866::fromUnicode(c);
+            int b = core::cp866::fromUnicode(c);
             if (b < 0 || c == 0xFFFD) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "character U+%04X has no cp866 form", static_cast<unsigned>(c));
@@ -132,7 +132,7 @@ private:
         };
         while (i < line.size()) {
             char32_t c;
-            std::size_t used = cp866::decodeUtf8(line.substr(i), c);
+            std::size_t used = core::cp866::decodeUtf8(line.substr(i), c);
             if (used == 0) used = line.size() - i, c = 0xFFFD;
             if (c == 0xFFFD) {
                 error("malformed UTF-8");
@@ -144,7 +144,7 @@ private:
                     if (!finishRef(*open, refBody, lt)) return false;
                     open.reset();
                 } else {
-                    cp866::appendUtf8(refBody, c);
+                    core::cp866::appendUtf8(refBody, c);
                 }
                 ++column;
                 continue;

@@ -15,7 +15,7 @@ void HelpTopic::write(ObjectStream& os) const {
     bool fits = paragraphs.size() <= kMaxParagraphs && crossRefs.size() <= kMaxCrossRefs;
     for (const HelpParagraph& p : paragraphs) fits = fits && p.text.size() <= UINT16_MAX;
     if (!fits) {
-        os.setError(IoStatus::BadData);
+        os.setError(core::IoStatus::BadData);
         return;
     }
     os.write16(static_cast<uint16_t>(paragraphs.size()));
@@ -57,7 +57,7 @@ void HelpTopic::read(ObjectStream& os) {
         // that are not there.
         if (x.paragraph >= paragraphs.size() ||
             std::size_t{x.offset} + x.length > paragraphs[x.paragraph].text.size()) {
-            os.setError(IoStatus::BadData);
+            os.setError(core::IoStatus::BadData);
             return;
         }
         crossRefs.push_back(x);
@@ -83,7 +83,7 @@ void HelpIndex::read(ObjectStream& os) {
     uint16_t n = os.read16();
     if (!os.ok()) return;
     if (std::size_t{n} * 6 > os.stream().remaining()) {
-        os.setError(IoStatus::ReadPastEnd);
+        os.setError(core::IoStatus::ReadPastEnd);
         return;
     }
     entries.reserve(n);
@@ -93,7 +93,7 @@ void HelpIndex::read(ObjectStream& os) {
         e.position = os.read32();
         if (!os.ok()) return;
         if ((!entries.empty() && e.context <= entries.back().context) || e.position < kHelpTopicsStart) {
-            os.setError(IoStatus::BadData);
+            os.setError(core::IoStatus::BadData);
             return;
         }
         entries.push_back(e);
@@ -208,19 +208,19 @@ HelpFile::HelpFile(std::unique_ptr<Stream> stream) : stream_(std::move(stream)) 
     uint32_t at = s.read32();
     if (!s.ok()) return;
     if (at < kHelpTopicsStart || at >= s.size()) {
-        s.setError(IoStatus::BadData);
+        s.setError(core::IoStatus::BadData);
         return;
     }
     s.seek(at);
     ObjectStream os(s);
     auto index = os.readObject<HelpIndex>();
     if (!index) {
-        if (s.ok()) s.setError(IoStatus::BadData);  // no object where the index belongs
+        if (s.ok()) s.setError(core::IoStatus::BadData);  // no object where the index belongs
         return;
     }
     for (const HelpIndex::Entry& e : index->entries) {
         if (e.position >= at) {
-            s.setError(IoStatus::BadData);
+            s.setError(core::IoStatus::BadData);
             return;
         }
     }
@@ -234,7 +234,7 @@ std::unique_ptr<HelpTopic> HelpFile::getTopic(uint16_t context) {
     ObjectStream os(*stream_);
     auto topic = os.readObject<HelpTopic>();
     if (!topic) {
-        if (stream_->ok()) stream_->setError(IoStatus::BadData);
+        if (stream_->ok()) stream_->setError(core::IoStatus::BadData);
         return NoHelpTopic();
     }
     return topic;
@@ -255,8 +255,8 @@ bool WriteHelpFile(Stream& out, const std::vector<HelpTopicEntry>& topics) {
     std::sort(index.entries.begin(), index.entries.end(),
               [](const HelpIndex::Entry& a, const HelpIndex::Entry& b) { return a.context < b.context; });
     for (std::size_t i = 1; i < index.entries.size(); ++i)
-        if (index.entries[i].context == index.entries[i - 1].context) out.setError(IoStatus::BadData);
-    if (index.entries.size() > UINT16_MAX || out.size() > UINT32_MAX) out.setError(IoStatus::BadData);
+        if (index.entries[i].context == index.entries[i - 1].context) out.setError(core::IoStatus::BadData);
+    if (index.entries.size() > UINT16_MAX || out.size() > UINT32_MAX) out.setError(core::IoStatus::BadData);
     uint32_t indexAt = static_cast<uint32_t>(out.position());
     os.writeObject(&index);
     uint64_t end = out.position();

@@ -103,7 +103,7 @@ public:
     // with this object.
     explicit HelpFile(std::unique_ptr<Stream> stream);
 
-    IoStatus status() const { return stream_->status(); }
+    core::IoStatus status() const { return stream_->status(); }
     bool ok() const { return stream_->ok(); }
     bool empty() const { return index_.entries.empty(); }
     const HelpIndex& index() const { return index_; }

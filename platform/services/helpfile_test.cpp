@@ -145,10 +145,10 @@ TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
         for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>(at >> (8 * i));
         return b;
     };
-    EXPECT_EQ(openImage(withIndexAt(4)).status(), IoStatus::BadData);
-    EXPECT_EQ(openImage(withIndexAt(0x7FFFFFFF)).status(), IoStatus::BadData);
-    EXPECT_EQ(openImage(withIndexAt(12)).status(), IoStatus::BadData);  // a topic where the index belongs
-    EXPECT_EQ(openImage(good.substr(0, good.size() - 3)).status(), IoStatus::ReadPastEnd);
+    EXPECT_EQ(openImage(withIndexAt(4)).status(), core::IoStatus::BadData);
+    EXPECT_EQ(openImage(withIndexAt(0x7FFFFFFF)).status(), core::IoStatus::BadData);
+    EXPECT_EQ(openImage(withIndexAt(12)).status(), core::IoStatus::BadData);  // a topic where the index belongs
+    EXPECT_EQ(openImage(good.substr(0, good.size() - 3)).status(), core::IoStatus::ReadPastEnd);
 
     // The first topic (at 12, after its 2-byte type) claiming 60000 paragraphs.
     std::string many = good;
@@ -156,7 +156,7 @@ TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
     HelpFile hm = openImage(many);
     ASSERT_TRUE(hm.ok());
     hm.getTopic(0);
-    EXPECT_EQ(hm.status(), IoStatus::NoMemory);
+    EXPECT_EQ(hm.status(), core::IoStatus::NoMemory);
 
     // A topic whose reference runs past its paragraph.
     HelpTopicEntry e;
@@ -168,7 +168,7 @@ TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
     HelpFile bad = openImage(m.bytes());
     ASSERT_TRUE(bad.ok());
     EXPECT_EQ(bad.getTopic(7)->paragraphs[0].text[0], '\r');  // the no-help text
-    EXPECT_EQ(bad.status(), IoStatus::BadData);
+    EXPECT_EQ(bad.status(), core::IoStatus::BadData);
 }
 
 TEST(SvcHelpFile, WriterRefusesContextsTwice) {
@@ -177,7 +177,7 @@ TEST(SvcHelpFile, WriterRefusesContextsTwice) {
     b.contexts = {5};
     MemoryStream m;
     EXPECT_FALSE(WriteHelpFile(m, {a, b}));
-    EXPECT_EQ(m.status(), IoStatus::BadData);
+    EXPECT_EQ(m.status(), core::IoStatus::BadData);
 }
 
 TEST(SvcHelpFile, FuzzedFilesNeverCrash) {

@@ -22,7 +22,7 @@ const StreamRegistry::Entry* StreamRegistry::find(uint16_t id) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-void ObjectStream::fail(IoStatus status, int info) {
+void ObjectStream::fail(core::IoStatus status, int info) {
     s_.setError(status, info);
     // The slots of references still open may lie in objects about to be destroyed.
     for (Group& g : groups_) g.fixups.clear();
@@ -32,7 +32,7 @@ uint16_t ObjectStream::readCount(uint16_t bound) {
     uint16_t n = s_.read16();
     if (!ok()) return 0;
     if (n > bound) {
-        fail(IoStatus::NoMemory);
+        fail(core::IoStatus::NoMemory);
         return 0;
     }
     return n;
@@ -42,7 +42,7 @@ void ObjectStream::memberAdded(const Streamable* obj, Streamable* readObj) {
     if (groups_.empty()) return;
     Group& g = groups_.back();
     if (g.count == UINT16_MAX) {
-        fail(IoStatus::BadData);
+        fail(core::IoStatus::BadData);
         return;
     }
     ++g.count;
@@ -64,11 +64,11 @@ void ObjectStream::writeObject(const Streamable* obj) {
     }
     uint16_t id = obj->streamId();
     if (registry_.find(id) == nullptr) {
-        fail(IoStatus::UnknownType, id);
+        fail(core::IoStatus::UnknownType, id);
         return;
     }
     if (owners_.size() >= kMaxDepth) {
-        fail(IoStatus::BadData);
+        fail(core::IoStatus::BadData);
         return;
     }
     s_.write16(id);
@@ -86,16 +86,16 @@ std::unique_ptr<Streamable> ObjectStream::readObject() {
     if (!ok() || id == 0) return nullptr;
     const StreamRegistry::Entry* e = registry_.find(id);
     if (e == nullptr) {
-        fail(IoStatus::UnknownType, id);
+        fail(core::IoStatus::UnknownType, id);
         return nullptr;
     }
     if (owners_.size() >= kMaxDepth) {
-        fail(IoStatus::BadData);
+        fail(core::IoStatus::BadData);
         return nullptr;
     }
     std::unique_ptr<Streamable> obj(e->make());
     if (!obj) {
-        fail(IoStatus::NoMemory);
+        fail(core::IoStatus::NoMemory);
         return nullptr;
     }
     memberAdded(nullptr, obj.get());
@@ -104,7 +104,7 @@ std::unique_ptr<Streamable> ObjectStream::readObject() {
     try {
         obj->read(*this);
     } catch (const std::bad_alloc&) {
-        fail(IoStatus::NoMemory);
+        fail(core::IoStatus::NoMemory);
     }
     owners_.pop_back();
     closeGroupsAbove(depth);
@@ -117,7 +117,7 @@ std::unique_ptr<Streamable> ObjectStream::readObject() {
 
 void ObjectStream::beginGroup() {
     if (groups_.size() >= kMaxDepth) {
-        fail(IoStatus::BadData);
+        fail(core::IoStatus::BadData);
         return;
     }
     groups_.emplace_back();
@@ -144,7 +144,7 @@ void ObjectStream::closeGroup() {
     }
     for (auto& [number, set] : g.fixups) {
         if (number > g.members.size() || !set(g.members[number - 1])) {
-            fail(IoStatus::BadData);
+            fail(core::IoStatus::BadData);
             return;
         }
     }
@@ -168,7 +168,7 @@ void ObjectStream::addFixup(int group, Setter set) {
     uint16_t number = s_.read16();
     if (!ok() || number == 0) return;
     if (group < 0) {
-        fail(IoStatus::BadData);
+        fail(core::IoStatus::BadData);
         return;
     }
     groups_[group].fixups.emplace_back(number, std::move(set));

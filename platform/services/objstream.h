@@ -94,9 +94,9 @@ public:
 
     Stream& stream() { return s_; }
     const StreamRegistry& registry() const { return registry_; }
-    IoStatus status() const { return s_.status(); }
+    core::IoStatus status() const { return s_.status(); }
     bool ok() const { return s_.ok(); }
-    void setError(IoStatus status, int info = 0) { s_.setError(status, info); }
+    void setError(core::IoStatus status, int info = 0) { s_.setError(status, info); }
 
     // ---- values ----
     uint8_t read8() { return s_.read8(); }
@@ -104,15 +104,15 @@ public:
     uint32_t read32() { return s_.read32(); }
     int16_t readInt16() { return s_.readInt16(); }
     int32_t readInt32() { return s_.readInt32(); }
-    Real6 readReal6() { return s_.readReal6(); }
-    ShortString readString(std::size_t maxLength = ShortString::kLimit) { return s_.readString(maxLength); }
+    core::Real6 readReal6() { return s_.readReal6(); }
+    core::ShortString readString(std::size_t maxLength = core::ShortString::kLimit) { return s_.readString(maxLength); }
     void read(void* buf, std::size_t n) { s_.read(buf, n); }
     void write8(uint8_t v) { s_.write8(v); }
     void write16(uint16_t v) { s_.write16(v); }
     void write32(uint32_t v) { s_.write32(v); }
     void writeInt16(int16_t v) { s_.writeInt16(v); }
     void writeInt32(int32_t v) { s_.writeInt32(v); }
-    void writeReal6(const Real6& v) { s_.writeReal6(v); }
+    void writeReal6(const core::Real6& v) { s_.writeReal6(v); }
     void writeString(std::string_view v) { s_.writeString(v); }
     void write(const void* buf, std::size_t n) { s_.write(buf, n); }
 
@@ -131,7 +131,7 @@ public:
         if (!p) return nullptr;
         T* t = dynamic_cast<T*>(p.get());
         if (!t) {
-            fail(IoStatus::BadData);
+            fail(core::IoStatus::BadData);
             return nullptr;
         }
         (void)p.release();  // owned by the one below, as its own type
@@ -184,7 +184,7 @@ private:
     void writeRefIn(int group, const Streamable* target);
     void addFixup(int group, Setter set);
     void memberAdded(const Streamable* obj, Streamable* readObj);
-    void fail(IoStatus status, int info = 0);
+    void fail(core::IoStatus status, int info = 0);
     void closeGroup();
     void closeGroupsAbove(std::size_t depth);
 

@@ -29,7 +29,7 @@ public:
         value = os.readInt32();
         os.readPeerRef(link);
     }
-    ShortString name{20};
+    core::ShortString name{20};
     int32_t value = 0;
     Item* link = nullptr;
 };
@@ -139,7 +139,7 @@ protected:
         return m.bytes();
     }
 
-    std::unique_ptr<Group> readBack(const std::string& bytes, IoStatus* status = nullptr) {
+    std::unique_ptr<Group> readBack(const std::string& bytes, core::IoStatus* status = nullptr) {
         MemoryStream m(bytes);
         ObjectStream os(m, reg);
         auto g = os.readObject<Group>();
@@ -154,9 +154,9 @@ protected:
 
 TEST_F(SvcObjectStream, TreeReadsBackWithItsFocusAndLinks) {
     auto tree = sampleTree();
-    IoStatus status = IoStatus::Ok;
+    core::IoStatus status = core::IoStatus::Ok;
     auto back = readBack(image(tree.get()), &status);
-    ASSERT_EQ(status, IoStatus::Ok);
+    ASSERT_EQ(status, core::IoStatus::Ok);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name.view(), "Окно"_cp);
     ASSERT_EQ(back->children.size(), 4u);
@@ -212,14 +212,14 @@ TEST_F(SvcObjectStream, UnregisteredTypeFailsOnBothSides) {
     ObjectStream os(m, reg);
     Unregistered u;
     os.writeObject(&u);
-    EXPECT_EQ(os.status(), IoStatus::UnknownType);
+    EXPECT_EQ(os.status(), core::IoStatus::UnknownType);
     EXPECT_EQ(m.errorInfo(), 999);
     EXPECT_EQ(m.size(), 0u);
 
     MemoryStream in(std::string("\xE7\x03rest", 6));  // identifier 999
     ObjectStream is(in, reg);
     EXPECT_EQ(is.readObject(), nullptr);
-    EXPECT_EQ(is.status(), IoStatus::UnknownType);
+    EXPECT_EQ(is.status(), core::IoStatus::UnknownType);
     EXPECT_EQ(in.errorInfo(), 999);
 }
 
@@ -254,21 +254,21 @@ TEST_F(SvcObjectStream, DamagedImagesReportTheirStatus) {
     struct Case {
         const char* what;
         std::string bytes;
-        IoStatus status;
+        core::IoStatus status;
     } cases[] = {
-        {"whole", groupBytes(2, itemBytes(2) + itemBytes(1), 1), IoStatus::Ok},
-        {"count beyond the bound", groupBytes(60000, itemBytes(0), 0), IoStatus::NoMemory},
-        {"count beyond the data", groupBytes(5, itemBytes(0), 0), IoStatus::ReadPastEnd},
-        {"current beyond the members", groupBytes(1, itemBytes(0), 2), IoStatus::BadData},
-        {"peer link beyond the members", groupBytes(1, itemBytes(3), 0), IoStatus::BadData},
-        {"member of the wrong type", groupBytes(1, other, 0), IoStatus::BadData},
-        {"unknown child", groupBytes(1, std::string("\x01\x02", 2), 0), IoStatus::UnknownType},
+        {"whole", groupBytes(2, itemBytes(2) + itemBytes(1), 1), core::IoStatus::Ok},
+        {"count beyond the bound", groupBytes(60000, itemBytes(0), 0), core::IoStatus::NoMemory},
+        {"count beyond the data", groupBytes(5, itemBytes(0), 0), core::IoStatus::ReadPastEnd},
+        {"current beyond the members", groupBytes(1, itemBytes(0), 2), core::IoStatus::BadData},
+        {"peer link beyond the members", groupBytes(1, itemBytes(3), 0), core::IoStatus::BadData},
+        {"member of the wrong type", groupBytes(1, other, 0), core::IoStatus::BadData},
+        {"unknown child", groupBytes(1, std::string("\x01\x02", 2), 0), core::IoStatus::UnknownType},
     };
     for (const Case& c : cases) {
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         auto g = readBack(c.bytes, &status);
         EXPECT_EQ(status, c.status) << c.what;
-        EXPECT_EQ(g != nullptr, c.status == IoStatus::Ok) << c.what;
+        EXPECT_EQ(g != nullptr, c.status == core::IoStatus::Ok) << c.what;
     }
 }
 
@@ -276,18 +276,18 @@ TEST_F(SvcObjectStream, NestingTooDeepIsDamage) {
     // 200 groups each holding the next: the reader stops at its depth bound.
     std::string bytes = itemBytes(0);
     for (int i = 0; i < 200; ++i) bytes = groupBytes(1, bytes, 0);
-    IoStatus status = IoStatus::Ok;
+    core::IoStatus status = core::IoStatus::Ok;
     EXPECT_EQ(readBack(bytes, &status), nullptr);
-    EXPECT_EQ(status, IoStatus::BadData);
+    EXPECT_EQ(status, core::IoStatus::BadData);
 }
 
 TEST_F(SvcObjectStream, EveryTruncationFailsCleanly) {
     std::string whole = image(sampleTree().get());
     for (std::size_t n = 0; n < whole.size(); ++n) {
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         auto g = readBack(whole.substr(0, n), &status);
         EXPECT_EQ(g, nullptr) << n;
-        EXPECT_EQ(status, IoStatus::ReadPastEnd) << n;
+        EXPECT_EQ(status, core::IoStatus::ReadPastEnd) << n;
     }
 }
 
@@ -307,9 +307,9 @@ TEST_F(SvcObjectStream, FuzzedImagesNeverCrash) {
             int flips = 1 + static_cast<int>(rng() % 4);
             for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
         }
-        IoStatus status = IoStatus::Ok;
+        core::IoStatus status = core::IoStatus::Ok;
         auto g = readBack(bytes, &status);
-        ASSERT_EQ(g != nullptr, status == IoStatus::Ok) << round;
+        ASSERT_EQ(g != nullptr, status == core::IoStatus::Ok) << round;
         if (!g) {
             ++failures;
             continue;

@@ -15,8 +15,8 @@
 
 namespace svc {
 
-void Stream::setError(IoStatus status, int info) {
-    if (status_ != IoStatus::Ok || status == IoStatus::Ok) return;
+void Stream::setError(core::IoStatus status, int info) {
+    if (status_ != core::IoStatus::Ok || status == core::IoStatus::Ok) return;
     failedOnce_ = true;
     status_ = status;
     errorInfo_ = info;
@@ -30,7 +30,7 @@ uint64_t Stream::remaining() const {
 void Stream::seek(uint64_t pos) {
     if (!ok()) return;
     if (pos > size()) {
-        setError(IoStatus::SeekError);
+        setError(core::IoStatus::SeekError);
         return;
     }
     doSeek(pos);
@@ -40,7 +40,7 @@ void Stream::read(void* buf, std::size_t n) {
     std::size_t got = 0;
     if (ok()) {
         got = doRead(buf, n);
-        if (got < n) setError(IoStatus::ReadPastEnd);
+        if (got < n) setError(core::IoStatus::ReadPastEnd);
     }
     // A value read in part is no value: all of it reads as zero.
     if (got < n) std::memset(buf, 0, n);
@@ -59,43 +59,43 @@ uint8_t Stream::read8() {
 uint16_t Stream::read16() {
     uint8_t b[2];
     read(b, 2);
-    return LoadU16(b);
+    return core::LoadU16(b);
 }
 
 uint32_t Stream::read32() {
     uint8_t b[4];
     read(b, 4);
-    return LoadU32(b);
+    return core::LoadU32(b);
 }
 
-Real6 Stream::readReal6() {
+core::Real6 Stream::readReal6() {
     uint8_t b[6];
     read(b, 6);
-    return Real6::fromBytes(b);
+    return core::Real6::fromBytes(b);
 }
 
-ShortString Stream::readString(std::size_t maxLength) {
-    uint8_t img[1 + ShortString::kLimit];
+core::ShortString Stream::readString(std::size_t maxLength) {
+    uint8_t img[1 + core::ShortString::kLimit];
     img[0] = read8();
     read(img + 1, img[0]);
-    return ShortString::fromPascal(img, maxLength);
+    return core::ShortString::fromPascal(img, maxLength);
 }
 
 bool Stream::readBlock(std::string& out, std::size_t n) {
     out.clear();
     if (!ok()) return false;
     if (n > kMaxReadBlock) {
-        setError(IoStatus::NoMemory);
+        setError(core::IoStatus::NoMemory);
         return false;
     }
     if (n > remaining()) {
-        setError(IoStatus::ReadPastEnd);
+        setError(core::IoStatus::ReadPastEnd);
         return false;
     }
     try {
         out.resize(n);
     } catch (const std::bad_alloc&) {
-        setError(IoStatus::NoMemory);
+        setError(core::IoStatus::NoMemory);
         return false;
     }
     read(out.data(), n);
@@ -107,20 +107,20 @@ void Stream::write8(uint8_t v) { write(&v, 1); }
 
 void Stream::write16(uint16_t v) {
     uint8_t b[2];
-    StoreU16(b, v);
+    core::StoreU16(b, v);
     write(b, 2);
 }
 
 void Stream::write32(uint32_t v) {
     uint8_t b[4];
-    StoreU32(b, v);
+    core::StoreU32(b, v);
     write(b, 4);
 }
 
-void Stream::writeReal6(const Real6& v) { write(v.bytes().data(), 6); }
+void Stream::writeReal6(const core::Real6& v) { write(v.bytes().data(), 6); }
 
 void Stream::writeString(std::string_view s) {
-    std::size_t n = std::min<std::size_t>(s.size(), ShortString::kLimit);
+    std::size_t n = std::min<std::size_t>(s.size(), core::ShortString::kLimit);
     write8(static_cast<uint8_t>(n));
     write(s.data(), n);
 }
@@ -138,7 +138,7 @@ void MemoryStream::doWrite(const void* buf, std::size_t n) {
     try {
         if (pos_ + n > data_.size()) data_.resize(pos_ + n);
     } catch (const std::bad_alloc&) {
-        setError(IoStatus::WriteError, ENOMEM);
+        setError(core::IoStatus::WriteError, ENOMEM);
         return;
     }
     std::memcpy(data_.data() + pos_, buf, n);
@@ -186,13 +186,13 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
     try {
         buf_.resize(std::max<std::size_t>(bufferSize, 16));
     } catch (const std::bad_alloc&) {
-        setError(IoStatus::OpenError, ENOMEM);
+        setError(core::IoStatus::OpenError, ENOMEM);
         return;
     }
     if (mode == FileMode::Create) {
         // The image goes into the save's temporary file; the name stays untouched until close.
-        if (!save_.begin(path, SafeSave::Target::Replace, create.links)) {
-            setError(IoStatus::OpenError, save_.error());
+        if (!save_.begin(path, core::SafeSave::Target::Replace, create.links)) {
+            setError(core::IoStatus::OpenError, save_.error());
             return;
         }
         save_.keepBackup(create.keepBackup);
@@ -204,12 +204,12 @@ FileStream::FileStream(const std::string& path, FileMode mode, std::size_t buffe
         fd_ = ::open(path.c_str(), flags);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-        setError(IoStatus::OpenError, errno);
+        setError(core::IoStatus::OpenError, errno);
         return;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        setError(IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : errno);
+        setError(core::IoStatus::OpenError, S_ISDIR(st.st_mode) ? EISDIR : errno);
         closeFd();
         return;
     }
@@ -228,7 +228,7 @@ bool FileStream::flushBuffer() {
                                              : pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err);
     if (!written) {
         writeFailed_ = true;
-        setError(IoStatus::WriteError, mode_ == FileMode::Create ? save_.error() : err);
+        setError(core::IoStatus::WriteError, mode_ == FileMode::Create ? save_.error() : err);
         return false;
     }
     fileSize_ = std::max(fileSize_, bufStart_ + bufLen_);
@@ -241,7 +241,7 @@ void FileStream::flush() {
 
 std::size_t FileStream::doRead(void* buf, std::size_t n) {
     if (fd_ < 0) {
-        setError(IoStatus::ReadError, EBADF);
+        setError(core::IoStatus::ReadError, EBADF);
         return 0;
     }
     char* out = static_cast<char*>(buf);
@@ -262,13 +262,13 @@ std::size_t FileStream::doRead(void* buf, std::size_t n) {
             std::size_t got = preadAll(fd_, out + done, n - done, pos_, err);
             done += got;
             pos_ += got;
-            if (err) setError(IoStatus::ReadError, err);
+            if (err) setError(core::IoStatus::ReadError, err);
             return done;
         }
         bufStart_ = pos_;
         bufLen_ = preadAll(fd_, buf_.data(), buf_.size(), pos_, err);
         if (err) {
-            setError(IoStatus::ReadError, err);
+            setError(core::IoStatus::ReadError, err);
             return done;
         }
         if (bufLen_ == 0) return done;  // end of file
@@ -279,7 +279,7 @@ std::size_t FileStream::doRead(void* buf, std::size_t n) {
 void FileStream::doWrite(const void* buf, std::size_t n) {
     if (fd_ < 0 || mode_ == FileMode::Read) {
         writeFailed_ = true;
-        setError(IoStatus::WriteError, EBADF);
+        setError(core::IoStatus::WriteError, EBADF);
         return;
     }
     const char* in = static_cast<const char*>(buf);
@@ -314,7 +314,7 @@ bool FileStream::close() {
     if (mode_ != FileMode::Create) {
         if (mode_ == FileMode::ReadWrite && ::fsync(fd_) != 0 && errno != EINVAL) {
             writeFailed_ = true;
-            setError(IoStatus::WriteError, errno);
+            setError(core::IoStatus::WriteError, errno);
         }
         closeFd();
         return !writeFailed_;
@@ -327,7 +327,7 @@ bool FileStream::close() {
     bool ok = save_.commit();
     if (save_.renamed()) ::close(save_.takeFd());
     if (!ok) {
-        setError(IoStatus::WriteError, save_.error());
+        setError(core::IoStatus::WriteError, save_.error());
         return false;
     }
     committed_ = true;

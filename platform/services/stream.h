@@ -43,15 +43,15 @@ public:
     Stream& operator=(const Stream&) = delete;
     virtual ~Stream() = default;
 
-    IoStatus status() const { return status_; }
+    core::IoStatus status() const { return status_; }
     int errorInfo() const { return errorInfo_; }
-    bool ok() const { return status_ == IoStatus::Ok; }
+    bool ok() const { return status_ == core::IoStatus::Ok; }
     void reset() {
-        status_ = IoStatus::Ok;
+        status_ = core::IoStatus::Ok;
         errorInfo_ = 0;
     }
     // Records a failure unless one is recorded already.
-    void setError(IoStatus status, int info = 0);
+    void setError(core::IoStatus status, int info = 0);
     // Whether any failure was ever recorded, however often the status was reset since.
     bool failedOnce() const { return failedOnce_; }
 
@@ -71,10 +71,10 @@ public:
     uint32_t read32();
     int16_t readInt16() { return static_cast<int16_t>(read16()); }
     int32_t readInt32() { return static_cast<int32_t>(read32()); }
-    Real6 readReal6();
+    core::Real6 readReal6();
     // A short string: length byte and characters. A text longer than `maxLength` is read
     // whole and cut to the maximum, as storing it into a shorter string variable did.
-    ShortString readString(std::size_t maxLength = ShortString::kLimit);
+    core::ShortString readString(std::size_t maxLength = core::ShortString::kLimit);
     // n bytes into `out`; n beyond what the data still holds is not even allocated.
     bool readBlock(std::string& out, std::size_t n);
 
@@ -83,7 +83,7 @@ public:
     void write32(uint32_t v);
     void writeInt16(int16_t v) { write16(static_cast<uint16_t>(v)); }
     void writeInt32(int32_t v) { write32(static_cast<uint32_t>(v)); }
-    void writeReal6(const Real6& v);
+    void writeReal6(const core::Real6& v);
     // Cut at 255 characters.
     void writeString(std::string_view s);
 
@@ -95,7 +95,7 @@ protected:
     virtual void doSeek(uint64_t pos) = 0;
 
 private:
-    IoStatus status_ = IoStatus::Ok;
+    core::IoStatus status_ = core::IoStatus::Ok;
     int errorInfo_ = 0;
     bool failedOnce_ = false;
 };
@@ -129,7 +129,7 @@ enum class FileMode {
 // How Create treats its name (core/safesave.h): followed through a link or not, and whether the
 // file it replaces is kept as NAME.bak.
 struct FileCreateOptions {
-    SafeSave::Links links = SafeSave::Links::Follow;
+    core::SafeSave::Links links = core::SafeSave::Links::Follow;
     bool keepBackup = false;
 };
 
@@ -169,7 +169,7 @@ private:
     void closeFd();
 
     std::string path_;
-    SafeSave save_;  // Create: the image being written
+    core::SafeSave save_;  // Create: the image being written
     FileMode mode_;
     int fd_ = -1;
     std::string buf_;         // the file's bytes [bufStart_, bufStart_ + bufLen_)

@@ -53,7 +53,7 @@ TEST(SvcMemoryStream, ValuesAreLittleEndianAndReadBack) {
     m.write16(0x1234);
     m.write32(0xDEADBEEF);
     m.writeInt16(-2);
-    m.writeReal6(*Real6::from(1.0L));
+    m.writeReal6(*core::Real6::from(1.0L));
     m.writeString("Март"_cp);
     ASSERT_TRUE(m.ok());
     const std::string expected = std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE\xFE\xFF\x81\0\0\0\0\0\x04", 16) +
@@ -81,13 +81,13 @@ TEST(SvcMemoryStream, LongStringIsCutAt255) {
 TEST(SvcMemoryStream, FirstFailureSticksUntilReset) {
     MemoryStream m(std::string("\x01\x02\x03", 3));
     EXPECT_EQ(m.read32(), 0u);  // a short read delivers zeros
-    EXPECT_EQ(m.status(), IoStatus::ReadPastEnd);
+    EXPECT_EQ(m.status(), core::IoStatus::ReadPastEnd);
     m.seek(0);  // ignored while failed
     EXPECT_EQ(m.read8(), 0);
     m.write8(7);  // dropped
     EXPECT_EQ(m.bytes(), std::string("\x01\x02\x03", 3));
-    m.setError(IoStatus::BadSignature);  // does not overwrite the first failure
-    EXPECT_EQ(m.status(), IoStatus::ReadPastEnd);
+    m.setError(core::IoStatus::BadSignature);  // does not overwrite the first failure
+    EXPECT_EQ(m.status(), core::IoStatus::ReadPastEnd);
 
     m.reset();
     EXPECT_TRUE(m.ok());
@@ -100,10 +100,10 @@ TEST(SvcMemoryStream, BlockLengthsAreCheckedBeforeAllocating) {
     MemoryStream m(std::string(10, 'a'));
     std::string out;
     EXPECT_FALSE(m.readBlock(out, 11));
-    EXPECT_EQ(m.status(), IoStatus::ReadPastEnd);
+    EXPECT_EQ(m.status(), core::IoStatus::ReadPastEnd);
     m.reset();
     EXPECT_FALSE(m.readBlock(out, kMaxReadBlock + 1));
-    EXPECT_EQ(m.status(), IoStatus::NoMemory);
+    EXPECT_EQ(m.status(), core::IoStatus::NoMemory);
     m.reset();
     EXPECT_TRUE(m.readBlock(out, 10));
     EXPECT_EQ(out, std::string(10, 'a'));
@@ -114,7 +114,7 @@ TEST(SvcMemoryStream, SeekBeyondTheEndFails) {
     m.seek(4);
     EXPECT_TRUE(m.ok());
     m.seek(5);
-    EXPECT_EQ(m.status(), IoStatus::SeekError);
+    EXPECT_EQ(m.status(), core::IoStatus::SeekError);
 }
 
 using SvcFileStream = TempDir;
@@ -155,7 +155,7 @@ TEST_F(SvcFileStream, BufferedRandomAccessMatchesTheBytes) {
     EXPECT_TRUE(r.readBlock(tail, 10));
     EXPECT_EQ(tail, model.substr(190));
     EXPECT_EQ(r.read8(), 0);
-    EXPECT_EQ(r.status(), IoStatus::ReadPastEnd);
+    EXPECT_EQ(r.status(), core::IoStatus::ReadPastEnd);
 }
 
 TEST_F(SvcFileStream, ReadWriteRewritesInPlaceAndNeverShortens) {
@@ -174,15 +174,15 @@ TEST_F(SvcFileStream, ReadWriteRewritesInPlaceAndNeverShortens) {
 TEST_F(SvcFileStream, OpenFailuresCarryErrno) {
     FileStream missing(dir / "none", FileMode::Read);
     EXPECT_FALSE(missing.isOpen());
-    EXPECT_EQ(missing.status(), IoStatus::OpenError);
+    EXPECT_EQ(missing.status(), core::IoStatus::OpenError);
     EXPECT_EQ(missing.errorInfo(), ENOENT);
     EXPECT_EQ(missing.read8(), 0);
 
     FileStream directory(dir, FileMode::Read);
-    EXPECT_EQ(directory.status(), IoStatus::OpenError);
+    EXPECT_EQ(directory.status(), core::IoStatus::OpenError);
 
     FileStream noDir(dir / "nodir" / "x", FileMode::Create);
-    EXPECT_EQ(noDir.status(), IoStatus::OpenError);
+    EXPECT_EQ(noDir.status(), core::IoStatus::OpenError);
     EXPECT_EQ(noDir.errorInfo(), ENOENT);
 }
 
@@ -192,7 +192,7 @@ TEST_F(SvcFileStream, WritesToAReadStreamFail) {
     FileStream f(p, FileMode::Read);
     f.write8(1);
     f.flush();
-    EXPECT_EQ(f.status(), IoStatus::WriteError);
+    EXPECT_EQ(f.status(), core::IoStatus::WriteError);
     EXPECT_EQ(slurp(p), "abc");
 }
 
@@ -202,7 +202,7 @@ TEST_F(SvcFileStream, WriteFailureOfTheDeviceIsReported) {
     ASSERT_TRUE(f.ok());
     f.write(std::string(40, 'x').data(), 40);
     f.flush();
-    EXPECT_EQ(f.status(), IoStatus::WriteError);
+    EXPECT_EQ(f.status(), core::IoStatus::WriteError);
     EXPECT_EQ(f.errorInfo(), ENOSPC);
     EXPECT_FALSE(f.close());
 }
@@ -213,7 +213,7 @@ TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
     {
         FileStream f(p, FileMode::Create);
         f.write("new", 3);
-        f.setError(IoStatus::BadData);  // what an object that cannot be written reports
+        f.setError(core::IoStatus::BadData);  // what an object that cannot be written reports
         f.reset();              // the caller's status test resets it; the image is still bad
         EXPECT_FALSE(f.close());
     }
@@ -254,25 +254,25 @@ TEST_F(SvcFileStream, CreateKeepsTheOwnerAndPermissionsOfTheFileItReplaces) {
 TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
     fs::path p = dir / "MIB2.DSK";
     spit(p, "old contents");
-    for (SaveFault step : {SaveFault::MakeTemp, SaveFault::Write, SaveFault::Sync, SaveFault::Rename}) {
+    for (core::SaveFault step : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
-        ScopedSaveFault fault(step, 5);
+        core::ScopedSaveFault fault(step, 5);
         FileStream f(p, FileMode::Create, 16);
         f.write(std::string(100, 'n').data(), 100);
         EXPECT_FALSE(f.close());
-        EXPECT_EQ(f.status(), step == SaveFault::MakeTemp ? IoStatus::OpenError : IoStatus::WriteError);
-        EXPECT_EQ(f.errorInfo(), step == SaveFault::Write ? ENOSPC : EIO);
+        EXPECT_EQ(f.status(), step == core::SaveFault::MakeTemp ? core::IoStatus::OpenError : core::IoStatus::WriteError);
+        EXPECT_EQ(f.errorInfo(), step == core::SaveFault::Write ? ENOSPC : EIO);
         EXPECT_EQ(slurp(p), "old contents");
         EXPECT_EQ(entries(), 1u);
     }
     {
         // The directory's sync failing after the rename: the image is in place, and the
         // caller still learns of the failure.
-        ScopedSaveFault fault(SaveFault::SyncDirectory);
+        core::ScopedSaveFault fault(core::SaveFault::SyncDirectory);
         FileStream f(p, FileMode::Create);
         f.write("new", 3);
         EXPECT_FALSE(f.close());
-        EXPECT_EQ(f.status(), IoStatus::WriteError);
+        EXPECT_EQ(f.status(), core::IoStatus::WriteError);
     }
     EXPECT_EQ(slurp(p), "new");
 }

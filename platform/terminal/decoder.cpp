@@ -192,8 +192,8 @@ char32_t upperOf(char32_t c) {
 }
 
 uint8_t cp866Of(char32_t c) {
-    int b = cp866::fromUnicode(c);
-    return b < 0 ? static_cast<uint8_t>(cp866::kNoChar) : static_cast<uint8_t>(b);
+    int b = core::cp866::fromUnicode(c);
+    return b < 0 ? static_cast<uint8_t>(core::cp866::kNoChar) : static_cast<uint8_t>(b);
 }
 
 }  // namespace
@@ -367,7 +367,7 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
         return Result::Done;
     }
     char32_t c;
-    std::size_t n = cp866::decodeUtf8(s, c);
+    std::size_t n = core::cp866::decodeUtf8(s, c);
     if (n == 0) return settleCut(s, final, used);
     used = n;
     if (c != 0xFFFD && c >= 0xA0) emitChar(c, 0);
@@ -457,7 +457,7 @@ InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, 
     if (singleByte_) {
         c = singleByte_->unicode[b];
     } else {
-        n = cp866::decodeUtf8(s.substr(1), c);
+        n = core::cp866::decodeUtf8(s.substr(1), c);
         if (n == 0) return settleCut(s, final, used);
     }
     used = 1 + n;

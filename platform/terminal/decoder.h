@@ -66,7 +66,7 @@ public:
 
     // A terminal with a single-byte set (KOI8-R, CP1251, CP866): its bytes 80h+ are characters
     // of that set, not UTF-8. Null: UTF-8.
-    void setSingleByteInput(const charset::SingleByteSet* set) { singleByte_ = set; }
+    void setSingleByteInput(const core::charset::SingleByteSet* set) { singleByte_ = set; }
 
     // Modifier state as far as the terminal reports it (ShiftBits).
     uint8_t shiftState() const { return shift_; }
@@ -107,7 +107,7 @@ private:
     std::deque<DecodedEvent> events_;
     uint8_t shift_ = 0;
     bool altTapArmed_ = false;
-    const charset::SingleByteSet* singleByte_ = nullptr;
+    const core::charset::SingleByteSet* singleByte_ = nullptr;
 };
 
 }  // namespace term

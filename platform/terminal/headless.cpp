@@ -110,7 +110,7 @@ void HeadlessBackend::pushText(std::string_view utf8) {
     // without a cp866 counterpart as the key that says so.
     while (!utf8.empty()) {
         char32_t c = 0;
-        const std::size_t n = cp866::decodeUtf8(utf8, c);
+        const std::size_t n = core::cp866::decodeUtf8(utf8, c);
         if (n == 0) break;
         utf8.remove_prefix(n);
         for (uint16_t k : KeysOfTyped(c)) pushKey(k);
@@ -188,8 +188,8 @@ std::string HeadlessBackend::rowUtf8(int y, bool translated) const {
     if (y < 0 || y >= screen_.height()) return out;
     const Cell* row = screen_.row(y);
     for (int x = 0; x < screen_.width(); ++x) {
-        uint8_t ch = translated ? ScreenXlat[row[x].ch] : row[x].ch;
-        cp866::appendUtf8(out, cp866::glyph(ch));
+        uint8_t ch = translated ? core::ScreenXlat[row[x].ch] : row[x].ch;
+        core::cp866::appendUtf8(out, core::cp866::glyph(ch));
     }
     return out;
 }
@@ -215,7 +215,7 @@ uint8_t HeadlessBackend::charAt(int x, int y) const {
 }
 
 bool HeadlessBackend::find(std::string_view utf8, int& x, int& y) const {
-    std::string needle = cp866::fromUtf8(utf8);
+    std::string needle = core::cp866::fromUtf8(utf8);
     if (needle.empty()) return false;
     for (int row = 0; row < screen_.height(); ++row) {
         std::string line(screen_.width(), ' ');

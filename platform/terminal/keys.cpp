@@ -47,8 +47,8 @@ uint8_t latinOfKey(uint8_t c) {
     if (c >= 0x80 && c <= 0x9F) index = c - 0x80;
     else if (c >= 0xA0 && c <= 0xAF) index = c - 0xA0;
     else if (c >= 0xE0 && c <= 0xEF) index = c - 0xE0 + 16;
-    if (index >= 0 && static_cast<std::size_t>(index) < kStandardLayout.size())
-        return static_cast<uint8_t>(kStandardLayout[index]);
+    if (index >= 0 && static_cast<std::size_t>(index) < core::kStandardLayout.size())
+        return static_cast<uint8_t>(core::kStandardLayout[index]);
     return c;
 }
 
@@ -185,7 +185,7 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
     } else if (!name.empty() && static_cast<uint8_t>(name[0]) >= 0x80) {
         char32_t u;
         int b = -1;
-        if (cp866::decodeUtf8(name, u) == name.size()) b = cp866::fromUnicode(u);
+        if (core::cp866::decodeUtf8(name, u) == name.size()) b = core::cp866::fromUnicode(u);
         if (b >= 0x80) c = static_cast<uint8_t>(b);
     }
     if (c) {
@@ -197,7 +197,7 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
             if (auto k = ctrlKey(latinOfKey(c))) return KeyStroke{*k, shift};
             return std::nullopt;
         }
-        if (sh) c = UpCaseRus(c);
+        if (sh) c = core::UpCaseRus(c);
         if (sh && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
         return KeyStroke{charKey(c), shift};
     }
@@ -211,11 +211,11 @@ std::optional<uint16_t> keyCodeByName(std::string_view name) {
 
 std::vector<uint16_t> KeysOfTyped(char32_t c) {
     std::vector<uint16_t> keys;
-    if (const std::string_view near = cp866::nearestText(c); !near.empty()) {
+    if (const std::string_view near = core::cp866::nearestText(c); !near.empty()) {
         for (char ch : near) keys.push_back(charKey(static_cast<uint8_t>(ch)));
         return keys;
     }
-    const int b = cp866::fromUnicode(c);
+    const int b = core::cp866::fromUnicode(c);
     keys.push_back(b < 0 ? kb::NoCp866Char : charKey(static_cast<uint8_t>(b)));
     return keys;
 }

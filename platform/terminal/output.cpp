@@ -24,15 +24,15 @@ std::string csi(int n, char final, bool omitOne = true) {
 
 }  // namespace
 
-void ScreenWriter::setCharset(charset::Kind kind) {
-    const charset::SingleByteSet* set = charset::singleByte(kind);
+void ScreenWriter::setCharset(core::charset::Kind kind) {
+    const core::charset::SingleByteSet* set = core::charset::singleByte(kind);
     for (int b = 0; b < 256; ++b) {
         std::string& g = glyphs_[static_cast<std::size_t>(b)];
         g.clear();
         if (set)
             g.push_back(static_cast<char>(set->glyph[static_cast<std::size_t>(b)]));
         else
-            cp866::appendUtf8(g, cp866::glyph(static_cast<uint8_t>(b)));
+            core::cp866::appendUtf8(g, core::cp866::glyph(static_cast<uint8_t>(b)));
     }
     invalidate();
 }
@@ -297,7 +297,7 @@ void ScreenWriter::update(const CellGrid& screen, int cursorX, int cursorY, Curs
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             const Cell& c = screen.at(x, y);
-            want[static_cast<std::size_t>(y) * width_ + x] = {ScreenXlat[c.ch], c.attr, true};
+            want[static_cast<std::size_t>(y) * width_ + x] = {core::ScreenXlat[c.ch], c.attr, true};
         }
     bool anyInvalid = false;
     for (const auto& s : shown_) anyInvalid |= !s.valid;

@@ -39,14 +39,14 @@ struct TerminalCaps {
 class ScreenWriter {
 public:
     explicit ScreenWriter(TerminalCaps caps = {}) : caps_(caps) {
-        setCharset(charset::Kind::Utf8);
+        setCharset(core::charset::Kind::Utf8);
         buildSgr();
     }
 
     void setCaps(const TerminalCaps& caps);
     // The terminal's character set: UTF-8 (the default), or a single-byte set that the glyphs go
     // out in (stand-ins for what it lacks). A set without its table stays UTF-8.
-    void setCharset(charset::Kind kind);
+    void setCharset(core::charset::Kind kind);
     // The terminal turned out to have synchronized output: no repaint needed for that.
     void setSynchronized(bool on) { caps_.synchronized = on; }
     // What the terminal was seen to do with REP (after ASCII and after another character).

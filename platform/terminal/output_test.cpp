@@ -46,7 +46,7 @@ public:
             } else {
                 ASSERT_GE(b, 0x20) << "control byte " << int(b);
                 char32_t c;
-                std::size_t n = cp866::decodeUtf8(s.substr(i), c);
+                std::size_t n = core::cp866::decodeUtf8(s.substr(i), c);
                 ASSERT_GT(n, 0u);
                 put(c);
                 i += n;
@@ -159,7 +159,7 @@ private:
 MiniVt::Cell expected16(const term::Cell& c) {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     MiniVt::Cell v;
-    v.ch = cp866::glyph(ScreenXlat[c.ch]);
+    v.ch = core::cp866::glyph(core::ScreenXlat[c.ch]);
     v.fg = kAnsi[c.attr & 7] + (c.attr & 8);
     v.bg = kAnsi[(c.attr >> 4) & 7] + ((c.attr >> 4) & 8);
     return v;
@@ -269,12 +269,12 @@ TEST(ScreenWriter, CyrillicPassesScreenXlatAndTheGlyphTable) {
     EXPECT_EQ(vt.at(6, 0).ch, U'☺');
     EXPECT_EQ(vt.at(7, 0).ch, U'▲');
     // A new ScreenXlat (another screen code page) reaches cells whose cp866 byte did not change.
-    auto saved = ScreenXlat;
-    ScreenXlat[static_cast<uint8_t>("к"_cp[0])] = 'k';
+    auto saved = core::ScreenXlat;
+    core::ScreenXlat[static_cast<uint8_t>("к"_cp[0])] = 'k';
     out.clear();
     w.update(g, 0, 0, CursorShape::Hidden, out);
     vt.run(out);
-    ScreenXlat = saved;
+    core::ScreenXlat = saved;
     EXPECT_EQ(vt.at(1, 0).ch, U'k');
 }
 

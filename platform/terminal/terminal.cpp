@@ -204,7 +204,7 @@ bool Terminal::start(std::string* error) {
     if (display_.noColor) caps.colors = 2;
     writer_.setCaps(caps);
     writer_.setCharset(display_.charset);
-    decoder_.setSingleByteInput(charset::singleByte(display_.charset));
+    decoder_.setSingleByteInput(core::charset::singleByte(display_.charset));
 
     if (tcgetattr(fd_, &g.saved) != 0) {
         if (error) *error = std::string("tcgetattr: ") + std::strerror(errno);
@@ -261,7 +261,7 @@ bool Terminal::start(std::string* error) {
         // First REP is tried where the first frame will cover it: the cursor column after
         // "x" and one repeat, then after "░" and one repeat, tells what the terminal repeats.
         // A single-byte set has one byte per character: "x" tells all.
-        if (charset::singleByte(display_.charset)) {
+        if (core::charset::singleByte(display_.charset)) {
             send("\x1b[Hx\x1b[1b\x1b[?6n");
             repeatProbes_ = 1;
             singleByteProbe_ = true;
@@ -546,11 +546,11 @@ bool setInEnvironment(const char* name) {
     return v && *v;
 }
 
-bool showsRussian(charset::Kind kind) { return kind == charset::Kind::Utf8 || charset::singleByte(kind); }
+bool showsRussian(core::charset::Kind kind) { return kind == core::charset::Kind::Utf8 || core::charset::singleByte(kind); }
 
 // A message in Russian where the locale's set has the letters, in its bytes; in English otherwise.
-std::string inLocale(charset::Kind kind, std::string_view russian, const std::string& english) {
-    return showsRussian(kind) ? charset::fromUtf8(russian, kind) : english;
+std::string inLocale(core::charset::Kind kind, std::string_view russian, const std::string& english) {
+    return showsRussian(kind) ? core::charset::fromUtf8(russian, kind) : english;
 }
 
 }  // namespace
@@ -558,8 +558,8 @@ std::string inLocale(charset::Kind kind, std::string_view russian, const std::st
 DisplayEnvironment readDisplayEnvironment() {
     DisplayEnvironment d;
     d.noColor = setInEnvironment("NO_COLOR");
-    const std::string codeset = charset::localeCodeset();
-    d.charset = charset::kindOf(codeset);
+    const std::string codeset = core::charset::localeCodeset();
+    d.charset = core::charset::kindOf(codeset);
     auto refuse = [&](std::string_view russian, const std::string& english) {
         d.refusal = inLocale(d.charset, russian, english);
     };
@@ -597,7 +597,7 @@ DisplayEnvironment readDisplayEnvironment() {
 }
 
 void applyScreenOptions(const TerminalOptions& options) {
-    SetScreenCodePage(Settings.ScreenCodePage, options.latinGlyphs);
+    core::SetScreenCodePage(core::Settings.ScreenCodePage, options.latinGlyphs);
 }
 
 TerminalCaps capabilitiesOf(const char* termName, int fd) {

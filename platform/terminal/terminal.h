@@ -33,7 +33,7 @@ struct TerminalOptions {
 // What the environment says of the display, for the process's locale (LC_CTYPE as
 // setlocale(LC_CTYPE, "") set it) and its environment variables.
 struct DisplayEnvironment {
-    charset::Kind charset = charset::Kind::Utf8;
+    core::charset::Kind charset = core::charset::Kind::Utf8;
     bool noColor = false;
     // Why the desks cannot run on this terminal, one line naming what to set: in Russian, in
     // the locale's character set, where that set has the letters, else in English ASCII; empty

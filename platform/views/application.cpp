@@ -48,9 +48,9 @@ Application::Application(term::Backend& backend)
 Application::~Application() {
     deleteDeferred();
     if (Application* before = previous_)
-        ScreenRedrawHook = [before] { before->redraw(); };
+        core::ScreenRedrawHook = [before] { before->redraw(); };
     else
-        ScreenRedrawHook = nullptr;
+        core::ScreenRedrawHook = nullptr;
     // The views go before the pointer to the application does: their destructors may ask for it.
     while (!subviews().empty()) destroy(last());
     theApplication = previous_;
@@ -70,8 +70,8 @@ void Application::init() {
     menuBar = initMenuBar(r);
     if (menuBar) insert(menuBar);
     if (desktop) setCurrent(desktop, NormalSelect);
-    ScreenRedrawHook = [this] { redraw(); };
-    ApplyCyrillicSettings();
+    core::ScreenRedrawHook = [this] { redraw(); };
+    core::ApplyCyrillicSettings();
     redraw();
 }
 
@@ -118,7 +118,7 @@ bool Application::pollInput(Event& e, int timeoutMs) {
                 e = Event::keyDown(in.keyCode, in.shift);
                 const uint8_t ch = static_cast<uint8_t>(in.keyCode & 0xFF);
                 if (ch >= 0x80)
-                    e.key.keyCode = static_cast<uint16_t>((in.keyCode & 0xFF00) | KeyXlat[ch - 0x80]);
+                    e.key.keyCode = static_cast<uint16_t>((in.keyCode & 0xFF00) | core::KeyXlat[ch - 0x80]);
                 return true;
             }
             case term::Input::Mouse: {

@@ -16,9 +16,9 @@ const std::string_view AltDigitKeys = "1234567890-="sv;
 uint8_t ModifierTapLatch = 0;
 
 uint8_t HotKeyChar(uint8_t ch) {
-    const uint8_t c = UpCaseRus(ch);
+    const uint8_t c = core::UpCaseRus(ch);
     if (c < 0x80) return c;
-    if (c <= 0x9F) return HotKeyTable[c - 0x80];
+    if (c <= 0x9F) return core::HotKeyTable[c - 0x80];
     if (c == 0xC8 || c == 0xC9) return 0x11;
     return c;
 }
@@ -57,8 +57,8 @@ bool ShiftPressed() {
 
 void WaitTicks(uint16_t n) {
     // The difference of the low words stays right when the counter wraps during the wait.
-    const uint16_t start = static_cast<uint16_t>(Ticks());
-    while (static_cast<uint16_t>(static_cast<uint16_t>(Ticks()) - start) < n)
+    const uint16_t start = static_cast<uint16_t>(core::Ticks());
+    while (static_cast<uint16_t>(static_cast<uint16_t>(core::Ticks()) - start) < n)
         std::this_thread::sleep_for(2ms);
 }
 

@@ -25,10 +25,10 @@ TEST(ViewsHotKeys, CharactersFollowTheKeyTheyLieOn) {
     EXPECT_EQ(LabelHotKey("Конец&"_cp), 0);
     EXPECT_EQ(LabelHotKey("&Да&Нет"_cp), 'L');
 
-    SetKeyboardCodePage(0, 1, false);  // no Cyrillic hot keys
+    core::SetKeyboardCodePage(0, 1, false);  // no Cyrillic hot keys
     EXPECT_EQ(HotKeyChar(0xAD), 0);
     EXPECT_EQ(HotKeyChar('y'), 'Y');
-    SetKeyboardCodePage(0, 0, false);
+    core::SetKeyboardCodePage(0, 0, false);
     EXPECT_EQ(HotKeyChar(0xAD), 'Y');
 }
 
@@ -67,7 +67,7 @@ TEST(ViewsHotKeys, ShiftPressedReadsTheBackend) {
 TEST(ViewsHotKeys, WaitTicksAcrossTheWrapOfTheLowWord) {
     uint32_t now = 0x0000FFFE;
     int reads = 0;
-    ScopedClock clock({nullptr, [&] {
+    core::ScopedClock clock({nullptr, [&] {
                            ++reads;
                            return now++;
                        }});

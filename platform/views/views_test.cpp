@@ -85,9 +85,9 @@ TEST(ViewsTree, KeyXlatAppliesToCharactersFrom80h) {
     auto* t = new Typist(Rect(1, 1, 20, 2));
     w->insert(t);
     f.app.insertWindow(w);
-    KeyXlat[0xAD - 0x80] = 'H';
+    core::KeyXlat[0xAD - 0x80] = 'H';
     f.driver.run("\"н\"");
-    KeyXlat[0xAD - 0x80] = 0xAD;
+    core::KeyXlat[0xAD - 0x80] = 0xAD;
     EXPECT_EQ(t->typed, "H");
 }
 
@@ -324,11 +324,11 @@ TEST(ViewsTree, NewScreenCodePageRepaintsEverything) {
     f.driver.runUntilIdle();
     EXPECT_NE(f.backend.displayedRow(4).find("Oкнo"), std::string::npos);  // Latin look-alikes
     const int presents = f.backend.presentCount();
-    SetScreenCodePage(0, false);
+    core::SetScreenCodePage(0, false);
     f.driver.runUntilIdle();
     EXPECT_GT(f.backend.presentCount(), presents);
     EXPECT_NE(f.backend.displayedRow(4).find("Окно"), std::string::npos);
-    SetScreenCodePage(0, true);
+    core::SetScreenCodePage(0, true);
 }
 
 TEST(ViewsTree, PlainViewIsAnEmptyAreaInTheBackgroundColour) {

@@ -86,7 +86,7 @@ View* subviewAt(svc::ObjectStream& s, const Group& g) {
     const int i = s.readInt16();
     if (i < 0) return nullptr;
     if (i >= static_cast<int>(g.subviews().size())) {
-        s.setError(IoStatus::BadData);
+        s.setError(core::IoStatus::BadData);
         return nullptr;
     }
     return g.subviews()[static_cast<std::size_t>(i)];
@@ -109,7 +109,7 @@ void View::write(svc::ObjectStream& s) const {
 void View::read(svc::ObjectStream& s) {
     origin = readPoint(s);
     size = readPoint(s);
-    if (size.x < 0 || size.y < 0 || size.x > kMaxViewSize || size.y > kMaxViewSize) s.setError(IoStatus::BadData);
+    if (size.x < 0 || size.y < 0 || size.x > kMaxViewSize || size.y > kMaxViewSize) s.setError(core::IoStatus::BadData);
     cursor = readPoint(s);
     growMode = s.read8();
     dragMode = s.read8();

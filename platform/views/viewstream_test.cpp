@@ -154,7 +154,7 @@ TEST_F(ViewsStreams, DamagedDataGivesNoView) {
         one.seek(0);
         svc::ObjectStream i(one);
         EXPECT_EQ(i.readObject<Window>(), nullptr) << size.x << "x" << size.y;
-        EXPECT_EQ(i.status(), IoStatus::BadData);
+        EXPECT_EQ(i.status(), core::IoStatus::BadData);
     }
     // A subview index beyond the subviews.
     std::string bad = image;
@@ -162,5 +162,5 @@ TEST_F(ViewsStreams, DamagedDataGivesNoView) {
     svc::MemoryStream damaged(bad);
     svc::ObjectStream in(damaged);
     EXPECT_EQ(in.readObject<Desktop>(), nullptr);
-    EXPECT_EQ(in.status(), IoStatus::BadData);
+    EXPECT_EQ(in.status(), core::IoStatus::BadData);
 }

@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
             for (int y = 0; y < g.height(); ++y) put(g, y, "", 0x17);
             put(g, 0, "Проба терминала ╔═╗ ░▒▓ ►◄"_cp, 0x70);
             if (g.height() > 5) {
-                put(g, 1, cp866::fromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())), 0x1F);
-                put(g, 2, cp866::fromUtf8("key " + lastKey), 0x1F);
+                put(g, 1, core::cp866::fromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())), 0x1F);
+                put(g, 2, core::cp866::fromUtf8("key " + lastKey), 0x1F);
                 put(g, 3, "text "_cp.data() + typed, 0x1E);
-                put(g, 4, cp866::fromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
+                put(g, 4, core::cp866::fromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
                 // A run of one character and one of shades, for the terminals with REP.
                 put(g, 5, std::string(40, static_cast<char>(0xC4)) + std::string(20, static_cast<char>(0xB1)), 0x4E);
             }

@@ -66,7 +66,7 @@ private:
     fs::path path_;
 };
 
-long double realAt(const uint8_t* p) { return Real6::fromBytes(p).value(); }
+long double realAt(const uint8_t* p) { return core::Real6::fromBytes(p).value(); }
 
 // Figure i of a run of reals.
 long double fig(const uint8_t* run, std::size_t i) { return realAt(run + 6 * i); }
@@ -92,7 +92,7 @@ TempDir* DemoFiles::dir_ = nullptr;
 
 TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
     auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), IoStatus::Ok);
+    ASSERT_EQ(file->status(), core::IoStatus::Ok);
     ASSERT_TRUE(file->loaded());
     EXPECT_GE(file->count(), 13);
     EXPECT_LE(file->count(), 17);
@@ -103,7 +103,7 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
     bool rateChange = false, allowance = false, absence = false, pensioner = false, field = false;
     for (int i = 0; i < file->count(); ++i) {
         const EmployeeRecord& e = *file->at(i);
-        SCOPED_TRACE(cp866::toUtf8(e.fullName().view()));
+        SCOPED_TRACE(core::cp866::toUtf8(e.fullName().view()));
         EXPECT_EQ(e.personnelNo(), i + 1);
         EXPECT_EQ(e.storedI32(stored::sheetPersonnelNo), e.personnelNo());
         // Three words, as a full name is written; no duplicates.
@@ -144,7 +144,7 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
 // as the summary windows show them.
 TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
     auto file = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), IoStatus::Ok);
+    ASSERT_EQ(file->status(), core::IoStatus::Ok);
     PeriodTable& t = file->periodTable();
     EXPECT_EQ(t.markedYear(), demo::kDemoYear);
     EXPECT_EQ(t.closedMonths(), 0x3FF);
@@ -216,29 +216,29 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
 }
 
 TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
-    OrderFile file;
-    OrderFileUi ui;
+    orders::OrderFile file;
+    orders::OrderFileUi ui;
     std::string shown;
-    ui.confirm = [](const OrderFileNotice&) { return Answer::No; };
-    ui.error = [&](const OrderFileNotice& notice) { shown = cp866::toUtf8(OrderFileNoticeText(notice)); };
+    ui.confirm = [](const orders::OrderFileNotice&) { return orders::Answer::No; };
+    ui.error = [&](const orders::OrderFileNotice& notice) { shown = core::cp866::toUtf8(desk::OrderFileNoticeText(notice)); };
     ASSERT_TRUE(file.open(pla().string(), ui)) << shown;
-    const OrderList& list = *file.list();
+    const orders::OrderList& list = *file.list();
     EXPECT_GE(list.size(), 8u);
     EXPECT_LE(list.size(), 12u);
-    EXPECT_EQ(list.sortKey(), kSortByNumber);
+    EXPECT_EQ(list.sortKey(), orders::kSortByNumber);
     EXPECT_EQ(list.nextNumber(), static_cast<int32_t>(list.size()) + 1);
     EXPECT_FALSE(list.modified());
 
     bool multiLineName = false, multiLinePurpose = false, secondNo = false;
     std::set<std::string> recipients;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const PaymentOrder& o = list[i];
+        const orders::PaymentOrder& o = list[i];
         SCOPED_TRACE("order " + std::to_string(o.number));
         EXPECT_EQ(o.number, static_cast<int32_t>(i + 1));
         EXPECT_GT(o.amount.value(), 0);
         EXPECT_EQ(o.date.year, 2002);
         EXPECT_EQ(o.date.month, 11);
-        for (const PartyRequisites* p : {&o.payer, &o.recipient}) {
+        for (const orders::PartyRequisites* p : {&o.payer, &o.recipient}) {
             EXPECT_FALSE(p->name.empty());
             EXPECT_FALSE(p->bank.empty());
             EXPECT_FALSE(p->city.empty());
@@ -272,14 +272,14 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
 // The salary transfer and the taxes of November are the November figures of the database.
 TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
     auto db = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    auto list = parseOrderFile(readBytes(pla()));
+    auto list = orders::parseOrderFile(readBytes(pla()));
     ASSERT_TRUE(list);
-    ASSERT_EQ(db->status(), IoStatus::Ok);
+    ASSERT_EQ(db->status(), core::IoStatus::Ok);
     // November, the month still open: what its results deduct.
     auto deducted = [&](std::size_t column) {
         long double sum = 0;
         for (int i = 0; i < db->count(); ++i) sum += db->at(i)->resultReal(column);
-        return Real6::saturate(sum).value();
+        return core::Real6::saturate(sum).value();
     };
     auto amountOf = [&](int number) {
         for (std::size_t i = 0; i < list->size(); ++i)
@@ -319,7 +319,7 @@ TEST_F(DemoFiles, OtherFillerStillOpensTheSameDatabase) {
     std::ofstream(d.path() / "HALF.MIB", std::ios::binary) << half;
     auto whole = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
     auto cut = EmployeeFile::open((d.path() / "HALF.MIB").string(), EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(cut->status(), IoStatus::Ok);
+    ASSERT_EQ(cut->status(), core::IoStatus::Ok);
     ASSERT_EQ(cut->count(), whole->count());
     EXPECT_TRUE(cut->periodTable().bytes == whole->periodTable().bytes);
     for (int i = 0; i < whole->count(); ++i) {

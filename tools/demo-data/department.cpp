@@ -38,7 +38,7 @@ std::optional<uint8_t> parseByte(std::string_view text) {
 }
 
 // A money amount or a rate as the card holds it: a Real6 of a number not below zero.
-std::optional<Real6> parseAmount(std::string_view text) {
+std::optional<core::Real6> parseAmount(std::string_view text) {
     auto v = parseReal(text);
     if (!v || v->value() < 0) return std::nullopt;
     return v;
@@ -340,7 +340,7 @@ private:
                 return fail(e.line, "у сотрудника нет строки \"" + shown(must) + "\"");
         // Without a change of rate the whole month is at the one rate.
         if (!seen_.count(std::string("новая ставка"_cp))) {
-            e.record.setStoredReal(st::rateNew, Real6::fromBytes(e.record.storedBytes() + st::rateStart));
+            e.record.setStoredReal(st::rateNew, core::Real6::fromBytes(e.record.storedBytes() + st::rateStart));
             e.record.setStoredByte(st::rateChangeDay, 0);
         }
         return true;
@@ -357,7 +357,7 @@ private:
     bool startMonth(const SourceLine& line) {
         const std::size_t m = out_.months.size();
         if (m == 12) return fail(line.number, "месяцев больше двенадцати");
-        if (line.value != MonthNames[m]) return fail(line.number, "ожидается месяц \"" + shown(MonthNames[m]) + "\"");
+        if (line.value != core::MonthNames[m]) return fail(line.number, "ожидается месяц \"" + shown(core::MonthNames[m]) + "\"");
         out_.months.push_back({});
         out_.months.back().line = line.number;
         block_ = Block::Month;
@@ -414,20 +414,20 @@ bool typeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
     namespace rs = payroll::results;
     std::memcpy(r.timesheetSlice() + 4, src.record.timesheetSlice() + 4, st::timesheetSize - 4);
     if (own) {
-        if (own->balance) r.setTypedReal(rs::balanceStart, Real6::saturate(*own->balance));
+        if (own->balance) r.setTypedReal(rs::balanceStart, core::Real6::saturate(*own->balance));
         if (own->timeDays) r.setStoredByte(st::timeDays, *own->timeDays);
         for (auto [col, v] : own->typed) {
             if (col == rs::workedDays || col == rs::absSickDays || col == rs::absLeaveDays || col == rs::sickDays ||
                 col == rs::vacationDays)
                 r.setStoredByte(payroll::typedStoredOffset(col), static_cast<uint8_t>(v));
             else
-                r.setTypedReal(col, Real6::saturate(v));
+                r.setTypedReal(col, core::Real6::saturate(v));
         }
     }
     long double writs = 0;
     for (std::size_t i = 0; i < 4; ++i) writs += src.record.storedReal(st::writs + 6 * i);
-    r.setTypedReal(rs::dedWrits, Real6::saturate(writs));
-    r.setTypedReal(rs::dedOther, Real6::saturate(src.transfer));
+    r.setTypedReal(rs::dedWrits, core::Real6::saturate(writs));
+    r.setTypedReal(rs::dedOther, core::Real6::saturate(src.transfer));
     if (!payroll::computeEmployee(r)) {
         error.line = src.line;
         error.message = "тариф сотрудника вне пределов";
@@ -435,8 +435,8 @@ bool typeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
     }
     const long double accrued = r.resultReal(rs::totalAccrued);
     const long double advance = own && own->advance ? *own->advance : floorTo(accrued * month.advancePct / 100, 1);
-    r.setTypedReal(rs::dedFirstHalf, Real6::saturate(advance));
-    r.setTypedReal(rs::dedIncomeTax, Real6::saturate(roundTo(accrued * month.taxPct / 100, 0.01L)));
+    r.setTypedReal(rs::dedFirstHalf, core::Real6::saturate(advance));
+    r.setTypedReal(rs::dedIncomeTax, core::Real6::saturate(roundTo(accrued * month.taxPct / 100, 0.01L)));
     payroll::computeEmployee(r);
     if (month.payOut) {
         const long double rest = floorTo(r.resultReal(rs::balanceEnd), 0.01L);
@@ -449,7 +449,7 @@ bool typeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
         // 6-byte rounding of the figures could otherwise leave.
         // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a few steps of a tyiyn; the demo's bytes rest on them
         for (long double pay = rest; pay >= 0; pay -= 0.01L) {
-            r.setTypedReal(rs::dedSecondHalf, Real6::saturate(pay));
+            r.setTypedReal(rs::dedSecondHalf, core::Real6::saturate(pay));
             payroll::computeEmployee(r);
             if (r.resultReal(rs::balanceEnd) >= 0) break;
         }
@@ -495,7 +495,7 @@ static constexpr uint32_t kDemoFillerSeed = 20251231u;
 bool writeDepartment(const DepartmentSource& source, const std::string& sourcePath, const std::string& target,
                      std::string& message) {
     auto file = payroll::EmployeeFile::create(target, kDemoFillerSeed);
-    if (file->status() != IoStatus::Ok) {
+    if (file->status() != core::IoStatus::Ok) {
         message = target + ": не могу создать базу (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
     }
@@ -508,7 +508,7 @@ bool writeDepartment(const DepartmentSource& source, const std::string& sourcePa
         return false;
     }
     file->save();
-    if (file->status() != IoStatus::Ok) {
+    if (file->status() != core::IoStatus::Ok) {
         message = target + ": ошибка записи базы (" + std::string(std::strerror(file->errorInfo())) + ")";
         return false;
     }

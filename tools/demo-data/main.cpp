@@ -32,21 +32,21 @@ constexpr const char* kUsage =
     "Код завершения: 0 — готово, 1 — ошибка в тексте демонстрации или файл не записан,\n"
     "2 — ошибка в командной строке.\n";
 
-int usage(const std::string& what) { return program::usageError("demo-data", what, std::cerr); }
+int usage(const std::string& what) { return core::program::usageError("demo-data", what, std::cerr); }
 
 int fail(const std::string& message) {
     std::cerr << "demo-data: " << message << '\n';
-    return program::kExitFailure;
+    return core::program::kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = program::infoRequest({argv + 1, argv + argc}); request != program::InfoRequest::None)
-        return program::answerInfoRequest(request, "demo-data", kUsage, std::cout);
+    if (const auto request = core::program::infoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
+        return core::program::answerInfoRequest(request, "demo-data", kUsage, std::cout);
     // The demo's files are written new, month by month through the close: the versions in
     // between are no one's work to keep as NAME.EXT.bak.
-    SetKeepBackupsDefault(false);
+    core::SetKeepBackupsDefault(false);
     std::string source = DEMO_SOURCE_DIR;
     std::string target;
     for (int i = 1; i < argc; ++i) {
@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
         ::unlink(pla.c_str());
         return fail(message);
     }
-    return program::kExitOk;
+    return core::program::kExitOk;
 }

@@ -39,7 +39,7 @@ bool appendLine(std::string& text, std::string_view line, std::size_t max) {
     return true;
 }
 
-std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient) {
+std::string partyKey(const SourceLine& line, orders::PartyRequisites& p, bool recipient) {
     const std::string_view k = line.key, v = line.value;
     auto number = [&](int32_t& to) -> std::string {
         auto n = parseRequisite(v);
@@ -48,7 +48,7 @@ std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient)
         return {};
     };
     auto digits = [&](std::string& to) -> std::string {
-        if (v.empty() || v.size() > kRequisiteMax || !AllDigits(v)) return "ожидаются цифры, не больше 20";
+        if (v.empty() || v.size() > kRequisiteMax || !orders::AllDigits(v)) return "ожидаются цифры, не больше 20";
         to = std::string(v);
         return {};
     };
@@ -76,7 +76,7 @@ std::string partyKey(const SourceLine& line, PartyRequisites& p, bool recipient)
     return "неизвестный ключ \"" + shown(k) + "\"";
 }
 
-std::string orderKey(const SourceLine& line, PaymentOrder& o) {
+std::string orderKey(const SourceLine& line, orders::PaymentOrder& o) {
     const std::string_view k = line.key, v = line.value;
     if (k == "дата"_cp) {
         auto d = parseDate(v);
@@ -99,7 +99,7 @@ std::string orderKey(const SourceLine& line, PaymentOrder& o) {
     if (k == "назначение"_cp)
         return appendLine(o.purpose, v, kPurposeMax) ? std::string() : "назначение длиннее 1024 знаков";
     if (k == "код платежа"_cp) {
-        if (v.empty() || v.size() > kRequisiteMax || !AllDigits(v)) return "ожидаются цифры, не больше 20";
+        if (v.empty() || v.size() > kRequisiteMax || !orders::AllDigits(v)) return "ожидаются цифры, не больше 20";
         o.paymentCode = std::string(v);
         return {};
     }
@@ -109,7 +109,7 @@ std::string orderKey(const SourceLine& line, PaymentOrder& o) {
         return {};
     }
     if (k == "вид платежа"_cp) {
-        if (v.empty() || !KnownPaymentKind(v)) return "ожидается почтой, телеграфом, электронно или срочно";
+        if (v.empty() || !orders::KnownPaymentKind(v)) return "ожидается почтой, телеграфом, электронно или срочно";
         o.paymentKind = std::string(v);
         return {};
     }
@@ -146,7 +146,7 @@ private:
         if (line.section) return startParty(line);
         if (line.key == "поручение"_cp) return startOrder(line);
         if (out_.empty()) return fail(line.number, "строка вне блока \"поручение\"");
-        PaymentOrder& o = out_.back().order;
+        orders::PaymentOrder& o = out_.back().order;
         const bool repeatable = line.key == "назначение"_cp || line.key == "наименование"_cp;
         std::string why;
         if (isOrderKey(line.key)) {
@@ -214,10 +214,10 @@ bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceE
 bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,
                  std::string& message) {
     std::string shownError;
-    OrderFileUi ui;
+    orders::OrderFileUi ui;
     // The list is always new: the demo asks for the file to be made and never keeps an old one.
-    ui.confirm = [](const OrderFileNotice&) { return Answer::Yes; };
-    ui.error = [&](const OrderFileNotice& notice) { shownError = shown(OrderFileNoticeText(notice)); };
+    ui.confirm = [](const orders::OrderFileNotice&) { return orders::Answer::Yes; };
+    ui.error = [&](const orders::OrderFileNotice& notice) { shownError = shown(desk::OrderFileNoticeText(notice)); };
     // The desk's message without its box marks (centring, line ends, highlighting).
     auto reason = [&](int err) {
         std::string why;
@@ -229,12 +229,12 @@ bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sour
         message = target + ": не могу заменить файл (" + std::strerror(errno) + ")";
         return false;
     }
-    OrderFile file;
+    orders::OrderFile file;
     if (!file.open(target, ui)) {
         message = reason(file.errorInfo());
         return false;
     }
-    OrderList& list = *file.list();
+    orders::OrderList& list = *file.list();
     for (const OrderSource& o : orders) {
         if (o.order.number != list.nextNumber()) {
             message = sourcePath + ":" + std::to_string(o.line) + ": следующий номер в списке " +

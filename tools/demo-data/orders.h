@@ -17,7 +17,7 @@ namespace demo {
 
 struct OrderSource {
     int line = 0;
-    PaymentOrder order;
+    orders::PaymentOrder order;
 };
 
 bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error);

@@ -37,15 +37,15 @@ bool toCp866(std::string_view utf8, std::string& out, std::string& bad) {
     out.clear();
     while (!utf8.empty()) {
         char32_t c = 0;
-        std::size_t used = cp866::decodeUtf8(utf8, c);
+        std::size_t used = core::cp866::decodeUtf8(utf8, c);
         if (used == 0 || c == U'\uFFFD') {
             bad = "неверная последовательность UTF-8";
             return false;
         }
-        int b = cp866::fromUnicode(c);
+        int b = core::cp866::fromUnicode(c);
         if (b < 0 || (b < 0x20 && c != U'\t')) {
             std::string ch;
-            cp866::appendUtf8(ch, c);
+            core::cp866::appendUtf8(ch, c);
             bad = "знака \"" + ch + "\" нет в кодовой странице 866";
             return false;
         }
@@ -124,15 +124,15 @@ std::optional<long double> parseNumber(std::string_view text) {
         if (fraction == 0) return std::nullopt;
     }
     if (digits == 0 || i != text.size()) return std::nullopt;
-    RealConversion r = ValReal(text);
+    core::RealConversion r = core::ValReal(text);
     if (r.code != 0) return std::nullopt;
     return r.value;
 }
 
-std::optional<Real6> parseReal(std::string_view text) {
+std::optional<core::Real6> parseReal(std::string_view text) {
     auto v = parseNumber(text);
     if (!v) return std::nullopt;
-    return Real6::from(*v);
+    return core::Real6::from(*v);
 }
 
 std::optional<long long> parseWhole(std::string_view text) {
@@ -146,14 +146,14 @@ std::optional<long long> parseWhole(std::string_view text) {
     return i == 1 ? -v : v;
 }
 
-std::optional<PackedDate> parseDate(std::string_view text) {
+std::optional<core::PackedDate> parseDate(std::string_view text) {
     if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
     auto d = parseWhole(text.substr(0, 2));
     auto m = parseWhole(text.substr(3, 2));
     auto y = parseWhole(text.substr(6, 4));
     if (!d || !m || !y || *m < 1 || *m > 12 || *y < 1900 || *d < 1) return std::nullopt;
-    if (*d > DaysInMonth(static_cast<int>(*m - 1), static_cast<int>(*y))) return std::nullopt;
-    PackedDate date;
+    if (*d > core::DaysInMonth(static_cast<int>(*m - 1), static_cast<int>(*y))) return std::nullopt;
+    core::PackedDate date;
     date.day = static_cast<uint8_t>(*d - 1);
     date.month = static_cast<uint8_t>(*m - 1);
     date.year = static_cast<uint16_t>(*y);
@@ -178,6 +178,6 @@ std::vector<std::string_view> splitWords(std::string_view text) {
     return words;
 }
 
-std::string shown(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); }
+std::string shown(std::string_view cp866Text) { return core::cp866::toUtf8(cp866Text); }
 
 }  // namespace demo

@@ -56,9 +56,9 @@ private:
 // ---- values ----
 // Each gives nothing when the text is not a value of its kind.
 std::optional<long double> parseNumber(std::string_view text);     // 1234.56, -3, 0.10
-std::optional<Real6> parseReal(std::string_view text);             // a number that fits a Real6
+std::optional<core::Real6> parseReal(std::string_view text);             // a number that fits a Real6
 std::optional<long long> parseWhole(std::string_view text);        // digits, an optional minus
-std::optional<PackedDate> parseDate(std::string_view text);        // DD.MM.YYYY, a real day
+std::optional<core::PackedDate> parseDate(std::string_view text);        // DD.MM.YYYY, a real day
 std::optional<bool> parseYesNo(std::string_view text);             // "да" / "нет"
 // The blank-separated words of a value.
 std::vector<std::string_view> splitWords(std::string_view text);

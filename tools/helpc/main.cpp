@@ -32,7 +32,7 @@ constexpr const char* kUsage =
 
 int usage() {
     std::fputs("Usage: helpc [--header CONTEXTS.h] SOURCE OUTPUT.HLP\nTry: helpc --help\n", stderr);
-    return program::kExitUsage;
+    return core::program::kExitUsage;
 }
 
 // Closes the stream, which puts the new file in place only when nothing failed.
@@ -46,8 +46,8 @@ bool writeFailed(svc::FileStream& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = program::infoRequest({argv + 1, argv + argc}); request != program::InfoRequest::None)
-        return program::answerInfoRequest(request, "helpc", kUsage, std::cout);
+    if (const auto request = core::program::infoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
+        return core::program::answerInfoRequest(request, "helpc", kUsage, std::cout);
     std::string header, source, output;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::ifstream in(source, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "helpc: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
-        return program::kExitFailure;
+        return core::program::kExitFailure;
     }
     std::stringstream text;
     text << in.rdbuf();
@@ -76,19 +76,19 @@ int main(int argc, char** argv) {
     std::vector<svc::HelpDiagnostic> errors;
     if (!svc::CompileHelpSource(text.str(), help, errors)) {
         for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.line, e.message.c_str());
-        return program::kExitFailure;
+        return core::program::kExitFailure;
     }
 
     svc::FileStream out(output, svc::FileMode::Create, 4096);
     if (out.ok()) svc::WriteHelpFile(out, help.topics);
-    if (writeFailed(out)) return program::kExitFailure;
+    if (writeFailed(out)) return core::program::kExitFailure;
 
     if (!header.empty()) {
         std::string base = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
         std::string h = svc::HelpContextHeader(help, base);
         svc::FileStream hs(header, svc::FileMode::Create, 4096);
         hs.write(h.data(), h.size());
-        if (writeFailed(hs)) return program::kExitFailure;
+        if (writeFailed(hs)) return core::program::kExitFailure;
     }
-    return program::kExitOk;
+    return core::program::kExitOk;
 }

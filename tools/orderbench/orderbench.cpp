@@ -39,17 +39,17 @@ std::string randomName(std::mt19937& rng) {
     return s;
 }
 
-OrderList makeList(std::size_t n) {
+orders::OrderList makeList(std::size_t n) {
     std::mt19937 rng(1993);
     std::vector<std::string> names;
     for (int i = 0; i < 3000; ++i) names.push_back(randomName(rng));
-    OrderList list;
-    std::vector<std::unique_ptr<PaymentOrder>> orders;
+    orders::OrderList list;
+    std::vector<std::unique_ptr<orders::PaymentOrder>> orders;
     for (std::size_t i = 0; i < n; ++i) {
-        auto o = std::make_unique<PaymentOrder>();
+        auto o = std::make_unique<orders::PaymentOrder>();
         o->number = static_cast<int32_t>(rng() % 1000000);
-        o->amount = Real6::saturate(static_cast<long double>(rng() % 10000000) / 100);
-        o->date = MakeDate(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12),
+        o->amount = core::Real6::saturate(static_cast<long double>(rng() % 10000000) / 100);
+        o->date = core::MakeDate(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12),
                            1990 + static_cast<int>(rng() % 10));
         o->payer.name = names[rng() % names.size()];
         o->recipient.name = names[rng() % names.size()];
@@ -61,17 +61,17 @@ OrderList makeList(std::size_t n) {
     return list;
 }
 
-OrderList& sharedList() {
-    static OrderList list = makeList(kOrders);
+orders::OrderList& sharedList() {
+    static orders::OrderList list = makeList(kOrders);
     return list;
 }
 
 // The order a list is in before it is sorted again: by number (by date for the number key).
-uint8_t previousKey(uint8_t key) { return key == kSortByNumber ? kSortByDate : kSortByNumber; }
+uint8_t previousKey(uint8_t key) { return key == orders::kSortByNumber ? orders::kSortByDate : orders::kSortByNumber; }
 
 void Resort(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
-    OrderList& list = sharedList();
+    orders::OrderList& list = sharedList();
     for (auto _ : state) {
         state.PauseTiming();
         list.resortOrders(previousKey(key));
@@ -84,7 +84,7 @@ void Resort(benchmark::State& state) {
 
 template <class Key, class Extract>
 void keysOnly(benchmark::State& state, uint8_t key, Extract extract) {
-    OrderList& list = sharedList();
+    orders::OrderList& list = sharedList();
     list.resortOrders(previousKey(key));
     std::vector<Key> keys;
     for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(extract(list[i]));
@@ -102,14 +102,14 @@ void keysOnly(benchmark::State& state, uint8_t key, Extract extract) {
 void KeysOnly(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
     switch (key) {
-        case kSortByNumber: keysOnly<int32_t>(state, key, [](const PaymentOrder& o) { return o.number; }); break;
-        case kSortByDate: keysOnly<int32_t>(state, key, [](const PaymentOrder& o) { return DayNumber(o.date); }); break;
-        case kSortByAmount: keysOnly<long double>(state, key, [](const PaymentOrder& o) { return o.amount.value(); }); break;
-        case kSortByPayer:
-            keysOnly<std::string_view>(state, key, [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
+        case orders::kSortByNumber: keysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return o.number; }); break;
+        case orders::kSortByDate: keysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return core::DayNumber(o.date); }); break;
+        case orders::kSortByAmount: keysOnly<long double>(state, key, [](const orders::PaymentOrder& o) { return o.amount.value(); }); break;
+        case orders::kSortByPayer:
+            keysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.payer.name); });
             break;
         default:
-            keysOnly<std::string_view>(state, key, [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            keysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.recipient.name); });
             break;
     }
 }
@@ -118,27 +118,27 @@ void Open(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path p = fs::temp_directory_path() / ("orderbench_" + std::to_string(::getpid()) + ".PLA");
     {
-        OrderList list = makeList(OrderList::kMaxStored);
-        std::ofstream(p, std::ios::binary) << orderFileImage(list);
+        orders::OrderList list = makeList(orders::OrderList::kMaxStored);
+        std::ofstream(p, std::ios::binary) << orders::orderFileImage(list);
     }
-    OrderFileUi ui;
+    orders::OrderFileUi ui;
     for (auto _ : state) {
-        OrderFile f;
+        orders::OrderFile f;
         if (!f.open(p.string(), ui)) state.SkipWithError("the list file did not open");
         benchmark::DoNotOptimize(f.list());
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * OrderList::kMaxStored));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * orders::OrderList::kMaxStored));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(p)));
     fs::remove(p);
 }
 
 // The plain scan a search is measured against: the query looked for as it stands in the texts as
 // they are stored, an order after the one it starts from, round to that one.
-std::optional<std::size_t> plainScan(const OrderList& list, std::string_view query, std::size_t from) {
+std::optional<std::size_t> plainScan(const orders::OrderList& list, std::string_view query, std::size_t from) {
     const std::size_t n = list.size();
     for (std::size_t step = 1; step <= n; ++step) {
         const std::size_t i = (from + step) % n;
-        const PaymentOrder& o = list[i];
+        const orders::PaymentOrder& o = list[i];
         if (std::string_view(o.payer.name).find(query) != std::string_view::npos ||
             std::string_view(o.recipient.name).find(query) != std::string_view::npos ||
             std::string_view(o.purpose).find(query) != std::string_view::npos)
@@ -148,7 +148,7 @@ std::optional<std::size_t> plainScan(const OrderList& list, std::string_view que
 }
 
 void searchBesidePlainScan(bench::Goals& goals) {
-    OrderList& list = sharedList();
+    orders::OrderList& list = sharedList();
     struct Case {
         const char* name;
         std::string query;
@@ -159,12 +159,12 @@ void searchBesidePlainScan(bench::Goals& goals) {
                 kRounds);
     std::printf("  %-20s %10s %12s %10s %12s\n", "", "search min", "search med", "scan min", "scan med");
     for (const Case& c : cases) {
-        const OrderQuery query(c.query);
+        const orders::OrderQuery query(c.query);
         auto stats = bench::Interleaved(
             {
                 [&] {
                     auto start = bench::Clock::now();
-                    if (FindOrder(list, query, 0)) std::abort();
+                    if (orders::FindOrder(list, query, 0)) std::abort();
                     return bench::MsSince(start);
                 },
                 [&] {

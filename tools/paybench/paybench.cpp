@@ -98,11 +98,11 @@ void WriteDatabase(const std::string& path, int count) {
         auto e = std::make_unique<EmployeeRecord>();
         e->setFullName("Employee " + std::to_string(i));
         e->setStoredByte(stored::tariffKind, static_cast<uint8_t>(i & 1));
-        e->setStoredReal(stored::rateStart, *Real6::from(100 + (gen() % 100000) / 100.0L));
-        e->setStoredReal(stored::rateNew, *Real6::from(120 + (gen() % 100000) / 100.0L));
+        e->setStoredReal(stored::rateStart, *core::Real6::from(100 + (gen() % 100000) / 100.0L));
+        e->setStoredReal(stored::rateNew, *core::Real6::from(120 + (gen() % 100000) / 100.0L));
         e->setStoredByte(stored::rateChangeDay, static_cast<uint8_t>(gen() % 12));
-        e->setStoredReal(stored::allowClass, *Real6::from(0.1L));
-        e->setStoredReal(stored::allowForeman, *Real6::from(0.05L));
+        e->setStoredReal(stored::allowClass, *core::Real6::from(0.1L));
+        e->setStoredReal(stored::allowForeman, *core::Real6::from(0.05L));
         e->setStoredByte(stored::fieldWork, static_cast<uint8_t>(gen() & 1));
         e->setStoredByte(stored::pensioner, static_cast<uint8_t>(gen() & 1));
         e->setStoredByte(stored::calendarDays, 22);
@@ -218,7 +218,7 @@ double TimedOpen(const std::string& path, unsigned threads) {
     auto start = Clock::now();
     auto f = EmployeeFile::open(path, EmployeeFile::Access::ReadOnly, threads);
     double ms = MsSince(start);
-    if (f->status() != IoStatus::Ok || f->count() != kEmployees) std::abort();
+    if (f->status() != core::IoStatus::Ok || f->count() != kEmployees) std::abort();
     g_bytesPerEmployee = (ResidentBytes() - before) / kEmployees;
     benchmark::DoNotOptimize(f->at(kEmployees - 1)->resultsBytes());
     return ms;
@@ -303,7 +303,7 @@ void CloseBesideSave(int rounds) {
         std::filesystem::remove(copy, ec);
         std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
         auto f = EmployeeFile::open(path);
-        if (f->status() != IoStatus::Ok || f->readOnly()) std::abort();
+        if (f->status() != core::IoStatus::Ok || f->readOnly()) std::abort();
         return f;
     };
     auto stats = Interleaved(
@@ -439,7 +439,7 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
 std::string ChangedTimesheet(EmployeeFile& f) {
     auto tree = columnTree(TableKind::Timesheet);
     std::string csv = "Фамилия Имя Отчество";
-    for (const auto& t : leafPathTitles(*tree)) csv += "," + cp866::toUtf8(t);
+    for (const auto& t : leafPathTitles(*tree)) csv += "," + core::cp866::toUtf8(t);
     csv += "\r\n";
     const auto leaves = tree->leaves();
     for (int i = 0; i < f.count(); ++i) {
@@ -448,8 +448,8 @@ std::string ChangedTimesheet(EmployeeFile& f) {
         sheet.setStoredI32(stored::sheetPersonnelNo, sheet.personnelNo());
         sheet.setStoredByte(stored::calendarDays, static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
         sheet.setStoredI16(stored::timeHours, static_cast<int16_t>(8 * (i % 23)));
-        csv += cp866::toUtf8(sheet.fullName().view());
-        for (const auto* leaf : leaves) csv += "," + cp866::toUtf8(leaf->exportText(sheet.timesheetSlice()));
+        csv += core::cp866::toUtf8(sheet.fullName().view());
+        for (const auto* leaf : leaves) csv += "," + core::cp866::toUtf8(leaf->exportText(sheet.timesheetSlice()));
         csv += "\r\n";
     }
     return csv;
@@ -495,7 +495,7 @@ void BM_Save(benchmark::State& state) {
     std::string path = BenchDir() + "/paybench-save.mib";
     std::filesystem::copy_file(BenchFile(), path, std::filesystem::copy_options::overwrite_existing);
     auto f = EmployeeFile::open(path);
-    if (f->status() != IoStatus::Ok) state.SkipWithError("open failed");
+    if (f->status() != core::IoStatus::Ok) state.SkipWithError("open failed");
     for (auto _ : state) {
         f->save();
         if (!f->streamOk()) state.SkipWithError("save failed");
@@ -675,7 +675,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     for (const char* name : {"/paybench.mib", "/paybench-one.mib"}) {
         std::filesystem::remove(BenchDir() + name, ec);
-        std::filesystem::remove(BackupPath(BenchDir() + name), ec);  // the saves keep one
+        std::filesystem::remove(core::BackupPath(BenchDir() + name), ec);  // the saves keep one
     }
     return goals.finish();
 }

@@ -42,18 +42,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Help and messages in the locale's character set, as the desks give theirs.
     paytool::EncodedStream err(std::cerr, paytool::LocaleTextSet());
-    if (const auto request = program::infoRequest(args); request != program::InfoRequest::None) {
+    if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
         usage(text);
         paytool::EncodedStream out(std::cout, paytool::LocaleTextSet());
-        return program::answerInfoRequest(request, "paytool", text.str(), out);
+        return core::program::answerInfoRequest(request, "paytool", text.str(), out);
     }
     if (args.empty()) {
         usage(err);
-        return program::kExitUsage;
+        return core::program::kExitUsage;
     }
     if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args, std::cout, err);
     if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args, std::cout, err);
     if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args, std::cout, err);
-    return program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), err);
+    return core::program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), err);
 }

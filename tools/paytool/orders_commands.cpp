@@ -63,17 +63,17 @@ int usageError(std::ostream& err, std::string_view message) {
 
 // Reads a list file without opening it for writing, so that read-only files list too. The
 // desk's messages on failure: a missing file is the one the desk would offer to create.
-std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) {
-    std::string name = cp866::fromUtf8(path);
+std::unique_ptr<orders::OrderList> loadList(const std::string& path, std::ostream& err) {
+    std::string name = core::cp866::fromUtf8(path);
     auto fail = [&] {
-        err << "paytool: " << plainMessage(loadErrorText(name)) << "\n";
+        err << "paytool: " << plainMessage(desk::loadErrorText(name)) << "\n";
         return nullptr;
     };
     // A FIFO or a device given by mistake must not hang: it is refused as no regular file.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
-            std::string question = notFoundQuestionText(name);
+            std::string question = desk::notFoundQuestionText(name);
             err << "paytool: " << plainMessage(question.substr(0, question.find('\r'))) << "\n";
         }
         return fail();
@@ -83,13 +83,13 @@ std::unique_ptr<OrderList> loadList(const std::string& path, std::ostream& err) 
         ::close(fd);
         return fail();
     }
-    RequisitesBlock block = RequisitesBlock::None;
-    std::unique_ptr<OrderList> list = readOrderFileFrom(fd, nullptr, &block);
+    orders::RequisitesBlock block = orders::RequisitesBlock::None;
+    std::unique_ptr<orders::OrderList> list = orders::readOrderFileFrom(fd, nullptr, &block);
     ::close(fd);
     if (!list) return fail();
     // The orders are there; their requisites were ignored, as the desk says on opening.
-    if (block == RequisitesBlock::Stale || block == RequisitesBlock::Damaged)
-        err << "paytool: " << plainMessage(requisitesIgnoredText(name)) << "\n";
+    if (block == orders::RequisitesBlock::Stale || block == orders::RequisitesBlock::Damaged)
+        err << "paytool: " << plainMessage(desk::requisitesIgnoredText(name)) << "\n";
     return list;
 }
 
@@ -136,14 +136,14 @@ struct OrderTexts {
 
 // Today's requisites of a party: account, БИК, ИНН, КПП, correspondent account (digits; the old
 // fields' digits where today's are empty).
-std::vector<std::string> partyRequisites(const PartyRequisites& p) {
-    return {PartyAccount(p), PartyBankId(p), PartyInn(p), p.kpp, p.corrAccount};
+std::vector<std::string> partyRequisites(const orders::PartyRequisites& p) {
+    return {orders::PartyAccount(p), orders::PartyBankId(p), orders::PartyInn(p), p.kpp, p.corrAccount};
 }
 constexpr const char* kRequisiteTitles[] = {"Счет", "БИК", "ИНН", "КПП", "Корсчет"};
 
 // "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418": the requisites given, on one
 // line under the party; nothing when it has none.
-std::string requisitesLine(const PartyRequisites& p) {
+std::string requisitesLine(const orders::PartyRequisites& p) {
     const std::vector<std::string> v = partyRequisites(p);
     std::string line;
     for (std::size_t i = 0; i < v.size(); ++i)
@@ -151,29 +151,29 @@ std::string requisitesLine(const PartyRequisites& p) {
     return line.empty() ? line : line + "\n";
 }
 
-std::string priorityText(const PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
+std::string priorityText(const orders::PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
 
 // The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
 // stored.
-OrderTexts textsOf(const PaymentOrder& o, const OutputOptions& options) {
-    std::string amount = MoneyText(o.amount, 0);
+OrderTexts textsOf(const orders::PaymentOrder& o, const OutputOptions& options) {
+    std::string amount = orders::MoneyText(o.amount, 0);
     if (options.csv && !options.shown) {
-        amount = FormatStored(o.amount, 2);
+        amount = core::FormatStored(o.amount, 2);
         std::replace(amount.begin(), amount.end(), '.', ',');
     }
     return {
         std::to_string(o.number),
-        ShownText(trimmed(DateText(o.date)), options),
+        ShownText(trimmed(orders::DateText(o.date)), options),
         amount,
         ShownText(oneLine(o.payer.name), options),
         ShownText(oneLine(o.recipient.name), options),
         ShownLines(purposeLines(o.purpose), options),
-        ShownText(trimmed(AmountInWords(o.amount)), options),
+        ShownText(trimmed(core::AmountInWords(o.amount)), options),
     };
 }
 
 // The orders as `orders` prints them: one block of lines each, a blank line between.
-void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
+void printOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
         OrderTexts t = textsOf(orders[i], options);
         if (i > 0) out << "\n";
@@ -184,7 +184,7 @@ void printOrders(const std::vector<PaymentOrder>& orders, std::ostream& out, con
             << requisitesLine(orders[i].payer)
             << "Получатель: " << t.recipient << "\n"
             << requisitesLine(orders[i].recipient);
-        const PaymentOrder& o = orders[i];
+        const orders::PaymentOrder& o = orders[i];
         if (!o.paymentCode.empty()) out << "Код платежа: " << o.paymentCode << "\n";
         if (o.priority) out << "Очередность: " << priorityText(o) << "\n";
         if (!o.paymentKind.empty()) out << "Вид платежа: " << ShownText(o.paymentKind, options) << "\n";
@@ -207,7 +207,7 @@ std::vector<std::string> partyTitles(std::string_view title, std::string_view wh
         t.push_back(std::string(what) + std::string(whose));
     return t;
 }
-std::vector<std::string> partyFields(const PartyRequisites& p, const OutputOptions& options) {
+std::vector<std::string> partyFields(const orders::PartyRequisites& p, const OutputOptions& options) {
     return {ShownText(oneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
             std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(oneLine(p.bank), options),
             ShownText(oneLine(p.city), options)};
@@ -216,7 +216,7 @@ std::vector<std::string> partyFields(const PartyRequisites& p, const OutputOptio
 // One header row and one row an order: the №, the date in figures and in words, the amount,
 // every requisite of the payer and then of the recipient, the purpose (its lines kept) and the
 // amount in words.
-void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::ostream& out) {
+void writeOrdersCsv(const orders::OrderList& list, const OutputOptions& options, std::ostream& out) {
     CsvWriter w(out, options.separator);
     std::vector<std::string> header{"Номер", "Дата", "Дата прописью", "Сумма"};
     for (const auto& t : partyTitles("Плательщик", "плательщика")) header.push_back(t);
@@ -227,13 +227,13 @@ void writeOrdersCsv(const OrderList& list, const OutputOptions& options, std::os
     header.insert(header.end(), {"Код платежа", "Очередность", "Вид платежа"});
     w.record(header);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const PaymentOrder& o = list[i];
+        const orders::PaymentOrder& o = list[i];
         OrderTexts t = textsOf(o, options);
-        std::vector<std::string> row{t.number, NumericDate(o.date), t.date, t.amount};
+        std::vector<std::string> row{t.number, core::NumericDate(o.date), t.date, t.amount};
         for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
         for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
         row.insert(row.end(), {t.purpose, t.words});
-        for (const PartyRequisites* p : {&o.payer, &o.recipient})
+        for (const orders::PartyRequisites* p : {&o.payer, &o.recipient})
             for (std::string& v : partyRequisites(*p)) row.push_back(std::move(v));
         row.insert(row.end(), {o.paymentCode, priorityText(o), ShownText(o.paymentKind, options)});
         w.record(row);
@@ -264,7 +264,7 @@ int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.csv) {
         writeOrdersCsv(*list, options, text);
     } else {
-        printOrders(OrdersToExport(*list, false), text, options);
+        printOrders(orders::OrdersToExport(*list, false), text, options);
     }
     return outputDone(text, err);
 }
@@ -285,7 +285,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     const bool marked = line.marked;
     std::optional<int32_t> number;
     if (!line.number.empty()) {
-        const IntConversion n = ValInt(line.number);
+        const core::IntConversion n = core::ValInt(line.number);
         if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
         number = n.value;
     }
@@ -301,7 +301,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     auto list = loadList(positional[0], err);
     if (!list) return kExitFile;
-    std::vector<PaymentOrder> orders;
+    std::vector<orders::PaymentOrder> orders;
     if (n > 0) {
         if (static_cast<std::size_t>(n) > list->size())
             return usageError(err, "поручений в списке: " + std::to_string(list->size()));
@@ -322,21 +322,21 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!toStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
         return usageError(err, "файл для печати не может быть самим файлом списка");
     // The form as the desk starts with it for this list, unless --form names one.
-    OrderForm form = DefaultOrderForm(*list);
-    if (!line.form.empty()) ParseOrderForm(line.form, form);
+    orders::OrderForm form = orders::DefaultOrderForm(*list);
+    if (!line.form.empty()) orders::ParseOrderForm(line.form, form);
     // What the desk refuses to print, paytool does not print either.
-    if (const std::optional<NumberedFault> fault = OrdersPrintFault(orders, form)) {
-        err << "paytool: " << plainMessage(NumberedFaultText(*fault)) << "\n";
+    if (const std::optional<orders::NumberedFault> fault = orders::OrdersPrintFault(orders, form)) {
+        err << "paytool: " << plainMessage(desk::NumberedFaultText(*fault)) << "\n";
         return kExitFile;
     }
 
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = static_cast<uint8_t>(copies);
-    std::string bytes = OrderPrintBytes(orders, settings, form);
+    std::string bytes = orders::OrderPrintBytes(orders, settings, form);
     if (pdf) {
         std::string error, rendered;
-        const bool done = toStandardOutput ? escp::RenderPdf(bytes, rendered, error, "Платежное поручение"_cp)
-                                           : escp::WritePdf(bytes, output, error, "Платежное поручение"_cp);
+        const bool done = toStandardOutput ? render::escp::RenderPdf(bytes, rendered, error, "Платежное поручение"_cp)
+                                           : render::escp::WritePdf(bytes, output, error, "Платежное поручение"_cp);
         if (!done) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
@@ -350,7 +350,7 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (f) f.close();
     if (!f) {
-        err << "paytool: " << plainMessage(writeErrorText(cp866::fromUtf8(output))) << "\n";
+        err << "paytool: " << plainMessage(desk::writeErrorText(core::cp866::fromUtf8(output))) << "\n";
         return kExitFile;
     }
     return kExitOk;
@@ -364,10 +364,10 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
     const bool marked = line.has("marked");
-    ExchangeEncoding encoding = ExchangeEncoding::Windows;
+    orders::ExchangeEncoding encoding = orders::ExchangeEncoding::Windows;
     if (const std::string* e = line.last("encoding")) {
-        if (*e == "windows") encoding = ExchangeEncoding::Windows;
-        else if (*e == "dos") encoding = ExchangeEncoding::Dos;
+        if (*e == "windows") encoding = orders::ExchangeEncoding::Windows;
+        else if (*e == "dos") encoding = orders::ExchangeEncoding::Dos;
         else return usageError(err, "кодировка — windows или dos");
     }
     const std::string output = line.last("output") ? *line.last("output") : std::string();
@@ -381,23 +381,23 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     auto list = loadList(file, err);
     if (!list) return kExitFile;
-    const std::vector<PaymentOrder> orders = OrdersToExport(*list, marked);
+    const std::vector<orders::PaymentOrder> orders = orders::OrdersToExport(*list, marked);
     if (orders.empty()) {
         err << "paytool: " << (marked ? "в списке нет отмеченных поручений" : "в списке нет поручений") << "\n";
         return kExitFile;
     }
-    ExchangeFault fault;
-    const ExchangeOptions how{encoding, Now()};
+    orders::ExchangeFault fault;
+    const orders::ExchangeOptions how{encoding, core::Now()};
     if (toStandardOutput) {
         std::string image;
-        if (!ExchangeFileImage(orders, how, image, fault)) {
-            err << "paytool: " << plainMessage(ExchangeFaultText(fault)) << "\n";
+        if (!orders::ExchangeFileImage(orders, how, image, fault)) {
+            err << "paytool: " << plainMessage(desk::ExchangeFaultText(fault)) << "\n";
             return kExitFile;
         }
         return writeOut(image, out, err);
     }
-    if (WriteExchangeFile(output, orders, how, fault) != IoStatus::Ok) {
-        err << "paytool: " << plainMessage(ExchangeWriteText(cp866::fromUtf8(output), fault)) << "\n";
+    if (orders::WriteExchangeFile(output, orders, how, fault) != core::IoStatus::Ok) {
+        err << "paytool: " << plainMessage(desk::ExchangeWriteText(core::cp866::fromUtf8(output), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
@@ -412,14 +412,14 @@ int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string wrong = ReadCommandLine(args, {}, line); !wrong.empty()) return usageError(err, wrong);
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
     if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
-    ExchangeFile f;
-    ExchangeFault fault;
-    if (ReadExchangeFile(line.operands[0], f, fault) != IoStatus::Ok) {
-        err << "paytool: " << plainMessage(ExchangeReadText(cp866::fromUtf8(line.operands[0]), fault)) << "\n";
+    orders::ExchangeFile f;
+    orders::ExchangeFault fault;
+    if (orders::ReadExchangeFile(line.operands[0], f, fault) != core::IoStatus::Ok) {
+        err << "paytool: " << plainMessage(desk::ExchangeReadText(core::cp866::fromUtf8(line.operands[0]), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
-    text << "Кодировка: " << ExchangeEncodingName(f.encoding) << "\n"
+    text << "Кодировка: " << orders::ExchangeEncodingName(f.encoding) << "\n"
          << "Поручений: " << f.orders.size() << "\n";
     if (!f.orders.empty()) text << "\n";
     printOrders(f.orders, text);
@@ -442,11 +442,11 @@ int amountWords(const std::vector<std::string>& args, std::ostream& out, std::os
     std::string typed = line.operands[0];
     for (char& c : typed)
         if (c == ',') c = '.';
-    RealConversion r = ValReal(typed);
-    auto amount = r.code == 0 ? Real6::from(r.value) : std::nullopt;
+    core::RealConversion r = core::ValReal(typed);
+    auto amount = r.code == 0 ? core::Real6::from(r.value) : std::nullopt;
     if (!amount) return usageError(err, "это не сумма: " + line.operands[0]);
     EncodedStream text(out, LocaleTextSet());
-    text << cp866::toUtf8(trimmed(AmountInWords(*amount))) << "\n";
+    text << core::cp866::toUtf8(trimmed(core::AmountInWords(*amount))) << "\n";
     return outputDone(text, err);
 }
 

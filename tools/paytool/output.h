@@ -36,7 +36,7 @@ struct OutputOptions {
     bool bom = false;
     char separator = ',';
     bool shown = false;
-    std::optional<charset::Kind> encoding;  // --encoding; none: CSV in UTF-8, text in the locale's
+    std::optional<core::charset::Kind> encoding;  // --encoding; none: CSV in UTF-8, text in the locale's
 };
 
 // The separator a value of --separator names; 0 for none.
@@ -69,30 +69,30 @@ inline std::string TakeOutputOptions(const ParsedLine& line, OutputOptions& o) {
             o.separator = CsvSeparatorOf(g.value);
             if (!o.separator) return "--separator: разделитель CSV — \",\", \";\", \"|\" или tab";
         } else if (g.name == "encoding") {
-            const charset::Kind kind = charset::kindOf(g.value);
-            if (kind == charset::Kind::Other)
+            const core::charset::Kind kind = core::charset::kindOf(g.value);
+            if (kind == core::charset::Kind::Other)
                 return "--encoding: кодировка — utf-8, koi8-r, cp1251 или cp866, не " + ShownArgument(g.value);
             o.encoding = kind;
         }
     }
-    if (o.bom && o.encoding && *o.encoding != charset::Kind::Utf8) return "метка --bom бывает только у UTF-8";
+    if (o.bom && o.encoding && *o.encoding != core::charset::Kind::Utf8) return "метка --bom бывает только у UTF-8";
     return {};
 }
 
 // The set the output is written in: --encoding's, else UTF-8 for a CSV and the locale's for text.
-inline charset::Kind OutputSet(const OutputOptions& o) {
+inline core::charset::Kind OutputSet(const OutputOptions& o) {
     if (o.encoding) return *o.encoding;
-    return o.csv ? charset::Kind::Utf8 : LocaleTextSet();
+    return o.csv ? core::charset::Kind::Utf8 : LocaleTextSet();
 }
 
 // A cp866 text from a file as the output shows it: UTF-8, every byte as its screen glyph, and
 // the look-alikes Cyrillic unless --as-stored.
 inline std::string ShownText(std::string_view cp866Text, const OutputOptions& o) {
-    return o.cyrillic ? ShownText(CyrillicLookWords(cp866Text)) : ShownText(cp866Text);
+    return o.cyrillic ? ShownText(core::CyrillicLookWords(cp866Text)) : ShownText(cp866Text);
 }
 // The same for a text of lines ended by LF.
 inline std::string ShownLines(std::string_view cp866Text, const OutputOptions& o) {
-    return o.cyrillic ? ShownLines(CyrillicLookWords(cp866Text)) : ShownLines(cp866Text);
+    return o.cyrillic ? ShownLines(core::CyrillicLookWords(cp866Text)) : ShownLines(cp866Text);
 }
 
 // What goes out before the first line.

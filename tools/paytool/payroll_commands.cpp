@@ -90,8 +90,8 @@ int usageError(std::ostream& err, std::string_view what) {
 // message on `err` when it cannot be opened or read.
 std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std::ostream& err) {
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadOnly);
-    if (file && file->status() == IoStatus::Ok) return file;
-    err << "paytool: " << ShownArgument(path) << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+    if (file && file->status() == core::IoStatus::Ok) return file;
+    err << "paytool: " << ShownArgument(path) << ": " << core::cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
     return nullptr;
 }
 
@@ -103,8 +103,8 @@ int sendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostr
     if (output == kStandardOutput) output.clear();
     if (pdf) {
         std::string error, rendered;
-        const bool done = output.empty() ? escp::RenderPdf(payroll::JobBytes(job), rendered, error, job.title())
-                                         : escp::WritePdf(payroll::JobBytes(job), output, error, job.title());
+        const bool done = output.empty() ? render::escp::RenderPdf(payroll::JobBytes(job), rendered, error, job.title())
+                                         : render::escp::WritePdf(payroll::JobBytes(job), output, error, job.title());
         if (!done) {
             err << "paytool: " << ShownText(error) << "\n";
             return 1;
@@ -137,16 +137,16 @@ int sendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostr
 // The file name of an employee's slip: his personnel number and his name, blanks as "_", and
 // whatever a file name cannot hold ("/", control characters) as "_" too; UTF-8.
 std::string slipFileName(const payroll::EmployeeRecord& r) {
-    std::string name = CyrillicLookWords(r.fullName().view());
+    std::string name = core::CyrillicLookWords(r.fullName().view());
     for (char& c : name)
         if (c == ' ' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-    return std::to_string(r.personnelNo()) + "_" + cp866::toUtf8(name);
+    return std::to_string(r.personnelNo()) + "_" + core::cp866::toUtf8(name);
 }
 
 // One PDF per employee in DIR (made when missing), each written through the crash-safe save;
 // two employees with the same number and name get "_2", "_3" and on.
 int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen, const payroll::DocumentHead& head,
-               const PrintSettings& settings, const std::string& dir, std::ostream& err) {
+               const print::PrintSettings& settings, const std::string& dir, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir)) {
@@ -163,7 +163,7 @@ int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen
         for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
         payroll::TablePrintJob job = payroll::PaySlipJob(file, {i}, head, settings);
         std::string error;
-        if (!escp::WritePdf(payroll::JobBytes(job), (std::filesystem::path(dir) / (name + ".pdf")).string(), error,
+        if (!render::escp::WritePdf(payroll::JobBytes(job), (std::filesystem::path(dir) / (name + ".pdf")).string(), error,
                             job.title())) {
             err << "paytool: " << ShownText(error) << "\n";
             return 1;
@@ -223,7 +223,7 @@ int printTableCommand(const std::vector<std::string>& args, std::ostream& out, s
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
     payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
     payroll::TablePrintJob job(table, settings, nullptr, !titleOnce);
     if (line.pdf && output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
@@ -263,8 +263,8 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     auto file = openDatabase(positional[0], err);
     if (!file) return 1;
-    const payroll::DocumentHead head = payroll::DocumentHeadOf(*file, Now());
-    const PrintSettings settings;
+    const payroll::DocumentHead head = payroll::DocumentHeadOf(*file, core::Now());
+    const print::PrintSettings settings;
     std::vector<int> chosen;
     if (personnel) {
         for (int i = 0; i < file->count(); ++i)
@@ -285,7 +285,7 @@ std::optional<int> wholeArgument(const std::string& text) {
     return std::stoi(text);
 }
 
-std::string utf8(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); }
+std::string utf8(std::string_view cp866Text) { return core::cp866::toUtf8(cp866Text); }
 
 // The database opened for a command that writes it, as a desk opens it for writing: under the
 // file's write lock. Null, with the message on `err`, when it cannot be opened, a desk has it
@@ -294,15 +294,15 @@ std::string utf8(std::string_view cp866Text) { return cp866::toUtf8(cp866Text); 
 std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, std::ostream& err) {
     const std::string shown = ShownArgument(path);
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
-    if (!file || file->status() != IoStatus::Ok) {
-        err << "paytool: " << shown << ": " << cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+    if (!file || file->status() != core::IoStatus::Ok) {
+        err << "paytool: " << shown << ": " << core::cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
         return nullptr;
     }
     if (file->heldElsewhere()) {
         err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
         // The holder's program and process, in cp866 as the desks' question has them.
         if (file->lockHolder().known())
-            err << " (" << ShownArgument(cp866::toUtf8(LockHolderText(file->lockHolder()))) << ")";
+            err << " (" << ShownArgument(core::cp866::toUtf8(desk::LockHolderText(file->lockHolder()))) << ")";
         err << "\n";
         return nullptr;
     }
@@ -326,7 +326,7 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
     const std::vector<std::string>& positional = line.operands;
-    const PackedDate today = Today();
+    const core::PackedDate today = core::Today();
     int month = today.month + 1, year = today.year;
     const bool again = line.has("again");
     for (const auto& g : line.given) {
@@ -342,7 +342,7 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     auto file = openForWriting(path, err);
     if (!file) return 1;
-    const std::string when = utf8(MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
+    const std::string when = utf8(core::MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
     switch (payroll::checkClose(*file, month - 1, year)) {
         case payroll::CloseCheck::Ready: break;
         case payroll::CloseCheck::AlreadyClosed:
@@ -372,7 +372,7 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
     text << when << " закрыт. " << (r.copyKept ? "Копия первого закрытия: " : "Прежняя база: ")
          << ShownArgument(r.copyPath) << "\n";
     if (r.nextYear != year) text << "Начат " << r.nextYear << " год.\n";
-    for (const ShortString& name : r.figures.uncategorised)
+    for (const core::ShortString& name : r.figures.uncategorised)
         text << "Без категории 1-7, только в \"Итого\": " << ShownText(name.view(), OutputOptions{}) << "\n";
     if (r.figures.sickDaysCut) text << "Дней больничных больше 255: в сводке 255.\n";
     text.flush();
@@ -432,7 +432,7 @@ int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& t
     im.apply(*file);
     file->save();
     if (!file->streamOk()) {
-        err << "paytool: " << ShownArgument(positional[0]) << ": " << cp866::toUtf8("Ошибка записи файла"_cp)
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << core::cp866::toUtf8("Ошибка записи файла"_cp)
             << "; файл остался прежним\n";
         return 1;
     }

@@ -20,7 +20,7 @@ namespace {
 
 struct DeskAndPaytool : TablesFixture {
     // The second quarter is over: seven periods of figures.
-    ScopedClock clock{FixedClock({.year = 1996, .month = 6, .day = 30})};
+    core::ScopedClock clock{core::FixedClock({.year = 1996, .month = 6, .day = 30})};
 };
 
 TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
@@ -29,20 +29,20 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
     for (int i = 0; i < file().count(); ++i) {
         EmployeeRecord& r = *file().at(i);
         r.setStoredByte(stored::calendarDays, static_cast<uint8_t>(20 + i));
-        r.setStoredReal(stored::rateStart, *Real6::from(1000.5L * (i + 1)));
+        r.setStoredReal(stored::rateStart, *core::Real6::from(1000.5L * (i + 1)));
         computeEmployee(r);
     }
     PeriodTable& t = file().periodTable();
     for (int p = 0; p < kPeriodCount; ++p)
         for (std::size_t i = 0; 6 * (i + 1) <= kPeriodBlockSize; ++i)
-            Real6::from(p * 100 + i + 0.25L)->toBytes(t.block(p) + 6 * i);
+            core::Real6::from(p * 100 + i + 0.25L)->toBytes(t.block(p) + 6 * i);
     file().save();
     ASSERT_TRUE(file().streamOk());
 
     const std::string out = path("desk.prn");
-    SetPrinterFactory([out] { return std::make_unique<FileDestination>(out); });
-    DeskPrintSettings() = PrintSettings{};
-    DeskPrintSettings().copies = 2;
+    desk::SetPrinterFactory([out] { return std::make_unique<print::FileDestination>(out); });
+    desk::DeskPrintSettings() = print::PrintSettings{};
+    desk::DeskPrintSettings().copies = 2;
     const std::pair<TableKind, const char*> kinds[] = {
         {TableKind::StaffInfo, "info"},        {TableKind::Timesheet, "timesheet"},  {TableKind::Results, "results"},
         {TableKind::PayrollFund, "fund"},      {TableKind::Deductions, "deductions"}, {TableKind::AccrualSummary, "accruals"},
@@ -67,7 +67,7 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
         EXPECT_GT(desk.size(), 200u);
         EXPECT_TRUE(desk == printed.str()) << desk.size() << " bytes from the desk, " << printed.str().size() << " from paytool";
     }
-    SetPrinterFactory({});
+    desk::SetPrinterFactory({});
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
 
 class OrdersPaytool : public ::testing::Test {
 protected:
@@ -34,20 +34,20 @@ protected:
         fs::create_directories(dir_);
         file_ = (dir_ / "LIST.PLA").string();
 
-        OrderList list;
-        PaymentOrder a;
+        orders::OrderList list;
+        orders::PaymentOrder a;
         a.number = 12;
-        a.amount = Real6::saturate(1234.5L);
-        a.date = MakeDate(5, 3, 1993);
+        a.amount = core::Real6::saturate(1234.5L);
+        a.date = core::MakeDate(5, 3, 1993);
         a.payer.name = cp("ОАО Альфа,\r\nфилиал");
         a.recipient.name = cp("ТОО \"Бета\"");
         a.purpose = cp("за товар\r\nпо счету 7");
-        PaymentOrder b;
+        orders::PaymentOrder b;
         b.number = 3;
-        b.amount = Real6::saturate(7.0L);
-        b.date = MakeDate(25, 9, 1993);
+        b.amount = core::Real6::saturate(7.0L);
+        b.date = core::MakeDate(25, 9, 1993);
         // What a bank of the Kyrgyz Republic wants, on both.
-        for (PaymentOrder* o : {&a, &b}) {
+        for (orders::PaymentOrder* o : {&a, &b}) {
             o->payer.account = "1270010127004518";
             o->payer.bankId = "127001";
             o->payer.inn = "01503199820418";
@@ -67,7 +67,7 @@ protected:
         a.paymentKind = cp("электронно");
         list.insert(a);
         list.insert(b);
-        std::ofstream(file_, std::ios::binary) << orderFileImage(list);
+        std::ofstream(file_, std::ios::binary) << orders::orderFileImage(list);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -135,16 +135,16 @@ TEST_F(OrdersPaytool, ListsTheOrdersInListOrder) {
 // Every requisite of both parties, each under its own header; the separator a Russian-locale
 // spreadsheet expects; the amount as the form shows it.
 TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount) {
-    OrderList list;
-    PaymentOrder a;
+    orders::OrderList list;
+    orders::PaymentOrder a;
     a.number = 7;
-    a.amount = Real6::saturate(1234.5678L);
-    a.date = MakeDate(31, 12, 2026);
+    a.amount = core::Real6::saturate(1234.5678L);
+    a.date = core::MakeDate(31, 12, 2026);
     a.payer = {1234567, 11, 300, 4567, cp("ОАО Альфа"), cp("АКБ \"Кыргызстан\""), cp("Бишкек"), {}, {}, {}, {}, {}};
     a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош"), {}, {}, {}, {}, {}};
     a.purpose = cp("за товар");
     list.insert(a);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
 
     struct Case {
         std::vector<std::string> options;
@@ -194,13 +194,13 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
 // The CSV amount with every digit it holds; a payer typed with Latin look-alikes ("OAO Aльфa")
 // shown in Cyrillic where the word is otherwise Cyrillic, as stored with --as-stored.
 TEST_F(OrdersPaytool, CsvAmountsInFullAndLookAlikesCyrillic) {
-    OrderList list;
-    PaymentOrder a;
+    orders::OrderList list;
+    orders::PaymentOrder a;
     a.number = 1;
-    a.amount = Real6::saturate(1234.5678L);
+    a.amount = core::Real6::saturate(1234.5678L);
     a.payer.name = cp("OAO Aльфa");
     list.insert(a);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
     ASSERT_EQ(run({"orders", file_, "--csv"}), 0) << err_.str();
     EXPECT_NE(out_.str().find(",\"1234,5678\",OAO Альфа,"), std::string::npos) << out_.str();
     ASSERT_EQ(run({"orders", file_, "--csv", "--as-stored", "--bom"}), 0) << err_.str();
@@ -213,14 +213,14 @@ TEST_F(OrdersPaytool, CsvAmountsInFullAndLookAlikesCyrillic) {
 // Bytes a list file may hold in its texts that a terminal would take as commands: they come out
 // as the screen font's pictures, the purpose's line break as the only control left.
 TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
-    OrderList list;
-    PaymentOrder o;
+    orders::OrderList list;
+    orders::PaymentOrder o;
     o.number = 1;
     o.payer.name = cp("Альфа") + "\x1b]0;owned\x07";
     o.recipient.name = std::string("\x1b[2J\x7f\x9b") + std::string(1, '\0') + "x";
     o.purpose = "\x1b[31m" + cp("за товар") + "\r\n\x08\x0c" + cp("счет");
     list.insert(o);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
     auto controls = [](const std::string& s, std::string_view allowed) {
         std::string found;
         for (unsigned char c : s)
@@ -253,14 +253,14 @@ TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
 TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     std::string out = (dir_ / "out.prn").string();
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
-    auto list = parseOrderFile(get(file_));
+    auto list = orders::parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     // The list has today's requisites: today's form, unless --form names the other.
-    std::string once = OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Today);
+    std::string once = orders::OrderPrintBytes((*list)[1], print::PrintSettings{}, orders::OrderForm::Today);
     EXPECT_EQ(get(out), once);
     EXPECT_EQ((*list)[1].number, 12);
     ASSERT_EQ(run({"print-order", file_, "2", "--form", "1993", "-o", out}), 0) << err_.str();
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[1], PrintSettings{}, OrderForm::Form1993));
+    EXPECT_EQ(get(out), orders::OrderPrintBytes((*list)[1], print::PrintSettings{}, orders::OrderForm::Form1993));
     ASSERT_EQ(run({"print-order", file_, "2", "--form", "today", "-o", out}), 0) << err_.str();
     EXPECT_EQ(get(out), once);
     EXPECT_EQ(run({"print-order", file_, "2", "--form", "2007", "-o", out}), 2);
@@ -273,26 +273,26 @@ TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
 }
 
 TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
-    const LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
-    ScopedClock clock(FixedClock(at));
+    const core::LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
+    core::ScopedClock clock(core::FixedClock(at));
     // The order 12 marked, as a user marks it in the desk.
-    auto list = parseOrderFile(get(file_));
+    auto list = orders::parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     list->setMarked(1, true);
-    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
 
     const std::string out = (dir_ / "BANK.TXT").string();
     std::string image;
-    ExchangeFault fault;
+    orders::ExchangeFault fault;
     ASSERT_EQ(run({"exchange", file_, "-o", out}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "Выгружено поручений: 2\n");
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, fault));
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at}, image, fault));
     EXPECT_EQ(get(out), image);
 
     ASSERT_EQ(run({"exchange", "--marked", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, true), {ExchangeEncoding::Dos, at}, image, fault));
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, true), {orders::ExchangeEncoding::Dos, at}, image, fault));
     EXPECT_EQ(get(out), image);
-    ASSERT_EQ(OrdersToExport(*list, true).size(), 1u);
+    ASSERT_EQ(orders::OrdersToExport(*list, true).size(), 1u);
 
     // And the check reads it back.
     ASSERT_EQ(run({"check-exchange", out}), 0) << err_.str();
@@ -304,23 +304,23 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
 // "-o -": the bytes a file would get, on the standard output; "--number=12" as "--number 12";
 // an argument too many refused with exit 2, naming it.
 TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
-    const LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
-    ScopedClock clock(FixedClock(at));
-    auto list = parseOrderFile(get(file_));
+    const core::LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
+    core::ScopedClock clock(core::FixedClock(at));
+    auto list = orders::parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     const std::string out = (dir_ / "job.prn").string();
     ASSERT_EQ(run({"print-order", file_, "--number=12", "--copies=2", "-o", out}), 0) << err_.str();
     ASSERT_EQ(run({"print-order", "-o", "-", file_, "--number", "12", "--copies", "2"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), get(out));
-    EXPECT_EQ(out_.str(), OrderPrintBytes((*list)[1], [] {
-                  PrintSettings s;
+    EXPECT_EQ(out_.str(), orders::OrderPrintBytes((*list)[1], [] {
+                  print::PrintSettings s;
                   s.copies = 2;
                   return s;
-              }(), DefaultOrderForm(*list)));
+              }(), orders::DefaultOrderForm(*list)));
 
     std::string image;
-    ExchangeFault fault;
-    ASSERT_TRUE(ExchangeFileImage(OrdersToExport(*list, false), {ExchangeEncoding::Windows, at}, image, fault));
+    orders::ExchangeFault fault;
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at}, image, fault));
     ASSERT_EQ(run({"exchange", file_, "-o", "-"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), image) << "the bytes alone, no count after them";
 
@@ -361,11 +361,11 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     // No marked order; an order the file cannot carry; a list that is not there.
     EXPECT_EQ(run({"exchange", file_, "--marked", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
-    auto list = parseOrderFile(get(file_));
-    PaymentOrder o = (*list)[1];
+    auto list = orders::parseOrderFile(get(file_));
+    orders::PaymentOrder o = (*list)[1];
     o.recipient.bank = cp("Банк ╔═╗");
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
     EXPECT_EQ(run({"exchange", file_, "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: Поручение N° 12: в поле Банк получателя знак \"╔\" нельзя записать в кодировке Windows-1251.\n");
     EXPECT_EQ(run({"exchange", (dir_ / "NONE.PLA").string(), "-o", out}), 1);
@@ -379,22 +379,22 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
 
 TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     const std::string out = (dir_ / "out.prn").string();
-    auto list = parseOrderFile(get(file_));
+    auto list = orders::parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
-    PaymentOrder o = (*list)[1];
-    o.amount = Real6::saturate(12345678);
+    orders::PaymentOrder o = (*list)[1];
+    o.amount = core::Real6::saturate(12345678);
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary) << orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
 
     // Today's account beside an old field left 0 would print as an empty box on the 1993 form;
     // today's form has every digit.
-    o.amount = Real6::saturate(1234.5L);
+    o.amount = core::Real6::saturate(1234.5L);
     o.payer.accountNo = 0;
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(*list);
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "--form", "1993", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Счет плательщика больше цифр,", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
@@ -404,30 +404,30 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
 
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     std::string out = (dir_ / "out.prn").string();
-    auto list = parseOrderFile(get(file_));
+    auto list = orders::parseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ((*list)[0].number, 3);  // in list order: № 3, then № 12
     // By its own №, not its place: № 3 is the first order.
     ASSERT_EQ(run({"print-order", file_, "--number", "3", "-o", out}), 0) << err_.str();
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], PrintSettings{}, OrderForm::Today));
+    EXPECT_EQ(get(out), orders::OrderPrintBytes((*list)[0], print::PrintSettings{}, orders::OrderForm::Today));
     EXPECT_EQ(run({"print-order", file_, "--number", "2", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет поручения № 2\n");
     EXPECT_EQ(run({"print-order", file_, "--marked", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
 
     // Both marked: in list order, each with its copies, as two single prints.
-    std::vector<std::unique_ptr<PaymentOrder>> marked;
+    std::vector<std::unique_ptr<orders::PaymentOrder>> marked;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        marked.push_back(std::make_unique<PaymentOrder>((*list)[i]));
+        marked.push_back(std::make_unique<orders::PaymentOrder>((*list)[i]));
         marked.back()->marked = true;
     }
     list->restore(std::move(marked), list->capacity(), list->growth(), list->duplicates(), list->sortKey(),
                   list->nextNumber());
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(*list);
     ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
-    PrintSettings two;
+    print::PrintSettings two;
     two.copies = 2;
-    EXPECT_EQ(get(out), OrderPrintBytes((*list)[0], two, OrderForm::Today) + OrderPrintBytes((*list)[1], two, OrderForm::Today));
+    EXPECT_EQ(get(out), orders::OrderPrintBytes((*list)[0], two, orders::OrderForm::Today) + orders::OrderPrintBytes((*list)[1], two, orders::OrderForm::Today));
     // One way of choosing at a time.
     EXPECT_EQ(run({"print-order", file_, "1", "--marked", "-o", out}), 2);
     EXPECT_EQ(run({"print-order", file_, "--number", "3", "--marked", "-o", out}), 2);
@@ -492,7 +492,7 @@ TEST_F(OrdersPaytool, ExitStatusAndMessages) {
         EXPECT_NE(err_.str().find("Справка: paytool --help"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_NE(parseOrderFile(get(file_)), nullptr);
+    EXPECT_NE(orders::parseOrderFile(get(file_)), nullptr);
 
     EXPECT_TRUE(paytool::isOrdersCommand("orders"));
     EXPECT_TRUE(paytool::isOrdersCommand("print-order"));
@@ -543,7 +543,7 @@ TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
 // are not, and stderr says why.
 TEST_F(OrdersPaytool, AStaleRequisitesBlockIsIgnoredAloud) {
     std::string image = get(file_);
-    auto list = parseOrderFile(image);
+    auto list = orders::parseOrderFile(image);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE((*list)[0].hasRequisites());
     // As an old writer would leave it: a mark toggled in the orders, the block behind untouched.

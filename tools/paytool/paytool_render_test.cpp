@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(std::string_view cp) { return cp866::toUtf8(cp); }
+std::string Utf8(std::string_view cp) { return core::cp866::toUtf8(cp); }
 
 // Runs of blanks as one, ends trimmed: pdftotext spaces words by their distance.
 std::string Squeezed(std::string_view s) {
@@ -109,13 +109,13 @@ struct RenderedJobs : ::testing::Test {
 
 // The payroll desk's print of a table, as its printing sends it: per copy the job start, the
 // title line, the pitch for the table's width, then every table line, each ended by CR LF.
-std::string TableJob(const payroll::TableView& table, const PrintSettings& settings) {
+std::string TableJob(const payroll::TableView& table, const print::PrintSettings& settings) {
     std::string job;
     const auto lines = table.printedLines();
     for (int c = 0; c < settings.copies; ++c) {
-        for (const auto& command : PayrollJobSetup(settings)) job += command;
+        for (const auto& command : print::PayrollJobSetup(settings)) job += command;
         job += lines[0] + "\r\n";
-        for (const auto& command : PayrollPitchCommands(settings, table.tableWidth())) job += command;
+        for (const auto& command : print::PayrollPitchCommands(settings, table.tableWidth())) job += command;
         for (std::size_t i = 1; i < lines.size(); ++i) job += lines[i] + "\r\n";
     }
     return job;
@@ -127,7 +127,7 @@ TEST_F(RenderedJobs, ThePaymentOrderFormOfADemoOrderReadsBackLineByLine) {
     if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
     const auto orders = DemoOrders();
     ASSERT_FALSE(orders.empty());
-    const PaymentOrder& order = orders[0].order;
+    const orders::PaymentOrder& order = orders[0].order;
     const fs::path pdf = dir / "order.pdf";
     std::ostringstream out, err;
     ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--form",
@@ -143,32 +143,32 @@ TEST_F(RenderedJobs, ThePaymentOrderFormOfADemoOrderReadsBackLineByLine) {
     auto has = [&](int formLine, std::string_view what) {
         return line(formLine).find(Squeezed(what)) != std::string::npos;
     };
-    const std::string words = AmountInWords(order.amount);
+    const std::string words = core::AmountInWords(order.amount);
     const int widths[] = {58, 58};
     const int names[] = {50, 39, 39};
 
     // Line by line of the form: its fixed words, and the order's data where its boxes are.
     EXPECT_TRUE(has(1, "Поступ в банк плат")) << line(1);
-    EXPECT_TRUE(has(2, "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № " + Utf8(ZeroPadded(order.number, 7)) + " 0401002")) << line(2);
-    EXPECT_TRUE(has(3, Utf8(DateText(order.date)))) << line(3);
+    EXPECT_TRUE(has(2, "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № " + Utf8(orders::ZeroPadded(order.number, 7)) + " 0401002")) << line(2);
+    EXPECT_TRUE(has(3, Utf8(orders::DateText(order.date)))) << line(3);
     EXPECT_EQ(line(4), "");
-    EXPECT_TRUE(line(5).starts_with("Плательщик: " + Squeezed(Utf8(WrapLine(order.payer.name, 1, 50, names)))))
+    EXPECT_TRUE(line(5).starts_with("Плательщик: " + Squeezed(Utf8(orders::WrapLine(order.payer.name, 1, 50, names)))))
         << line(5);
     EXPECT_TRUE(has(6, "Дебет Сумма")) << line(6);
-    EXPECT_TRUE(has(7, "Код " + Utf8(ZeroPadded(order.payer.code, 5)))) << line(7);
-    EXPECT_TRUE(has(9, Utf8(MoneyText(order.amount, 10)))) << line(9);
+    EXPECT_TRUE(has(7, "Код " + Utf8(orders::ZeroPadded(order.payer.code, 5)))) << line(7);
+    EXPECT_TRUE(has(9, Utf8(orders::MoneyText(order.amount, 10)))) << line(9);
     EXPECT_TRUE(has(10, "Банк плательщика в г. " + Utf8(order.payer.city))) << line(10);
     EXPECT_TRUE(has(11, "Кpедит")) << line(11);
     EXPECT_TRUE(line(12).starts_with("Получатель:")) << line(12);
     EXPECT_TRUE(has(17, "Банк получателя в г.")) << line(17);
     EXPECT_TRUE(has(19, "почтой-телегpафом (нужное подчеpкнуть)")) << line(19);
-    EXPECT_TRUE(line(20).starts_with("Сумма пpописью: " + Squeezed(Utf8(WrapLine(words, 1, 58, widths)))))
+    EXPECT_TRUE(line(20).starts_with("Сумма пpописью: " + Squeezed(Utf8(orders::WrapLine(words, 1, 58, widths)))))
         << line(20);
-    EXPECT_TRUE(has(21, Squeezed(Utf8(WrapLine(words, 2, 58, widths))))) << line(21);
+    EXPECT_TRUE(has(21, Squeezed(Utf8(orders::WrapLine(words, 2, 58, widths))))) << line(21);
     EXPECT_TRUE(has(23, "Дата получения товаpа, оказание услуг Опер")) << line(23);
     EXPECT_TRUE(has(25, "Назначение платежа, наименование товаpа,выполненных pабот")) << line(25);
     EXPECT_TRUE(has(26, "№№ и суммы товаpных документов")) << line(26);
-    EXPECT_TRUE(has(27, Squeezed(Utf8(PurposeLine(order.purpose, 1, 54))) + " Срок")) << line(27);
+    EXPECT_TRUE(has(27, Squeezed(Utf8(orders::PurposeLine(order.purpose, 1, 54))) + " Срок")) << line(27);
     EXPECT_TRUE(has(33, "Пpоведено банком")) << line(33);
     EXPECT_TRUE(has(34, "Подписи клиента Подписи Банка")) << line(34);
     EXPECT_TRUE(has(35, "М.П.")) << line(35);
@@ -187,10 +187,10 @@ TEST_F(RenderedJobs, APrintedTableFillsItsPagesAsThePageLengthSays) {
         ASSERT_TRUE(file->insert(std::move(e)));
     }
     payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
-    const PrintSettings settings;  // 56 lines a page, top margin 2
+    const print::PrintSettings settings;  // 56 lines a page, top margin 2
     std::string pdfBytes, error;
     const std::string job = TableJob(table, settings);
-    ASSERT_TRUE(escp::RenderPdf(job, pdfBytes, error)) << Utf8(error);
+    ASSERT_TRUE(render::escp::RenderPdf(job, pdfBytes, error)) << Utf8(error);
     const fs::path pdf = dir / "table.pdf";
     std::ofstream(pdf, std::ios::binary) << pdfBytes;
 
@@ -228,12 +228,12 @@ TEST_F(RenderedJobs, APrintedTableHasItsHeaderOnEveryPage) {
         ASSERT_TRUE(file->insert(std::move(e)));
     }
     payroll::TableView table(payroll::TableKind::Timesheet, *file, 0);
-    PrintSettings settings;
+    print::PrintSettings settings;
     settings.copies = 2;
     payroll::TablePrintJob job(table, settings);
     const fs::path pdf = dir / "table.pdf";
     std::string error;
-    ASSERT_TRUE(escp::WritePdf(payroll::JobBytes(job), pdf.string(), error)) << Utf8(error);
+    ASSERT_TRUE(render::escp::WritePdf(payroll::JobBytes(job), pdf.string(), error)) << Utf8(error);
     const int pages = Pages(pdf);
     ASSERT_GE(pages, 6);
     int seen = 0;
@@ -291,14 +291,14 @@ void ExpectPageMatchesReference(const fs::path& dir, const std::string& job, con
 TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
     const auto orders = DemoOrders();
     ASSERT_FALSE(orders.empty());
-    ExpectPageMatchesReference(dir, OrderPrintBytes(orders[0].order, PrintSettings{}), "order1-50dpi.png");
+    ExpectPageMatchesReference(dir, orders::OrderPrintBytes(orders[0].order, print::PrintSettings{}), "order1-50dpi.png");
 }
 
 // Today's form of the demo's tax order: its ИНН, 16-digit accounts, payment code and priority.
 TEST_F(RenderedJobs, APageOfTodaysFormMatchesItsReferenceImage) {
     const auto orders = DemoOrders();
     ASSERT_GE(orders.size(), 2u);
-    ExpectPageMatchesReference(dir, OrderPrintBytes(orders[1].order, PrintSettings{}, OrderForm::Today),
+    ExpectPageMatchesReference(dir, orders::OrderPrintBytes(orders[1].order, print::PrintSettings{}, orders::OrderForm::Today),
                                "today-order2-50dpi.png");
 }
 
@@ -308,7 +308,7 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
     if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
     const auto orders = DemoOrders();
     ASSERT_GE(orders.size(), 2u);
-    const PaymentOrder& order = orders[1].order;
+    const orders::PaymentOrder& order = orders[1].order;
     const fs::path pdf = dir / "today.pdf";
     std::ostringstream out, err;
     ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "2", "--pdf", "-o", pdf.string()},
@@ -321,11 +321,11 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
     std::vector<std::string> lines;
     for (const auto& l : PageLines(pdf, 1))
         if (!Squeezed(l).empty()) lines.push_back(Squeezed(l));
-    const std::string words = AmountInWords(order.amount);
+    const std::string words = core::AmountInWords(order.amount);
     const int widths[] = {58, 58};
     // What each box shows, top to bottom, each found on a line below the one before.
     const std::string expected[] = {
-        "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 2 от " + Utf8(NumericDate(order.date)) + " Вид платежа " + Utf8(order.paymentKind),
+        "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 2 от " + Utf8(core::NumericDate(order.date)) + " Вид платежа " + Utf8(order.paymentKind),
         "Плательщик ИНН " + order.payer.inn + " КПП",
         "Счет N° " + order.payer.account,
         "Банк плательщика БИК " + order.payer.bankId,
@@ -333,9 +333,9 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
         "Счет N° " + order.recipient.account,
         "Банк получателя БИК " + order.recipient.bankId,
         "Сумма прописью Сумма",
-        Squeezed(Utf8(WrapLine(words, 1, 57, widths))) + " " + Squeezed(Utf8(MoneyText(order.amount, 10))),
+        Squeezed(Utf8(orders::WrapLine(words, 1, 57, widths))) + " " + Squeezed(Utf8(orders::MoneyText(order.amount, 10))),
         "Назначение платежа",
-        Squeezed(Utf8(PurposeLine(order.purpose, 1, 54))),
+        Squeezed(Utf8(orders::PurposeLine(order.purpose, 1, 54))),
         "Код платежа Очередность Поступило в банк",
         order.paymentCode + " " + std::to_string(order.priority),
         "М.П. Подписи",
@@ -353,7 +353,7 @@ TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
     if (!HavePoppler()) GTEST_FAIL() << "pdfinfo is missing (Debian package poppler-utils)";
     const fs::path jobs = dir / "jobs.prn";
     // Two jobs one after the other, as a print file collects them: a form of one page each.
-    std::string one = printcmd::Reset() + "first\r\n\f", two = printcmd::Reset() + "second\r\n\f";
+    std::string one = print::printcmd::Reset() + "first\r\n\f", two = print::printcmd::Reset() + "second\r\n\f";
     std::ofstream(jobs, std::ios::binary) << one << two;
     std::ostringstream out, err;
     const std::string pdf = (dir / "jobs.pdf").string();
@@ -411,14 +411,14 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
     if (!HavePoppler()) GTEST_FAIL() << "pdfinfo is missing (Debian package poppler-utils)";
     std::ifstream in(Fixture("HOSTILE.PLA"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto list = parseOrderFile(bytes);
+    auto list = orders::parseOrderFile(bytes);
     ASSERT_TRUE(list && list->size() == 1);
-    const PaymentOrder& hostile = (*list)[0];
+    const orders::PaymentOrder& hostile = (*list)[0];
     ASSERT_NE(hostile.purpose.find("\x1B" "J"), std::string::npos) << "the fixture holds its commands";
     const auto demo = DemoOrders();
-    const PrintSettings settings;
-    const std::string job = OrderPrintBytes(hostile, settings);
-    EXPECT_EQ(CommandBytes(job), CommandBytes(OrderPrintBytes(demo[0].order, settings)));
+    const print::PrintSettings settings;
+    const std::string job = orders::OrderPrintBytes(hostile, settings);
+    EXPECT_EQ(CommandBytes(job), CommandBytes(orders::OrderPrintBytes(demo[0].order, settings)));
 
     // paytool's road: the order printed into a file and rendered, one form on one page.
     const fs::path prn = dir / "hostile.prn", pdf = dir / "hostile.pdf";
@@ -430,7 +430,7 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
 
     // The database: the same job as with a clean name in the same place.
     auto file = payroll::EmployeeFile::open(Fixture("HOSTILE.MIB"), payroll::EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(file->status(), IoStatus::Ok);
+    ASSERT_EQ(file->status(), core::IoStatus::Ok);
     ASSERT_NE(file->at(0)->fullName().view().find('\f'), std::string_view::npos);
     // The tables, the pay slips and the statement: each as with a clean name in the same place.
     const payroll::DocumentHead head{"HOSTILE", 12, 2002};
@@ -467,7 +467,7 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
 // The demo department's documents as paytool makes them, read back from the PDF: every
 // employee's slip carries his name and his "К выдаче" figure; --split writes one file each.
 struct RenderedDocuments : RenderedJobs {
-    ScopedClock clock{FixedClock({.year = 2027, .month = 1, .day = 4})};
+    core::ScopedClock clock{core::FixedClock({.year = 2027, .month = 1, .day = 4})};
     std::unique_ptr<payroll::EmployeeFile> file;
     fs::path mib;
     void SetUp() override {
@@ -492,9 +492,9 @@ struct RenderedDocuments : RenderedJobs {
         }
         return lines;
     }
-    std::string Name(int i) const { return Squeezed(Utf8(CyrillicLookWords(file->at(i)->fullName().view()))); }
+    std::string Name(int i) const { return Squeezed(Utf8(core::CyrillicLookWords(file->at(i)->fullName().view()))); }
     std::string ToPay(int i) const {
-        std::string s = FormatFixed(payroll::AmountToPay(*file->at(i)), 0, 2);
+        std::string s = core::FormatFixed(payroll::AmountToPay(*file->at(i)), 0, 2);
         std::replace(s.begin(), s.end(), '.', ',');
         return "К выдаче " + s;
     }
@@ -552,8 +552,8 @@ TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
                                           single.string()}, out, err), 0);
     std::ifstream in(single, std::ios::binary);
     const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(job.find(CyrillicLookWords(file->at(2)->fullName().view())), std::string::npos);
-    EXPECT_EQ(job.find(CyrillicLookWords(file->at(1)->fullName().view())), std::string::npos);
+    EXPECT_NE(job.find(core::CyrillicLookWords(file->at(2)->fullName().view())), std::string::npos);
+    EXPECT_EQ(job.find(core::CyrillicLookWords(file->at(1)->fullName().view())), std::string::npos);
     EXPECT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--personnel", "999999"}, out, err), 1);
     EXPECT_EQ(paytool::runPayrollCommand({"statement", mib.string(), "--split", split.string()}, out, err), 2);
 }

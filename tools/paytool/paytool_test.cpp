@@ -89,8 +89,8 @@ struct Department {
         for (auto name : {"Бум Гуль Джек"_cp, "Ли, \"Старший\""_cp, "Шульц Фёдор"_cp}) hireByName(*f, name);
         EmployeeRecord& a = *f->at(0);
         a.setStoredByte(stored::category, 2);
-        a.setStoredReal(stored::rateStart, *Real6::from(100.0L));
-        a.setStoredReal(stored::rateNew, *Real6::from(120.0L));
+        a.setStoredReal(stored::rateStart, *core::Real6::from(100.0L));
+        a.setStoredReal(stored::rateNew, *core::Real6::from(120.0L));
         a.setStoredByte(stored::rateChangeDay, 4);
         a.setStoredByte(stored::fieldWork, 1);
         a.setStoredByte(stored::calendarDays, 22);
@@ -98,12 +98,12 @@ struct Department {
         EmployeeRecord& b = *f->at(1);
         b.setStoredByte(stored::tariffKind, kTariffTimeRate);
         b.setStoredByte(stored::bonusState, kBonusDismissed);
-        b.setStoredReal(stored::rateStart, *Real6::from(1234.5L));
+        b.setStoredReal(stored::rateStart, *core::Real6::from(1234.5L));
         b.setStoredByte(stored::rateChangeDay, 10);
         b.setStoredI16(stored::timeHours, -3);
-        Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);      // January, total
-        Real6::from(4500.75L)->toBytes(f->periodTable().block(3) + period::fund + 7 * 6);      // first quarter
-        Real6::from(77.0L)->toBytes(f->periodTable().block(0) + period::accruals + 48 * 11);  // January total, ИТР
+        core::Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);      // January, total
+        core::Real6::from(4500.75L)->toBytes(f->periodTable().block(3) + period::fund + 7 * 6);      // first quarter
+        core::Real6::from(77.0L)->toBytes(f->periodTable().block(0) + period::accruals + 48 * 11);  // January total, ИТР
         f->save();
         EXPECT_TRUE(f->streamOk());
     }
@@ -115,11 +115,11 @@ struct Outcome {
 };
 
 Outcome Table(const std::vector<std::string>& args, int day, int month) {
-    LocalDateTime at;
+    core::LocalDateTime at;
     at.year = 2026;
     at.month = month;
     at.day = day;
-    ScopedClock clock(FixedClock(at));
+    core::ScopedClock clock(core::FixedClock(at));
     std::ostringstream out, err;
     int status = runPayrollCommand(args, out, err);
     return {status, out.str(), err.str()};
@@ -148,7 +148,7 @@ TEST(PaytoolTable, ResultsAsTheDeskPrintsThem) {
     EXPECT_TRUE(lines[10].starts_with("└────────────────────╨───────────┴───┴"));
     // The whole width, past the printer's 255 columns: the last column ("Остаток") and the
     // corners that close it.
-    auto columns = [](const std::string& utf8) { return cp866::fromUtf8(utf8).size(); };
+    auto columns = [](const std::string& utf8) { return core::cp866::fromUtf8(utf8).size(); };
     const std::size_t width = columns(lines[1]);
     EXPECT_GT(width, 255u);
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(columns(lines[i]), width) << i;
@@ -234,7 +234,7 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), IoStatus::Ok);
+        ASSERT_EQ(f->status(), core::IoStatus::Ok);
         ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
         auto e = std::make_unique<EmployeeRecord>();
         e->setFullName("Ким"_cp);
@@ -268,10 +268,10 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     const uint8_t boundary[6] = {0x8E, 0x3D, 0x0A, 0x57, 0xF9, 0x00};
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), IoStatus::Ok);
-        f->at(2)->setStoredReal(stored::rateStart, *Real6::from(1234.5678L));
-        f->at(2)->setStoredReal(stored::rateNew, *Real6::from(0.1L));
-        f->at(1)->setStoredReal(stored::rateNew, Real6::fromBytes(boundary));
+        ASSERT_EQ(f->status(), core::IoStatus::Ok);
+        f->at(2)->setStoredReal(stored::rateStart, *core::Real6::from(1234.5678L));
+        f->at(2)->setStoredReal(stored::rateNew, *core::Real6::from(0.1L));
+        f->at(1)->setStoredReal(stored::rateNew, core::Real6::fromBytes(boundary));
         f->save();
         ASSERT_TRUE(f->streamOk());
     }
@@ -295,8 +295,8 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
 // too wide for the cell's 8 columns.
 void GiveAWideSalary(const Department& d) {
     auto f = EmployeeFile::open(d.path);
-    ASSERT_EQ(f->status(), IoStatus::Ok);
-    f->at(1)->setStoredReal(stored::rateStart, *Real6::from(123456.789L));
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
+    f->at(1)->setStoredReal(stored::rateStart, *core::Real6::from(123456.789L));
     ASSERT_TRUE(computeEmployee(*f->at(1)));
     f->save();
     ASSERT_TRUE(f->streamOk());
@@ -344,7 +344,7 @@ TEST(PaytoolTable, ASalaryTooWideForItsCellShowsWholeSom) {
     const auto lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          2│  0│ 1234568│ 0,0│")) << lines[8];
-    EXPECT_EQ(cp866::fromUtf8(lines[8]).size(), cp866::fromUtf8(lines[7]).size());
+    EXPECT_EQ(core::cp866::fromUtf8(lines[8]).size(), core::cp866::fromUtf8(lines[7]).size());
     Outcome csv = Table({"table", d.path, "results", "--csv"}, 15, 5);
     EXPECT_EQ(ParseCsv(csv.out)[2][3], "1234567,89");
 }
@@ -356,7 +356,7 @@ TEST(PaytoolTable, LookAlikeNamesCyrillicByDefaultAndAsStoredOnRequest) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), IoStatus::Ok);
+        ASSERT_EQ(f->status(), core::IoStatus::Ok);
         ASSERT_EQ(hireByName(*f, "Абдыкадыров Smith"_cp).outcome, HireResult::Hired);
         EXPECT_EQ(f->at(3)->fullName().str(), "Aбдыкaдыpoв Smith"_cp);  // as the desk keeps it
         f->save();
@@ -388,7 +388,7 @@ TEST(PaytoolTable, ControlBytesOfNamesComeOutAsTheirGlyphs) {
     Department d;
     {
         auto f = EmployeeFile::open(d.path);
-        ASSERT_EQ(f->status(), IoStatus::Ok);
+        ASSERT_EQ(f->status(), core::IoStatus::Ok);
         // As a damaged or hostile file may hold it: the desk itself packs controls into blanks.
         f->at(2)->setFullName("Юн\x1b]0;x\x07\x7f"_cp);
         f->save();
@@ -453,7 +453,7 @@ TEST(PaytoolTable, WrongCommandLinesAndFiles) {
 TEST(PaytoolPrintTable, TheDesksJobToAFileOrTheStandardOutput) {
     Department d;
     auto file = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
-    PrintSettings twoCopies;
+    print::PrintSettings twoCopies;
     twoCopies.copies = 2;
     const std::string timesheet = payroll::TablePrintBytes(TableView(TableKind::Timesheet, *file, 0), twoCopies);
     ASSERT_TRUE(timesheet.starts_with("\x1B\x40"));
@@ -469,14 +469,14 @@ TEST(PaytoolPrintTable, TheDesksJobToAFileOrTheStandardOutput) {
     // four months and a quarter.
     Outcome fund = Table({"print-table", d.path, "fund"}, 15, 5);
     ASSERT_EQ(fund.status, 0) << fund.err;
-    EXPECT_EQ(fund.out, payroll::TablePrintBytes(TableView(TableKind::PayrollFund, *file, 5), PrintSettings{}));
+    EXPECT_EQ(fund.out, payroll::TablePrintBytes(TableView(TableKind::PayrollFund, *file, 5), print::PrintSettings{}));
     EXPECT_NE(fund.out.find("Фонд заработной платы\r\n"_cp), std::string::npos);
 
     EXPECT_EQ(Table({"print-table", d.path, "results", "--copies", "0"}, 15, 5).out, "");
 
     // --title-once: the job that prints the header rows at the table's head only.
     TableView results(TableKind::Results, *file, 0);
-    payroll::TablePrintJob once(results, PrintSettings{}, nullptr, false);
+    payroll::TablePrintJob once(results, print::PrintSettings{}, nullptr, false);
     EXPECT_EQ(Table({"print-table", d.path, "results", "--title-once"}, 15, 5).out, payroll::JobBytes(once));
 }
 
@@ -578,9 +578,9 @@ TEST(PaytoolImportTimesheet, PreviewThenWritesUnderTheLock) {
     EXPECT_EQ(written.status, 1);  // line 4 could not be used; the others are written
     EXPECT_EQ(written.out, preview + "Записано: изменений 2, сотрудников 2.\n");
     auto f = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
-    ASSERT_EQ(f->status(), IoStatus::Ok);
+    ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->at(0)->storedByte(stored::calendarDays), 23);
-    EXPECT_EQ(LoadI16(f->at(1)->storedBytes() + stored::timeHours), 8);
+    EXPECT_EQ(core::LoadI16(f->at(1)->storedBytes() + stored::timeHours), 8);
     EXPECT_EQ(f->at(2)->storedImage(), EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly)->at(2)->storedImage());
 
     Outcome wrong = Table({"import-timesheet", d.path}, 15, 5);
@@ -710,7 +710,7 @@ TEST(PaytoolOptions, EveryFormOfAnOptionAndEveryFaultNamed) {
 TEST(PaytoolOptions, TheCommandsReadTheirLinesThroughTheTable) {
     Department d;
     auto file = EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly);
-    PrintSettings twoCopies;
+    print::PrintSettings twoCopies;
     twoCopies.copies = 2;
     const std::string job = payroll::TablePrintBytes(TableView(TableKind::Results, *file, 0), twoCopies);
     Outcome toOut = Table({"print-table", d.path, "results", "--copies=2", "-o", "-"}, 15, 5);
@@ -786,7 +786,7 @@ Outcome Exec(const std::string& args, const std::string& environment = "") {
 // by its name, as the desks take it), a CSV in UTF-8 unless --encoding says otherwise.
 TEST(PaytoolProgram, TextInTheLocalesSetAndCsvInUtf8) {
     Department d;
-    using charset::Kind;
+    using core::charset::Kind;
     struct Case {
         std::string locale, args;
         Kind set;
@@ -805,12 +805,12 @@ TEST(PaytoolProgram, TextInTheLocalesSetAndCsvInUtf8) {
     for (const Case& c : cases) {
         Outcome r = Exec(c.args, "LC_ALL=" + c.locale);
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
-        const std::string want = charset::fromUtf8(c.utf8, c.set);
+        const std::string want = core::charset::fromUtf8(c.utf8, c.set);
         EXPECT_EQ(r.out.substr(0, want.size()), want) << c.locale << " " << c.args;
     }
     Outcome wrong = Exec("frobnicate", "LC_ALL=ru_RU.KOI8-R");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_NE(wrong.err.find(charset::fromUtf8("неизвестная команда", Kind::Koi8r)), std::string::npos);
+    EXPECT_NE(wrong.err.find(core::charset::fromUtf8("неизвестная команда", Kind::Koi8r)), std::string::npos);
 }
 
 TEST(PaytoolProgram, ExitStatuses) {
@@ -871,12 +871,12 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
         EXPECT_NE(r.err.find(", процесс " + std::to_string(::getpid()) + ")"), std::string::npos) << r.err;
     }
     // A rescue copy newer than the file: the changes it holds would look older than the close.
-    std::filesystem::copy_file(d.path, RescueCopyPath(d.path));
+    std::filesystem::copy_file(d.path, core::RescueCopyPath(d.path));
     // Both stamps set outright, the copy's five seconds later (a faked clock shifts both alike).
     const struct timespec fileTime[2] = {{1700000000, 0}, {1700000000, 0}};
     const struct timespec copyTime[2] = {{1700000005, 0}, {1700000005, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, d.path.c_str(), fileTime, 0), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, RescueCopyPath(d.path).c_str(), copyTime, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, core::RescueCopyPath(d.path).c_str(), copyTime, 0), 0);
     Outcome r = Table({"close-month", d.path}, 10, 5);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(".save"), std::string::npos) << r.err;
@@ -892,11 +892,11 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
 TEST(PaytoolCloseMonth, TheDecemberCopyShowsSixteenPeriodsOnTheFourthOfJanuary) {
     Department d;
     ASSERT_EQ(Table({"close-month", d.path, "--month", "12", "--year", "2026"}, 31, 12).status, 0);
-    LocalDateTime at;
+    core::LocalDateTime at;
     at.year = 2027;
     at.month = 1;
     at.day = 4;
-    ScopedClock clock(FixedClock(at));
+    core::ScopedClock clock(core::FixedClock(at));
     std::ostringstream out, err;
     ASSERT_EQ(runPayrollCommand({"table", d.dir.path("DEPT.2026-12.MIB").string(), "fund"}, out, err), 0) << err.str();
     EXPECT_EQ(Lines(out.str()).size(), 1u + 4 + 16 + 1);

@@ -70,7 +70,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::string pdf = line.last("output") ? *line.last("output") : std::string();
     const std::string pngDir = line.last("png") ? *line.last("png") : std::string();
     double dpi = 150;
-    const escp::Paper paper = line.has("fanfold") ? escp::Paper::Printer : escp::Paper::A4;
+    const render::escp::Paper paper = line.has("fanfold") ? render::escp::Paper::Printer : render::escp::Paper::A4;
     if (const std::string* v = line.last("dpi")) {
         int n = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
@@ -90,7 +90,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string error;
     if (pdf == kStandardOutput) {
         std::string rendered;
-        if (!escp::RenderPdf(bytes, rendered, error, {}, paper)) {
+        if (!render::escp::RenderPdf(bytes, rendered, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
@@ -101,14 +101,14 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         return kExitOk;
     }
     if (!pdf.empty()) {
-        if (!escp::WritePdf(bytes, pdf, error, {}, paper)) {
+        if (!render::escp::WritePdf(bytes, pdf, error, {}, paper)) {
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
         return kExitOk;
     }
     int pages = 0;
-    if (!escp::WritePngPages(bytes, pngDir, dpi, pages, error)) {
+    if (!render::escp::WritePngPages(bytes, pngDir, dpi, pages, error)) {
         err << "paytool: " << ShownText(error) << "\n";
         return kExitFile;
     }

@@ -17,16 +17,16 @@
 namespace paytool {
 
 // The locale's set (LC_ALL, LC_CTYPE, LANG), or UTF-8 when it is none of the four.
-inline charset::Kind LocaleTextSet() {
-    const charset::Kind kind = charset::kindOf(charset::localeCodeset());
-    return kind == charset::Kind::Other ? charset::Kind::Utf8 : kind;
+inline core::charset::Kind LocaleTextSet() {
+    const core::charset::Kind kind = core::charset::kindOf(core::charset::localeCodeset());
+    return kind == core::charset::Kind::Other ? core::charset::Kind::Utf8 : kind;
 }
 
 // A stream over `out` that takes UTF-8 and writes it in `kind`, whole characters at a time. A
 // failure of `out` fails this stream at its next flush.
 class EncodedStream : public std::ostream {
 public:
-    EncodedStream(std::ostream& out, charset::Kind kind) : std::ostream(nullptr), buf_(out, kind) { rdbuf(&buf_); }
+    EncodedStream(std::ostream& out, core::charset::Kind kind) : std::ostream(nullptr), buf_(out, kind) { rdbuf(&buf_); }
     ~EncodedStream() override { flush(); }
     EncodedStream(const EncodedStream&) = delete;
     EncodedStream& operator=(const EncodedStream&) = delete;
@@ -34,7 +34,7 @@ public:
 private:
     class Buffer : public std::streambuf {
     public:
-        Buffer(std::ostream& out, charset::Kind kind) : out_(out), kind_(kind) {}
+        Buffer(std::ostream& out, core::charset::Kind kind) : out_(out), kind_(kind) {}
 
     protected:
         int_type overflow(int_type c) override {
@@ -70,15 +70,15 @@ private:
                 if (length > back + 1) end -= back + 1;
             }
             const std::string_view whole(pending_.data(), end);
-            if (kind_ == charset::Kind::Utf8)
+            if (kind_ == core::charset::Kind::Utf8)
                 out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
             else
-                out_ << charset::fromUtf8(whole, kind_);
+                out_ << core::charset::fromUtf8(whole, kind_);
             pending_.erase(0, end);
         }
 
         std::ostream& out_;
-        charset::Kind kind_;
+        core::charset::Kind kind_;
         std::string pending_;
     };
     Buffer buf_;

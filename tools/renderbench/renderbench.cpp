@@ -44,7 +44,7 @@ const std::string& OrdersJob() {
         demo::SourceError error;
         if (!demo::parseOrders(std::string(DEMO_SOURCE_DIR) + "/orders.txt", orders, error)) std::abort();
         std::string all;
-        for (const auto& o : orders) all += OrderPrintBytes(o.order, PrintSettings{});
+        for (const auto& o : orders) all += orders::OrderPrintBytes(o.order, print::PrintSettings{});
         return all;
     }();
     return job;
@@ -61,10 +61,10 @@ payroll::EmployeeFile& BigDepartment() {
             e->setFullName("Employee " + std::to_string(i));
             e->setStoredByte(payroll::stored::calendarDays, 22);
             e->setStoredByte(payroll::stored::timeDays, static_cast<uint8_t>(1 + i % 22));
-            e->setStoredReal(payroll::stored::rateStart, *Real6::from(100 + i % 500));
-            e->setStoredReal(payroll::stored::allowClass, *Real6::from(0.1L));
+            e->setStoredReal(payroll::stored::rateStart, *core::Real6::from(100 + i % 500));
+            e->setStoredReal(payroll::stored::allowClass, *core::Real6::from(0.1L));
             payroll::computeEmployee(*e);
-            e->setResultReal(payroll::results::dedIncomeTax, *Real6::from(12.5L));
+            e->setResultReal(payroll::results::dedIncomeTax, *core::Real6::from(12.5L));
             f->insert(std::move(e));
         }
         std::filesystem::remove(path);
@@ -75,13 +75,13 @@ payroll::EmployeeFile& BigDepartment() {
 
 std::string TimesheetBytes() {
     payroll::TableView table(payroll::TableKind::Timesheet, BigDepartment(), 0);
-    payroll::TablePrintJob job(table, PrintSettings{});
+    payroll::TablePrintJob job(table, print::PrintSettings{});
     return payroll::JobBytes(job);
 }
 
 std::string SlipBytes() {
     const payroll::DocumentHead head{"BENCH", 1, 2027};
-    payroll::TablePrintJob job = payroll::PaySlipJob(BigDepartment(), {}, head, PrintSettings{});
+    payroll::TablePrintJob job = payroll::PaySlipJob(BigDepartment(), {}, head, print::PrintSettings{});
     return payroll::JobBytes(job);
 }
 
@@ -103,10 +103,10 @@ void Report(benchmark::State& state, int pages) {
 }
 
 void Pdf(benchmark::State& state, const std::string& job) {
-    int pages = static_cast<int>(escp::RenderEscp(job).size());
+    int pages = static_cast<int>(render::escp::RenderEscp(job).size());
     for (auto _ : state) {
         std::string pdf, error;
-        if (!escp::RenderPdf(job, pdf, error)) state.SkipWithError(cp866::toUtf8(error).c_str());
+        if (!render::escp::RenderPdf(job, pdf, error)) state.SkipWithError(core::cp866::toUtf8(error).c_str());
         benchmark::DoNotOptimize(pdf.data());
     }
     Report(state, pages);
@@ -114,7 +114,7 @@ void Pdf(benchmark::State& state, const std::string& job) {
 
 void Layout(benchmark::State& state, const std::string& job) {
     int pages = 0;
-    for (auto _ : state) pages = escp::RenderEscp(job, [](escp::Page&& p) { benchmark::DoNotOptimize(p.glyphs.data()); });
+    for (auto _ : state) pages = render::escp::RenderEscp(job, [](render::escp::Page&& p) { benchmark::DoNotOptimize(p.glyphs.data()); });
     Report(state, pages);
 }
 
@@ -124,7 +124,7 @@ void PlainCairo(benchmark::State& state, const std::string& job) {
     std::string line;
     for (char c : job) {
         if (c == '\n') {
-            lines.push_back(cp866::toUtf8(line));
+            lines.push_back(core::cp866::toUtf8(line));
             line.clear();
         } else if (static_cast<unsigned char>(c) >= 0x20) {
             line.push_back(c);
@@ -194,10 +194,10 @@ double BestSeconds(int rounds, F&& f) {
 
 // The goals of the pay slips; false when one is missed.
 bool PaySlipGoals() {
-    const int pages = static_cast<int>(escp::RenderEscp(SlipsJob()).size());
+    const int pages = static_cast<int>(render::escp::RenderEscp(SlipsJob()).size());
     const double render = BestSeconds(3, [] {
         std::string pdf, error;
-        if (!escp::RenderPdf(SlipsJob(), pdf, error)) std::abort();
+        if (!render::escp::RenderPdf(SlipsJob(), pdf, error)) std::abort();
     });
     const double slips = BestSeconds(3, [] { benchmark::DoNotOptimize(SlipBytes().size()); });
     const double table = BestSeconds(3, [] { benchmark::DoNotOptimize(TimesheetBytes().size()); });

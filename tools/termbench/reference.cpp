@@ -36,7 +36,7 @@ int run(int report, int go, bool once) {
         term::CellGrid g = draw(kSteps[i]);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(cp866::glyph(g.at(x, y).ch)), 0};
+                wchar_t wc[2] = {static_cast<wchar_t>(core::cp866::glyph(g.at(x, y).ch)), 0};
                 cchar_t cc;
                 setcchar(&cc, wc, A_NORMAL, static_cast<short>(pairs[g.at(x, y).attr]), nullptr);
                 mvadd_wch(y, x, &cc);

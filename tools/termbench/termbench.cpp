@@ -196,7 +196,7 @@ long fullPaintFloor(const term::CellGrid& g) {
                 bytes += fg && bg ? 3 + bgBytes : fg ? 5 : bgBytes;
                 prevAttr = c.attr;
             }
-            const char32_t glyph = cp866::glyph(c.ch);
+            const char32_t glyph = core::cp866::glyph(c.ch);
             int run = 1;
             while (x + run < g.width() && g.at(x + run, y) == c) ++run;
             if (glyph < 0x80 && run > 1) {
