@@ -16,9 +16,9 @@
 #include "core/real6.h"
 #include "core/shortstring.h"
 #include "desk/numberline.h"
-#include "fuzz/fuzz_support.h"
-#include "payroll/data/column_tree.h"
-#include "payroll/data/table_kinds.h"
+#include "fuzz/fuzzsupport.h"
+#include "payroll/data/columntree.h"
+#include "payroll/data/tablekinds.h"
 
 namespace {
 

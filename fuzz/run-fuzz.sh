@@ -18,8 +18,8 @@ asan_build=$(cd "$2" && pwd)
 seconds=${3:-60}
 src=$(cd "$(dirname "$0")" && pwd)
 run=$fuzz_build/fuzz/run
-targets="employee_file list_file desktop_file help_file key_decoder numbers object_stream escp_render timesheet_csv
-    exchange_file paytool_output paytool_render"
+targets="employeefile listfile desktopfile helpfile keydecoder numbers objectstream escprender timesheetcsv
+    exchangefile paytooloutput paytoolrender"
 mkdir -p "$run"
 
 for t in $targets; do

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/real6.h"
-#include "payroll/data/employee_record.h"
+#include "payroll/data/employeerecord.h"
 
 namespace payroll {
 

@@ -13,7 +13,7 @@
 #include "core/program.h"
 #include "desk/settings.h"
 #include "desk/startup.h"
-#include "payroll/shell/payroll_desk_app.h"
+#include "payroll/shell/payrolldeskapp.h"
 #include "payroll/shell/start.h"
 #include "platform/terminal/rescue.h"
 #include "platform/views/commands.h"

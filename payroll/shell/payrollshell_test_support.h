@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "payroll/data/employee_file.h"
-#include "payroll/tables/database_view.h"
-#include "payroll/shell/payroll_desk_app.h"
+#include "payroll/data/employeefile.h"
+#include "payroll/tables/databaseview.h"
+#include "payroll/shell/payrolldeskapp.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"

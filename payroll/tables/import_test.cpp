@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "payroll/data/computation.h"
-#include "payroll/tables/import_preview.h"
+#include "payroll/tables/importpreview.h"
 
 using namespace payroll;
 using namespace payroll::testing;

@@ -11,8 +11,8 @@
 
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
-#include "payroll/data/employee_file.h"
-#include "payroll/data/month_close.h"
+#include "payroll/data/employeefile.h"
+#include "payroll/data/monthclose.h"
 
 namespace demo {
 

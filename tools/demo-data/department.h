@@ -5,7 +5,7 @@
 // month, and per month the rates of the advance and the income tax, whether the rest is paid
 // out, and what was typed for single employees (sick and holiday pay, high-altitude and field
 // pay, days). The writer types it in month by month as the desk would have it, computes, and
-// closes every month but the last with the desk's own close (payroll/data/month_close.h), so the
+// closes every month but the last with the desk's own close (payroll/data/monthclose.h), so the
 // summaries are the figures the desk itself puts there; the last month stays open.
 #pragma once
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "payroll/data/employee_record.h"
-#include "payroll/data/employee_file.h"
+#include "payroll/data/employeerecord.h"
+#include "payroll/data/employeefile.h"
 #include "tools/demo-data/source.h"
 
 namespace demo {

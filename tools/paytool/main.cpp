@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/program.h"
-#include "tools/paytool/orders_commands.h"
-#include "tools/paytool/payroll_commands.h"
-#include "tools/paytool/render_commands.h"
+#include "tools/paytool/orderscommands.h"
+#include "tools/paytool/payrollcommands.h"
+#include "tools/paytool/rendercommands.h"
 #include "tools/paytool/shown.h"
 #include "tools/paytool/textout.h"
 

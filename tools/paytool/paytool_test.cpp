@@ -15,13 +15,13 @@
 #include "core/lebytes.h"
 #include "payroll/data/computation.h"
 #include "core/fileguard.h"
-#include "payroll/data/employee_file.h"
-#include "payroll/data/month_close.h"
-#include "payroll/data/table_print_job.h"
+#include "payroll/data/employeefile.h"
+#include "payroll/data/monthclose.h"
+#include "payroll/data/tableprintjob.h"
 #include "payroll/data/payrolldata_test_support.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/options.h"
-#include "tools/paytool/payroll_commands.h"
+#include "tools/paytool/payrollcommands.h"
 
 namespace paytool {
 namespace {

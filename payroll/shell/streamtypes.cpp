@@ -1,0 +1,17 @@
+#include "payroll/shell/streamtypes.h"
+
+#include "desk/accessorystream.h"
+#include "payroll/tables/tablestreams.h"
+#include "platform/controls/controlstream.h"
+#include "platform/services/helpfile.h"
+
+namespace payroll {
+
+void RegisterPayrollStreamTypes() {
+    ui::registerControlTypes();  // and the views under them
+    desk::registerDeskUiTypes();
+    svc::RegisterHelpFile();
+    RegisterTableTypes();
+}
+
+}  // namespace payroll
