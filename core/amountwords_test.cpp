@@ -15,7 +15,7 @@ namespace core {
 
 namespace {
 
-std::string words(long double amount) { return cp866::toUtf8(AmountInWords(amount)); }
+std::string words(long double amount) { return cp866::ToUtf8(AmountInWords(amount)); }
 
 TEST(OrdersAmountInWords, ExamplesAndEdgeCases) {
     struct Case {
@@ -79,13 +79,13 @@ TEST(OrdersAmountInWords, TheCallersRoundingModeChangesNothing) {
 
 // A payroll statement's total runs past the largest order: its words have no order's limit.
 TEST(OrdersAmountInWords, TotalsBeyondTheOrderLimitAreSpelledInFull) {
-    EXPECT_EQ(cp866::toUtf8(AmountInWords(12345678.90L)), "Очень много...");
-    EXPECT_EQ(cp866::toUtf8(TyiynInWords(1234567890)),
+    EXPECT_EQ(cp866::ToUtf8(AmountInWords(12345678.90L)), "Очень много...");
+    EXPECT_EQ(cp866::ToUtf8(TyiynInWords(1234567890)),
               "Двенадцать миллионов триста сорок пять тысяч шестьсот семьдесят восемь сом 90 тыйын");
-    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 99)),
+    EXPECT_EQ(cp866::ToUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 99)),
               "Два миллиарда сто сорок семь миллионов четыреста восемьдесят три тысячи шестьсот "
               "сорок семь сом 99 тыйын");
-    EXPECT_EQ(cp866::toUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 100)), "Очень много...");
+    EXPECT_EQ(cp866::ToUtf8(TyiynInWords(int64_t{INT32_MAX} * 100 + 100)), "Очень много...");
     EXPECT_EQ(TyiynInWords(0), "");
     EXPECT_EQ(TyiynInWords(-5), "");
     // Within an order's limit both give the same words.
@@ -93,15 +93,15 @@ TEST(OrdersAmountInWords, TotalsBeyondTheOrderLimitAreSpelledInFull) {
 }
 
 TEST(OrdersAmountInWords, Parts) {
-    EXPECT_EQ(cp866::toUtf8(GroupInWords(0, WordKind::Thousands, false, true)), "");
-    EXPECT_EQ(cp866::toUtf8(GroupInWords(0, WordKind::Som, true, false)), "сом ");
-    EXPECT_EQ(cp866::toUtf8(GroupInWords(112, WordKind::Millions, false, false)), "сто двенадцать миллионов ");
-    EXPECT_EQ(cp866::toUtf8(GroupInWords(32, WordKind::Thousands, false, true)), "тридцать две тысячи ");
-    EXPECT_EQ(cp866::toUtf8(GroupInWords(901, WordKind::Billions, false, false)), "девятьсот один миллиард ");
-    EXPECT_EQ(cp866::toUtf8(NumberInWords(12, WordKind::Tyiyn, false)), "12 тыйына");
-    EXPECT_EQ(cp866::toUtf8(NumberInWords(15, WordKind::Som, false)), "15 сом");
-    EXPECT_EQ(cp866::toUtf8(NumberInWords(112000000, WordKind::Som, true)), "сто двенадцать миллионов сом ");
-    EXPECT_EQ(cp866::toUtf8(NumberInWords(2000000002, WordKind::Som, true)), "два миллиарда два сома ");
+    EXPECT_EQ(cp866::ToUtf8(GroupInWords(0, WordKind::Thousands, false, true)), "");
+    EXPECT_EQ(cp866::ToUtf8(GroupInWords(0, WordKind::Som, true, false)), "сом ");
+    EXPECT_EQ(cp866::ToUtf8(GroupInWords(112, WordKind::Millions, false, false)), "сто двенадцать миллионов ");
+    EXPECT_EQ(cp866::ToUtf8(GroupInWords(32, WordKind::Thousands, false, true)), "тридцать две тысячи ");
+    EXPECT_EQ(cp866::ToUtf8(GroupInWords(901, WordKind::Billions, false, false)), "девятьсот один миллиард ");
+    EXPECT_EQ(cp866::ToUtf8(NumberInWords(12, WordKind::Tyiyn, false)), "12 тыйына");
+    EXPECT_EQ(cp866::ToUtf8(NumberInWords(15, WordKind::Som, false)), "15 сом");
+    EXPECT_EQ(cp866::ToUtf8(NumberInWords(112000000, WordKind::Som, true)), "сто двенадцать миллионов сом ");
+    EXPECT_EQ(cp866::ToUtf8(NumberInWords(2000000002, WordKind::Som, true)), "два миллиарда два сома ");
     EXPECT_EQ(NumberInWords(0, WordKind::Som, true), "");
     EXPECT_EQ(NumberInWords(-3, WordKind::Som, false), "");
 }
@@ -109,7 +109,7 @@ TEST(OrdersAmountInWords, Parts) {
 // ---- an independent reader of the words, with the Russian agreement rules ----
 
 enum class Form { One, Few, Many };
-Form russianForm(long long n) {
+Form RussianForm(long long n) {
     if (n % 100 >= 11 && n % 100 <= 19) return Form::Many;
     if (n % 10 == 1) return Form::One;
     if (n % 10 >= 2 && n % 10 <= 4) return Form::Few;
@@ -122,7 +122,7 @@ struct Reading {
     std::string error;  // empty when the text read back cleanly
 };
 
-Reading readBack(const std::string& utf8) {
+Reading ReadBack(const std::string& utf8) {
     Reading r;
     if (utf8.empty()) {
         r.error = "empty";
@@ -158,7 +158,7 @@ Reading readBack(const std::string& utf8) {
         return m;
     }();
     auto formWord = [](const Scale& s, long long n) {
-        Form f = russianForm(n);
+        Form f = RussianForm(n);
         return f == Form::One ? s.one : f == Form::Few ? s.few : s.many;
     };
 
@@ -228,7 +228,7 @@ Reading readBack(const std::string& utf8) {
             if (groupFeminine) return r.error = "feminine units before сом", r;
             total += group;
             if (total == 0) return r.error = "сом without a number", r;
-            Form f = russianForm(total);
+            Form f = RussianForm(total);
             if (t != (f == Form::Few ? "сома" : "сом")) return r.error = "wrong form of сом", r;
             seenCurrency = true;
         } else {
@@ -259,21 +259,21 @@ Reading readBack(const std::string& utf8) {
 }
 
 TEST(OrdersAmountInWords, TheReaderRejectsWhatIsWrong) {
-    EXPECT_EQ(readBack("Два сома ").som, 2);
-    EXPECT_FALSE(readBack("Два сом ").error.empty());
-    EXPECT_FALSE(readBack("Два сома").error.empty());
-    EXPECT_FALSE(readBack("Один тысяча сом ").error.empty());
-    EXPECT_FALSE(readBack("Одна тысячи сом ").error.empty());
-    EXPECT_FALSE(readBack("два сома ").error.empty());
-    EXPECT_FALSE(readBack("Одиннадцать тысяча сом ").error.empty());
-    EXPECT_FALSE(readBack("Сто сом 5 тыйына").error.empty());
-    EXPECT_EQ(readBack("Сто сом 5 тыйын").tyiyn, 5);
+    EXPECT_EQ(ReadBack("Два сома ").som, 2);
+    EXPECT_FALSE(ReadBack("Два сом ").error.empty());
+    EXPECT_FALSE(ReadBack("Два сома").error.empty());
+    EXPECT_FALSE(ReadBack("Один тысяча сом ").error.empty());
+    EXPECT_FALSE(ReadBack("Одна тысячи сом ").error.empty());
+    EXPECT_FALSE(ReadBack("два сома ").error.empty());
+    EXPECT_FALSE(ReadBack("Одиннадцать тысяча сом ").error.empty());
+    EXPECT_FALSE(ReadBack("Сто сом 5 тыйына").error.empty());
+    EXPECT_EQ(ReadBack("Сто сом 5 тыйын").tyiyn, 5);
 }
 
 TEST(OrdersAmountInWords, EveryWholeAmountUpTo100000ReadsBack) {
     for (long long n = 1; n <= 100000; ++n) {
         std::string text = words(static_cast<long double>(n));
-        Reading r = readBack(text);
+        Reading r = ReadBack(text);
         ASSERT_TRUE(r.error.empty()) << n << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;
         ASSERT_EQ(r.tyiyn, 0) << text;
@@ -293,8 +293,8 @@ TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
         // Beyond an order's amount only the som in words spell them.
         std::string cp = NumberInWords(static_cast<int32_t>(n), WordKind::Som, true);
         cp[0] = UpCaseRus(cp[0]);
-        const std::string text = cp866::toUtf8(cp);
-        Reading r = readBack(text);
+        const std::string text = cp866::ToUtf8(cp);
+        Reading r = ReadBack(text);
         ASSERT_TRUE(r.error.empty()) << n << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;
     }
@@ -306,7 +306,7 @@ TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
         long double amount = static_cast<long double>(n) + c / 100.0L;
         if (amount == 0) continue;
         std::string text = words(amount);
-        Reading r = readBack(text);
+        Reading r = ReadBack(text);
         ASSERT_TRUE(r.error.empty()) << n << "." << c << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;
         ASSERT_EQ(r.tyiyn, c) << text;

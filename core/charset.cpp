@@ -17,7 +17,7 @@ namespace core {
 namespace charset {
 namespace {
 
-std::string squeezed(std::string_view name) {
+std::string Squeezed(std::string_view name) {
     std::string s;
     for (char c : name)
         if (c != '-' && c != '_' && c != ' ') s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -25,7 +25,7 @@ std::string squeezed(std::string_view name) {
 }
 
 // One character through an open converter: the bytes, or nothing when the set lacks it.
-std::optional<std::string> convertOne(iconv_t cd, std::string_view in) {
+std::optional<std::string> ConvertOne(iconv_t cd, std::string_view in) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char outBuf[16];
     char* inPtr = const_cast<char*>(in.data());
@@ -50,29 +50,29 @@ struct Converter {
 };
 
 // A single byte that a terminal shows as a character: no control of the set.
-bool printable(const std::optional<std::string>& s) {
+bool Printable(const std::optional<std::string>& s) {
     if (!s || s->size() != 1) return false;
     const auto b = static_cast<uint8_t>((*s)[0]);
     return b >= 0x20 && b != 0x7F;
 }
 
-std::unique_ptr<SingleByteSet> build(Kind kind) {
-    const char* name = iconvName(kind);
+std::unique_ptr<SingleByteSet> Build(Kind kind) {
+    const char* name = IconvName(kind);
     Converter toSet(name, "UTF-8"), fromSet("UTF-8", name);
     if (!toSet.ok() || !fromSet.ok()) return nullptr;
     auto t = std::make_unique<SingleByteSet>();
     for (int b = 0; b < 256; ++b) {
         const auto cp = static_cast<uint8_t>(b);
         std::string u;
-        cp866::appendUtf8(u, cp866::glyph(cp));
-        const auto g = convertOne(toSet.cd, u);
-        t->glyph[cp] = printable(g) ? static_cast<uint8_t>((*g)[0]) : static_cast<uint8_t>(asciiStandIn(cp866::glyph(cp)));
-        const char32_t tc = cp866::textChar(cp);
+        cp866::AppendUtf8(u, cp866::Glyph(cp));
+        const auto g = ConvertOne(toSet.cd, u);
+        t->glyph[cp] = Printable(g) ? static_cast<uint8_t>((*g)[0]) : static_cast<uint8_t>(AsciiStandIn(cp866::Glyph(cp)));
+        const char32_t tc = cp866::TextChar(cp);
         if (tc < 0x80) {
             t->text[cp] = static_cast<uint8_t>(tc);
         } else {
-            const auto x = convertOne(toSet.cd, u);
-            t->text[cp] = printable(x) ? static_cast<uint8_t>((*x)[0]) : static_cast<uint8_t>(cp866::kNoChar);
+            const auto x = ConvertOne(toSet.cd, u);
+            t->text[cp] = Printable(x) ? static_cast<uint8_t>((*x)[0]) : static_cast<uint8_t>(cp866::kNoChar);
         }
     }
     for (int b = 0; b < 256; ++b) {
@@ -83,12 +83,12 @@ std::unique_ptr<SingleByteSet> build(Kind kind) {
             continue;
         }
         const char in = static_cast<char>(byte);
-        const auto u = convertOne(fromSet.cd, std::string_view(&in, 1));
+        const auto u = ConvertOne(fromSet.cd, std::string_view(&in, 1));
         char32_t c = 0;
-        if (u && !u->empty() && cp866::decodeUtf8(*u, c) != u->size()) c = 0;
+        if (u && !u->empty() && cp866::DecodeUtf8(*u, c) != u->size()) c = 0;
         if (c == 0xFFFD || (c >= 0x80 && c < 0xA0)) c = 0;  // C1 controls are not characters here
         t->unicode[byte] = c;
-        const int back = c ? cp866::fromUnicode(c) : -1;
+        const int back = c ? cp866::FromUnicode(c) : -1;
         t->toCp866[byte] = back < 0 ? static_cast<uint8_t>(cp866::kNoChar) : static_cast<uint8_t>(back);
     }
     return t;
@@ -96,7 +96,7 @@ std::unique_ptr<SingleByteSet> build(Kind kind) {
 
 Kind theFileNameSet = Kind::Utf8;
 
-std::string mapped(std::string_view in, const std::array<uint8_t, 256>& table) {
+std::string Mapped(std::string_view in, const std::array<uint8_t, 256>& table) {
     std::string out(in.size(), '\0');
     for (std::size_t i = 0; i < in.size(); ++i) out[i] = static_cast<char>(table[static_cast<uint8_t>(in[i])]);
     return out;
@@ -104,8 +104,8 @@ std::string mapped(std::string_view in, const std::array<uint8_t, 256>& table) {
 
 }  // namespace
 
-Kind kindOf(std::string_view codeset) {
-    const std::string s = squeezed(codeset);
+Kind KindOf(std::string_view codeset) {
+    const std::string s = Squeezed(codeset);
     if (s == "UTF8") return Kind::Utf8;
     if (s == "KOI8R") return Kind::Koi8r;
     if (s == "CP1251" || s == "WINDOWS1251" || s == "MSCP1251") return Kind::Cp1251;
@@ -113,7 +113,7 @@ Kind kindOf(std::string_view codeset) {
     return Kind::Other;
 }
 
-std::string localeCodeset() {
+std::string LocaleCodeset() {
     // The locale the environment names, whatever the process set for itself.
     if (locale_t l = newlocale(LC_CTYPE_MASK, "", locale_t{})) {
         const char* c = nl_langinfo_l(CODESET, l);
@@ -139,7 +139,7 @@ std::string localeCodeset() {
     return std::string(n.substr(0, n.find('@')));
 }
 
-const char* iconvName(Kind kind) {
+const char* IconvName(Kind kind) {
     switch (kind) {
         case Kind::Koi8r: return "KOI8-R";
         case Kind::Cp1251: return "CP1251";
@@ -152,18 +152,18 @@ const char* iconvName(Kind kind) {
 
 // Each set's tables are built the first time that set is asked for, and only that set's: a desk
 // on a UTF-8 terminal never opens a converter, so glibc loads none of its iconv modules.
-const SingleByteSet* singleByte(Kind kind) {
+const SingleByteSet* SingleByte(Kind kind) {
     switch (kind) {
         case Kind::Koi8r: {
-            static const std::unique_ptr<SingleByteSet> koi8r = build(Kind::Koi8r);
+            static const std::unique_ptr<SingleByteSet> koi8r = Build(Kind::Koi8r);
             return koi8r.get();
         }
         case Kind::Cp1251: {
-            static const std::unique_ptr<SingleByteSet> cp1251 = build(Kind::Cp1251);
+            static const std::unique_ptr<SingleByteSet> cp1251 = Build(Kind::Cp1251);
             return cp1251.get();
         }
         case Kind::Cp866: {
-            static const std::unique_ptr<SingleByteSet> cp866set = build(Kind::Cp866);
+            static const std::unique_ptr<SingleByteSet> cp866set = Build(Kind::Cp866);
             return cp866set.get();
         }
         case Kind::Utf8:
@@ -172,7 +172,7 @@ const SingleByteSet* singleByte(Kind kind) {
     return nullptr;
 }
 
-char asciiStandIn(char32_t c) {
+char AsciiStandIn(char32_t c) {
     switch (c) {
         case U'\u2500': return '-';
         case U'\u2550': return '=';
@@ -213,23 +213,23 @@ char asciiStandIn(char32_t c) {
     return cp866::kNoChar;
 }
 
-std::string encode(std::string_view cp866Text, Kind kind) {
-    const SingleByteSet* t = singleByte(kind);
-    return t ? mapped(cp866Text, t->text) : cp866::toUtf8(cp866Text);
+std::string Encode(std::string_view cp866Text, Kind kind) {
+    const SingleByteSet* t = SingleByte(kind);
+    return t ? Mapped(cp866Text, t->text) : cp866::ToUtf8(cp866Text);
 }
 
-std::string decode(std::string_view bytes, Kind kind) {
-    const SingleByteSet* t = singleByte(kind);
-    return t ? mapped(bytes, t->toCp866) : cp866::fromUtf8(bytes);
+std::string Decode(std::string_view bytes, Kind kind) {
+    const SingleByteSet* t = SingleByte(kind);
+    return t ? Mapped(bytes, t->toCp866) : cp866::FromUtf8(bytes);
 }
 
-std::string fromUtf8(std::string_view utf8Text, Kind kind) {
-    if (!singleByte(kind)) return std::string(utf8Text);
-    return encode(cp866::fromUtf8(utf8Text), kind);
+std::string FromUtf8(std::string_view utf8Text, Kind kind) {
+    if (!SingleByte(kind)) return std::string(utf8Text);
+    return Encode(cp866::FromUtf8(utf8Text), kind);
 }
 
-Kind fileNameSet() { return theFileNameSet; }
-void setFileNameSet(Kind kind) { theFileNameSet = singleByte(kind) ? kind : Kind::Utf8; }
+Kind FileNameSet() { return theFileNameSet; }
+void SetFileNameSet(Kind kind) { theFileNameSet = SingleByte(kind) ? kind : Kind::Utf8; }
 
 }  // namespace charset
 

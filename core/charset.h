@@ -21,13 +21,13 @@ enum class Kind : uint8_t { Utf8, Koi8r, Cp1251, Cp866, Other };
 
 // The kind of a codeset name as nl_langinfo(CODESET) gives it ("UTF-8", "KOI8-R", "CP1251",
 // "IBM866") or as people write it ("utf8", "koi8r", "windows-1251", "cp866").
-Kind kindOf(std::string_view codeset);
+Kind KindOf(std::string_view codeset);
 // The codeset of the locale the environment names for LC_CTYPE (LC_ALL, LC_CTYPE, LANG), as
 // setlocale(LC_CTYPE, "") would take it: "ANSI_X3.4-1968" in the C locale. A locale that is
 // named but not installed gives the set its name says ("ru_RU.KOI8-R": "KOI8-R").
-std::string localeCodeset();
+std::string LocaleCodeset();
 // The name iconv knows the set by.
-const char* iconvName(Kind kind);
+const char* IconvName(Kind kind);
 
 // What the desks need of a single-byte set.
 struct SingleByteSet {
@@ -37,21 +37,21 @@ struct SingleByteSet {
     std::array<char32_t, 256> unicode{};  // byte of the set → Unicode (0: the set has none)
 };
 // Null for UTF-8 and the other sets, or when iconv has no converter for the set.
-const SingleByteSet* singleByte(Kind kind);
+const SingleByteSet* SingleByte(Kind kind);
 
 // The ASCII stand-in of a screen glyph ("?" when there is no sensible one).
-char asciiStandIn(char32_t c);
+char AsciiStandIn(char32_t c);
 
 // Whole texts between cp866 and a set (UTF-8 or single-byte; the other sets as UTF-8).
-std::string encode(std::string_view cp866Text, Kind kind);
-std::string decode(std::string_view bytes, Kind kind);
+std::string Encode(std::string_view cp866Text, Kind kind);
+std::string Decode(std::string_view bytes, Kind kind);
 // A UTF-8 text (a message of the program's own) in the set.
-std::string fromUtf8(std::string_view utf8Text, Kind kind);
+std::string FromUtf8(std::string_view utf8Text, Kind kind);
 
 // The set of the file names on disk: UTF-8 until the program, at its start, makes it the
 // locale's.
-Kind fileNameSet();
-void setFileNameSet(Kind kind);
+Kind FileNameSet();
+void SetFileNameSet(Kind kind);
 
 }  // namespace charset
 

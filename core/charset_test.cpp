@@ -23,7 +23,7 @@ TEST(Charset, KindsByTheNamesLocalesAndPeopleGive) {
                  {"koi8r", Kind::Koi8r},    {"CP1251", Kind::Cp1251},    {"windows-1251", Kind::Cp1251},
                  {"IBM866", Kind::Cp866},   {"cp866", Kind::Cp866},      {"ANSI_X3.4-1968", Kind::Other},
                  {"ISO-8859-5", Kind::Other}, {"KOI8-U", Kind::Other},   {"", Kind::Other}};
-    for (const auto& c : cases) EXPECT_EQ(charset::kindOf(c.name), c.kind) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(charset::KindOf(c.name), c.kind) << c.name;
 }
 
 TEST(Charset, ScreenGlyphsInEachSingleByteSet) {
@@ -48,37 +48,37 @@ TEST(Charset, ScreenGlyphsInEachSingleByteSet) {
         {'A', 'A', 'A', 'A'},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(charset::singleByte(Kind::Koi8r)->glyph[c.cp], c.koi8r) << std::hex << int(c.cp);
-        EXPECT_EQ(charset::singleByte(Kind::Cp1251)->glyph[c.cp], c.cp1251) << std::hex << int(c.cp);
-        EXPECT_EQ(charset::singleByte(Kind::Cp866)->glyph[c.cp], c.cp866) << std::hex << int(c.cp);
+        EXPECT_EQ(charset::SingleByte(Kind::Koi8r)->glyph[c.cp], c.koi8r) << std::hex << int(c.cp);
+        EXPECT_EQ(charset::SingleByte(Kind::Cp1251)->glyph[c.cp], c.cp1251) << std::hex << int(c.cp);
+        EXPECT_EQ(charset::SingleByte(Kind::Cp866)->glyph[c.cp], c.cp866) << std::hex << int(c.cp);
     }
-    EXPECT_EQ(charset::singleByte(Kind::Utf8), nullptr);
-    EXPECT_EQ(charset::singleByte(Kind::Other), nullptr);
+    EXPECT_EQ(charset::SingleByte(Kind::Utf8), nullptr);
+    EXPECT_EQ(charset::SingleByte(Kind::Other), nullptr);
 }
 
 TEST(Charset, TextsBothWays) {
     const std::string name(std::string_view("Зарплата 2026.MIB"_cp));
-    const std::string koi8 = charset::encode(name, Kind::Koi8r);
+    const std::string koi8 = charset::Encode(name, Kind::Koi8r);
     EXPECT_EQ(koi8, "\xFA\xC1\xD2\xD0\xCC\xC1\xD4\xC1 2026.MIB");
-    EXPECT_EQ(charset::decode(koi8, Kind::Koi8r), name);
-    EXPECT_EQ(charset::encode(name, Kind::Utf8), "Зарплата 2026.MIB");
-    EXPECT_EQ(charset::decode("Зарплата 2026.MIB", Kind::Utf8), name);
+    EXPECT_EQ(charset::Decode(koi8, Kind::Koi8r), name);
+    EXPECT_EQ(charset::Encode(name, Kind::Utf8), "Зарплата 2026.MIB");
+    EXPECT_EQ(charset::Decode("Зарплата 2026.MIB", Kind::Utf8), name);
     // Controls stay controls in a text; what a set lacks is "?".
-    EXPECT_EQ(charset::encode("\x03\r\n", Kind::Cp1251), "\x03\r\n");
-    EXPECT_EQ(charset::encode("\xC4", Kind::Cp1251), "?");  // ─
-    EXPECT_EQ(charset::decode("\x98", Kind::Cp1251), "?");  // no character in CP1251
-    EXPECT_EQ(charset::fromUtf8("Справка", Kind::Cp866), std::string("Справка"_cp));
+    EXPECT_EQ(charset::Encode("\x03\r\n", Kind::Cp1251), "\x03\r\n");
+    EXPECT_EQ(charset::Encode("\xC4", Kind::Cp1251), "?");  // ─
+    EXPECT_EQ(charset::Decode("\x98", Kind::Cp1251), "?");  // no character in CP1251
+    EXPECT_EQ(charset::FromUtf8("Справка", Kind::Cp866), std::string("Справка"_cp));
 }
 
 TEST(Charset, TheLocalesSetAlsoWhenTheLocaleIsNotInstalled) {
     const char* saved = std::getenv("LC_ALL");
     const std::string keep = saved ? saved : "";
     setenv("LC_ALL", "C.UTF-8", 1);
-    EXPECT_EQ(charset::kindOf(charset::localeCodeset()), Kind::Utf8);
+    EXPECT_EQ(charset::KindOf(charset::LocaleCodeset()), Kind::Utf8);
     setenv("LC_ALL", "xx_XX.KOI8-R@nowhere", 1);  // no such locale: its name tells the set
-    EXPECT_EQ(charset::localeCodeset(), "KOI8-R");
+    EXPECT_EQ(charset::LocaleCodeset(), "KOI8-R");
     setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(charset::kindOf(charset::localeCodeset()), Kind::Other);
+    EXPECT_EQ(charset::KindOf(charset::LocaleCodeset()), Kind::Other);
     if (saved)
         setenv("LC_ALL", keep.c_str(), 1);
     else
@@ -86,7 +86,7 @@ TEST(Charset, TheLocalesSetAlsoWhenTheLocaleIsNotInstalled) {
 }
 
 // Whether glibc has loaded one of its iconv modules (gconv/NAME.so) into this process.
-bool iconvModuleLoaded() {
+bool IconvModuleLoaded() {
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return false;
     char line[4096];
@@ -103,15 +103,15 @@ TEST(CharsetDeathTest, UTF8LoadsNoIconvModuleASingleByteSetItsOwn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            charset::setFileNameSet(Kind::Utf8);
-            const bool none = charset::singleByte(Kind::Utf8) == nullptr && charset::singleByte(Kind::Other) == nullptr;
-            std::exit(none && !iconvModuleLoaded() ? 0 : 1);
+            charset::SetFileNameSet(Kind::Utf8);
+            const bool none = charset::SingleByte(Kind::Utf8) == nullptr && charset::SingleByte(Kind::Other) == nullptr;
+            std::exit(none && !IconvModuleLoaded() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            const bool built = charset::singleByte(Kind::Koi8r) != nullptr;
-            std::exit(built && iconvModuleLoaded() ? 0 : 1);
+            const bool built = charset::SingleByte(Kind::Koi8r) != nullptr;
+            std::exit(built && IconvModuleLoaded() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-LocalDateTime systemNow() {
+LocalDateTime SystemNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};
@@ -25,14 +25,14 @@ LocalDateTime systemNow() {
     return t;
 }
 
-uint32_t systemTicks() {
+uint32_t SystemTicks() {
     // 18.2065 ticks a second, as the PC timer counted (65536 periods of 1.193182 MHz).
     auto ms = MonotonicMillis();
     return static_cast<uint32_t>(ms * 1193182ULL / 65536000ULL);
 }
 
-ClockSource& current() {
-    static ClockSource source{systemNow, systemTicks};
+ClockSource& Current() {
+    static ClockSource source{SystemNow, SystemTicks};
     return source;
 }
 
@@ -44,16 +44,16 @@ uint64_t MonotonicMillis() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec / 1000000);
 }
 
-LocalDateTime Now() { return current().now(); }
-uint32_t Ticks() { return current().ticks(); }
+LocalDateTime Now() { return Current().now(); }
+uint32_t Ticks() { return Current().ticks(); }
 
-ScopedClock::ScopedClock(ClockSource source) : saved_(current()) {
+ScopedClock::ScopedClock(ClockSource source) : saved_(Current()) {
     if (!source.now) source.now = saved_.now;
     if (!source.ticks) source.ticks = saved_.ticks;
-    current() = std::move(source);
+    Current() = std::move(source);
 }
 
-ScopedClock::~ScopedClock() { current() = std::move(saved_); }
+ScopedClock::~ScopedClock() { Current() = std::move(saved_); }
 
 ClockSource FixedClock(LocalDateTime at, uint32_t ticks) {
     return {[at] { return at; }, [ticks] { return ticks; }};

@@ -26,7 +26,7 @@ struct ReverseTable {
     }
 };
 
-const ReverseTable& reverse() {
+const ReverseTable& Reverse() {
     static const ReverseTable table;
     return table;
 }
@@ -43,7 +43,7 @@ struct Windows1251Tables {
             const char32_t c = kWindows1251High[w - 0x80];
             if (c == 0) continue;
             for (int b = 0x80; b < 0x100; ++b) {
-                if (textChar(static_cast<uint8_t>(b)) != c) continue;
+                if (TextChar(static_cast<uint8_t>(b)) != c) continue;
                 to[b] = static_cast<int16_t>(w);
                 from[w] = static_cast<int16_t>(b);
             }
@@ -51,17 +51,17 @@ struct Windows1251Tables {
     }
 };
 
-const Windows1251Tables& windows1251() {
+const Windows1251Tables& Windows1251() {
     static const Windows1251Tables tables;
     return tables;
 }
 
 }  // namespace
 
-int toWindows1251(uint8_t b) { return windows1251().to[b]; }
-int fromWindows1251(uint8_t b) { return windows1251().from[b]; }
+int ToWindows1251(uint8_t b) { return Windows1251().to[b]; }
+int FromWindows1251(uint8_t b) { return Windows1251().from[b]; }
 
-void appendUtf8(std::string& out, char32_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -79,7 +79,7 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::size_t decodeUtf8(std::string_view s, char32_t& c) {
+std::size_t DecodeUtf8(std::string_view s, char32_t& c) {
     if (s.empty()) return 0;
     auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b = u(0);
@@ -111,26 +111,26 @@ std::size_t decodeUtf8(std::string_view s, char32_t& c) {
     return len;
 }
 
-std::string toUtf8(std::string_view text) {
+std::string ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (unsigned char b : text) appendUtf8(out, textChar(b));
+    for (unsigned char b : text) AppendUtf8(out, TextChar(b));
     return out;
 }
 
-std::string glyphsToUtf8(std::string_view text) {
+std::string GlyphsToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (unsigned char b : text) appendUtf8(out, kGlyph[b]);
+    for (unsigned char b : text) AppendUtf8(out, kGlyph[b]);
     return out;
 }
 
-std::string fromUtf8(std::string_view text) {
+std::string FromUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         char32_t c = 0;
-        std::size_t n = decodeUtf8(text, c);
+        std::size_t n = DecodeUtf8(text, c);
         if (n == 0) {  // incomplete sequence at the end
             out += kNoChar;
             break;
@@ -139,7 +139,7 @@ std::string fromUtf8(std::string_view text) {
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else {
-            int b = reverse().find(c);
+            int b = Reverse().find(c);
             out += b < 0 ? kNoChar : static_cast<char>(b);
         }
     }
@@ -148,7 +148,7 @@ std::string fromUtf8(std::string_view text) {
 
 }  // namespace cp866
 
-std::string_view cp866::nearestText(char32_t c) {
+std::string_view cp866::NearestText(char32_t c) {
     switch (c) {
         case U'\u00AB': case U'\u00BB': case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F':
         case U'\u2033': case U'\u2039': case U'\u203A':

@@ -60,13 +60,13 @@ inline constexpr std::array<char32_t, 256> kGlyph = {
 };
 
 // The Unicode character a cp866 byte stands for in a text: controls stay controls.
-constexpr char32_t textChar(uint8_t b) {
+constexpr char32_t TextChar(uint8_t b) {
     if (b < 0x20 || b == 0x7F) return b;
     return kGlyph[b];
 }
 
 // The cp866 byte of a Unicode character, glyphs and controls alike; -1 when cp866 has none.
-constexpr int fromUnicode(char32_t c) {
+constexpr int FromUnicode(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
     for (int b = 0; b < 256; ++b)
         if (kGlyph[b] == c && b != 0 && b != 0x20) return b;
@@ -79,22 +79,22 @@ inline constexpr char kNoChar = '?';
 // the minus as '-', the ellipsis as "...", the non-breaking and the thin blanks as a blank (cp866
 // has a non-breaking blank, but it is no blank to the desks' comparisons). Empty for any other
 // character, which is then either cp866's own or has no counterpart.
-std::string_view nearestText(char32_t c);
+std::string_view NearestText(char32_t c);
 
 // Screen glyph of a byte.
-inline char32_t glyph(uint8_t b) { return kGlyph[b]; }
+inline char32_t Glyph(uint8_t b) { return kGlyph[b]; }
 
 // Whole texts. A character with no cp866 form becomes "?"; a malformed UTF-8 sequence too.
-std::string toUtf8(std::string_view cp866Text);        // controls stay controls
-std::string glyphsToUtf8(std::string_view cp866Text);  // every byte as its screen glyph
-std::string fromUtf8(std::string_view utf8Text);
+std::string ToUtf8(std::string_view cp866Text);        // controls stay controls
+std::string GlyphsToUtf8(std::string_view cp866Text);  // every byte as its screen glyph
+std::string FromUtf8(std::string_view utf8Text);
 
 // Appends the UTF-8 form of one code point.
-void appendUtf8(std::string& out, char32_t c);
+void AppendUtf8(std::string& out, char32_t c);
 
 // Decodes one UTF-8 sequence at the start of `s`; returns the bytes used (0 for an incomplete
 // sequence at the end of s) and sets `c` (U+FFFD for a malformed one, which uses one byte).
-std::size_t decodeUtf8(std::string_view s, char32_t& c);
+std::size_t DecodeUtf8(std::string_view s, char32_t& c);
 
 // ---- Windows-1251 ----
 // The other code page of Cyrillic text files: the bank exchange files are written in it.
@@ -122,10 +122,10 @@ inline constexpr std::array<char32_t, 128> kWindows1251High = {
 
 // The Windows-1251 byte of the character a cp866 byte stands for in a text; -1 when that code
 // page has none (the box-drawing and block characters, ∙, √ and ■).
-int toWindows1251(uint8_t b);
+int ToWindows1251(uint8_t b);
 // The cp866 byte of a Windows-1251 byte; -1 when cp866 has no such character (Ђ, €, «, », the
 // dashes and quotes of its upper half, and the unused 98h).
-int fromWindows1251(uint8_t b);
+int FromWindows1251(uint8_t b);
 
 namespace detail {
 
@@ -135,7 +135,7 @@ struct Converted {
     std::size_t size = 0;
 };
 
-constexpr char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
+constexpr char32_t DecodeAt(const char* s, std::size_t n, std::size_t& i) {
     auto u = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b = u(i);
     if (b < 0x80) { ++i; return b; }
@@ -151,14 +151,14 @@ constexpr char32_t decodeAt(const char* s, std::size_t n, std::size_t& i) {
 }
 
 template <char... Utf8>
-constexpr auto convert() {
+constexpr auto Convert() {
     constexpr std::size_t n = sizeof...(Utf8);
     constexpr char text[n + 1] = {Utf8..., 0};
     Converted<n> out{};
     std::size_t i = 0;
     while (i < n) {
-        char32_t c = decodeAt(text, n, i);
-        int b = fromUnicode(c);
+        char32_t c = DecodeAt(text, n, i);
+        int b = FromUnicode(c);
         if (b < 0) throw "a character of this literal has no cp866 form";
         out.bytes[out.size++] = static_cast<char>(b);
     }
@@ -168,7 +168,7 @@ constexpr auto convert() {
 // A constexpr variable: its initializer runs while compiling, so a literal that does not convert
 // is a compile error.
 template <char... Utf8>
-inline constexpr auto kConverted = convert<Utf8...>();
+inline constexpr auto kConverted = Convert<Utf8...>();
 
 }  // namespace detail
 }  // namespace cp866

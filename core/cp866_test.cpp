@@ -22,40 +22,40 @@ TEST(Cp866, LiteralsBecomeCp866WhileCompiling) {
 
 TEST(Cp866, EveryByteHasItsOwnGlyph) {
     std::set<char32_t> seen;
-    for (int b = 1; b < 256; ++b) seen.insert(cp866::glyph(static_cast<uint8_t>(b)));
+    for (int b = 1; b < 256; ++b) seen.insert(cp866::Glyph(static_cast<uint8_t>(b)));
     EXPECT_EQ(seen.size(), 255u);  // 00h and 20h both show as a blank; all others differ
-    EXPECT_EQ(cp866::glyph(0x80), U'А');
-    EXPECT_EQ(cp866::glyph(0xEF), U'я');
-    EXPECT_EQ(cp866::glyph(0xF1), U'ё');
-    EXPECT_EQ(cp866::glyph(0xB0), U'░');
-    EXPECT_EQ(cp866::glyph(0xC9), U'╔');
-    EXPECT_EQ(cp866::glyph(0xFB), U'√');
-    EXPECT_EQ(cp866::glyph(0x10), U'►');
+    EXPECT_EQ(cp866::Glyph(0x80), U'А');
+    EXPECT_EQ(cp866::Glyph(0xEF), U'я');
+    EXPECT_EQ(cp866::Glyph(0xF1), U'ё');
+    EXPECT_EQ(cp866::Glyph(0xB0), U'░');
+    EXPECT_EQ(cp866::Glyph(0xC9), U'╔');
+    EXPECT_EQ(cp866::Glyph(0xFB), U'√');
+    EXPECT_EQ(cp866::Glyph(0x10), U'►');
 }
 
 TEST(Cp866, TextRoundTripsThroughUtf8ForEveryByte) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    std::string utf8 = cp866::toUtf8(all);
-    EXPECT_EQ(cp866::fromUtf8(utf8), all);
+    std::string utf8 = cp866::ToUtf8(all);
+    EXPECT_EQ(cp866::FromUtf8(utf8), all);
     // Glyph form: every byte but 00h (shown as a blank) comes back.
-    std::string back = cp866::fromUtf8(cp866::glyphsToUtf8(all));
+    std::string back = cp866::FromUtf8(cp866::GlyphsToUtf8(all));
     ASSERT_EQ(back.size(), 256u);
     for (int b = 1; b < 256; ++b) EXPECT_EQ(static_cast<uint8_t>(back[b]), b) << b;
 }
 
 TEST(Cp866, ControlBytesStayControlsInText) {
-    EXPECT_EQ(cp866::toUtf8("a\tb\r\n"), "a\tb\r\n");
-    EXPECT_EQ(cp866::glyphsToUtf8("\x0D"), "♪");
+    EXPECT_EQ(cp866::ToUtf8("a\tb\r\n"), "a\tb\r\n");
+    EXPECT_EQ(cp866::GlyphsToUtf8("\x0D"), "♪");
 }
 
 TEST(Cp866, CharactersWithoutCp866FormBecomeQuestionMarks) {
-    EXPECT_EQ(cp866::fromUtf8("Grüße €"), "Gr??e ?");
-    EXPECT_EQ(cp866::fromUtf8("a\xFF" "b"), "a?b");        // not UTF-8 at all
-    EXPECT_EQ(cp866::fromUtf8("a\xD0"), "a?");            // cut at the end
-    EXPECT_EQ(cp866::fromUtf8("\xC0\xAF"), "??");         // overlong
-    EXPECT_EQ(cp866::fromUtf8("\xED\xA0\x80"), "???");    // surrogate
-    EXPECT_EQ(cp866::fromUtf8("Иванов"), "Иванов"_cp);
+    EXPECT_EQ(cp866::FromUtf8("Grüße €"), "Gr??e ?");
+    EXPECT_EQ(cp866::FromUtf8("a\xFF" "b"), "a?b");        // not UTF-8 at all
+    EXPECT_EQ(cp866::FromUtf8("a\xD0"), "a?");            // cut at the end
+    EXPECT_EQ(cp866::FromUtf8("\xC0\xAF"), "??");         // overlong
+    EXPECT_EQ(cp866::FromUtf8("\xED\xA0\x80"), "???");    // surrogate
+    EXPECT_EQ(cp866::FromUtf8("Иванов"), "Иванов"_cp);
 }
 
 TEST(Cp866, DecoderTakesArbitraryBytes) {
@@ -66,14 +66,14 @@ TEST(Cp866, DecoderTakesArbitraryBytes) {
             x = x * 1103515245 + 12345;
             s += static_cast<char>(x >> 16);
         }
-        std::string out = cp866::fromUtf8(s);
+        std::string out = cp866::FromUtf8(s);
         EXPECT_LE(out.size(), s.size());
     }
 }
 
 // One byte through the C library's converter: the byte, or -1 when the other code page has no
 // such character; nullopt when the library has no converter between the two.
-std::optional<int> systemConverted(const char* from, const char* to, uint8_t b) {
+std::optional<int> SystemConverted(const char* from, const char* to, uint8_t b) {
     iconv_t cd = ::iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     char in[1] = {static_cast<char>(b)};
@@ -88,26 +88,26 @@ std::optional<int> systemConverted(const char* from, const char* to, uint8_t b) 
 }
 
 TEST(Cp866, Windows1251AgreesWithTheSystemConverterForTheUpperHalves) {
-    if (!systemConverted("CP866", "CP1251", 0x80)) GTEST_SKIP() << "no CP866/CP1251 converter";
+    if (!SystemConverted("CP866", "CP1251", 0x80)) GTEST_SKIP() << "no CP866/CP1251 converter";
     for (int b = 0x80; b < 0x100; ++b) {
-        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(b)), *systemConverted("CP866", "CP1251", static_cast<uint8_t>(b)))
+        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(b)), *SystemConverted("CP866", "CP1251", static_cast<uint8_t>(b)))
             << "cp866 " << std::hex << b;
-        EXPECT_EQ(cp866::fromWindows1251(static_cast<uint8_t>(b)), *systemConverted("CP1251", "CP866", static_cast<uint8_t>(b)))
+        EXPECT_EQ(cp866::FromWindows1251(static_cast<uint8_t>(b)), *SystemConverted("CP1251", "CP866", static_cast<uint8_t>(b)))
             << "1251 " << std::hex << b;
     }
 }
 
 TEST(Cp866, Windows1251KeepsTheLowerHalfAndLacksTheFrames) {
     for (int b = 0; b < 0x80; ++b) {
-        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(b)), b);
-        EXPECT_EQ(cp866::fromWindows1251(static_cast<uint8_t>(b)), b);
+        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(b)), b);
+        EXPECT_EQ(cp866::FromWindows1251(static_cast<uint8_t>(b)), b);
     }
     const std::string_view sample = "АЯапря Ёё №"_cp;
     const uint8_t expected[] = {0xC0, 0xDF, 0xE0, 0xEF, 0xF0, 0xFF, 0x20, 0xA8, 0xB8, 0x20, 0xB9};
     for (std::size_t i = 0; i < sample.size(); ++i)
-        EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(sample[i])), expected[i]) << i;
-    for (std::string_view c : {"╔"_cp, "░"_cp, "√"_cp, "■"_cp, "∙"_cp}) EXPECT_EQ(cp866::toWindows1251(static_cast<uint8_t>(c[0])), -1);
-    for (uint8_t w : {0x98, 0x88, 0xAB, 0x97}) EXPECT_EQ(cp866::fromWindows1251(w), -1);  // unused, €, «, —
+        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(sample[i])), expected[i]) << i;
+    for (std::string_view c : {"╔"_cp, "░"_cp, "√"_cp, "■"_cp, "∙"_cp}) EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(c[0])), -1);
+    for (uint8_t w : {0x98, 0x88, 0xAB, 0x97}) EXPECT_EQ(cp866::FromWindows1251(w), -1);  // unused, €, «, —
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ const std::string_view kPhoneticLayout = "ABWGDEVZIJKLMNOPRSTUFHC^[]_Y |@Q";
 
 namespace {
 
-constexpr std::array<uint8_t, 256> makeLatinLookTable() {
+constexpr std::array<uint8_t, 256> MakeLatinLookTable() {
     std::array<uint8_t, 256> t{};
     for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
     constexpr std::string_view cyr = "КЕНХВАРОСМТехарос"_cp;
@@ -25,10 +25,10 @@ constexpr std::array<uint8_t, 256> makeLatinLookTable() {
         t[static_cast<uint8_t>(cyr[i])] = static_cast<uint8_t>(lat[i]);
     return t;
 }
-constexpr auto kLatinLook = makeLatinLookTable();
+constexpr auto kLatinLook = MakeLatinLookTable();
 
 // The Cyrillic look-alike of each of the 17 Latin letters; 0 for every other character.
-constexpr std::array<uint8_t, 256> makeCyrillicLookTable() {
+constexpr std::array<uint8_t, 256> MakeCyrillicLookTable() {
     std::array<uint8_t, 256> t{};
     constexpr std::string_view cyr = "КЕНХВАРОСМТехарос"_cp;
     constexpr std::string_view lat = "KEHXBAPOCMTexapoc";
@@ -36,14 +36,14 @@ constexpr std::array<uint8_t, 256> makeCyrillicLookTable() {
         t[static_cast<uint8_t>(lat[i])] = static_cast<uint8_t>(cyr[i]);
     return t;
 }
-constexpr auto kCyrillicLook = makeCyrillicLookTable();
+constexpr auto kCyrillicLook = MakeCyrillicLookTable();
 
-constexpr bool isLatinLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsLatinLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // А-Я, а-п, р-я, Ё ё Є є Ї ї Ў ў.
-constexpr bool isCyrillicLetter(uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF7); }
+constexpr bool IsCyrillicLetter(uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF7); }
 
 // Б В Г Д Ж З Й К Л М Н П Р С Т Ф Х Ц Ч Ш Щ Ъ Ь and their small letters.
-constexpr std::array<bool, 256> makeConsonants() {
+constexpr std::array<bool, 256> MakeConsonants() {
     std::array<bool, 256> t{};
     constexpr std::pair<int, int> ranges[] = {
         {0x81, 0x84}, {0x86, 0x87}, {0x89, 0x8D}, {0x8F, 0x92}, {0x94, 0x9A}, {0x9C, 0x9C},
@@ -53,7 +53,7 @@ constexpr std::array<bool, 256> makeConsonants() {
         for (int c = a; c <= b; ++c) t[c] = true;
     return t;
 }
-constexpr auto kConsonants = makeConsonants();
+constexpr auto kConsonants = MakeConsonants();
 
 using Table = std::array<uint8_t, 128>;
 
@@ -98,26 +98,26 @@ constexpr Table kTable4 = {
     0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0xB8, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF,
 };
 
-constexpr std::array<uint8_t, 256> identity() {
+constexpr std::array<uint8_t, 256> Identity() {
     std::array<uint8_t, 256> t{};
     for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
     return t;
 }
 
-constexpr std::array<uint8_t, 128> keyIdentity() {
+constexpr std::array<uint8_t, 128> KeyIdentity() {
     std::array<uint8_t, 128> t{};
     for (int i = 0; i < 128; ++i) t[i] = static_cast<uint8_t>(0x80 + i);
     return t;
 }
 
 template <typename F>
-void mapInPlace(ShortString& s, F f) {
+void MapInPlace(ShortString& s, F f) {
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = f(s[i]);
 }
 
 // Keeps the characters for which keep() is true, in order.
 template <typename F>
-void filterInPlace(ShortString& s, F keep) {
+void FilterInPlace(ShortString& s, F keep) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < s.size(); ++i)
         if (keep(s[i])) s[out++] = s[i];
@@ -129,11 +129,11 @@ void filterInPlace(ShortString& s, F keep) {
 // With the default settings: LatinLook applied to the screen, the keyboard passed through, the
 // standard hot-key layout. The screen layer rebuilds them at start anyway.
 std::array<uint8_t, 256> ScreenXlat = [] {
-    auto t = identity();
+    auto t = Identity();
     for (int i = 0x80; i <= 0xFE; ++i) t[i] = kLatinLook[i];
     return t;
 }();
-std::array<uint8_t, 128> KeyXlat = keyIdentity();
+std::array<uint8_t, 128> KeyXlat = KeyIdentity();
 std::array<uint8_t, 32> HotKeyTable = [] {
     std::array<uint8_t, 32> t{};
     std::memcpy(t.data(), "F,DULT;PBQRKVYJGHCNEA[WXIO]SM'.Z", 32);
@@ -158,33 +158,33 @@ std::string CyrillicLookWords(std::string_view s) {
     std::size_t i = 0;
     while (i < out.size()) {
         auto at = [&](std::size_t k) { return static_cast<uint8_t>(out[k]); };
-        if (!isLatinLetter(at(i)) && !isCyrillicLetter(at(i))) {
+        if (!IsLatinLetter(at(i)) && !IsCyrillicLetter(at(i))) {
             ++i;
             continue;
         }
         std::size_t end = i;
         bool cyrillic = false, convertible = true;
-        for (; end < out.size() && (isLatinLetter(at(end)) || isCyrillicLetter(at(end))); ++end) {
-            if (isCyrillicLetter(at(end)))
+        for (; end < out.size() && (IsLatinLetter(at(end)) || IsCyrillicLetter(at(end))); ++end) {
+            if (IsCyrillicLetter(at(end)))
                 cyrillic = true;
             else if (kCyrillicLook[at(end)] == 0)
                 convertible = false;
         }
         if (cyrillic && convertible)
             for (std::size_t k = i; k < end; ++k)
-                if (isLatinLetter(at(k))) out[k] = static_cast<char>(kCyrillicLook[at(k)]);
+                if (IsLatinLetter(at(k))) out[k] = static_cast<char>(kCyrillicLook[at(k)]);
         i = end;
     }
     return out;
 }
 
-void UpperStr(ShortString& s) { mapInPlace(s, [](uint8_t c) { return UpCaseRus(c); }); }
-void UpLatinStr(ShortString& s) { mapInPlace(s, [](uint8_t c) { return UpLatin(c); }); }
-void LatinLookStr(ShortString& s) { mapInPlace(s, [](uint8_t c) { return LatinLook(c); }); }
+void UpperStr(ShortString& s) { MapInPlace(s, [](uint8_t c) { return UpCaseRus(c); }); }
+void UpLatinStr(ShortString& s) { MapInPlace(s, [](uint8_t c) { return UpLatin(c); }); }
+void LatinLookStr(ShortString& s) { MapInPlace(s, [](uint8_t c) { return LatinLook(c); }); }
 void ZeroToLetterO(ShortString& s) { ReplaceChar(s, '0', 'O'); }
 
 void ReplaceChar(ShortString& s, uint8_t from, uint8_t to) {
-    mapInPlace(s, [=](uint8_t c) { return c == from ? to : c; });
+    MapInPlace(s, [=](uint8_t c) { return c == from ? to : c; });
 }
 
 void PackBlanks(ShortString& s) {
@@ -203,8 +203,8 @@ void PackBlanks(ShortString& s) {
     s.resize(out);
 }
 
-void DelBlanks(ShortString& s) { filterInPlace(s, [](uint8_t c) { return c != 0x20; }); }
-void DelWhite(ShortString& s) { filterInPlace(s, [](uint8_t c) { return c > 0x20; }); }
+void DelBlanks(ShortString& s) { FilterInPlace(s, [](uint8_t c) { return c != 0x20; }); }
+void DelWhite(ShortString& s) { FilterInPlace(s, [](uint8_t c) { return c > 0x20; }); }
 
 void TrimBlanks(ShortString& s) {
     std::size_t n = s.size();
@@ -282,7 +282,7 @@ void SetScreenCodePage(uint8_t codePage, bool latinGlyphs) {
     if (codePage == 5) latinGlyphs = false;
     Settings.ScreenCodePage = codePage;
     Settings.LatinGlyphs = latinGlyphs ? 1 : 0;
-    ScreenXlat = identity();
+    ScreenXlat = Identity();
     if (latinGlyphs)
         for (int i = 0x80; i <= 0xFE; ++i) ScreenXlat[i] = LatinLook(static_cast<uint8_t>(i));
     ConvertCodePage(ScreenXlat.data() + 0x80, 128, 0, codePage);
@@ -302,7 +302,7 @@ void SetKeyboardCodePage(uint8_t codePage, uint8_t layout, bool latinInput) {
     Settings.KeyboardCodePage = codePage;
     Settings.HotKeyLayout = layout;
     Settings.LatinInput = latinInput ? 1 : 0;
-    KeyXlat = keyIdentity();
+    KeyXlat = KeyIdentity();
     ConvertCodePage(KeyXlat.data(), 128, codePage, 0);
     if (latinInput)
         for (auto& k : KeyXlat) k = LatinLook(k);

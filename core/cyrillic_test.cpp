@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-ShortString bytes(std::initializer_list<uint8_t> b) {
+ShortString Bytes(std::initializer_list<uint8_t> b) {
     ShortString s;
     for (uint8_t c : b) s.push_back(static_cast<char>(c));
     return s;
@@ -57,7 +57,7 @@ TEST(Cyrillic, CyrillicLookWordsTurnsBackTheLookAlikesOfCyrillicWordsOnly) {
         {"│Бaзa│"_cp, "│База│"_cp},                          // box lines part words too
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(CyrillicLookWords(c.stored), c.shown) << cp866::toUtf8(c.stored);
+    for (const auto& c : cases) EXPECT_EQ(CyrillicLookWords(c.stored), c.shown) << cp866::ToUtf8(c.stored);
     // LatinLookStr and back: every one of the 17.
     ShortString all("КЕНХВАРОСМТехарос"_cp);
     const std::string zhe(std::string_view("ж"_cp));
@@ -67,7 +67,7 @@ TEST(Cyrillic, CyrillicLookWordsTurnsBackTheLookAlikesOfCyrillicWordsOnly) {
 }
 
 TEST(Cyrillic, UpLatinStrTurnsLookAlikesIntoLatinCapitals) {
-    ShortString s = bytes({0xAE, 0x80, 0xE5, 0xA6});
+    ShortString s = Bytes({0xAE, 0x80, 0xE5, 0xA6});
     UpLatinStr(s);
     EXPECT_EQ(s.view(), "OAX\x86");
 }

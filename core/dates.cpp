@@ -15,10 +15,10 @@ const std::array<std::string_view, 12> MonthNames = {
 namespace {
 constexpr uint8_t kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-int32_t yearStart(int32_t y) { return 365 * y + (y + 3) / 4; }
+int32_t YearStart(int32_t y) { return 365 * y + (y + 3) / 4; }
 
-int32_t monthStart(int m, int32_t y) {
-    int32_t n = yearStart(y);
+int32_t MonthStart(int m, int32_t y) {
+    int32_t n = YearStart(y);
     for (int k = 0; k < m; ++k) n += DaysInMonth(k, static_cast<int>(y));
     return n;
 }
@@ -38,18 +38,18 @@ int DaysInMonth(int month, int year) {
 int32_t DayNumber(const PackedDate& date) {
     // A month byte beyond December runs on into the next year, as a day beyond its month's end
     // runs on into the next months: the months before it are counted in year `year`'s lengths.
-    return monthStart(date.month, date.year) + static_cast<int8_t>(date.day);
+    return MonthStart(date.month, date.year) + static_cast<int8_t>(date.day);
 }
 
 PackedDate FromDayNumber(int32_t n) {
     if (n < 0) n = 0;
     // Close to the answer first, then step: the year of day n is near n / 365.25.
     int32_t y = static_cast<int32_t>(n / 365.25);
-    while (y > 0 && yearStart(y) > n) --y;
-    while (yearStart(y + 1) <= n) ++y;
+    while (y > 0 && YearStart(y) > n) --y;
+    while (YearStart(y + 1) <= n) ++y;
     int m = 0;
-    while (m < 11 && monthStart(m + 1, y) <= n) ++m;
-    int32_t d = n - monthStart(m, y);
+    while (m < 11 && MonthStart(m + 1, y) <= n) ++m;
+    int32_t d = n - MonthStart(m, y);
     return {static_cast<uint8_t>(d), static_cast<uint8_t>(m), static_cast<uint16_t>(y)};
 }
 

@@ -11,7 +11,7 @@ namespace {
 std::atomic<long> g_countdown{-1};
 std::atomic<bool> g_hit{false};
 
-void* allocate(std::size_t size) {
+void* Allocate(std::size_t size) {
     long left = g_countdown.load();
     while (left >= 0) {
         if (g_countdown.compare_exchange_weak(left, left - 1)) {
@@ -37,18 +37,18 @@ core::FailingAllocation::~FailingAllocation() { g_countdown = -1; }
 
 bool core::FailingAllocation::hit() const { return g_hit; }
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return allocate(size);
+        return Allocate(size);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return allocate(size);
+        return Allocate(size);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -37,7 +37,7 @@ WriteLock LockForWriting(int fd) {
 
 namespace {
 
-bool allDigits(const char* s) {
+bool AllDigits(const char* s) {
     if (!*s) return false;
     for (; *s; ++s)
         if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
@@ -46,7 +46,7 @@ bool allDigits(const char* s) {
 
 // A small file of /proc, read with plain calls: it may vanish while it is read (a descriptor
 // closed meanwhile), which is no more than an empty text here.
-std::string slurp(const std::string& path) {
+std::string Slurp(const std::string& path) {
     std::string text;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return text;
@@ -59,13 +59,13 @@ std::string slurp(const std::string& path) {
 
 // Whether one of the process's descriptions holds an OFD write lock on the file `id` names
 // ("fe:00:10952747", as /proc/locks writes device and inode).
-bool holdsLock(const std::string& pidDir, const std::string& id) {
+bool HoldsLock(const std::string& pidDir, const std::string& id) {
     DIR* d = ::opendir((pidDir + "/fdinfo").c_str());
     if (!d) return false;
     bool found = false;
     while (dirent* e = ::readdir(d)) {
-        if (!allDigits(e->d_name)) continue;
-        const std::string info = slurp(pidDir + "/fdinfo/" + e->d_name);
+        if (!AllDigits(e->d_name)) continue;
+        const std::string info = Slurp(pidDir + "/fdinfo/" + e->d_name);
         for (std::size_t at = info.find("lock:"); at != std::string::npos; at = info.find("lock:", at + 5)) {
             const std::string line = info.substr(at, info.find('\n', at) - at);
             if (line.find("OFDLCK") != std::string::npos && line.find("WRITE") != std::string::npos &&
@@ -94,12 +94,12 @@ LockHolder LockHolderOf(int fd) {
     if (!proc) return {};
     LockHolder holder;
     while (dirent* e = ::readdir(proc)) {
-        if (!allDigits(e->d_name)) continue;
+        if (!AllDigits(e->d_name)) continue;
         const std::string dir = std::string("/proc/") + e->d_name;
-        if (!holdsLock(dir, id)) continue;
-        std::string comm = slurp(dir + "/comm");
+        if (!HoldsLock(dir, id)) continue;
+        std::string comm = Slurp(dir + "/comm");
         while (!comm.empty() && (comm.back() == '\n' || comm.back() == ' ')) comm.pop_back();
-        holder.program = cp866::fromUtf8(comm);
+        holder.program = cp866::FromUtf8(comm);
         holder.pid = e->d_name;
         break;
     }
@@ -134,13 +134,13 @@ std::string RescueCopyPath(const std::string& target) { return target + ".save";
 
 namespace {
 
-std::string userName() {
+std::string UserName() {
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
     return std::to_string(::geteuid());
 }
 
 // $XDG_STATE_HOME/bookkeeping-desks, or ~/.local/state/bookkeeping-desks; empty without a home.
-std::string stateDirectory() {
+std::string StateDirectory() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && *state == '/') return std::string(state) + "/bookkeeping-desks";
     const char* home = std::getenv("HOME");
@@ -151,27 +151,27 @@ std::string stateDirectory() {
 }
 
 // Makes the directory and the ones above it that are missing, private to the user.
-bool makeDirectories(const std::string& dir) {
+bool MakeDirectories(const std::string& dir) {
     if (dir.empty()) return false;
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     const std::string up = DirectoryOf(dir);
-    if (up != dir && !makeDirectories(up)) return false;
+    if (up != dir && !MakeDirectories(up)) return false;
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // Whether this user may write under the name: nothing there, or a regular file of the user's.
-bool ownPlace(const std::string& path) {
+bool OwnPlace(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-bool writableFolder(const std::string& path) {
+bool WritableFolder(const std::string& path) {
     return ::faccessat(AT_FDCWD, DirectoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool sameTimeOrLater(const struct stat& a, const struct stat& b) {
+bool SameTimeOrLater(const struct stat& a, const struct stat& b) {
     if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
     return a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec;
 }
@@ -179,8 +179,8 @@ bool sameTimeOrLater(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::vector<std::string> RescueCopyPlaces(const std::string& target) {
-    std::vector<std::string> places{RescueCopyPath(target), RescueCopyPath(target) + "-" + userName()};
-    if (std::string dir = stateDirectory(); !dir.empty()) {
+    std::vector<std::string> places{RescueCopyPath(target), RescueCopyPath(target) + "-" + UserName()};
+    if (std::string dir = StateDirectory(); !dir.empty()) {
         // FNV-1a of the whole path: one file's copies never meet another's of the same name.
         uint64_t h = 14695981039346656037ull;
         for (unsigned char c : target) h = (h ^ c) * 1099511628211ull;
@@ -210,8 +210,8 @@ std::string NewerRescueCopy(const std::string& target) {
         // The same time counts as newer: file systems stamp with a clock of a few milliseconds,
         // and a copy is written after the file's last save (which removes any copy older than
         // itself).
-        if (!sameTimeOrLater(copy, file)) continue;
-        if (best.empty() || !sameTimeOrLater(bestSt, copy)) {
+        if (!SameTimeOrLater(copy, file)) continue;
+        if (best.empty() || !SameTimeOrLater(bestSt, copy)) {
             best = place;
             bestSt = copy;
         }
@@ -235,8 +235,8 @@ std::string WriteRescueCopy(const std::string& target, int fd, const std::functi
     const std::vector<std::string> places = RescueCopyPlaces(target);
     for (std::size_t i = 0; i < places.size(); ++i) {
         const std::string& place = places[i];
-        if (!ownPlace(place)) continue;
-        if (i + 1 == places.size() && !makeDirectories(DirectoryOf(place))) continue;
+        if (!OwnPlace(place)) continue;
+        if (i + 1 == places.size() && !MakeDirectories(DirectoryOf(place))) continue;
         SafeSave out;
         if (!out.begin(place, SafeSave::Target::Replace, SafeSave::Links::Own) || !out.copyAttributesOf(fd) || !put(out))
             continue;
@@ -261,7 +261,7 @@ std::optional<std::string> PlantedRescueCopy(const std::string& target) {
     struct stat st {};
     if (::lstat(places[0].c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())) return std::nullopt;
     for (std::size_t i = 1; i < places.size(); ++i)
-        if (ownPlace(places[i]) && (i + 1 == places.size() || writableFolder(places[i]))) return places[i];
+        if (OwnPlace(places[i]) && (i + 1 == places.size() || WritableFolder(places[i]))) return places[i];
     return std::string();
 }
 

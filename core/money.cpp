@@ -11,7 +11,7 @@ namespace {
 // 10 000 orders totals in every redraw): |v| is m × 2^-s exactly, so both roundings of
 // FormatFixed, to 12 significant digits and then to the tyiyn, each half away from zero, are
 // done on that integer. A test holds it to FormatFixed.
-std::optional<int64_t> fastTyiyn(long double v) {
+std::optional<int64_t> FastTyiyn(long double v) {
     const long double a = std::fabs(v);
     if (!(a >= 1.0L && a < 1e10L)) return std::nullopt;
     int e = 0;
@@ -37,7 +37,7 @@ std::optional<int64_t> fastTyiyn(long double v) {
 }  // namespace
 
 std::optional<int64_t> AmountTyiyn(long double v) {
-    if (const std::optional<int64_t> t = fastTyiyn(v)) return t;
+    if (const std::optional<int64_t> t = FastTyiyn(v)) return t;
     if (!std::isfinite(v) || std::fabs(v) >= 9e16L) return std::nullopt;
     // The figure FormatFixed gives is the one the user sees: read its digits back.
     const std::string s = FormatFixed(v, 0, 2);

@@ -10,7 +10,7 @@ namespace core {
 namespace {
 
 // The reference: FormatFixed's own text, read back.
-int64_t shownTyiyn(long double v) {
+int64_t ShownTyiyn(long double v) {
     const std::string s = FormatFixed(v, 0, 2);
     int64_t t = 0;
     for (char c : s)
@@ -28,7 +28,7 @@ TEST(Money, TheTyiynAreTheFiguresShown) {
     for (auto [v, t] : cases) {
         const long double stored = Real6::saturate(v).value();
         EXPECT_EQ(AmountTyiyn(stored), t) << static_cast<double>(v);
-        EXPECT_EQ(shownTyiyn(stored), t) << static_cast<double>(v);
+        EXPECT_EQ(ShownTyiyn(stored), t) << static_cast<double>(v);
     }
     EXPECT_EQ(AmountTyiyn(1e17L), std::nullopt);
     EXPECT_EQ(TyiynFigure(123456), "1234,56");
@@ -48,7 +48,7 @@ TEST(Money, EveryStoredAmountAgreesWithFormatFixed) {
         if (i % 3 == 0) v = static_cast<long double>(rng() % 1000000000000ULL) / 1000.0L;  // three decimals
         if (i % 2) v = -v;
         const long double stored = Real6::saturate(v).value();
-        ASSERT_EQ(AmountTyiyn(stored), shownTyiyn(stored)) << static_cast<double>(stored);
+        ASSERT_EQ(AmountTyiyn(stored), ShownTyiyn(stored)) << static_cast<double>(stored);
     }
 }
 

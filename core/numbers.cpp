@@ -14,40 +14,40 @@ namespace core {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigit(char c) {
-    if (isDigit(c)) return c - '0';
+int HexDigit(char c) {
+    if (IsDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-size_t skipBlanks(std::string_view t) {
+size_t SkipBlanks(std::string_view t) {
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     return i;
 }
 
 // 1-based position of index i in the text.
-int position(size_t i) { return static_cast<int>(i) + 1; }
+int Position(size_t i) { return static_cast<int>(i) + 1; }
 
 // Strings of digits typed by the user are parsed in the "C" conventions whatever locale
 // the process runs in (a Russian LC_NUMERIC would want a comma).
-locale_t cLocale() {
+locale_t CLocale() {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t{});
     return loc;
 }
 
-bool overflows(const std::string& text) {
-    return std::isinf(strtold_l(text.c_str(), nullptr, cLocale()));
+bool Overflows(const std::string& text) {
+    return std::isinf(strtold_l(text.c_str(), nullptr, CLocale()));
 }
 
 }  // namespace
 
 IntConversion ValInt(std::string_view text) {
     if (text.empty()) return {0, 1};
-    size_t i = skipBlanks(text);
+    size_t i = SkipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     bool hex = i < text.size() && text[i] == '$';
@@ -58,47 +58,47 @@ IntConversion ValInt(std::string_view text) {
     int64_t magnitude = 0;
     size_t first = i;
     for (; i < text.size(); ++i) {
-        int d = hex ? hexDigit(text[i]) : (isDigit(text[i]) ? text[i] - '0' : -1);
+        int d = hex ? HexDigit(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
         if (d < 0) break;
         magnitude = magnitude * base + d;
-        if (magnitude > limit) return {0, position(i)};
+        if (magnitude > limit) return {0, Position(i)};
     }
-    if (i == first || i < text.size()) return {0, position(i)};
+    if (i == first || i < text.size()) return {0, Position(i)};
     return {static_cast<int32_t>(negative ? -magnitude : magnitude), 0};
 }
 
 RealConversion ValReal(std::string_view text) {
     if (text.empty()) return {0, 1};
-    const size_t start = skipBlanks(text);
+    const size_t start = SkipBlanks(text);
     size_t i = start;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     size_t digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) ++digits;
+    for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        for (; i < text.size() && isDigit(text[i]); ++i) ++digits;
+        for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
     }
-    if (digits == 0) return {0, position(i)};
+    if (digits == 0) return {0, Position(i)};
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         size_t exponentStart = i;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
         }
-        if (i == exponentStart) return {0, position(i)};
+        if (i == exponentStart) return {0, Position(i)};
     }
-    if (i < text.size()) return {0, position(i)};
+    if (i < text.size()) return {0, Position(i)};
 
     std::string number(text.substr(start));
-    long double value = strtold_l(number.c_str(), nullptr, cLocale());
+    long double value = strtold_l(number.c_str(), nullptr, CLocale());
     if (std::isinf(value)) {
         // Beyond the extended range: blame the first digit whose reading overflows, as for
         // integers. Some prefix overflows, the whole text at the latest.
         for (size_t k = 1; k <= number.size(); ++k) {
-            if (isDigit(number[k - 1]) && overflows(number.substr(0, k)))
-                return {0, position(start + k - 1)};
+            if (IsDigit(number[k - 1]) && Overflows(number.substr(0, k)))
+                return {0, Position(start + k - 1)};
         }
-        return {0, position(text.size() - 1)};
+        return {0, Position(text.size() - 1)};
     }
     if (value == 0) value = 0;  // "-0" is plain zero
     return {value, 0};
@@ -112,7 +112,7 @@ namespace {
 constexpr int kMaxWidth = 255;
 constexpr int kMaxDecimals = 64;
 
-std::string padLeft(std::string s, int width) {
+std::string PadLeft(std::string s, int width) {
     width = std::clamp(width, 0, kMaxWidth);
     if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
     return s;
@@ -143,7 +143,7 @@ struct Decimal {
 
 // The exact decimal expansion of a finite |v|. An extended real is M × 2^(e - 64) with a
 // 64-bit M, so 64 - e fraction digits hold it exactly.
-Decimal exactDecimal(long double magnitude) {
+Decimal ExactDecimal(long double magnitude) {
     int e = 0;
     std::frexp(magnitude, &e);
     int fractionDigits = std::max(0, 64 - e);
@@ -155,7 +155,7 @@ Decimal exactDecimal(long double magnitude) {
     Decimal d;
     bool inFraction = false;
     for (int k = 0; k < n; ++k) {
-        if (isDigit(buf[k])) {
+        if (IsDigit(buf[k])) {
             d.digits.push_back(buf[k]);
             if (!inFraction) ++d.intDigits;
         } else {
@@ -168,11 +168,11 @@ Decimal exactDecimal(long double magnitude) {
 }  // namespace
 
 std::string FormatFixed(long double v, int width, int decimals) {
-    if (std::isnan(v)) return padLeft("NAN", width);
-    if (std::isinf(v)) return padLeft(v < 0 ? "-INF" : "INF", width);
+    if (std::isnan(v)) return PadLeft("NAN", width);
+    if (std::isinf(v)) return PadLeft(v < 0 ? "-INF" : "INF", width);
     decimals = std::clamp(decimals, 0, kMaxDecimals);
 
-    Decimal d = exactDecimal(std::fabs(v));
+    Decimal d = ExactDecimal(std::fabs(v));
     size_t firstSignificant = d.digits.find_first_not_of('0');
     if (firstSignificant != std::string::npos) d.roundAt(static_cast<int>(firstSignificant) + 12);
     d.roundAt(d.intDigits + decimals);
@@ -186,7 +186,7 @@ std::string FormatFixed(long double v, int width, int decimals) {
         out += '.';
         out += d.digits.substr(d.intDigits, decimals);
     }
-    return padLeft(std::move(out), width);
+    return PadLeft(std::move(out), width);
 }
 
 std::string FormatFigure(long double v, int width, int decimals) {
@@ -203,7 +203,7 @@ namespace {
 
 // The text of a decimal taken to `keep` significant digits: no sign, trailing zeros of the
 // fraction dropped.
-std::string significantText(Decimal d, std::size_t firstSignificant, int keep) {
+std::string SignificantText(Decimal d, std::size_t firstSignificant, int keep) {
     d.roundAt(static_cast<int>(firstSignificant) + keep);
     // Rounded short of the point: the integer part's places are zeros.
     if (static_cast<int>(d.digits.size()) < d.intDigits) d.digits.resize(static_cast<std::size_t>(d.intDigits), '0');
@@ -218,7 +218,7 @@ std::string significantText(Decimal d, std::size_t firstSignificant, int keep) {
 
 namespace {
 
-std::string withDecimals(std::string text, int minDecimals) {
+std::string WithDecimals(std::string text, int minDecimals) {
     if (minDecimals <= 0) return text;
     std::size_t point = text.find('.');
     if (point == std::string::npos) {
@@ -230,39 +230,39 @@ std::string withDecimals(std::string text, int minDecimals) {
     return text;
 }
 
-std::string shortestStored(const Real6& r) {
+std::string ShortestStored(const Real6& r) {
     if (r.isZero()) return "0";
     const long double v = r.value();
-    const Decimal d = exactDecimal(std::fabs(v));
+    const Decimal d = ExactDecimal(std::fabs(v));
     const std::size_t first = d.digits.find_first_not_of('0');
     const std::string sign = std::signbit(v) ? "-" : "";
     // 40 bits want at most 13 significant digits; the exact expansion ends the search anyway.
     const int most = static_cast<int>(d.digits.size() - first);
     for (int keep = 1; keep < most; ++keep) {
-        std::string text = sign + significantText(d, first, keep);
+        std::string text = sign + SignificantText(d, first, keep);
         const RealConversion back = ValReal(text);
         const auto stored = Real6::from(back.value);
         if (back.code == 0 && stored && stored->bytes() == r.bytes()) return text;
     }
-    return sign + significantText(d, first, most);
+    return sign + SignificantText(d, first, most);
 }
 
 }  // namespace
 
 std::string FormatStored(const Real6& r, int minDecimals) {
-    return withDecimals(shortestStored(r), std::clamp(minDecimals, 0, kMaxDecimals));
+    return WithDecimals(ShortestStored(r), std::clamp(minDecimals, 0, kMaxDecimals));
 }
 
 std::string FormatSignificant(const Real6& r, int minDecimals) {
     std::string text = "0";
     if (!r.isZero()) {
         const long double v = r.value();
-        const Decimal d = exactDecimal(std::fabs(v));
-        text = (std::signbit(v) ? "-" : "") + significantText(d, d.digits.find_first_not_of('0'), 12);
+        const Decimal d = ExactDecimal(std::fabs(v));
+        text = (std::signbit(v) ? "-" : "") + SignificantText(d, d.digits.find_first_not_of('0'), 12);
     }
-    return withDecimals(std::move(text), std::clamp(minDecimals, 0, kMaxDecimals));
+    return WithDecimals(std::move(text), std::clamp(minDecimals, 0, kMaxDecimals));
 }
 
-std::string FormatInt(long long v, int width) { return padLeft(std::to_string(v), width); }
+std::string FormatInt(long long v, int width) { return PadLeft(std::to_string(v), width); }
 
 }  // namespace core

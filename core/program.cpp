@@ -10,19 +10,19 @@ namespace core {
 
 namespace program {
 
-std::string_view packageName() { return DESK_PACKAGE_NAME; }
-std::string_view version() { return DESK_VERSION; }
+std::string_view PackageName() { return DESK_PACKAGE_NAME; }
+std::string_view Version() { return DESK_VERSION; }
 
-std::string dataDirectoryOf(std::string_view programDir) {
+std::string DataDirectoryOf(std::string_view programDir) {
     return (std::filesystem::path(programDir) / DESK_DATA_FROM_BIN).lexically_normal().string();
 }
 
-std::string versionText(std::string_view program) {
+std::string VersionText(std::string_view program) {
     std::string s(program);
     s += " (";
-    s += packageName();
+    s += PackageName();
     s += ") ";
-    s += version();
+    s += Version();
     s += '\n';
     return s;
 }
@@ -36,16 +36,16 @@ InfoRequest infoRequest(const std::vector<std::string>& args) {
     return InfoRequest::None;
 }
 
-int answerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out) {
+int AnswerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out) {
     if (request == InfoRequest::Version)
-        out << versionText(program);
+        out << VersionText(program);
     else
         out << usage;
     out.flush();
     return out ? kExitOk : kExitFailure;
 }
 
-int usageError(std::string_view program, std::string_view message, std::ostream& err) {
+int UsageError(std::string_view program, std::string_view message, std::ostream& err) {
     err << program << ": " << message << "\n" << "Справка: " << program << " --help\n";
     return kExitUsage;
 }

@@ -21,15 +21,15 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // The package all the programs come in, and its version (both set by the build).
-std::string_view packageName();
-std::string_view version();
+std::string_view PackageName();
+std::string_view Version();
 
 // The package's data folder (share/bookkeeping-desks) of programs installed in `programDir`
 // (their bin/), wherever the whole tree was installed or copied to.
-std::string dataDirectoryOf(std::string_view programDir);
+std::string DataDirectoryOf(std::string_view programDir);
 
 // "pelvaro (bookkeeping-desks) 0.5.0", with its line end.
-std::string versionText(std::string_view program);
+std::string VersionText(std::string_view program);
 
 enum class InfoRequest { None, Help, Version };
 // --help or --version among the arguments (argv[0] left out) before a "--"; the first one
@@ -38,10 +38,10 @@ InfoRequest infoRequest(const std::vector<std::string>& args);
 
 // Writes the usage or the version on `out`; the exit code: 0, or 1 when the output failed
 // (a closed pipe, a full disk).
-int answerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out);
+int AnswerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out);
 
 // "PROGRAM: MESSAGE" and the hint to --help on `err`; returns 2.
-int usageError(std::string_view program, std::string_view message, std::ostream& err);
+int UsageError(std::string_view program, std::string_view message, std::ostream& err);
 
 }  // namespace program
 

@@ -17,7 +17,7 @@ namespace core {
 namespace {
 using namespace real6_detail;
 
-Real6 fromParts(bool negative, int exponent, uint64_t fraction) {
+Real6 FromParts(bool negative, int exponent, uint64_t fraction) {
     uint64_t image = static_cast<uint64_t>(exponent) | (fraction << 8);
     if (negative) image |= uint64_t{0x80} << 40;
     uint8_t b[8];
@@ -25,7 +25,7 @@ Real6 fromParts(bool negative, int exponent, uint64_t fraction) {
     return Real6::fromBytes(b);
 }
 
-Real6 largest(bool negative) { return fromParts(negative, 255, kFractionMask); }
+Real6 Largest(bool negative) { return FromParts(negative, 255, kFractionMask); }
 
 // The exact path works on the bits of the x86 extended real: a 64-bit significand with an
 // explicit integer bit, then 15 bits of exponent biased by 16383 and the sign.
@@ -37,7 +37,7 @@ struct Extended {
     uint16_t signExponent;
 };
 
-Extended bitsOf(long double v) {
+Extended BitsOf(long double v) {
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &v, sizeof raw);
     Extended e;
@@ -49,7 +49,7 @@ Extended bitsOf(long double v) {
 }  // namespace
 
 bool Real6::tryFromExtended(long double v, Real6& out) {
-    Extended bits = bitsOf(v);
+    Extended bits = BitsOf(v);
     bool negative = (bits.signExponent & 0x8000) != 0;
     int biased = bits.signExponent & 0x7FFF;
     uint64_t significand = bits.significand;
@@ -86,14 +86,14 @@ bool Real6::tryFromExtended(long double v, Real6& out) {
         return true;
     }
     if (exponent > 255) return false;
-    out = fromParts(negative, exponent, m & kFractionMask);
+    out = FromParts(negative, exponent, m & kFractionMask);
     return true;
 }
 
 Real6 Real6::saturate(long double v) {
     if (std::isnan(v)) return Real6{};
     if (auto r = from(v)) return *r;
-    return largest(std::signbit(v));
+    return Largest(std::signbit(v));
 }
 
 }  // namespace core

@@ -22,13 +22,13 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 constexpr std::size_t kRandomPart = 6;  // the XXXXXX of mkostemp
 
-int systemMakeTemp(char* pathTemplate) { return ::mkostemp(pathTemplate, O_CLOEXEC); }
+int SystemMakeTemp(char* pathTemplate) { return ::mkostemp(pathTemplate, O_CLOEXEC); }
 
-long systemPwrite(int fd, const void* data, std::size_t size, off_t at) { return ::pwrite(fd, data, size, at); }
+long SystemPwrite(int fd, const void* data, std::size_t size, off_t at) { return ::pwrite(fd, data, size, at); }
 
-int systemFsync(int fd) { return ::fsync(fd); }
+int SystemFsync(int fd) { return ::fsync(fd); }
 
-int systemRename(const char* from, const char* to, unsigned flags) {
+int SystemRename(const char* from, const char* to, unsigned flags) {
     int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
     if (rc != 0 && flags != 0 && errno == EINVAL) {
         // A file system without renameat2's flags: a hard link refuses a taken name just as well.
@@ -39,7 +39,7 @@ int systemRename(const char* from, const char* to, unsigned flags) {
     return rc;
 }
 
-mode_t umaskMode() {
+mode_t UmaskMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -48,7 +48,7 @@ mode_t umaskMode() {
 }  // namespace
 
 SaveCalls& SaveIo() {
-    static SaveCalls calls{systemMakeTemp, systemPwrite, systemFsync, systemRename};
+    static SaveCalls calls{SystemMakeTemp, SystemPwrite, SystemFsync, SystemRename};
     return calls;
 }
 
@@ -118,7 +118,7 @@ bool SafeSave::start(const std::string& path, Target target, Links links) {
     struct stat st {};
     if (target == Target::Replace && ::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (!takeAttributes(st)) return false;
-    } else if (::fchmod(fd_, umaskMode()) != 0) {
+    } else if (::fchmod(fd_, UmaskMode()) != 0) {
         return fail(errno);
     }
     return true;

@@ -59,13 +59,13 @@ void CalcDisplay::read(svc::ObjectStream& s) {
 namespace {
 
 template <class T>
-bool exactly(const ui::View* v) {
+bool Exactly(const ui::View* v) {
     return typeid(*v) == typeid(T);
 }
 
 // The index in kCalcButtonChars of the button a loaded plain button stands for, or -1.
-int calcButtonIndex(const ui::View* v) {
-    if (!exactly<ui::Button>(v)) return -1;
+int CalcButtonIndex(const ui::View* v) {
+    if (!Exactly<ui::Button>(v)) return -1;
     const auto* b = static_cast<const ui::Button*>(v);
     if (b->command <= kCalcCommandBase || b->command > kCalcCommandBase + 0xFF) return -1;
     const auto ch = static_cast<char>(b->command - kCalcCommandBase);
@@ -84,12 +84,12 @@ void CalculatorWindow::read(svc::ObjectStream& s) {
 
     ui::Button* loaded[20] = {};
     for (ui::View* v : subviews()) {
-        const int i = calcButtonIndex(v);
+        const int i = CalcButtonIndex(v);
         if (i >= 0 && !loaded[i] && v != current()) {
             loaded[i] = static_cast<ui::Button*>(v);
-        } else if (exactly<CalcDisplay>(v) && !display_) {
+        } else if (Exactly<CalcDisplay>(v) && !display_) {
             display_ = static_cast<CalcDisplay*>(v);
-        } else if (!(v == frame && exactly<ui::Frame>(v)) && !exactly<ui::ArrowNavigator>(v)) {
+        } else if (!(v == frame && Exactly<ui::Frame>(v)) && !Exactly<ui::ArrowNavigator>(v)) {
             display_ = nullptr;
             s.setError(core::IoStatus::BadData);
             return;
@@ -119,9 +119,9 @@ void CalculatorWindow::read(svc::ObjectStream& s) {
     }
 }
 
-void registerDeskUiTypes(svc::StreamRegistry* registry) {
+void RegisterDeskUiTypes(svc::StreamRegistry* registry) {
     svc::StreamRegistry& r = registry ? *registry : svc::StreamRegistry::global();
-    ui::registerViewTypes(&r);
+    ui::RegisterViewTypes(&r);
     r.add<CalendarView>("CalendarView");
     r.add<CalendarWindow>("CalendarWindow");
     r.add<CalcDisplay>("CalcDisplay");

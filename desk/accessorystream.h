@@ -10,6 +10,6 @@ namespace desk {
 
 // Registers the platform's view types and the four types of the accessories in the registry
 // (the program's global one by default). The desks call it at start; harmless twice.
-void registerDeskUiTypes(svc::StreamRegistry* registry = nullptr);
+void RegisterDeskUiTypes(svc::StreamRegistry* registry = nullptr);
 
 }  // namespace desk

@@ -56,7 +56,7 @@ struct Session {
     }
 };
 
-std::string imageOf(const svc::Streamable* obj) {
+std::string ImageOf(const svc::Streamable* obj) {
     svc::MemoryStream mem;
     svc::ObjectStream out(mem);
     out.writeObject(obj);
@@ -66,7 +66,7 @@ std::string imageOf(const svc::Streamable* obj) {
 
 // Reads one object of type T; on failure checks that the status says so.
 template <class T>
-std::unique_ptr<T> readBack(const std::string& image, core::IoStatus* status = nullptr) {
+std::unique_ptr<T> ReadBack(const std::string& image, core::IoStatus* status = nullptr) {
     svc::MemoryStream mem(image);
     svc::ObjectStream in(mem);
     std::unique_ptr<T> obj = in.readObject<T>();
@@ -79,7 +79,7 @@ std::unique_ptr<T> readBack(const std::string& image, core::IoStatus* status = n
 
 struct DeskUiAccessoryStreams : ::testing::Test {
     core::ScopedClock clock{core::FixedClock(core::LocalDateTime{.year = 1996, .month = 2, .day = 15, .hour = 12})};
-    void SetUp() override { registerDeskUiTypes(); }
+    void SetUp() override { RegisterDeskUiTypes(); }
 };
 
 }  // namespace
@@ -88,10 +88,10 @@ TEST_F(DeskUiAccessoryStreams, DesktopComesBackWithItsAccessoriesInTheirState) {
     Session first;
     first.fill();
     ASSERT_EQ(first.calculator->display()->shownText(), " 1");
-    const std::string image = imageOf(first.app.desktop);
+    const std::string image = ImageOf(first.app.desktop);
 
     Session second;
-    std::unique_ptr<Desktop> loaded = readBack<Desktop>(image);
+    std::unique_ptr<Desktop> loaded = ReadBack<Desktop>(image);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->subviews().size(), 3u);
     auto* calendar = dynamic_cast<CalendarWindow*>(loaded->subviews()[1]);
@@ -185,18 +185,18 @@ TEST_F(DeskUiAccessoryStreams, WindowsNotAsTheirTypesBuildThemAreRefused) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Window> w(c.make());
         core::IoStatus status = core::IoStatus::Ok;
-        EXPECT_EQ(readBack<Window>(imageOf(w.get()), &status), nullptr);
+        EXPECT_EQ(ReadBack<Window>(ImageOf(w.get()), &status), nullptr);
         EXPECT_EQ(status, core::IoStatus::BadData);
     }
     // A month no calendar shows is refused with the window around it.
     CalendarWindow calendar;
     calendar.view()->setMonth(7, 1993);
-    std::string image = imageOf(&calendar);
+    std::string image = ImageOf(&calendar);
     const std::size_t month = image.find("\x07\xC9\x07");  // the month, then 1993
     ASSERT_NE(month, std::string::npos);
     image[month] = 12;
     core::IoStatus status = core::IoStatus::Ok;
-    EXPECT_EQ(readBack<Window>(image, &status), nullptr);
+    EXPECT_EQ(ReadBack<Window>(image, &status), nullptr);
     EXPECT_EQ(status, core::IoStatus::BadData);
 }
 
@@ -206,20 +206,20 @@ TEST_F(DeskUiAccessoryStreams, CalculatorKeysNeverTakeTheFocus) {
     CalculatorWindow w;
     for (int i = 0; i < 20; ++i) w.button(i)->options |= ofSelectable;
     w.setCurrent(nullptr, Group::NormalSelect);
-    std::unique_ptr<CalculatorWindow> back = readBack<CalculatorWindow>(imageOf(&w));
+    std::unique_ptr<CalculatorWindow> back = ReadBack<CalculatorWindow>(ImageOf(&w));
     ASSERT_NE(back, nullptr);
     for (int i = 0; i < 20; ++i) EXPECT_NE(back->current(), back->button(i)) << i;
-    EXPECT_NE(readBack<CalculatorWindow>(imageOf(back.get())), nullptr);
+    EXPECT_NE(ReadBack<CalculatorWindow>(ImageOf(back.get())), nullptr);
 }
 
 TEST_F(DeskUiAccessoryStreams, DamagedDesktopsGiveAnErrorAndNeverCrash) {
     Session first;
     first.fill();
-    const std::string image = imageOf(first.app.desktop);
+    const std::string image = ImageOf(first.app.desktop);
 
     for (std::size_t cut = 0; cut < image.size(); ++cut) {
         core::IoStatus status = core::IoStatus::Ok;
-        EXPECT_EQ(readBack<Desktop>(image.substr(0, cut), &status), nullptr) << cut;
+        EXPECT_EQ(ReadBack<Desktop>(image.substr(0, cut), &status), nullptr) << cut;
         EXPECT_NE(status, core::IoStatus::Ok) << cut;
     }
     // Bytes changed at random: either the stream reports the damage and gives nothing, or what
@@ -232,7 +232,7 @@ TEST_F(DeskUiAccessoryStreams, DamagedDesktopsGiveAnErrorAndNeverCrash) {
         std::string bad = image;
         for (int k = 0; k < 1 + round % 4; ++k) bad[where(gen)] = static_cast<char>(value(gen));
         core::IoStatus status = core::IoStatus::Ok;
-        std::unique_ptr<Desktop> d = readBack<Desktop>(bad, &status);
+        std::unique_ptr<Desktop> d = ReadBack<Desktop>(bad, &status);
         if (!d) {
             ++refused;
             continue;

@@ -19,7 +19,7 @@ constexpr std::string_view kOperators = "+-*/=%";
 
 // Fixed notation with 10 decimals and every digit the extended real holds; a value that shows
 // as zero has no sign.
-std::string fixed10(long double v) {
+std::string Fixed10(long double v) {
     const int n = std::snprintf(nullptr, 0, "%.10Lf", v);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, "%.10Lf", v);
@@ -63,7 +63,7 @@ void CalcDisplay::setDisplay(long double r) {
         error();
         return;
     }
-    std::string text = fixed10(r);
+    std::string text = Fixed10(r);
     sign_ = ' ';
     if (!text.empty() && text[0] == '-') {
         text.erase(0, 1);
@@ -211,7 +211,7 @@ void CalcDisplay::loadFields(svc::Stream& s) {
 
 namespace {
 
-std::string caption(uint8_t ch) {
+std::string Caption(uint8_t ch) {
     std::string s = "&";
     s += static_cast<char>(ch);
     return s;
@@ -220,7 +220,7 @@ std::string caption(uint8_t ch) {
 }  // namespace
 
 CalcButton::CalcButton(const ui::Rect& bounds, uint8_t ch)
-    : ui::Button(bounds, caption(ch), static_cast<uint16_t>(kCalcCommandBase + ch), ui::bfBroadcast), ch_(ch) {
+    : ui::Button(bounds, Caption(ch), static_cast<uint16_t>(kCalcCommandBase + ch), ui::bfBroadcast), ch_(ch) {
     options &= static_cast<uint16_t>(~ui::ofSelectable);
 }
 
@@ -240,7 +240,7 @@ void CalcButton::draw() {
 
 namespace {
 
-ui::Rect cornerOfDesktop() {
+ui::Rect CornerOfDesktop() {
     ui::Rect r(0, 0, CalculatorWindow::kWidth, CalculatorWindow::kHeight);
     const ui::Application* app = ui::application();
     if (app && app->desktop) {
@@ -252,7 +252,7 @@ ui::Rect cornerOfDesktop() {
 
 }  // namespace
 
-CalculatorWindow::CalculatorWindow() : ui::Dialog(cornerOfDesktop(), "Калькулятор"_cp) {
+CalculatorWindow::CalculatorWindow() : ui::Dialog(CornerOfDesktop(), "Калькулятор"_cp) {
     growMode = ui::gfGrowLoX | ui::gfGrowLoY | ui::gfGrowHiX | ui::gfGrowHiY;
     display_ = new CalcDisplay(ui::Rect(3, 2, 21, 3));
     insert(display_);

@@ -31,7 +31,7 @@ void press(CalcDisplay& d, std::string_view keys) {
     }
 }
 
-std::string shown(std::string_view keys) {
+std::string Shown(std::string_view keys) {
     CalcDisplay d(Rect(0, 0, 18, 1));
     press(d, keys);
     return d.shownText();
@@ -78,7 +78,7 @@ TEST(DeskUiCalculatorKeys, Arithmetic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        EXPECT_EQ(shown(c.keys), c.want);
+        EXPECT_EQ(Shown(c.keys), c.want);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(DeskUiCalculatorKeys, Entry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        EXPECT_EQ(shown(c.keys), c.want);
+        EXPECT_EQ(Shown(c.keys), c.want);
     }
 }
 
@@ -157,7 +157,7 @@ struct DeskUiCalculatorWindow : ::testing::Test {
     std::string shown() const { return window->display()->shownText(); }
 };
 
-std::string rightAligned(std::string_view text) {
+std::string RightAligned(std::string_view text) {
     // The number ends one column before the display's right edge.
     std::string s(18 - 1 - text.size(), ' ');
     s += text;
@@ -170,7 +170,7 @@ std::string rightAligned(std::string_view text) {
 TEST_F(DeskUiCalculatorWindow, TypedKeysPressTheButtons) {
     ASSERT_TRUE(driver.run("\"200+10%\""));
     EXPECT_EQ(shown(), " 220");
-    EXPECT_EQ(displayCells(), rightAligned(" 220"));
+    EXPECT_EQ(displayCells(), RightAligned(" 220"));
 
     struct Case {
         const char* script;
@@ -215,9 +215,9 @@ TEST_F(DeskUiCalculatorWindow, ClickedButtons) {
 
 TEST_F(DeskUiCalculatorWindow, DisplayAndButtonsOnScreen) {
     driver.run("\"123456789012345_\"");
-    EXPECT_EQ(displayCells(), rightAligned("-123456789012345"));
+    EXPECT_EQ(displayCells(), RightAligned("-123456789012345"));
     driver.run("\"C7/0=\"");
-    EXPECT_EQ(displayCells(), rightAligned(" " + std::string("Ошибка"_cp)));
+    EXPECT_EQ(displayCells(), RightAligned(" " + std::string("Ошибка"_cp)));
 
     // Each button shows its character on its top line; the change of sign shows "+/-".
     auto face = [&](int i) {

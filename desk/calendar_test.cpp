@@ -19,7 +19,7 @@ using namespace ui;
 
 namespace {
 
-core::LocalDateTime at(int day, int month, int year) {
+core::LocalDateTime At(int day, int month, int year) {
     core::LocalDateTime t;
     t.day = day;
     t.month = month;
@@ -30,7 +30,7 @@ core::LocalDateTime at(int day, int month, int year) {
 
 struct DeskUiCalendar : ::testing::Test {
     // Today is 15 February 1996 unless a test sets another clock before it opens the window.
-    core::ScopedClock clock{core::FixedClock(at(15, 2, 1996))};
+    core::ScopedClock clock{core::FixedClock(At(15, 2, 1996))};
     term::HeadlessBackend backend{80, 25};
     Application app{backend};
     HeadlessDriver driver{app, backend};
@@ -62,7 +62,7 @@ struct DeskUiCalendar : ::testing::Test {
     }
 };
 
-std::string titleLine(std::string_view month, std::string_view year) {
+std::string TitleLine(std::string_view month, std::string_view year) {
     std::string s(month);
     s.resize(11, ' ');
     s += year;
@@ -77,7 +77,7 @@ TEST_F(DeskUiCalendar, MonthGridStartsOnMonday) {
     EXPECT_EQ(v->month(), 1);
     EXPECT_EQ(v->year(), 1996);
     // February 1996: 29 days from a Thursday.
-    EXPECT_EQ(line(0), titleLine("Февраль"_cp, "1996"));
+    EXPECT_EQ(line(0), TitleLine("Февраль"_cp, "1996"));
     EXPECT_EQ(line(1), "Пн Вт Ср Чт Пт Сб Вс"_cp);
     EXPECT_EQ(line(2), "          1  2  3  4");
     EXPECT_EQ(line(3), " 5  6  7  8  9 10 11");
@@ -86,13 +86,13 @@ TEST_F(DeskUiCalendar, MonthGridStartsOnMonday) {
 
     // February 1995: 28 days from a Wednesday.
     show(v, 1, 1995);
-    EXPECT_EQ(line(0), titleLine("Февраль"_cp, "1995"));
+    EXPECT_EQ(line(0), TitleLine("Февраль"_cp, "1995"));
     EXPECT_EQ(line(2), "       1  2  3  4  5");
     EXPECT_EQ(line(6), "27 28               ");
 
     // December 1996 starts on a Sunday, in the last column, and needs the sixth line.
     show(v, 11, 1996);
-    EXPECT_EQ(line(0), titleLine("Декабрь"_cp, "1996"));
+    EXPECT_EQ(line(0), TitleLine("Декабрь"_cp, "1996"));
     EXPECT_EQ(line(2), "                   1");
     EXPECT_EQ(line(6), "23 24 25 26 27 28 29");
     EXPECT_EQ(line(7), "30 31               ");
@@ -128,7 +128,7 @@ TEST_F(DeskUiCalendar, KeysTurnMonthsAcrossYears) {
     EXPECT_EQ(v->year(), 1996);
     show(v, 11, 1995);
     driver.run("Down");
-    EXPECT_EQ(line(0), titleLine("Январь"_cp, "1996"));
+    EXPECT_EQ(line(0), TitleLine("Январь"_cp, "1996"));
 }
 
 TEST_F(DeskUiCalendar, ArrowsOfTheTopLineAnswerClicks) {
@@ -151,7 +151,7 @@ TEST_F(DeskUiCalendar, ArrowsOfTheTopLineAnswerClicks) {
         click(x);
     EXPECT_EQ(v->month(), 10);
     EXPECT_EQ(v->year(), 1995);
-    EXPECT_EQ(line(0), titleLine("Ноябрь"_cp, "1995"));
+    EXPECT_EQ(line(0), TitleLine("Ноябрь"_cp, "1995"));
 
     // A held button repeats.
     term::MouseInput m;
@@ -233,7 +233,7 @@ TEST_F(DeskUiCalendar, StoredFieldsKeepTheShownMonth) {
     EXPECT_EQ(static_cast<uint8_t>(img[3]), 1993 >> 8);
 
     // Loaded on another day: the saved month, with the new today marked in it.
-    core::ScopedClock later{core::FixedClock(at(3, 8, 1993))};
+    core::ScopedClock later{core::FixedClock(At(3, 8, 1993))};
     CalendarView loaded(Rect(0, 0, 20, 8));
     svc::MemoryStream in(img);
     loaded.loadFields(in);

@@ -31,7 +31,7 @@ void DeskApplication::insertIndicators(const ui::Rect& clockBounds, const ui::Re
     insert(heap);
 }
 
-uint16_t DeskApplication::key(const char* name) { return term::keyCodeByName(name).value_or(0); }
+uint16_t DeskApplication::key(const char* name) { return term::KeyCodeByName(name).value_or(0); }
 
 void DeskApplication::getEvent(ui::Event& e) {
     ui::Application::getEvent(e);
@@ -79,7 +79,7 @@ void DeskApplication::showHelp() {
     // The current directory as the file system spells it; when it cannot be told (removed under
     // the desk), the search begins beside the program.
     std::string cwd;
-    ui::files::currentDirectoryOnDisk(cwd);
+    ui::files::CurrentDirectoryOnDisk(cwd);
     const char* path = std::getenv("PATH");
     ShowHelpWindow(*this, context, LocateHelpFile(cwd, setup_.programDir, path ? path : ""));
 }

@@ -31,12 +31,12 @@ std::string PlantedRescueCopyText(std::string_view name, std::string_view place)
 std::string RescueCopyQuestion(std::string_view name);
 
 // The list file's own texts, with the file name.
-std::string notFoundQuestionText(std::string_view name);
-std::string cannotCreateText(std::string_view name);
-std::string loadErrorText(std::string_view name);
-std::string writeErrorText(std::string_view name);
-std::string requisitesIgnoredText(std::string_view name);
-std::string saveChangesQuestionText(std::string_view name);
+std::string NotFoundQuestionText(std::string_view name);
+std::string CannotCreateText(std::string_view name);
+std::string LoadErrorText(std::string_view name);
+std::string WriteErrorText(std::string_view name);
+std::string RequisitesIgnoredText(std::string_view name);
+std::string SaveChangesQuestionText(std::string_view name);
 
 // The text of any notice of an open list file.
 std::string OrderFileNoticeText(const orders::OrderFileNotice& notice);

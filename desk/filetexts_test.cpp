@@ -10,7 +10,7 @@ namespace desk {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 TEST(FileTexts, EachNoticeOfAListFileInItsWords) {
     const std::string name = cp("/дом/A.PLA");

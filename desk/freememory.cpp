@@ -10,7 +10,7 @@
 namespace desk {
 namespace {
 
-std::optional<std::string> readText(const std::string& path) {
+std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -18,15 +18,15 @@ std::optional<std::string> readText(const std::string& path) {
     return out.str();
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
 }
 
-std::optional<uint64_t> parseNumber(std::string_view s) {
-    s = trim(s);
+std::optional<uint64_t> ParseNumber(std::string_view s) {
+    s = Trim(s);
     uint64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
@@ -52,7 +52,7 @@ GroupPaths groupPaths(std::string_view text) {
         if (c2 == std::string_view::npos) continue;
         const std::string_view hierarchy = line.substr(0, c1);
         const std::string_view controllers = line.substr(c1 + 1, c2 - c1 - 1);
-        const std::string path(trim(line.substr(c2 + 1)));
+        const std::string path(Trim(line.substr(c2 + 1)));
         if (hierarchy == "0" && controllers.empty()) {
             p.v2 = path;
         } else {
@@ -69,7 +69,7 @@ GroupPaths groupPaths(std::string_view text) {
 
 // The smallest room under the limits of the group at `path` and of every group above it, up
 // to the hierarchy's root at `base`.
-std::optional<uint64_t> roomAlong(const std::string& base, std::string path, const char* limitFile,
+std::optional<uint64_t> RoomAlong(const std::string& base, std::string path, const char* limitFile,
                                   const char* usageFile) {
     std::optional<uint64_t> best;
     if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
@@ -77,8 +77,8 @@ std::optional<uint64_t> roomAlong(const std::string& base, std::string path, con
     if (path.find("/..") != std::string::npos) return std::nullopt;
     for (;;) {
         std::string dir = base + (path == "/" ? std::string() : path);
-        auto limit = readText(dir + "/" + limitFile);
-        auto usage = readText(dir + "/" + usageFile);
+        auto limit = ReadText(dir + "/" + limitFile);
+        auto usage = ReadText(dir + "/" + usageFile);
         if (limit && usage) {
             if (auto room = CgroupRoom(*limit, *usage)) best = best ? std::min(*best, *room) : *room;
         }
@@ -101,38 +101,38 @@ std::optional<uint64_t> ParseMemAvailable(std::string_view meminfo) {
     if (at == std::string_view::npos) return std::nullopt;
     std::string_view rest = meminfo.substr(at + key.size());
     rest = rest.substr(0, rest.find('\n'));
-    rest = trim(rest);
+    rest = Trim(rest);
     uint64_t scale = 1;
     if (rest.size() >= 2 && rest.substr(rest.size() - 2) == "kB") {
         scale = 1024;
         rest.remove_suffix(2);
     }
-    auto v = parseNumber(rest);
+    auto v = ParseNumber(rest);
     if (!v) return std::nullopt;
     return *v * scale;
 }
 
 std::optional<uint64_t> CgroupRoom(std::string_view limitText, std::string_view usageText) {
-    auto limit = parseNumber(limitText);
-    auto usage = parseNumber(usageText);
+    auto limit = ParseNumber(limitText);
+    auto usage = ParseNumber(usageText);
     if (!limit || !usage) return std::nullopt;  // "max": no limit at this level
     return *limit > *usage ? *limit - *usage : 0;
 }
 
 uint64_t FreeMemory(const std::string& root) {
     std::optional<uint64_t> free;
-    if (auto meminfo = readText(root + "/proc/meminfo")) free = ParseMemAvailable(*meminfo);
+    if (auto meminfo = ReadText(root + "/proc/meminfo")) free = ParseMemAvailable(*meminfo);
     if (!free && root.empty()) {
         const long pages = sysconf(_SC_AVPHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages > 0 && pageSize > 0) free = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
     }
-    if (auto groups = readText(root + "/proc/self/cgroup")) {
+    if (auto groups = ReadText(root + "/proc/self/cgroup")) {
         const GroupPaths paths = groupPaths(*groups);
         std::optional<uint64_t> room;
-        if (paths.v2) room = roomAlong(root + "/sys/fs/cgroup", *paths.v2, "memory.max", "memory.current");
+        if (paths.v2) room = RoomAlong(root + "/sys/fs/cgroup", *paths.v2, "memory.max", "memory.current");
         if (!room && paths.v1)
-            room = roomAlong(root + "/sys/fs/cgroup/memory", *paths.v1, "memory.limit_in_bytes",
+            room = RoomAlong(root + "/sys/fs/cgroup/memory", *paths.v1, "memory.limit_in_bytes",
                              "memory.usage_in_bytes");
         if (room && (!free || *room < *free)) free = room;
     }

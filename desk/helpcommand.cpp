@@ -22,7 +22,7 @@ namespace desk {
 namespace {
 
 // The help file's entry in a directory, whatever the case of its name.
-std::string helpFileIn(const std::string& dir) {
+std::string HelpFileIn(const std::string& dir) {
     if (dir.empty()) return {};
     const std::string base = dir.back() == '/' ? dir : dir + "/";
     struct stat st {};
@@ -45,17 +45,17 @@ std::string helpFileIn(const std::string& dir) {
 }  // namespace
 
 std::string LocateHelpFile(const std::string& cwd, const std::string& programDir, const std::string& path) {
-    if (std::string f = helpFileIn(cwd); !f.empty()) return f;
-    if (std::string f = helpFileIn(programDir); !f.empty()) return f;
+    if (std::string f = HelpFileIn(cwd); !f.empty()) return f;
+    if (std::string f = HelpFileIn(programDir); !f.empty()) return f;
     std::size_t from = 0;
     while (from < path.size()) {
         std::size_t to = path.find(':', from);
         if (to == std::string::npos) to = path.size();
-        if (std::string f = helpFileIn(path.substr(from, to - from)); !f.empty()) return f;
+        if (std::string f = HelpFileIn(path.substr(from, to - from)); !f.empty()) return f;
         from = to + 1;
     }
     // Installed: the package's data folder beside the program's bin/.
-    if (!programDir.empty()) return helpFileIn(core::program::dataDirectoryOf(programDir));
+    if (!programDir.empty()) return HelpFileIn(core::program::DataDirectoryOf(programDir));
     return {};
 }
 
@@ -73,7 +73,7 @@ void ShowHelpWindow(ui::Application& app, uint16_t context, const std::string& h
     if (!helpFile.empty())
         file = std::make_unique<svc::HelpFile>(std::make_unique<svc::FileStream>(helpFile, svc::FileMode::Read));
     if (!file || !file->ok()) {
-        ui::messageBox("\x03Не могу обратится к файлу помощи."_cp, ui::mfError | ui::mfCancelButton);
+        ui::MessageBox("\x03Не могу обратится к файлу помощи."_cp, ui::mfError | ui::mfCancelButton);
         return;
     }
     if (!app.desktop) return;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kWordDigits = 5;  // "65535"
 
-void throughShortString(std::string& s, void (*form)(core::ShortString&)) {
+void ThroughShortString(std::string& s, void (*form)(core::ShortString&)) {
     core::ShortString t(s);
     form(t);
     s = t.str();
@@ -48,8 +48,8 @@ ui::InputLine::Filter NumberLine::filterChar(uint8_t& ch) {
     return Filter::Refuse;
 }
 
-void NumberLine::toDisplay(std::string& s) const { throughShortString(s, NumberDisplayForm); }
-void NumberLine::toStored(std::string& s) const { throughShortString(s, NumberStoredForm); }
+void NumberLine::toDisplay(std::string& s) const { ThroughShortString(s, NumberDisplayForm); }
+void NumberLine::toStored(std::string& s) const { ThroughShortString(s, NumberStoredForm); }
 
 std::string NumberLine::storedText() const {
     std::string s = text();

@@ -30,11 +30,11 @@ std::string_view OrderFieldName(orders::OrderField f) {
 namespace {
 
 // "В поле ~name~ " and the rest: the requisites' messages.
-std::string named(orders::OrderField f, std::string_view rest) {
+std::string Named(orders::OrderField f, std::string_view rest) {
     return "\x03В поле ~"_cp.data() + std::string(OrderFieldName(f)) + "~ "_cp.data() + std::string(rest);
 }
 
-std::string digitsText(std::size_t n, std::size_t alt) {
+std::string DigitsText(std::size_t n, std::size_t alt) {
     std::string s = std::to_string(n);
     if (alt) s += " или "_cp.data() + std::to_string(alt);
     return s + " цифр."_cp.data();
@@ -58,19 +58,19 @@ std::string OrderFaultText(const orders::OrderFault& f) {
                " больше 54 знаков,\r\x03она не помещается в бланк."_cp.data();
     case orders::OrderRule::PurposeTooLongForBank:
         return "\x03~Назначение платежа~ длиннее 210 знаков:\r\x03столько не примет банк."_cp.data();
-    case orders::OrderRule::WrongDigits: return named(f.field, "- "_cp.data() + digitsText(f.count, f.alt));
-    case orders::OrderRule::NoKppInCountry: return named(f.field, "- нет КПП в этой стране: поле пустое."_cp);
-    case orders::OrderRule::InnCheckDigits: return named(f.field, "не сходятся контрольные цифры."_cp);
-    case orders::OrderRule::AccountNotOfBank: return named(f.field, "счет не этого банка:\r\x03первые три цифры - код банка."_cp);
-    case orders::OrderRule::AccountKeyMismatch: return named(f.field, "не сходится\r\x03контрольный ключ с БИК банка."_cp);
-    case orders::OrderRule::RequiredByBank: return named(f.field, "пусто, а его требует банк."_cp);
-    case orders::OrderRule::PaymentCodeDigits: return named(f.field, "- только цифры, не больше 20."_cp);
-    case orders::OrderRule::PriorityDigit: return named(f.field, "- цифра от 1 до 5."_cp);
-    case orders::OrderRule::UnknownPaymentKind: return named(f.field, "- почтой, телеграфом,\r\x03электронно или срочно."_cp);
+    case orders::OrderRule::WrongDigits: return Named(f.field, "- "_cp.data() + DigitsText(f.count, f.alt));
+    case orders::OrderRule::NoKppInCountry: return Named(f.field, "- нет КПП в этой стране: поле пустое."_cp);
+    case orders::OrderRule::InnCheckDigits: return Named(f.field, "не сходятся контрольные цифры."_cp);
+    case orders::OrderRule::AccountNotOfBank: return Named(f.field, "счет не этого банка:\r\x03первые три цифры - код банка."_cp);
+    case orders::OrderRule::AccountKeyMismatch: return Named(f.field, "не сходится\r\x03контрольный ключ с БИК банка."_cp);
+    case orders::OrderRule::RequiredByBank: return Named(f.field, "пусто, а его требует банк."_cp);
+    case orders::OrderRule::PaymentCodeDigits: return Named(f.field, "- только цифры, не больше 20."_cp);
+    case orders::OrderRule::PriorityDigit: return Named(f.field, "- цифра от 1 до 5."_cp);
+    case orders::OrderRule::UnknownPaymentKind: return Named(f.field, "- почтой, телеграфом,\r\x03электронно или срочно."_cp);
     case orders::OrderRule::TooLongForForm1993:
-        return named(f.field, "больше цифр,\r\x03чем вмещает бланк 1993 года:\r\x03печатайте на нынешнем бланке."_cp);
+        return Named(f.field, "больше цифр,\r\x03чем вмещает бланк 1993 года:\r\x03печатайте на нынешнем бланке."_cp);
     }
-    return named(f.field, {});
+    return Named(f.field, {});
 }
 
 std::string NumberedFaultText(const orders::NumberedFault& f) {

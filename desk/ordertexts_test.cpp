@@ -11,7 +11,7 @@ namespace desk {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 TEST(OrderTexts, EachRuleInItsWords) {
     struct Case {
@@ -50,7 +50,7 @@ TEST(OrderTexts, EachRuleInItsWords) {
                                                           cp("чем вмещает бланк 1993 года:") + "\r\x03" +
                                                           cp("печатайте на нынешнем бланке.")},
     };
-    for (const Case& c : cases) EXPECT_EQ(OrderFaultText(c.fault), c.text) << core::cp866::toUtf8(c.text);
+    for (const Case& c : cases) EXPECT_EQ(OrderFaultText(c.fault), c.text) << core::cp866::ToUtf8(c.text);
     EXPECT_EQ(NumberedFaultText({4, cases[2].fault}), "\x03" + cp("Поручение N° 4:") + "\r" + cases[2].text);
 }
 

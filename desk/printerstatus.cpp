@@ -10,7 +10,7 @@ namespace desk {
 
 bool AskPrinterRetryBox(const print::PrinterTrouble& trouble) {
     if (!ui::application()) return false;
-    return ui::messageBox(PrinterRetryText(trouble), ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
+    return ui::MessageBox(PrinterRetryText(trouble), ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
 }
 
 print::PrinterQuestion MessageBoxPrinterQuestion() { return AskPrinterRetryBox; }

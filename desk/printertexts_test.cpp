@@ -35,8 +35,8 @@ TEST(PrinterTexts, TheStatesAndTheirQuestions) {
 // The destination's problem on a line of its own between the state and the question; a "~" of
 // the file's name shown as "-", so that it highlights nothing.
 TEST(PrinterTexts, TheProblemStandsOnALineOfItsOwn) {
-    const std::string problem = core::cp866::fromUtf8("/tmp/~a/x.prn: нет такой папки");
-    EXPECT_EQ(core::cp866::toUtf8(PrinterRetryText(print::PrinterTrouble{print::kPrinterNotReady, problem})),
+    const std::string problem = core::cp866::FromUtf8("/tmp/~a/x.prn: нет такой папки");
+    EXPECT_EQ(core::cp866::ToUtf8(PrinterRetryText(print::PrinterTrouble{print::kPrinterNotReady, problem})),
               "\x03~Принтер неготов~,\r\x03/tmp/-a/x.prn: нет такой папки\r\r\x03Продолжать ?");
 }
 

@@ -107,7 +107,7 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
 void RememberPrintSettings(const print::PrintSettings& settings) {
     std::string error;
     if (!desk::StorePrintSettings(settings, error))
-        ui::messageBox("\x03Настройки печати не запомнены:\r\x03"_cp.data() + error, ui::mfError | ui::mfOKButton);
+        ui::MessageBox("\x03Настройки печати не запомнены:\r\x03"_cp.data() + error, ui::mfError | ui::mfOKButton);
 }
 
 bool PrintModeDialog(std::string_view title, print::PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,

@@ -28,7 +28,7 @@ using namespace ui;
 namespace {
 
 template <class T>
-std::vector<T*> viewsOf(const Group& g) {
+std::vector<T*> ViewsOf(const Group& g) {
     std::vector<T*> out;
     for (View* v : g.subviews())
         if (auto* t = dynamic_cast<T*>(v); t && typeid(*v) == typeid(T)) out.push_back(t);
@@ -63,8 +63,8 @@ TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
     // The data record is the settings record, field for field.
     EXPECT_EQ(d->dataSize(), sizeof(print::PrintSettings));
 
-    const auto radios = viewsOf<RadioButtons>(*d);
-    const auto checks = viewsOf<CheckBoxes>(*d);
+    const auto radios = ViewsOf<RadioButtons>(*d);
+    const auto checks = ViewsOf<CheckBoxes>(*d);
     ASSERT_EQ(radios.size(), 1u);
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(radios[0]->getBounds(), Rect(2, 3, 16, 6));
@@ -84,8 +84,8 @@ TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
         {{31, 8, 41, 9}, {30, 7, 40, 8}, "\x19\xDC", " С&верху"_cp},
         {{31, 11, 41, 12}, {30, 10, 40, 11}, "\x18\xDF", " С&низу"_cp},
     };
-    const auto lines = viewsOf<ByteLine>(*d);
-    const auto labels = viewsOf<Label>(*d);
+    const auto lines = ViewsOf<ByteLine>(*d);
+    const auto labels = ViewsOf<Label>(*d);
     ASSERT_EQ(lines.size(), 6u);
     ASSERT_EQ(labels.size(), 8u);
     EXPECT_EQ(labels[0]->getText(), "К&ачество"_cp);
@@ -99,7 +99,7 @@ TEST_F(PrintUiModeDialog, LayoutIsTheDesksOwn) {
         EXPECT_EQ(labels[i + 2]->link, lines[i]) << i;
     }
 
-    const auto buttons = viewsOf<Button>(*d);
+    const auto buttons = ViewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->title, "&Начать"_cp);
     EXPECT_EQ(buttons[0]->getBounds(), Rect(10, 13, 22, 15));
@@ -183,7 +183,7 @@ TEST_F(PrintUiModeDialog, CancelLeavesTheSettingsAsTheyWere) {
 
 TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
     std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, [](const print::PrintSettings&) {}));
-    const auto buttons = viewsOf<Button>(*d);
+    const auto buttons = ViewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[0]->title, "&Просмотр"_cp);
     EXPECT_EQ(buttons[0]->getBounds(), Rect(35, 13, 44, 15));
@@ -215,7 +215,7 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
 
 TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeavesItOpen) {
     std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, nullptr, [](const print::PrintSettings&) {}));
-    const auto buttons = viewsOf<Button>(*d);
+    const auto buttons = ViewsOf<Button>(*d);
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[2]->title, "Запо&мнить"_cp);
     EXPECT_EQ(buttons[2]->getBounds(), Rect(1, 13, 11, 15));
@@ -274,7 +274,7 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
 TEST_F(PrintUiModeDialog, AnOptionOfTheDeskBesideTheSettings) {
     PrintOption option{"&Заголовок на каждом листе"_cp};
     std::unique_ptr<Dialog> d(MakePrintModeDialog("Печать"_cp, {}, &option));
-    const auto checks = viewsOf<CheckBoxes>(*d);
+    const auto checks = ViewsOf<CheckBoxes>(*d);
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[1]->getBounds(), Rect(2, 6, 43, 7));
     EXPECT_EQ(d->dataSize(), sizeof(PrintModeRecord));

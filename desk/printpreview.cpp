@@ -47,14 +47,14 @@ std::string TempDirectory() {
 }  // namespace
 
 namespace {
-PreviewOpener& previewOpenerSlot() {
+PreviewOpener& PreviewOpenerSlot() {
     static PreviewOpener opener;
     return opener;
 }
 }  // namespace
 
-void SetPreviewOpener(PreviewOpener opener) { previewOpenerSlot() = std::move(opener); }
-PreviewOpener DeskPreviewOpener() { return previewOpenerSlot() ? previewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
+void SetPreviewOpener(PreviewOpener opener) { PreviewOpenerSlot() = std::move(opener); }
+PreviewOpener DeskPreviewOpener() { return PreviewOpenerSlot() ? PreviewOpenerSlot() : PreviewOpener(OpenWithXdgOpen); }
 
 bool OpenWithXdgOpen(const std::string& path) {
     if (!OnPath("xdg-open")) return false;
@@ -87,7 +87,7 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
     int fd = ::mkstemps(path.data(), 4);
     bool written = false;
     if (fd < 0) {
-        error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno);
+        error = core::cp866::FromUtf8(path) + ": " + std::strerror(errno);
     } else if (render::escp::RenderPdf(job, pdf, error, title, render::escp::DeskPaper())) {
         std::string_view rest = pdf;
         while (!rest.empty()) {
@@ -97,19 +97,19 @@ std::string ShowPrintPreview(std::string_view job, std::string_view title, const
             rest.remove_prefix(static_cast<std::size_t>(n));
         }
         written = rest.empty();
-        if (!written) error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno ? errno : EIO);
+        if (!written) error = core::cp866::FromUtf8(path) + ": " + std::strerror(errno ? errno : EIO);
     }
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;
-        error = core::cp866::fromUtf8(path) + ": " + std::strerror(errno);
+        error = core::cp866::FromUtf8(path) + ": " + std::strerror(errno);
     }
     if (!written) {
         if (fd >= 0) ::unlink(path.c_str());
-        ui::messageBox("\x03Просмотр не удался:\r\x03%s"_cp, {error}, ui::mfError | ui::mfOKButton);
+        ui::MessageBox("\x03Просмотр не удался:\r\x03%s"_cp, {error}, ui::mfError | ui::mfOKButton);
         return {};
     }
     if (HaveDisplay() && open(path)) return path;
-    ui::messageBox("\x03Задание для просмотра записано в файл\r\x03%s"_cp, {core::cp866::fromUtf8(path)},
+    ui::MessageBox("\x03Задание для просмотра записано в файл\r\x03%s"_cp, {core::cp866::FromUtf8(path)},
                    ui::mfInformation | ui::mfOKButton);
     return path;
 }

@@ -44,7 +44,7 @@ PrintProgressWindow::PrintProgressWindow(std::unique_ptr<print::PrintDestination
     bar_ = new ProgressBar(Rect(2, 6, 28, 7));
     insert(bar_);
     status_->setQuestion([this](const print::PrinterTrouble& trouble) {
-        const uint16_t answer = messageBox(PrinterRetryText(trouble), mfError | mfYesNoCancel);
+        const uint16_t answer = MessageBox(PrinterRetryText(trouble), mfError | mfYesNoCancel);
         if (answer != cmYes && answer != cmNo) stopAsked_ = true;
         return answer == cmYes;
     });
@@ -85,7 +85,7 @@ bool PrintProgressWindow::startJob(StepSource next, std::string_view copyTitle) 
                 if (givenUp) break;
                 co_await ctx.yield();
             }
-            deleteLater(this);
+            DeleteLater(this);
         });
     return static_cast<bool>(task_);
 }

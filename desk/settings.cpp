@@ -34,13 +34,13 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-std::optional<bool> yesNo(std::string_view v) {
+std::optional<bool> YesNo(std::string_view v) {
     if (v == "yes" || v == "on" || v == "true" || v == "1") return true;
     if (v == "no" || v == "off" || v == "false" || v == "0") return false;
     return std::nullopt;
 }
 
-std::optional<uint8_t> byteValue(std::string_view v) {
+std::optional<uint8_t> ByteValue(std::string_view v) {
     if (v.empty() || v.size() > 3) return std::nullopt;
     int n = 0;
     for (char c : v) {
@@ -83,7 +83,7 @@ const PrintKey* printKey(std::string_view name) {
 using Fault = SettingsComplaint::Fault;
 
 // Takes the value into `print`; the fault when the key does not take it.
-std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, print::PrintSettings& print) {
+std::optional<Fault> TakePrint(const PrintKey& k, std::string_view value, print::PrintSettings& print) {
     switch (k.kind) {
         case PrintKind::Quality:
             for (std::size_t q = 0; q < std::size(kQualities); ++q)
@@ -93,13 +93,13 @@ std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, print:
                 }
             return Fault::NotQuality;
         case PrintKind::Mode:
-            if (const auto on = yesNo(value)) {
+            if (const auto on = YesNo(value)) {
                 print.modes = *on ? (print.modes | k.modeBit) : (print.modes & ~k.modeBit);
                 return std::nullopt;
             }
             return Fault::NotYesNo;
         case PrintKind::Byte:
-            if (const auto n = byteValue(value)) {
+            if (const auto n = ByteValue(value)) {
                 print.*k.byte = *n;
                 return std::nullopt;
             }
@@ -108,7 +108,7 @@ std::optional<Fault> takePrint(const PrintKey& k, std::string_view value, print:
     return Fault::NotByte;
 }
 
-std::string printValue(const PrintKey& k, const print::PrintSettings& print) {
+std::string PrintValue(const PrintKey& k, const print::PrintSettings& print) {
     switch (k.kind) {
         case PrintKind::Quality:
             return std::string(print.quality < std::size(kQualities) ? kQualities[print.quality] : kQualities[1]);
@@ -125,7 +125,7 @@ struct Setting {
 
 // The key and value of a line; nullopt for a comment or a blank line, and `fault` set when
 // the line is neither a setting nor a comment.
-std::optional<Setting> settingOf(std::string_view line, std::optional<Fault>& fault) {
+std::optional<Setting> SettingOf(std::string_view line, std::optional<Fault>& fault) {
     const std::string_view t = trimmed(line);
     if (t.empty() || t.front() == '#') return std::nullopt;
     const auto eq = t.find('=');
@@ -143,7 +143,7 @@ std::optional<Setting> settingOf(std::string_view line, std::optional<Fault>& fa
 
 // Reads a whole file; false with the errno when it is there and cannot be read. A missing file
 // reads as empty and true.
-bool readFile(const std::string& path, std::string& text, bool& missing, int& err) {
+bool ReadFile(const std::string& path, std::string& text, bool& missing, int& err) {
     missing = false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -175,7 +175,7 @@ bool readFile(const std::string& path, std::string& text, bool& missing, int& er
 }
 
 // Makes the folders of `file` that are missing, private to the user as the XDG folders are.
-bool makeFolders(const std::string& file) {
+bool MakeFolders(const std::string& file) {
     for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
         const std::string dir = file.substr(0, slash);
         if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -191,18 +191,18 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         std::optional<Fault> fault;
-        const auto s = settingOf(line, fault);
+        const auto s = SettingOf(line, fault);
         if (s) {
             const std::string_view key = s->key, value = s->value;
             if (key == "printer") {
                 settings.printer = std::string(value);
             } else if (key == "latin-glyphs") {
-                if (const auto on = yesNo(value))
+                if (const auto on = YesNo(value))
                     settings.latinGlyphs = *on;
                 else
                     fault = Fault::NotYesNo;
             } else if (key == "backup") {
-                if (const auto on = yesNo(value))
+                if (const auto on = YesNo(value))
                     settings.backup = *on;
                 else
                     fault = Fault::NotYesNo;
@@ -224,7 +224,7 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
                 else
                     fault = Fault::NotForm;
             } else if (const PrintKey* k = printKey(key)) {
-                fault = takePrint(*k, value, settings.print);
+                fault = TakePrint(*k, value, settings.print);
             } else {
                 fault = Fault::UnknownKey;
             }
@@ -278,7 +278,7 @@ DeskSettings LoadDeskSettings(std::string_view program, std::ostream& err, const
         bool missing = false;
         int error = 0;
         std::vector<SettingsComplaint> complaints;
-        if (readFile(file, text, missing, error))
+        if (ReadFile(file, text, missing, error))
             ParseSettings(text, settings, complaints);
         else
             complaints.push_back({0, Fault::Unreadable, {}, error});
@@ -299,7 +299,7 @@ std::string SettingsTextWithPrint(std::string_view text, const print::PrintSetti
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         std::optional<Fault> fault;
-        const auto s = settingOf(line, fault);
+        const auto s = SettingOf(line, fault);
         const PrintKey* k = s ? printKey(s->key) : nullptr;
         if (!k) {
             out.append(line);
@@ -309,17 +309,17 @@ std::string SettingsTextWithPrint(std::string_view text, const print::PrintSetti
         const std::size_t i = static_cast<std::size_t>(k - kPrintKeys);
         if (written[i]) continue;
         written[i] = true;
-        out += std::string(k->name) + " = " + printValue(*k, print) + "\n";
+        out += std::string(k->name) + " = " + PrintValue(*k, print) + "\n";
     }
     if (out.empty()) out = "# Настройки рабочих мест pelvaro и payorders: ключ = значение\n";
     for (std::size_t i = 0; i < std::size(kPrintKeys); ++i)
-        if (!written[i]) out += std::string(kPrintKeys[i].name) + " = " + printValue(kPrintKeys[i], print) + "\n";
+        if (!written[i]) out += std::string(kPrintKeys[i].name) + " = " + PrintValue(kPrintKeys[i], print) + "\n";
     return out;
 }
 
 bool StorePrintSettings(const print::PrintSettings& print, std::string& error, const std::string& file) {
     auto fail = [&](int err) {
-        error = core::cp866::fromUtf8(file) + ": " + core::cp866::fromUtf8(std::strerror(err));
+        error = core::cp866::FromUtf8(file) + ": " + core::cp866::FromUtf8(std::strerror(err));
         return false;
     };
     if (file.empty()) {
@@ -329,8 +329,8 @@ bool StorePrintSettings(const print::PrintSettings& print, std::string& error, c
     std::string text;
     bool missing = false;
     int err = 0;
-    if (!readFile(file, text, missing, err)) return fail(err);
-    if (missing && !makeFolders(file)) return fail(errno);
+    if (!ReadFile(file, text, missing, err)) return fail(err);
+    if (missing && !MakeFolders(file)) return fail(errno);
     core::SafeSave save;
     if (!save.begin(file) || !save.append(SettingsTextWithPrint(text, print)) || !save.commit())
         return fail(save.error() ? save.error() : EIO);

@@ -10,27 +10,27 @@
 namespace desk {
 namespace {
 
-bool switchedOn(const char* value) {
+bool SwitchedOn(const char* value) {
     if (!value) return false;
     const std::string_view v(value);
     return !(v.empty() || v == "0" || v == "no" || v == "off" || v == "false");
 }
 
 // A text of the program's own, in the locale's character set.
-std::string shown(std::string_view utf8) {
-    return core::charset::fromUtf8(utf8, core::charset::kindOf(core::charset::localeCodeset()));
+std::string Shown(std::string_view utf8) {
+    return core::charset::FromUtf8(utf8, core::charset::KindOf(core::charset::LocaleCodeset()));
 }
 
 }  // namespace
 
 std::string LocaleText(std::string_view russian, std::string_view english) {
-    const core::charset::Kind kind = core::charset::kindOf(core::charset::localeCodeset());
-    return kind == core::charset::Kind::Other ? std::string(english) : core::charset::fromUtf8(russian, kind);
+    const core::charset::Kind kind = core::charset::KindOf(core::charset::LocaleCodeset());
+    return kind == core::charset::Kind::Other ? std::string(english) : core::charset::FromUtf8(russian, kind);
 }
 
 void TakeLocale() {
     std::setlocale(LC_CTYPE, "");
-    core::charset::setFileNameSet(core::charset::kindOf(core::charset::localeCodeset()));
+    core::charset::SetFileNameSet(core::charset::KindOf(core::charset::LocaleCodeset()));
 }
 
 DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
@@ -38,14 +38,14 @@ DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
     DeskStart start;
     if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
-        core::program::answerInfoRequest(request, program, usage, text);
-        out << shown(text.str());
+        core::program::AnswerInfoRequest(request, program, usage, text);
+        out << Shown(text.str());
         out.flush();
         start.exitCode = out ? core::program::kExitOk : core::program::kExitFailure;
         return start;
     }
     const char* latin = std::getenv(kLatinGlyphsVariable);
-    start.latinGlyphs = switchedOn(latin);
+    start.latinGlyphs = SwitchedOn(latin);
     start.latinGlyphsChosen = latin != nullptr;
     bool options = true;
     for (const auto& a : args) {
@@ -55,8 +55,8 @@ DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
             start.latinGlyphs = start.latinGlyphsChosen = true;
         } else if (options && a.size() > 1 && a[0] == '-') {
             std::ostringstream text;
-            start.exitCode = core::program::usageError(program, "неизвестный ключ " + a, text);
-            err << shown(text.str());
+            start.exitCode = core::program::UsageError(program, "неизвестный ключ " + a, text);
+            err << Shown(text.str());
             return start;
         } else {
             start.names.push_back(a);
@@ -73,7 +73,7 @@ term::TerminalOptions DeskTerminalOptions(const DeskStart& start) {
 
 std::unique_ptr<term::Backend> OpenDeskTerminal(std::string_view program, const DeskStart& start, std::ostream& err) {
     std::string error;
-    auto backend = term::openTerminal(&error, DeskTerminalOptions(start));
+    auto backend = term::OpenTerminal(&error, DeskTerminalOptions(start));
     if (!backend) err << program << ": " << error << '\n';
     return backend;
 }

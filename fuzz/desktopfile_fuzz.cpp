@@ -35,21 +35,21 @@ namespace {
 
 std::string g_dir;
 
-void removeDirectory() {
+void RemoveDirectory() {
     std::error_code ec;
     std::filesystem::remove_all(g_dir, ec);
 }
 
-void setUpOnce() {
+void SetUpOnce() {
     static const bool done = [] {
         char tmpl[] = "/tmp/desktopfile_fuzz.XXXXXX";
-        if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) fuzz::fail("a directory of its own", __FILE__, __LINE__);
+        if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) fuzz::Fail("a directory of its own", __FILE__, __LINE__);
         g_dir = tmpl;
-        std::atexit(removeDirectory);
+        std::atexit(RemoveDirectory);
         auto f = payroll::EmployeeFile::create("DEMO.MIB", 1u);
-        for (auto name : {"Иванов Иван"_cp, "Ли"_cp, "Петрова Анна"_cp}) payroll::hireByName(*f, name);
+        for (auto name : {"Иванов Иван"_cp, "Ли"_cp, "Петрова Анна"_cp}) payroll::HireByName(*f, name);
         f->save();
-        if (!f->streamOk()) fuzz::fail("the database of the target", __FILE__, __LINE__);
+        if (!f->streamOk()) fuzz::Fail("the database of the target", __FILE__, __LINE__);
         payroll::RegisterPayrollStreamTypes();
         return true;
     }();
@@ -59,7 +59,7 @@ void setUpOnce() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    setUpOnce();
+    SetUpOnce();
     term::HeadlessBackend backend(80, 25);
     payroll::PayrollDeskApp app(backend);
     ui::HeadlessDriver driver(app, backend);

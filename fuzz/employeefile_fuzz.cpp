@@ -19,18 +19,18 @@
 namespace {
 
 // One memory file for the process, rewritten for every input.
-int memoryFile() {
+int MemoryFile() {
     static const int fd = ::memfd_create("employeefile_fuzz", MFD_CLOEXEC);
-    if (fd < 0) fuzz::fail("memfd_create", __FILE__, __LINE__);
+    if (fd < 0) fuzz::Fail("memfd_create", __FILE__, __LINE__);
     return fd;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const int fd = memoryFile();
+    const int fd = MemoryFile();
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
-        fuzz::fail("writing the memory file", __FILE__, __LINE__);
+        fuzz::Fail("writing the memory file", __FILE__, __LINE__);
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
 
     auto file = payroll::EmployeeFile::open(name, payroll::EmployeeFile::Access::ReadOnly);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(file->count() >= 0 && file->count() <= payroll::kMaxEmployees);
     FUZZ_CHECK(payroll::kDataStart + 813u * static_cast<std::size_t>(file->count()) <= size);
 
-    for (int i = 0; i < file->count(); ++i) payroll::computeEmployee(*file->at(i));
+    for (int i = 0; i < file->count(); ++i) payroll::ComputeEmployee(*file->at(i));
 
     // The summaries for some day of the year, as the input's last byte says.
     const int periodRows = size > 0 ? data[size - 1] % (payroll::kPeriodCount + 1) : 0;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(table.rowAddress(table.rowCount()) == nullptr);
         const auto lines = table.printedLines();
         FUZZ_CHECK(lines.size() == static_cast<std::size_t>(table.tree().headerRows() + table.rowCount() + 2));
-        FUZZ_CHECK(lines[0] == payroll::tableTitle(kind));
+        FUZZ_CHECK(lines[0] == payroll::TableTitle(kind));
         for (std::size_t i = 1; i < lines.size(); ++i)
             FUZZ_CHECK(lines[i].size() == static_cast<std::size_t>(table.tableWidth()));
     }

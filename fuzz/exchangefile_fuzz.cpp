@@ -19,7 +19,7 @@ namespace {
 
 // A text as the file carries it: its lines without the blanks at their ends, and without the
 // empty lines at its end (CR LF between them).
-std::string carried(std::string_view s) {
+std::string Carried(std::string_view s) {
     std::vector<std::string_view> lines = orders::TextLines(s);
     for (auto& line : lines)
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
@@ -32,8 +32,8 @@ std::string carried(std::string_view s) {
     return out;
 }
 
-bool sameAsCarried(const orders::PaymentOrder& a, const orders::PaymentOrder& b) {
-    auto text = [](const std::string& x, const std::string& y) { return carried(x) == carried(y); };
+bool SameAsCarried(const orders::PaymentOrder& a, const orders::PaymentOrder& b) {
+    auto text = [](const std::string& x, const std::string& y) { return Carried(x) == Carried(y); };
     auto party = [&](const orders::PartyRequisites& x, const orders::PartyRequisites& y) {
         return x.code == y.code && x.bankCode == y.bankCode && x.accountNo == y.accountNo && text(x.name, y.name) &&
                text(x.bank, y.bank) && text(x.city, y.city);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(orders::ParseExchangeFile(image, back, fault) == core::IoStatus::Ok);
     FUZZ_CHECK(back.encoding == read.encoding);
     FUZZ_CHECK(back.orders.size() == read.orders.size());
-    for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(sameAsCarried(read.orders[i], back.orders[i]));
+    for (std::size_t i = 0; i < read.orders.size(); ++i) FUZZ_CHECK(SameAsCarried(read.orders[i], back.orders[i]));
     std::string again;
     FUZZ_CHECK(orders::ExchangeFileImage(back.orders, options, again, fault));
     FUZZ_CHECK(again == image);

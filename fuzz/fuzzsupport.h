@@ -22,14 +22,14 @@ namespace fuzz {
 
 // A promise of the code under test that did not hold: reported, then abort(), which both
 // libFuzzer and the replay count as a crash.
-[[noreturn]] inline void fail(const char* what, const char* file, int line) {
+[[noreturn]] inline void Fail(const char* what, const char* file, int line) {
     std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", what, file, line);
     std::abort();
 }
 
 #define FUZZ_CHECK(cond)                                        \
     do {                                                        \
-        if (!(cond)) ::fuzz::fail(#cond, __FILE__, __LINE__);   \
+        if (!(cond)) ::fuzz::Fail(#cond, __FILE__, __LINE__);   \
     } while (0)
 
 class Input {
@@ -68,7 +68,7 @@ inline const std::string& ScratchDirectory(const char* name) {
     };
     static const Dir dir{[name] {
         std::string tmpl = std::string("/tmp/") + name + ".XXXXXX";
-        if (!::mkdtemp(tmpl.data())) fail("a scratch directory", __FILE__, __LINE__);
+        if (!::mkdtemp(tmpl.data())) Fail("a scratch directory", __FILE__, __LINE__);
         return tmpl;
     }()};
     return dir.path;

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool same(const term::DecodedEvent& a, const term::DecodedEvent& b) {
+bool Same(const term::DecodedEvent& a, const term::DecodedEvent& b) {
     return a.kind == b.kind && a.key == b.key && a.mouse == b.mouse && a.mode == b.mode && a.value == b.value;
 }
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     drain(whole, a);
     drain(pieces, b);
     FUZZ_CHECK(a.size() == b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) FUZZ_CHECK(same(a[i], b[i]));
+    for (std::size_t i = 0; i < a.size(); ++i) FUZZ_CHECK(Same(a[i], b[i]));
     FUZZ_CHECK(whole.pendingBytes() == 0 && whole.deadline() == -1);
 
     // With time passing between pieces, as a slow line delivers them, mouse reports through

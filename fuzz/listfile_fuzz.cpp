@@ -18,7 +18,7 @@
 
 namespace {
 
-bool sameList(const orders::OrderList& a, const orders::OrderList& b) {
+bool SameList(const orders::OrderList& a, const orders::OrderList& b) {
     if (a.size() != b.size() || a.sortKey() != b.sortKey() || a.nextNumber() != b.nextNumber()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!(a[i] == b[i])) return false;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     core::IoStatus status = core::IoStatus::Ok;
     orders::RequisitesBlock block = orders::RequisitesBlock::None;
-    std::unique_ptr<orders::OrderList> list = orders::parseOrderFile(bytes, &status, &block);
+    std::unique_ptr<orders::OrderList> list = orders::ParseOrderFile(bytes, &status, &block);
 
     // As the desk reads an open file: through its source, here in pieces of 1 to 13 bytes.
     std::size_t at = 0, piece = 0;
@@ -43,24 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     });
     std::unique_ptr<orders::OrderList> viaSource;
     orders::RequisitesBlock blockViaSource = orders::RequisitesBlock::None;
-    if (orders::checkSignature(source)) viaSource = orders::readOrderList(source, &blockViaSource);
+    if (orders::CheckSignature(source)) viaSource = orders::ReadOrderList(source, &blockViaSource);
     FUZZ_CHECK(source.status() == status);
     FUZZ_CHECK(block == blockViaSource);
     FUZZ_CHECK((list == nullptr) == (viaSource == nullptr));
     if (!list) return 0;
     FUZZ_CHECK(status == core::IoStatus::Ok);
-    FUZZ_CHECK(sameList(*list, *viaSource));
+    FUZZ_CHECK(SameList(*list, *viaSource));
 
-    const std::string image = orders::orderFileImage(*list);
+    const std::string image = orders::OrderFileImage(*list);
     core::IoStatus again = core::IoStatus::Ok;
     orders::RequisitesBlock blockAgain = orders::RequisitesBlock::None;
-    std::unique_ptr<orders::OrderList> back = orders::parseOrderFile(image, &again, &blockAgain);
+    std::unique_ptr<orders::OrderList> back = orders::ParseOrderFile(image, &again, &blockAgain);
     FUZZ_CHECK(back != nullptr && again == core::IoStatus::Ok);
     // A block that was there, read or not, is written again, and then reads.
     FUZZ_CHECK(blockAgain == (block == orders::RequisitesBlock::None && !list->needsRequisitesBlock() ? orders::RequisitesBlock::None
                                                                                               : orders::RequisitesBlock::Read));
-    FUZZ_CHECK(sameList(*list, *back));
-    FUZZ_CHECK(orders::orderFileImage(*back) == image);
+    FUZZ_CHECK(SameList(*list, *back));
+    FUZZ_CHECK(orders::OrderFileImage(*back) == image);
 
     for (std::size_t i = 0; i < list->size(); ++i) {
         const orders::PaymentOrder& o = (*list)[i];
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(list->sortKey() == key);
         if (key == had) continue;
         for (std::size_t i = 1; i < list->size(); ++i)
-            FUZZ_CHECK(orders::compareOrders(key, (*list)[i - 1], (*list)[i]) <= 0);
+            FUZZ_CHECK(orders::CompareOrders(key, (*list)[i - 1], (*list)[i]) <= 0);
     }
     return 0;
 }

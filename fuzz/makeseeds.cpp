@@ -50,7 +50,7 @@ namespace {
 fs::path g_out;
 bool g_failed = false;
 
-void put(const std::string& target, const std::string& name, const std::string& bytes) {
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
     const fs::path dir = g_out / target;
     fs::create_directories(dir);
     std::ofstream f(dir / name, std::ios::binary | std::ios::trunc);
@@ -61,22 +61,22 @@ void put(const std::string& target, const std::string& name, const std::string& 
     }
 }
 
-std::string readFile(const fs::path& p) {
+std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // ---- employee files ----
 
-void employeeFiles(const fs::path& scratch) {
+void EmployeeFiles(const fs::path& scratch) {
     using namespace payroll;
     const std::string empty = (scratch / "EMPTY.MIB").string();
     EmployeeFile::create(empty, 1u);
-    put("employeefile", "empty.MIB", readFile(empty));
+    Put("employeefile", "empty.MIB", ReadFile(empty));
 
     const std::string staff = (scratch / "STAFF.MIB").string();
     auto f = EmployeeFile::create(staff, 2u);
-    for (auto name : {"Иванов Иван"_cp, "Петрова Анна Сергеевна"_cp, "Ли"_cp}) hireByName(*f, name);
+    for (auto name : {"Иванов Иван"_cp, "Петрова Анна Сергеевна"_cp, "Ли"_cp}) HireByName(*f, name);
     EmployeeRecord& a = *f->at(0);
     a.setStoredByte(stored::category, 2);
     a.setStoredReal(stored::rateStart, *core::Real6::from(1200.0L));
@@ -90,37 +90,37 @@ void employeeFiles(const fs::path& scratch) {
     b.setStoredReal(stored::rateStart, *core::Real6::from(7.25L));
     // A name as a damaged file may hold it: control bytes where a name has none.
     f->at(2)->setFullName("Ли\x1b]0;x\x07"_cp);
-    for (int i = 0; i < f->count(); ++i) computeEmployee(*f->at(i));
+    for (int i = 0; i < f->count(); ++i) ComputeEmployee(*f->at(i));
     core::Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);
     f->save();
     if (!f->streamOk()) g_failed = true;
-    put("employeefile", "staff.MIB", readFile(staff));
+    Put("employeefile", "staff.MIB", ReadFile(staff));
     // A table's print job, as the desk prints the results.
-    put("escprender", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
-    put("paytoolrender", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
+    Put("escprender", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
+    Put("paytoolrender", "results.prn", TablePrintBytes(TableView(TableKind::Results, *f, 3), print::PrintSettings{}));
     // paytool table of every kind, as text and as CSV (the first byte picks; see the target).
-    const std::string database = readFile(staff);
+    const std::string database = ReadFile(staff);
     for (int kind = 2; kind < 10; ++kind) {
-        put("paytooloutput", "table" + std::to_string(kind) + ".in",
+        Put("paytooloutput", "table" + std::to_string(kind) + ".in",
             std::string(1, static_cast<char>(kind)) + database);
-        put("paytooloutput", "table" + std::to_string(kind) + "csv.in",
+        Put("paytooloutput", "table" + std::to_string(kind) + "csv.in",
             std::string(1, static_cast<char>(0x80 | kind)) + database);
     }
 }
 
 // ---- list files ----
 
-void listFiles() {
+void ListFiles() {
     orders::OrderList empty;
-    put("listfile", "empty.PLA", orders::orderFileImage(empty));
+    Put("listfile", "empty.PLA", orders::OrderFileImage(empty));
 
     orders::OrderList list;
     orders::PaymentOrder a;
     a.amount = core::Real6::saturate(1234.5L);
     a.date = core::MakeDate(5, 3, 1993);
-    a.payer = {1012, 0, 820001, 46701234, core::cp866::fromUtf8("ОАО Альфа,\r\nфилиал"), core::cp866::fromUtf8("Бакай"), core::cp866::fromUtf8("Бишкек"), {}, {}, {}, {}, {}};
-    a.recipient = {2044, 7, 820002, 46705678, core::cp866::fromUtf8("ТОО \"Бета\""), core::cp866::fromUtf8("Айыл"), core::cp866::fromUtf8("Ош"), {}, {}, {}, {}, {}};
-    a.purpose = core::cp866::fromUtf8("за товар\r\nпо счету 7");
+    a.payer = {1012, 0, 820001, 46701234, core::cp866::FromUtf8("ОАО Альфа,\r\nфилиал"), core::cp866::FromUtf8("Бакай"), core::cp866::FromUtf8("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {2044, 7, 820002, 46705678, core::cp866::FromUtf8("ТОО \"Бета\""), core::cp866::FromUtf8("Айыл"), core::cp866::FromUtf8("Ош"), {}, {}, {}, {}, {}};
+    a.purpose = core::cp866::FromUtf8("за товар\r\nпо счету 7");
     list.acceptNew(a);
     orders::PaymentOrder b = a;
     b.amount = core::Real6::saturate(0.42L);
@@ -132,7 +132,7 @@ void listFiles() {
     c.amount = core::Real6::saturate(2147483647.0L);
     list.acceptNew(c);
     list.resortOrders(orders::kSortByAmount);
-    put("listfile", "orders.PLA", orders::orderFileImage(list));
+    Put("listfile", "orders.PLA", orders::OrderFileImage(list));
 
     // The same with today's requisites on one order: the block after the next number.
     orders::PaymentOrder today = a;
@@ -140,27 +140,27 @@ void listFiles() {
     today.payer.bankId = "127001";
     today.payer.inn = "01503199820418";
     today.priority = 3;
-    today.paymentKind = core::cp866::fromUtf8("электронно");
+    today.paymentKind = core::cp866::FromUtf8("электронно");
     orders::OrderList withBlock;
     withBlock.acceptNew(today);
     withBlock.acceptNew(c);
-    put("listfile", "requisites.PLA", orders::orderFileImage(withBlock));
+    Put("listfile", "requisites.PLA", orders::OrderFileImage(withBlock));
 
     // Print jobs as the desks send them: an order on its form, and two in fast print with the
     // slashed zero.
-    put("escprender", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
+    Put("escprender", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
     print::PrintSettings fast;
     fast.copies = 2;
     fast.quality = 0;
     fast.modes = print::kModeSlashedZero;
-    put("escprender", "orders2.prn", orders::OrderPrintBytes(list[1], fast));
-    put("paytoolrender", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
+    Put("escprender", "orders2.prn", orders::OrderPrintBytes(list[1], fast));
+    Put("paytoolrender", "order.prn", orders::OrderPrintBytes(list[0], print::PrintSettings{}));
 
     // The bank's exchange file of the orders, in both encodings, as the desk exports it; and
     // paytool's outputs of the list and of the exchange file.
-    const std::string image = orders::orderFileImage(list);
-    put("paytooloutput", "orders.in", std::string(1, '\0') + image);
-    put("paytooloutput", "orderscsv.in", std::string(1, '\x80') + image);
+    const std::string image = orders::OrderFileImage(list);
+    Put("paytooloutput", "orders.in", std::string(1, '\0') + image);
+    Put("paytooloutput", "orderscsv.in", std::string(1, '\x80') + image);
     // Orders the desk lets leave (the one above carries a purpose no form holds).
     orders::PaymentOrder d = a;
     d.number = 9;
@@ -184,17 +184,17 @@ void listFiles() {
         options.encoding = encoding;
         options.created = core::LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
         if (!orders::ExchangeFileImage(exported, options, exchange, fault)) {
-            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", core::cp866::toUtf8(desk::ExchangeFaultText(fault)).c_str());
+            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", core::cp866::ToUtf8(desk::ExchangeFaultText(fault)).c_str());
             g_failed = true;
         }
-        put("exchangefile", name, exchange);
-        put("paytooloutput", std::string("check-") + name, std::string(1, '\x01') + exchange);
+        Put("exchangefile", name, exchange);
+        Put("paytooloutput", std::string("check-") + name, std::string(1, '\x01') + exchange);
     }
 }
 
 // ---- help files ----
 
-void helpFiles() {
+void HelpFiles() {
     const char* source =
         ".topic hcNoContext = 0, hcIntro = 1\n"
         "Общие сведения о программе: окно помощи переносит этот абзац по своей ширине, а\n"
@@ -213,12 +213,12 @@ void helpFiles() {
     }
     svc::MemoryStream mem;
     if (!svc::WriteHelpFile(mem, help.topics)) g_failed = true;
-    put("helpfile", "small.HLP", mem.bytes());
+    Put("helpfile", "small.HLP", mem.bytes());
 }
 
 // ---- key decoder and numbers: a choice byte, then the data ----
 
-void keySequences() {
+void KeySequences() {
     const char* sequences[] = {
         "\x1b[A\x1b[B\x1b[C\x1b[D",           // arrows
         "\x1b[1;5A\x1b[1;3D\x1b[5;2~\x1b[3;5~",  // with modifiers
@@ -236,38 +236,38 @@ void keySequences() {
     int n = 0;
     for (const char* s : sequences) {
         const std::string bytes = std::string(1, static_cast<char>(n * 37 + 1)) + s;
-        put("keydecoder", "keys" + std::to_string(n++), bytes);
+        Put("keydecoder", "keys" + std::to_string(n++), bytes);
     }
 }
 
-void numberTexts() {
+void NumberTexts() {
     const char* texts[] = {"12", " 12", "12 ", "12a", "", "1.5", "1,5", "-", "1E", "1.2.3", "$1F", "+5",
                            "1 234,50", "ОО5", "-2147483648", "2147483648", "1e38", "1E-40", "300", "Да",
                            "0.125", "1234.565", "$FFFFFFFF", ".5", "5."};
     int n = 0;
     for (const char* t : texts) {
-        put("numbers", "text" + std::to_string(n), std::string(1, static_cast<char>(n * 29)) + t);
+        Put("numbers", "text" + std::to_string(n), std::string(1, static_cast<char>(n * 29)) + t);
         ++n;
     }
 }
 
 // ---- timesheets from spreadsheets ----
 
-void timesheetSheets() {
-    put("timesheetcsv", "comma.csv",
+void TimesheetSheets() {
+    Put("timesheetcsv", "comma.csv",
         "Фамилия Имя Отчество,Табельный номер,По календарю,Отработано / Повременно / Часы\r\n"
         "Ivanov,101,21,168\r\n\"Petrov\",0,22,\r\nSidorov,103,,8\r\n");
-    put("timesheetcsv", "semicolon-bom.csv",
+    Put("timesheetcsv", "semicolon-bom.csv",
         "\xEF\xBB\xBFТабельный номер;По календарю;Дни неявок / Б;Премия\r\n2;\"21,00\";3;x\r\n999;1;1;\r\n2;;300;\r\n");
     // Windows-1251: "Табельный номер;Норматив", then lines with quotes across a line break.
-    put("timesheetcsv", "cp1251.csv",
+    Put("timesheetcsv", "cp1251.csv",
         "\xD2\xE0\xE1\xE5\xEB\xFC\xED\xFB\xE9 \xED\xEE\xEC\xE5\xF0;\xCD\xEE\xF0\xEC\xE0\xF2\xE8\xE2\n"
         "\"10\r\n1\";22\n103;\"2\"\"2\"\n101;a\"b\n");
 }
 
 // ---- object streams and desktops ----
 
-std::string objectImage(const svc::Streamable* obj) {
+std::string ObjectImage(const svc::Streamable* obj) {
     svc::MemoryStream mem;
     svc::ObjectStream out(mem);
     out.writeObject(obj);
@@ -275,7 +275,7 @@ std::string objectImage(const svc::Streamable* obj) {
     return mem.bytes();
 }
 
-ui::Dialog* controlsDialog() {
+ui::Dialog* ControlsDialog() {
     using namespace ui;
     Dialog* d = MakeControlSample().dialog;
     d->insert(new Button(Rect(44, 2, 56, 4), "&Готово"_cp, cmOK, bfDefault));
@@ -285,7 +285,7 @@ ui::Dialog* controlsDialog() {
 
 // A desktop file as the desk writes it, its database named as DEMO.MIB in the current
 // directory (where the desktop target keeps one).
-std::string desktopFile(payroll::PayrollDeskApp& app) {
+std::string DesktopFile(payroll::PayrollDeskApp& app) {
     svc::MemoryStream mem;
     svc::ObjectStream out(mem);
     app.writeDesktop(out);
@@ -299,13 +299,13 @@ std::string desktopFile(payroll::PayrollDeskApp& app) {
     return image;
 }
 
-void streamsAndDesktops(const fs::path& scratch) {
+void StreamsAndDesktops(const fs::path& scratch) {
     payroll::RegisterPayrollStreamTypes();
     term::HeadlessBackend backend(80, 25);
     payroll::PayrollDeskApp app(backend);
     ui::HeadlessDriver driver(app, backend);
 
-    put("desktopfile", "empty.dsk", desktopFile(app));
+    Put("desktopfile", "empty.dsk", DesktopFile(app));
 
     auto* w = new ui::Window(ui::Rect(2, 1, 40, 12), "Сотрудники"_cp, 2);
     w->options |= ui::ofTileable;
@@ -313,18 +313,18 @@ void streamsAndDesktops(const fs::path& scratch) {
     app.insertWindow(w);
     app.insertWindow(new desk::CalendarWindow());
     app.insertWindow(new desk::CalculatorWindow());
-    ui::Dialog* d = controlsDialog();
+    ui::Dialog* d = ControlsDialog();
     app.insertWindow(d);
     driver.runUntilIdle();
-    put("objectstream", "window", objectImage(w));
-    put("objectstream", "dialog", objectImage(d));
+    Put("objectstream", "window", ObjectImage(w));
+    Put("objectstream", "dialog", ObjectImage(d));
     std::string several;
-    for (ui::View* v : app.desktop->subviews()) several += objectImage(v);
-    put("objectstream", "several", several);
+    for (ui::View* v : app.desktop->subviews()) several += ObjectImage(v);
+    Put("objectstream", "several", several);
     app.desktop->destroy(d);
     app.desktop->destroy(w);
     driver.runUntilIdle();
-    put("desktopfile", "accessories.dsk", desktopFile(app));
+    Put("desktopfile", "accessories.dsk", DesktopFile(app));
 
     // The database open with its table windows on the desktop.
     app.openDatabaseOnDisk((scratch / "STAFF.MIB").string());
@@ -332,14 +332,14 @@ void streamsAndDesktops(const fs::path& scratch) {
                        payroll::cmAccrualSummary})
         app.putEvent(ui::Event::command(c));
     driver.runUntilIdle();
-    put("desktopfile", "tables.dsk", desktopFile(app));
+    Put("desktopfile", "tables.dsk", DesktopFile(app));
 
     svc::HelpTopic topic;
     topic.paragraphs = {{true, std::string("Абзац со ссылкой"_cp)}, {false, "  \r"}};
     topic.crossRefs = {{0, 10, 6, 7}};
     svc::HelpIndex index;
     index.entries = {{0, 12}, {7, 40}};
-    put("objectstream", "help", objectImage(&topic) + objectImage(&index) + objectImage(nullptr));
+    Put("objectstream", "help", ObjectImage(&topic) + ObjectImage(&index) + ObjectImage(nullptr));
 }
 
 }  // namespace
@@ -353,13 +353,13 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/fuzz-seeds.XXXXXX";
     if (!::mkdtemp(tmpl)) return 1;
     const fs::path scratch = tmpl;
-    employeeFiles(scratch);
-    listFiles();
-    helpFiles();
-    keySequences();
-    numberTexts();
-    timesheetSheets();
-    streamsAndDesktops(scratch);
+    EmployeeFiles(scratch);
+    ListFiles();
+    HelpFiles();
+    KeySequences();
+    NumberTexts();
+    TimesheetSheets();
+    StreamsAndDesktops(scratch);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     return g_failed ? 1 : 0;

@@ -79,7 +79,7 @@ constexpr int kHangSeconds = 60;
 
 // ---- the sandbox ----
 
-bool confineWritesTo(const fs::path& dir) {
+bool ConfineWritesTo(const fs::path& dir) {
 #ifdef LANDLOCK_CREATE_RULESET_VERSION
     const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1) return false;
@@ -112,13 +112,13 @@ bool confineWritesTo(const fs::path& dir) {
 #endif
 }
 
-std::string readFile(const fs::path& p, bool& exists) {
+std::string ReadFile(const fs::path& p, bool& exists) {
     std::ifstream in(p, std::ios::binary);
     exists = static_cast<bool>(in);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool endsWithNoCase(const std::string& s, std::string_view tail) {
+bool EndsWithNoCase(const std::string& s, std::string_view tail) {
     if (s.size() < tail.size()) return false;
     for (std::size_t i = 0; i < tail.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
@@ -173,9 +173,9 @@ public:
         return orders::ParseExchangeFile(bytes, file, fault) == core::IoStatus::Ok;
     }
     bool readsAs(const std::string& bytes, const fs::path&, std::string& content) const override {
-        auto list = orders::parseOrderFile(bytes);
+        auto list = orders::ParseOrderFile(bytes);
         if (!list) return false;
-        content = orders::orderFileImage(*list);
+        content = orders::OrderFileImage(*list);
         return true;
     }
     std::vector<Held> holds(const fs::path& path) override {
@@ -184,7 +184,7 @@ public:
         for (ui::View* v : app_.desktop->subviews()) {
             auto* w = dynamic_cast<orders::OrderListWindow*>(v);
             if (w && w->list() && fs::path(w->file().path()) == path)
-                held.push_back({orders::orderFileImage(*w->list()), w->list()->modified()});
+                held.push_back({orders::OrderFileImage(*w->list()), w->list()->modified()});
         }
         return held;
     }
@@ -196,7 +196,7 @@ private:
 
 // A database as bytes to compare: the counter, the reserved blocks, the period table and every
 // employee's stored part (what a save writes).
-std::string databaseContent(const payroll::EmployeeFile& f) {
+std::string DatabaseContent(const payroll::EmployeeFile& f) {
     std::string s;
     auto add = [&s](const void* p, std::size_t n) { s.append(static_cast<const char*>(p), n); };
     add(&f.lastPersonnelNo, sizeof f.lastPersonnelNo);
@@ -220,13 +220,13 @@ public:
     bool readsAs(const std::string&, const fs::path& path, std::string& content) const override {
         auto f = payroll::EmployeeFile::open(path.string(), payroll::EmployeeFile::Access::ReadOnly);
         if (f->status() != core::IoStatus::Ok) return false;
-        content = databaseContent(*f);
+        content = DatabaseContent(*f);
         return true;
     }
     std::vector<Held> holds(const fs::path& path) override {
         payroll::DatabaseView* db = payroll::DatabaseView::current();
         if (!db || !db->file() || fs::path(db->file()->fileName()) != path) return {};
-        return {{databaseContent(*db->file()), db->file()->modified}};
+        return {{DatabaseContent(*db->file()), db->file()->modified}};
     }
     void end() { app_.saveDesktop(); }
 
@@ -249,14 +249,14 @@ public:
         for (const auto& f : files_) {
             bool exists = false;
             Seen s;
-            s.disk = readFile(f, exists);
+            s.disk = ReadFile(f, exists);
             seen_[f] = s;
-            if (!exists) return failed("a demo file is missing: " + f.string());
+            if (!exists) return Failed("a demo file is missing: " + f.string());
         }
         startDesk();
         for (auto& [path, seen] : seen_) {
             std::string content;
-            if (!desk_->readsAs(seen.disk, path, content)) return failed("a demo file does not read: " + path.string());
+            if (!desk_->readsAs(seen.disk, path, content)) return Failed("a demo file does not read: " + path.string());
             if (seen.contents.empty()) seen.contents.push_back(content);
         }
         check();
@@ -366,7 +366,7 @@ private:
                 for (std::string_view s : {"0123456789", "abcxyzOo.,-+* /\\:?\"'", "ИВАНОВпетровЁжщ№"}) {
                     for (std::size_t i = 0; i < s.size();) {
                         char32_t u;
-                        const std::size_t n = core::cp866::decodeUtf8(s.substr(i), u);
+                        const std::size_t n = core::cp866::DecodeUtf8(s.substr(i), u);
                         c.emplace_back(s.substr(i, n));
                         i += n;
                     }
@@ -440,16 +440,16 @@ private:
         std::string out;
         if (!desk_ || !desk_->app().desktop) return out;
         for (ui::View* v : desk_->app().desktop->subviews())
-            if (auto* w = dynamic_cast<ui::Window*>(v)) out += "  [" + core::cp866::toUtf8(w->title()) + " " + describe(w->getBounds()) + "]";
+            if (auto* w = dynamic_cast<ui::Window*>(v)) out += "  [" + core::cp866::ToUtf8(w->title()) + " " + Describe(w->getBounds()) + "]";
         return out;
     }
 
-    static std::string describe(const ui::Rect& r) {
+    static std::string Describe(const ui::Rect& r) {
         return "(" + std::to_string(r.a.x) + "," + std::to_string(r.a.y) + ")-(" + std::to_string(r.b.x) + "," +
                std::to_string(r.b.y) + ")";
     }
 
-    int failed(const std::string& what) {
+    int Failed(const std::string& what) {
         broken_ = true;
         std::fprintf(stderr, "desk-monkey %s --seed %llu: step %d: %s\n", deskName_.c_str(),
                      static_cast<unsigned long long>(seed_), step_, what.c_str());
@@ -471,13 +471,13 @@ private:
         ui::Application& a = desk_->app();
         const int w = b.width(), h = b.height();
         if (b.screen().width() != w || b.screen().height() != h)
-            return (void)failed("the screen shown is " + std::to_string(b.screen().width()) + "x" +
+            return (void)Failed("the screen shown is " + std::to_string(b.screen().width()) + "x" +
                                 std::to_string(b.screen().height()) + " on a " + std::to_string(w) + "x" +
                                 std::to_string(h) + " terminal");
-        if (a.size != ui::Point{w, h}) return (void)failed("the application is not the screen's size");
+        if (a.size != ui::Point{w, h}) return (void)Failed("the application is not the screen's size");
         if (b.cursorShape() != term::CursorShape::Hidden &&
             (b.cursorX() < 0 || b.cursorX() >= w || b.cursorY() < 0 || b.cursorY() >= h))
-            return (void)failed("the cursor is off the screen");
+            return (void)Failed("the cursor is off the screen");
         const ui::Rect screen = a.getExtent();
         // Below the 80 × 25 the desks are made for, a menu or a box may be larger than the
         // screen: then it must still be on it.
@@ -486,11 +486,11 @@ private:
             ui::Rect r = v->getBounds();
             if (supported && (v == a.desktop || dynamic_cast<ui::Window*>(v) == nullptr)) {
                 if (r.a.x < 0 || r.a.y < 0 || r.b.x > w || r.b.y > h)
-                    return (void)failed(std::string("a row of the desk (") + typeid(*v).name() + ") lies outside the screen: " +
-                                        describe(r) + " on " + std::to_string(w) + "x" + std::to_string(h));
+                    return (void)Failed(std::string("a row of the desk (") + typeid(*v).name() + ") lies outside the screen: " +
+                                        Describe(r) + " on " + std::to_string(w) + "x" + std::to_string(h));
             } else {
                 r.intersect(screen);
-                if (r.empty()) return (void)failed("a window lies wholly off the screen");
+                if (r.empty()) return (void)Failed("a window lies wholly off the screen");
             }
         }
         if (!a.desktop) return;
@@ -501,8 +501,8 @@ private:
             ui::Rect r = v->getBounds();
             r.intersect(desk);
             if (r.empty())
-                return (void)failed("the window \"" + core::cp866::toUtf8(win->title()) + "\" lies wholly off the desktop: " +
-                                    describe(v->getBounds()) + " on a desktop " + describe(a.desktop->getBounds()) +
+                return (void)Failed("the window \"" + core::cp866::ToUtf8(win->title()) + "\" lies wholly off the desktop: " +
+                                    Describe(v->getBounds()) + " on a desktop " + Describe(a.desktop->getBounds()) +
                                     " of a " + std::to_string(w) + "x" + std::to_string(h) + " screen");
         }
     }
@@ -515,20 +515,20 @@ private:
             const fs::path& p = e.path();
             const std::string name = p.filename().string();
             if (seen_.count(p)) continue;
-            if (endsWithNoCase(name, "MIB2.DSK") || endsWithNoCase(name, "MIB2.DSK.BAK")) continue;  // the desktop file
+            if (EndsWithNoCase(name, "MIB2.DSK") || EndsWithNoCase(name, "MIB2.DSK.BAK")) continue;  // the desktop file
             // The version a save replaced, beside its file: one of the desk's files, whole.
-            if (endsWithNoCase(name, ".BAK") && seen_.count(p.parent_path() / p.stem())) {
+            if (EndsWithNoCase(name, ".BAK") && seen_.count(p.parent_path() / p.stem())) {
                 bool there = false;
-                const std::string bytes = readFile(p, there);
+                const std::string bytes = ReadFile(p, there);
                 std::string content;
                 if (there && backups_[p] != bytes && !desk_->readsAs(bytes, p, content))
-                    return (void)failed("a backup that does not read: " + name);
+                    return (void)Failed("a backup that does not read: " + name);
                 backups_[p] = bytes;
                 continue;
             }
             bool exists = false;
             Seen s;
-            s.disk = readFile(p, exists);
+            s.disk = ReadFile(p, exists);
             if (!exists) continue;  // gone again
             // The bank export the desk writes on request.
             if (desk_->isExport(s.disk)) {
@@ -541,7 +541,7 @@ private:
             // to a name without one): it must read as one of the desk's files.
             std::string content;
             if (!desk_->readsAs(s.disk, p, content))
-                return (void)failed("a file the desk left that is not one of its files: " + name);
+                return (void)Failed("a file the desk left that is not one of its files: " + name);
             s.contents.push_back(content);
             log("-- a new file " + name);
             ++newFiles_;
@@ -549,12 +549,12 @@ private:
         }
         for (auto& [path, seen] : seen_) {
             bool exists = false;
-            const std::string disk = readFile(path, exists);
-            if (!exists) return (void)failed("a data file vanished: " + path.string());
+            const std::string disk = ReadFile(path, exists);
+            if (!exists) return (void)Failed("a data file vanished: " + path.string());
             if (exports_.count(path)) {
                 // Written again by a later export: still an export, whole.
                 if (disk != seen.disk && !desk_->isExport(disk))
-                    return (void)failed("an export was overwritten by something else: " + path.string());
+                    return (void)Failed("an export was overwritten by something else: " + path.string());
                 seen.disk = disk;
                 continue;
             }
@@ -562,16 +562,16 @@ private:
             if (disk != seen.disk) {
                 std::string content;
                 if (!desk_->readsAs(disk, path, content))
-                    return (void)failed("a data file changed and no longer reads: " + path.string());
+                    return (void)Failed("a data file changed and no longer reads: " + path.string());
                 // Written by a save of one of its windows: that one holds it and is no longer
                 // marked changed. With no window left, one of them saved it as it closed.
                 bool found = false;
                 if (!held.empty()) {
                     for (const auto& h : held) found |= !h.changed && h.content == content;
-                    if (!found) return (void)failed("a data file changed, and no window on it holds that unchanged: " + path.string());
+                    if (!found) return (void)Failed("a data file changed, and no window on it holds that unchanged: " + path.string());
                 } else {
                     for (const auto& c : seen.contents) found |= c == content;
-                    if (!found) return (void)failed("a file changed at its close is not what its window held: " + path.string());
+                    if (!found) return (void)Failed("a file changed at its close is not what its window held: " + path.string());
                 }
                 log("-- saved " + path.filename().string());
                 ++saves_;
@@ -608,7 +608,7 @@ public:
     int saves_ = 0, newFiles_ = 0, restarts_ = 0, modalSteps_ = 0;
 };
 
-int usage() {
+int Usage() {
     std::fprintf(stderr, "usage: desk-monkey payorders|pelvaro [--seed N] [--steps N] [--trace]\n");
     return 2;
 }
@@ -616,9 +616,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) return Usage();
     const std::string desk = argv[1];
-    if (desk != "payorders" && desk != "pelvaro") return usage();
+    if (desk != "payorders" && desk != "pelvaro") return Usage();
     uint64_t seed = 1;
     int steps = 3000;
     bool trace = false;
@@ -628,13 +628,13 @@ int main(int argc, char** argv) {
             trace = true;
             continue;
         }
-        if (i + 1 >= argc) return usage();
+        if (i + 1 >= argc) return Usage();
         if (opt == "--seed")
             seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (opt == "--steps")
             steps = std::atoi(argv[i + 1]);
         else
-            return usage();
+            return Usage();
         ++i;
     }
 
@@ -665,19 +665,19 @@ int main(int argc, char** argv) {
     std::vector<fs::path> files;
     if (desk == "payorders") {
         std::vector<demo::OrderSource> orders;
-        if (!demo::parseOrders(DEMO_SOURCE_DIR "/orders.txt", orders, error) ||
-            !demo::writeOrders(orders, DEMO_SOURCE_DIR "/orders.txt", (dir / "DEMO.PLA").string(), message)) {
+        if (!demo::ParseOrders(DEMO_SOURCE_DIR "/orders.txt", orders, error) ||
+            !demo::WriteOrders(orders, DEMO_SOURCE_DIR "/orders.txt", (dir / "DEMO.PLA").string(), message)) {
             std::fprintf(stderr, "desk-monkey: the demo list: %s%s\n", error.text().c_str(), message.c_str());
             return 1;
         }
         orders.resize(3);
-        if (!demo::writeOrders(orders, DEMO_SOURCE_DIR "/orders.txt", (dir / "SMALL.PLA").string(), message)) return 1;
+        if (!demo::WriteOrders(orders, DEMO_SOURCE_DIR "/orders.txt", (dir / "SMALL.PLA").string(), message)) return 1;
         files = {dir / "DEMO.PLA", dir / "SMALL.PLA"};
         orders::SetPrinterFactory([] { return std::make_unique<TakesEverything>(); });
     } else {
         demo::DepartmentSource department;
-        if (!demo::parseDepartment(DEMO_SOURCE_DIR "/department.txt", department, error) ||
-            !demo::writeDepartment(department, DEMO_SOURCE_DIR "/department.txt", (dir / "DEMO.MIB").string(), message)) {
+        if (!demo::ParseDepartment(DEMO_SOURCE_DIR "/department.txt", department, error) ||
+            !demo::WriteDepartment(department, DEMO_SOURCE_DIR "/department.txt", (dir / "DEMO.MIB").string(), message)) {
             std::fprintf(stderr, "desk-monkey: the demo database: %s%s\n", error.text().c_str(), message.c_str());
             return 1;
         }
@@ -687,7 +687,7 @@ int main(int argc, char** argv) {
     if (::chdir(dir.c_str()) != 0) return 1;
     // What the desk writes to standard output around an outside program is not the monkey's.
     if (FILE* null = std::freopen("/dev/null", "w", stdout); !null) return 1;
-    if (!confineWritesTo(dir)) {
+    if (!ConfineWritesTo(dir)) {
         std::fprintf(stderr, "desk-monkey: no Landlock in this kernel: the desk cannot be kept to its directory; skipped\n");
         return 77;
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-void checkConversions(std::string_view text) {
+void CheckConversions(std::string_view text) {
     const core::IntConversion i = core::ValInt(text);
     if (i.code == 0) {
         const core::IntConversion back = core::ValInt(core::FormatInt(i.value, 0));
@@ -50,7 +50,7 @@ void checkConversions(std::string_view text) {
 }
 
 // The trees are built once: they are the same for every input.
-const std::vector<std::unique_ptr<payroll::HeaderRoot>>& trees() {
+const std::vector<std::unique_ptr<payroll::HeaderRoot>>& Trees() {
     static const auto all = [] {
         std::vector<std::unique_ptr<payroll::HeaderRoot>> v;
         for (payroll::TableKind kind : payroll::kAllTableKinds) v.push_back(payroll::columnTree(kind));
@@ -61,8 +61,8 @@ const std::vector<std::unique_ptr<payroll::HeaderRoot>>& trees() {
 
 // The leaves of one tree, the one the choice byte names (formatting is the costly part, and a
 // kind of leaf recurs in every tree).
-void checkCells(std::string_view text, uint8_t fill) {
-    const auto& tree = trees()[fill % trees().size()];
+void CheckCells(std::string_view text, uint8_t fill) {
+    const auto& tree = Trees()[fill % Trees().size()];
     std::vector<uint8_t> row(static_cast<std::size_t>(tree->dataSize()) + 8);
     for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<uint8_t>(fill + k * 37);
     for (const payroll::ColumnNode* leaf : tree->leaves()) {
@@ -84,7 +84,7 @@ void checkCells(std::string_view text, uint8_t fill) {
     }
 }
 
-void checkFieldForms(std::string_view text) {
+void CheckFieldForms(std::string_view text) {
     core::ShortString s(text);
     desk::NumberStoredForm(s);
     for (char c : s.view()) FUZZ_CHECK(static_cast<uint8_t>(c) > ' ');
@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     const uint8_t fill = in.byte();
     const std::string_view text = in.rest();
-    checkConversions(text);
-    checkCells(text, fill);
-    checkFieldForms(text);
+    CheckConversions(text);
+    CheckCells(text, fill);
+    CheckFieldForms(text);
     return 0;
 }

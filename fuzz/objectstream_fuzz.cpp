@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string written(const svc::Streamable& obj) {
+std::string Written(const svc::Streamable& obj) {
     svc::MemoryStream mem;
     svc::ObjectStream out(mem);
     out.writeObject(&obj);
@@ -23,7 +23,7 @@ std::string written(const svc::Streamable& obj) {
 }
 
 // What an image written by the stream reads back as: an object, the image used up.
-std::unique_ptr<svc::Streamable> readWhole(const std::string& image) {
+std::unique_ptr<svc::Streamable> ReadWhole(const std::string& image) {
     svc::MemoryStream mem(image);
     svc::ObjectStream in(mem);
     std::unique_ptr<svc::Streamable> obj = in.readObject();
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         }
         if (!obj) continue;  // "no object" is data too
-        const std::string once = written(*obj);
-        const std::unique_ptr<svc::Streamable> copy = readWhole(once);
+        const std::string once = Written(*obj);
+        const std::unique_ptr<svc::Streamable> copy = ReadWhole(once);
         // States a running tree gives its views (selected, active) may differ after the first
         // round, as the reader works them out again; from then on the image stays the same.
-        const std::string twice = written(*copy);
-        FUZZ_CHECK(written(*readWhole(twice)) == twice);
+        const std::string twice = Written(*copy);
+        FUZZ_CHECK(Written(*ReadWhole(twice)) == twice);
     }
     return 0;
 }

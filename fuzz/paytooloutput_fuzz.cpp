@@ -27,7 +27,7 @@ const core::ScopedClock g_clock(core::FixedClock(core::LocalDateTime{.year = 199
 const std::string& scratch() { return fuzz::ScratchDirectory("paytool-fuzz"); }
 
 // No control byte but LF (and CR before LF in CSV), no C1 control (C2 80-9F in UTF-8).
-bool clean(const std::string& s, bool csv) {
+bool Clean(const std::string& s, bool csv) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c == '\n') continue;
@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         f.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
     std::ostringstream out, err;
-    const int status = args[0] == "table" ? paytool::runPayrollCommand(args, out, err)
-                                          : paytool::runOrdersCommand(args, out, err);
+    const int status = args[0] == "table" ? paytool::RunPayrollCommand(args, out, err)
+                                          : paytool::RunOrdersCommand(args, out, err);
     ::unlink(args[1].c_str());
     FUZZ_CHECK(status == 0 || status == 1);
     FUZZ_CHECK(status == 0 || !err.str().empty());
-    FUZZ_CHECK(clean(out.str(), csv));
-    FUZZ_CHECK(clean(err.str(), false));
+    FUZZ_CHECK(Clean(out.str(), csv));
+    FUZZ_CHECK(Clean(err.str(), false));
     return 0;
 }

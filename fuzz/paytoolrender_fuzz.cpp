@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     ::unlink(pdf.c_str());
     std::ostringstream out, err;
-    const int status = paytool::runRenderCommand({"render", job, "-o", pdf}, out, err);
+    const int status = paytool::RunRenderCommand({"render", job, "-o", pdf}, out, err);
     FUZZ_CHECK(status == 0 || status == 1);
     if (status == 0) {
         std::ifstream f(pdf, std::ios::binary);

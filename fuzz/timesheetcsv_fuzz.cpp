@@ -22,20 +22,20 @@
 
 namespace {
 
-payroll::EmployeeFile& department() {
+payroll::EmployeeFile& Department() {
     static std::unique_ptr<payroll::EmployeeFile> file = [] {
         char tmpl[] = "/tmp/timesheet-csv-fuzz.XXXXXX";
-        if (!::mkdtemp(tmpl)) fuzz::fail("mkdtemp", __FILE__, __LINE__);
+        if (!::mkdtemp(tmpl)) fuzz::Fail("mkdtemp", __FILE__, __LINE__);
         const std::string path = std::string(tmpl) + "/OTDEL.MIB";
         auto f = payroll::EmployeeFile::create(path);
-        for (const char* n : {"Ivanov", "Petrov", "Sidorov", "Kim"}) payroll::hireByName(*f, n);
+        for (const char* n : {"Ivanov", "Petrov", "Sidorov", "Kim"}) payroll::HireByName(*f, n);
         f->at(3)->setFullName("Petrov");  // renamed: two of that name
         f->at(0)->setStoredI32(payroll::stored::sheetPersonnelNo, 101);
         f->at(2)->setStoredI32(payroll::stored::sheetPersonnelNo, 103);
         for (int i = 0; i < f->count(); ++i) {
             f->at(i)->setStoredByte(payroll::stored::calendarDays, static_cast<uint8_t>(20 + i));
             f->at(i)->setStoredByte(payroll::stored::timeDays, 20);
-            payroll::computeEmployee(*f->at(i));
+            payroll::ComputeEmployee(*f->at(i));
         }
         std::error_code ec;
         std::filesystem::remove_all(tmpl, ec);
@@ -47,7 +47,7 @@ payroll::EmployeeFile& department() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    payroll::EmployeeFile& file = department();
+    payroll::EmployeeFile& file = Department();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     const payroll::CsvDocument doc = payroll::ReadCsv(bytes);

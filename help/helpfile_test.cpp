@@ -17,9 +17,9 @@ namespace {
 class HelpFileTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        source = helpcheck::parseSource(helpcheck::readSourceText());
+        source = helpcheck::ParseSource(helpcheck::ReadSourceText());
         ASSERT_TRUE(source.errors.empty()) << source.errors.front();
-        contexts = helpcheck::readContexts(contextErrors);
+        contexts = helpcheck::ReadContexts(contextErrors);
         ASSERT_TRUE(contextErrors.empty()) << contextErrors.front();
         svc::RegisterHelpFile();
         file = std::make_unique<svc::HelpFile>(std::make_unique<svc::FileStream>(GetParam(), svc::FileMode::Read));
@@ -51,7 +51,7 @@ TEST_P(HelpFileTest, EveryContextShowsItsOwnTopic) {
         ASSERT_FALSE(shown->paragraphs.empty());
         EXPECT_NE(shown->paragraphs[0].text, noHelp);
         // The topic's first line is its title: the right topic, not merely some topic.
-        EXPECT_EQ(shown->paragraphs[0].text, core::cp866::fromUtf8(t->title));
+        EXPECT_EQ(shown->paragraphs[0].text, core::cp866::FromUtf8(t->title));
         EXPECT_GT(shown->paragraphs.size(), 2u);
     }
 }

@@ -22,47 +22,47 @@ struct Context {
     std::string name;
 };
 
-inline std::string readFile(const std::string& path) {
+inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-inline std::vector<std::string> splitLines(const std::string& text) {
+inline std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
 }
 
-inline std::string_view trim(std::string_view s) {
+inline std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
 // A help context number, 0-65535, and nothing else.
-inline bool parseNumber(std::string_view s, int& n) {
-    s = trim(s);
+inline bool ParseNumber(std::string_view s, int& n) {
+    s = Trim(s);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     return ec == std::errc() && end == s.data() + s.size() && n >= 0 && n <= 65535;
 }
 
 // The contexts of the list; lines that are not "number name ..." go to `errors`.
-inline std::vector<Context> parseContexts(const std::string& text, std::vector<std::string>& errors) {
+inline std::vector<Context> ParseContexts(const std::string& text, std::vector<std::string>& errors) {
     std::vector<Context> list;
     int lineNo = 0;
-    for (const std::string& l : splitLines(text)) {
+    for (const std::string& l : SplitLines(text)) {
         ++lineNo;
-        const std::string_view t = trim(l);
+        const std::string_view t = Trim(l);
         if (t.empty() || t.front() == '#') continue;
         std::istringstream in{std::string(t)};
         std::string number, name;
         in >> number >> name;
         Context c;
         c.name = name;
-        if (!parseNumber(number, c.number) || name.empty()) {
+        if (!ParseNumber(number, c.number) || name.empty()) {
             errors.push_back("line " + std::to_string(lineNo) + ": " + std::string(t));
             continue;
         }
@@ -92,7 +92,7 @@ struct HelpSource {
 };
 
 // The text a line shows, cross-references reduced to their text; false for a broken reference.
-inline bool shownText(const std::string& line, int lineNo, std::string& shown, std::vector<CrossRef>& refs) {
+inline bool ShownText(const std::string& line, int lineNo, std::string& shown, std::vector<CrossRef>& refs) {
     shown.clear();
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '}') return false;
@@ -114,9 +114,9 @@ inline bool shownText(const std::string& line, int lineNo, std::string& shown, s
     return true;
 }
 
-inline HelpSource parseSource(const std::string& text) {
+inline HelpSource ParseSource(const std::string& text) {
     HelpSource src;
-    const std::vector<std::string> lines = splitLines(text);
+    const std::vector<std::string> lines = SplitLines(text);
     Topic* cur = nullptr;
     bool wantTitle = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -129,22 +129,22 @@ inline HelpSource parseSource(const std::string& text) {
             Topic t;
             t.line = lineNo;
             if (head.empty() || head.front() != ' ' || eq == std::string_view::npos ||
-                !parseNumber(head.substr(eq + 1), t.number)) {
+                !ParseNumber(head.substr(eq + 1), t.number)) {
                 src.errors.push_back("line " + std::to_string(lineNo) + ": bad .topic line");
                 continue;
             }
-            t.name = std::string(trim(head.substr(0, eq)));
+            t.name = std::string(Trim(head.substr(0, eq)));
             src.topics.push_back(t);
             cur = &src.topics.back();
             wantTitle = true;
             continue;
         }
         if (!cur) {
-            if (!trim(l).empty()) src.errors.push_back("line " + std::to_string(lineNo) + ": text before the first topic");
+            if (!Trim(l).empty()) src.errors.push_back("line " + std::to_string(lineNo) + ": text before the first topic");
             continue;
         }
         if (wantTitle) {
-            cur->title = std::string(trim(l));
+            cur->title = std::string(Trim(l));
             wantTitle = false;
             continue;
         }
@@ -153,10 +153,10 @@ inline HelpSource parseSource(const std::string& text) {
     return src;
 }
 
-inline std::string readSourceText() { return readFile(std::string(DESK_SOURCE_DIR) + "/help/mibhlp.txt"); }
+inline std::string ReadSourceText() { return ReadFile(std::string(DESK_SOURCE_DIR) + "/help/mibhlp.txt"); }
 
-inline std::vector<Context> readContexts(std::vector<std::string>& errors) {
-    return parseContexts(readFile(std::string(DESK_SOURCE_DIR) + "/help/contexts.txt"), errors);
+inline std::vector<Context> ReadContexts(std::vector<std::string>& errors) {
+    return ParseContexts(ReadFile(std::string(DESK_SOURCE_DIR) + "/help/contexts.txt"), errors);
 }
 
 }  // namespace helpcheck

@@ -23,12 +23,12 @@ namespace {
 using helpcheck::Context;
 using helpcheck::CrossRef;
 using helpcheck::HelpSource;
-using helpcheck::parseContexts;
-using helpcheck::parseSource;
-using helpcheck::shownText;
-using helpcheck::splitLines;
+using helpcheck::ParseContexts;
+using helpcheck::ParseSource;
+using helpcheck::ShownText;
+using helpcheck::SplitLines;
 using helpcheck::Topic;
-using helpcheck::trim;
+using helpcheck::Trim;
 
 // Columns of the help viewer's text: the 50-column window less its frame, margins and bar.
 constexpr std::size_t kViewerColumns = 44;
@@ -36,10 +36,10 @@ constexpr std::size_t kViewerColumns = 44;
 class HelpSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sourceText = helpcheck::readSourceText();
+        sourceText = helpcheck::ReadSourceText();
         ASSERT_FALSE(sourceText.empty()) << "help/mibhlp.txt is missing or empty";
-        source = parseSource(sourceText);
-        contexts = helpcheck::readContexts(contextErrors);
+        source = ParseSource(sourceText);
+        contexts = helpcheck::ReadContexts(contextErrors);
         for (const Topic& t : source.topics) byName[t.name] = &t;
     }
 
@@ -82,7 +82,7 @@ TEST_F(HelpSourceTest, TopicsAreWellFormedAndDistinct) {
         std::size_t paragraphs = 0;
         bool inParagraph = false;
         for (const std::string& l : t.body) {
-            const bool blank = trim(l).empty();
+            const bool blank = Trim(l).empty();
             if (!blank && !inParagraph) ++paragraphs;
             inParagraph = !blank;
         }
@@ -99,7 +99,7 @@ TEST_F(HelpSourceTest, CrossReferencesLeadToTopicsAndEveryTopicIsReachable) {
             ++lineNo;
             std::string shown;
             std::vector<CrossRef> refs;
-            if (!shownText(l, lineNo, shown, refs)) {
+            if (!ShownText(l, lineNo, shown, refs)) {
                 ADD_FAILURE() << "line " << lineNo << ": broken cross-reference: " << l;
                 continue;
             }
@@ -134,17 +134,17 @@ TEST_F(HelpSourceTest, CrossReferencesLeadToTopicsAndEveryTopicIsReachable) {
 
 TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
     int lineNo = 0;
-    for (const std::string& l : splitLines(sourceText)) {
+    for (const std::string& l : SplitLines(sourceText)) {
         ++lineNo;
         std::string_view rest(l);
         std::size_t columns = 0;
         std::string shown;
         std::vector<CrossRef> refs;
         const bool kept = !l.empty() && l.front() == ' ';
-        if (kept && shownText(l, lineNo, shown, refs)) rest = shown;
+        if (kept && ShownText(l, lineNo, shown, refs)) rest = shown;
         while (!rest.empty()) {
             char32_t c = 0;
-            const std::size_t n = core::cp866::decodeUtf8(rest, c);
+            const std::size_t n = core::cp866::DecodeUtf8(rest, c);
             if (n == 0 || c == 0xFFFD) {
                 ADD_FAILURE() << "line " << lineNo << ": not UTF-8";
                 break;
@@ -153,7 +153,7 @@ TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
             ++columns;
             if (c < 0x20 || c == 0x7F)
                 ADD_FAILURE() << "line " << lineNo << ": control character " << static_cast<unsigned>(c);
-            else if (core::cp866::fromUnicode(c) < 0)
+            else if (core::cp866::FromUnicode(c) < 0)
                 ADD_FAILURE() << "line " << lineNo << ": U+" << std::hex << static_cast<unsigned>(c)
                               << " has no cp866 form";
         }
@@ -165,7 +165,7 @@ TEST_F(HelpSourceTest, TextIsCp866AndKeptLinesFitTheViewer) {
 
 // The checker itself: a broken source must be caught, or the checks above prove nothing.
 TEST(HelpSourceParser, FindsWhatIsWrong) {
-    const HelpSource src = parseSource(
+    const HelpSource src = ParseSource(
         "stray text\n"
         "; a comment\n"
         ".topic hcA = 3\nTitle A\n\nText with {a link:hcB} and {broken.\n"
@@ -179,15 +179,15 @@ TEST(HelpSourceParser, FindsWhatIsWrong) {
 
     std::string shown;
     std::vector<CrossRef> refs;
-    EXPECT_TRUE(shownText("See {Калькулятор:hcCalculator}.", 1, shown, refs));
+    EXPECT_TRUE(ShownText("See {Калькулятор:hcCalculator}.", 1, shown, refs));
     EXPECT_EQ(shown, "See Калькулятор.");
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0].target, "hcCalculator");
     for (const char* bad : {"{no colon}", "{:hcX}", "{Text:}", "open {Text:hcX", "close }", "{a{b:hcX}"})
-        EXPECT_FALSE(shownText(bad, 1, shown, refs)) << bad;
+        EXPECT_FALSE(ShownText(bad, 1, shown, refs)) << bad;
 
     std::vector<std::string> errors;
-    const std::vector<Context> list = parseContexts("# comment\n4 hcCalculator menu\nfive hcX\n9\n", errors);
+    const std::vector<Context> list = ParseContexts("# comment\n4 hcCalculator menu\nfive hcX\n9\n", errors);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].number, 4);
     EXPECT_EQ(errors.size(), 2u);

@@ -74,7 +74,7 @@ int CupsDestination::jobId() const { return job_ ? job_->id : lastJobId_; }
 
 void CupsDestination::BeginCopy(std::string_view title) {
     if (job_) EndCopy();
-    title_ = title.empty() ? std::string(program_invocation_short_name) : core::cp866::toUtf8(title);
+    title_ = title.empty() ? std::string(program_invocation_short_name) : core::cp866::ToUtf8(title);
     copyDamaged_ = false;
 }
 
@@ -147,7 +147,7 @@ bool CupsDestination::sendPdf() {
     const std::string_view bytes(job_->pending.data(), job_->pending.size());
     SigpipeGuard guard;
     http_t* http = job_->connection.http;
-    bool ok = toPdf_(bytes, core::cp866::fromUtf8(title_), pdf, error) &&
+    bool ok = toPdf_(bytes, core::cp866::FromUtf8(title_), pdf, error) &&
               cupsStartDestDocument(http, job_->dest, job_->info, job_->id, title_.c_str(), CUPS_FORMAT_PDF, 0,
                                     nullptr, 1) == HTTP_STATUS_CONTINUE &&
               cupsWriteRequestData(http, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE &&

@@ -21,7 +21,7 @@ namespace print {
 uint8_t NoDestination::Status() { return StatusOfState(kPrinterOff); }
 
 std::string FileProblemText(std::string_view fsPath, int err) {
-    std::string text = core::cp866::fromUtf8(fsPath) + ": ";
+    std::string text = core::cp866::FromUtf8(fsPath) + ": ";
     switch (err) {
         case ENOENT: text += "нет такой папки"_cp; break;
         case ENOTDIR: text += "в пути не папка"_cp; break;
@@ -31,7 +31,7 @@ std::string FileProblemText(std::string_view fsPath, int err) {
         case ENOSPC:
         case EDQUOT: text += "нет места на диске"_cp; break;
         case EISDIR: text += "это папка, а не файл"_cp; break;
-        default: text += core::cp866::fromUtf8(std::strerror(err)); break;
+        default: text += core::cp866::FromUtf8(std::strerror(err)); break;
     }
     return text;
 }
@@ -85,13 +85,13 @@ std::unique_ptr<PrintDestination> OpenPrintDestination(const char* printer, PdfR
 }
 
 namespace {
-std::string& configuredPrinter() {
+std::string& ConfiguredPrinter() {
     static std::string printer;
     return printer;
 }
 }  // namespace
 
-void SetConfiguredPrinter(std::string printer) { configuredPrinter() = std::move(printer); }
+void SetConfiguredPrinter(std::string printer) { ConfiguredPrinter() = std::move(printer); }
 
 std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toPdf) {
     if (port != 0) return std::make_unique<NoDestination>();
@@ -100,8 +100,8 @@ std::unique_ptr<PrintDestination> OpenPrinterPort(uint16_t port, PdfRenderer toP
     if (printer && !*printer) {
         ::unsetenv("PRINTER");
         printer = nullptr;
-    } else if (!printer && !configuredPrinter().empty()) {
-        printer = configuredPrinter().c_str();
+    } else if (!printer && !ConfiguredPrinter().empty()) {
+        printer = ConfiguredPrinter().c_str();
     }
     return OpenPrintDestination(printer, std::move(toPdf));
 }

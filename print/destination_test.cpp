@@ -169,7 +169,7 @@ TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
         ASSERT_EQ(questions.size(), 1u);
         // The destination names the file and why, for the question to show.
         EXPECT_EQ(questions[0].state, kPrinterNotReady);
-        EXPECT_EQ(core::cp866::toUtf8(questions[0].problem), c.problem);
+        EXPECT_EQ(core::cp866::ToUtf8(questions[0].problem), c.problem);
         EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
         EXPECT_FALSE(printer.EndCopy());
     }
@@ -197,8 +197,8 @@ TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
             });
             EXPECT_FALSE(printer.PrintChar('x'));
             ASSERT_EQ(questions.size(), 1u);
-            EXPECT_NE(core::cp866::toUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
-                << core::cp866::toUtf8(questions[0].problem);
+            EXPECT_NE(core::cp866::ToUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
+                << core::cp866::ToUtf8(questions[0].problem);
         }
     });
     // An unplugged device is switched off, and that is all there is to say.

@@ -8,8 +8,8 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-std::string esc(char c) { return {kEsc, c}; }
-std::string esc(char c, uint8_t n) { return {kEsc, c, static_cast<char>(n)}; }
+std::string Esc(char c) { return {kEsc, c}; }
+std::string Esc(char c, uint8_t n) { return {kEsc, c, static_cast<char>(n)}; }
 
 constexpr uint8_t kFirstLine = 0xB3;  // │
 constexpr uint8_t kLastLine = 0xDA;   // ┌
@@ -17,22 +17,22 @@ constexpr uint8_t kLastLine = 0xDA;   // ┌
 }  // namespace
 
 namespace printcmd {
-std::string NlqOn() { return esc('x', '1'); }
-std::string NlqOff() { return esc('x', '0'); }
-std::string Elite() { return esc('M'); }
-std::string Pica() { return esc('P'); }
+std::string NlqOn() { return Esc('x', '1'); }
+std::string NlqOff() { return Esc('x', '0'); }
+std::string Elite() { return Esc('M'); }
+std::string Pica() { return Esc('P'); }
 std::string Condensed() { return std::string(1, '\x0F'); }
-std::string SlashedZeroOn() { return esc('~', 0x01); }
-std::string SlashedZeroOff() { return esc('~', '0'); }
-std::string LeftMargin(uint8_t n) { return esc('l', n); }
-std::string TopMargin(uint8_t n) { return esc('c', n); }
-std::string SkipPerforation(uint8_t n) { return esc('N', n); }
-std::string PageLength(uint8_t n) { return esc('C', n); }
-std::string DoubleWidth() { return esc('W', 0x01); }
-std::string Reset() { return esc('@'); }
-std::string Justify() { return esc('a', 0x01); }
+std::string SlashedZeroOn() { return Esc('~', 0x01); }
+std::string SlashedZeroOff() { return Esc('~', '0'); }
+std::string LeftMargin(uint8_t n) { return Esc('l', n); }
+std::string TopMargin(uint8_t n) { return Esc('c', n); }
+std::string SkipPerforation(uint8_t n) { return Esc('N', n); }
+std::string PageLength(uint8_t n) { return Esc('C', n); }
+std::string DoubleWidth() { return Esc('W', 0x01); }
+std::string Reset() { return Esc('@'); }
+std::string Justify() { return Esc('a', 0x01); }
 std::string RightMargin(uint8_t indent, uint8_t lineLength) {
-    return esc('Q', static_cast<uint8_t>(indent + lineLength));
+    return Esc('Q', static_cast<uint8_t>(indent + lineLength));
 }
 std::string FormFeed() { return std::string(1, '\x0C'); }
 }  // namespace printcmd

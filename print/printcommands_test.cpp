@@ -6,7 +6,7 @@ namespace print {
 
 namespace {
 
-std::string bytes(std::initializer_list<int> b) {
+std::string Bytes(std::initializer_list<int> b) {
     std::string s;
     for (int c : b) s.push_back(static_cast<char>(c));
     return s;
@@ -30,24 +30,24 @@ TEST(PrinterCommands, ExactBytes) {
         const char* name;
         std::string got, want;
     } cases[] = {
-        {"NLQ on", NlqOn(), bytes({0x1B, 0x78, 0x31})},
-        {"NLQ off", NlqOff(), bytes({0x1B, 0x78, 0x30})},
-        {"elite", Elite(), bytes({0x1B, 0x4D})},
-        {"pica", Pica(), bytes({0x1B, 0x50})},
-        {"condensed", Condensed(), bytes({0x0F})},
-        {"slashed zero on", SlashedZeroOn(), bytes({0x1B, 0x7E, 0x01})},
-        {"slashed zero off", SlashedZeroOff(), bytes({0x1B, 0x7E, 0x30})},
-        {"left margin", LeftMargin(6), bytes({0x1B, 0x6C, 0x06})},
-        {"left margin 0", LeftMargin(0), bytes({0x1B, 0x6C, 0x00})},
-        {"top margin", TopMargin(2), bytes({0x1B, 0x63, 0x02})},
-        {"skip perforation", SkipPerforation(255), bytes({0x1B, 0x4E, 0xFF})},
-        {"page length", PageLength(56), bytes({0x1B, 0x43, 0x38})},
-        {"double width", DoubleWidth(), bytes({0x1B, 0x57, 0x01})},
-        {"reset", Reset(), bytes({0x1B, 0x40})},
-        {"justify", Justify(), bytes({0x1B, 0x61, 0x01})},
-        {"right margin", RightMargin(6, 132), bytes({0x1B, 0x51, 138})},
-        {"right margin wraps", RightMargin(200, 100), bytes({0x1B, 0x51, 44})},
-        {"form feed", FormFeed(), bytes({0x0C})},
+        {"NLQ on", NlqOn(), Bytes({0x1B, 0x78, 0x31})},
+        {"NLQ off", NlqOff(), Bytes({0x1B, 0x78, 0x30})},
+        {"elite", Elite(), Bytes({0x1B, 0x4D})},
+        {"pica", Pica(), Bytes({0x1B, 0x50})},
+        {"condensed", Condensed(), Bytes({0x0F})},
+        {"slashed zero on", SlashedZeroOn(), Bytes({0x1B, 0x7E, 0x01})},
+        {"slashed zero off", SlashedZeroOff(), Bytes({0x1B, 0x7E, 0x30})},
+        {"left margin", LeftMargin(6), Bytes({0x1B, 0x6C, 0x06})},
+        {"left margin 0", LeftMargin(0), Bytes({0x1B, 0x6C, 0x00})},
+        {"top margin", TopMargin(2), Bytes({0x1B, 0x63, 0x02})},
+        {"skip perforation", SkipPerforation(255), Bytes({0x1B, 0x4E, 0xFF})},
+        {"page length", PageLength(56), Bytes({0x1B, 0x43, 0x38})},
+        {"double width", DoubleWidth(), Bytes({0x1B, 0x57, 0x01})},
+        {"reset", Reset(), Bytes({0x1B, 0x40})},
+        {"justify", Justify(), Bytes({0x1B, 0x61, 0x01})},
+        {"right margin", RightMargin(6, 132), Bytes({0x1B, 0x51, 138})},
+        {"right margin wraps", RightMargin(200, 100), Bytes({0x1B, 0x51, 44})},
+        {"form feed", FormFeed(), Bytes({0x0C})},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
@@ -62,20 +62,20 @@ TEST(PrinterCommands, JobSetUpOrders) {
     s.bottomMargin = 4;
     s.pageLines = 60;
     std::vector<std::string> payroll = {
-        bytes({0x1B, 0x40}),       bytes({0x1B, 0x63, 3}),    bytes({0x1B, 0x4E, 4}),
-        bytes({0x1B, 0x43, 60}),   bytes({0x1B, 0x6C, 200}),  bytes({0x1B, 0x78, 0x31}),
-        bytes({0x1B, 0x7E, 0x01}), bytes({0x1B, 0x51, 44}),   bytes({0x1B, 0x61, 0x01}),
+        Bytes({0x1B, 0x40}),       Bytes({0x1B, 0x63, 3}),    Bytes({0x1B, 0x4E, 4}),
+        Bytes({0x1B, 0x43, 60}),   Bytes({0x1B, 0x6C, 200}),  Bytes({0x1B, 0x78, 0x31}),
+        Bytes({0x1B, 0x7E, 0x01}), Bytes({0x1B, 0x51, 44}),   Bytes({0x1B, 0x61, 0x01}),
     };
     EXPECT_EQ(PayrollJobSetup(s), payroll);
-    std::vector<std::string> order = {bytes({0x1B, 0x40}), bytes({0x1B, 0x63, 3}),
-                                      bytes({0x1B, 0x4D}), bytes({0x1B, 0x6C, 200})};
+    std::vector<std::string> order = {Bytes({0x1B, 0x40}), Bytes({0x1B, 0x63, 3}),
+                                      Bytes({0x1B, 0x4D}), Bytes({0x1B, 0x6C, 200})};
     EXPECT_EQ(OrderJobSetupBeforeXlat(s), order);
-    EXPECT_EQ(OrderJobSetupAfterXlat(s), std::vector<std::string>{bytes({0x1B, 0x78, 0x31})});
+    EXPECT_EQ(OrderJobSetupAfterXlat(s), std::vector<std::string>{Bytes({0x1B, 0x78, 0x31})});
 
     s.quality = 1;
     s.modes = 0;
-    EXPECT_EQ(PayrollJobSetup(s)[5], bytes({0x1B, 0x78, 0x30}));
-    EXPECT_EQ(PayrollJobSetup(s)[6], bytes({0x1B, 0x7E, 0x30}));
+    EXPECT_EQ(PayrollJobSetup(s)[5], Bytes({0x1B, 0x78, 0x30}));
+    EXPECT_EQ(PayrollJobSetup(s)[6], Bytes({0x1B, 0x7E, 0x30}));
     EXPECT_TRUE(OrderJobSetupAfterXlat(s).empty());
 }
 
@@ -141,9 +141,9 @@ TEST(PayrollPitch, ChoiceByScaledWidth) {
     for (const auto& c : cases) EXPECT_EQ(ChoosePayrollPitch(c.w), c.p) << c.w;
 
     EXPECT_EQ(PitchCommands(PayrollPitch::DoubleCondensed),
-              (std::vector<std::string>{bytes({0x1B, 0x57, 1}), bytes({0x0F}), bytes({0x1B, 0x50})}));
+              (std::vector<std::string>{Bytes({0x1B, 0x57, 1}), Bytes({0x0F}), Bytes({0x1B, 0x50})}));
     EXPECT_EQ(PitchCommands(PayrollPitch::CondensedElite),
-              (std::vector<std::string>{bytes({0x0F}), bytes({0x1B, 0x4D})}));
+              (std::vector<std::string>{Bytes({0x0F}), Bytes({0x1B, 0x4D})}));
 }
 
 TEST(PayrollPitch, ScaledWidth) {

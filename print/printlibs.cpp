@@ -33,20 +33,20 @@ Loaded& loaded() {
     return l;
 }
 
-const PrintLibsEntry*& linkedIn() {
+const PrintLibsEntry*& LinkedIn() {
     static const PrintLibsEntry* e = nullptr;
     return e;
 }
 
-std::optional<std::string>& modulePathForTests() {
+std::optional<std::string>& ModulePathForTests() {
     static std::optional<std::string> p;
     return p;
 }
 
 // Where the module is looked for: the package's library folder beside the program's `bin/`,
 // then the build's own folder for it.
-std::vector<std::string> candidates() {
-    if (modulePathForTests()) return {*modulePathForTests()};
+std::vector<std::string> Candidates() {
+    if (ModulePathForTests()) return {*ModulePathForTests()};
     std::vector<std::string> paths;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -57,10 +57,10 @@ std::vector<std::string> candidates() {
     return paths;
 }
 
-void load(Loaded& l) {
+void Load(Loaded& l) {
     l.tried = true;
     std::string reason = std::string(kModuleFile) + ": not found";
-    for (const std::string& path : candidates()) {
+    for (const std::string& path : Candidates()) {
         if (::access(path.c_str(), F_OK) != 0) continue;
         // Its own symbols stay its own: the module carries its copies of what it needs of the
         // floors below, and nothing of it should stand in for the program's.
@@ -82,33 +82,33 @@ void load(Loaded& l) {
         l.entry = entry;
         return;
     }
-    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + core::cp866::fromUtf8(reason) + ")";
+    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + core::cp866::FromUtf8(reason) + ")";
 }
 
 }  // namespace
 
 const PrintLibsEntry* PrintLibs() {
-    if (linkedIn()) return linkedIn();
+    if (LinkedIn()) return LinkedIn();
     Loaded& l = loaded();
-    if (!l.tried) load(l);
+    if (!l.tried) Load(l);
     return l.entry;
 }
 
-std::string PrintLibsProblem() { return linkedIn() ? std::string() : loaded().problem; }
+std::string PrintLibsProblem() { return LinkedIn() ? std::string() : loaded().problem; }
 
-void UsePrintLibsLinkedIn(const PrintLibsEntry* entry) { linkedIn() = entry; }
+void UsePrintLibsLinkedIn(const PrintLibsEntry* entry) { LinkedIn() = entry; }
 
-ScopedPrintLibsModule::ScopedPrintLibsModule(std::string path) : linkedIn_(linkedIn()) {
-    linkedIn() = nullptr;
-    modulePathForTests() = std::move(path);
+ScopedPrintLibsModule::ScopedPrintLibsModule(std::string path) : linkedIn_(LinkedIn()) {
+    LinkedIn() = nullptr;
+    ModulePathForTests() = std::move(path);
     loaded() = Loaded{};
 }
 
 ScopedPrintLibsModule::~ScopedPrintLibsModule() {
-    modulePathForTests().reset();
+    ModulePathForTests().reset();
     // A module loaded here stays mapped: destinations and renderers it made may still be about.
     loaded() = Loaded{};
-    linkedIn() = linkedIn_;
+    LinkedIn() = linkedIn_;
 }
 
 uint8_t UnavailableDestination::Status() { return StatusOfState(kPrinterOff); }

@@ -41,7 +41,7 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0], (PrinterTrouble{kPrinterOff, PrintLibsProblem()}));
         EXPECT_NE(questions[0].problem.find("не загружены библиотеки печати"_cp), std::string::npos)
-            << core::cp866::toUtf8(questions[0].problem);
+            << core::cp866::ToUtf8(questions[0].problem);
         EXPECT_NE(questions[0].problem.find("desk-printlibs.so"), std::string::npos);
         p.EndCopy();
     }
@@ -54,7 +54,7 @@ TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
 #ifdef DESK_PRINTLIBS_BUILT
 TEST(PrintLibs, TheBuiltModuleGivesTheQueue) {
     ScopedPrintLibsModule built(DESK_PRINTLIBS_BUILT);
-    ASSERT_NE(PrintLibs(), nullptr) << core::cp866::toUtf8(PrintLibsProblem());
+    ASSERT_NE(PrintLibs(), nullptr) << core::cp866::ToUtf8(PrintLibsProblem());
     EXPECT_EQ(PrintLibsProblem(), "");
     EXPECT_NE(PrintLibs(), &kLinkedQueue);
     ASSERT_NE(PrintLibs()->renderPdf, nullptr);

@@ -95,7 +95,7 @@ private:
         bool ok = cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
         for (int b = 0x20; ok && b < 256; ++b) {
             std::string utf8;
-            core::cp866::appendUtf8(utf8, core::cp866::glyph(static_cast<uint8_t>(b)));
+            core::cp866::AppendUtf8(utf8, core::cp866::Glyph(static_cast<uint8_t>(b)));
             cairo_glyph_t* glyphs = nullptr;
             int count = 0;
             if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
@@ -359,7 +359,7 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
     pdf.clear();
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(AppendTo, &pdf, kA4Width * kPointsPerUnit, kA4Height * kPointsPerUnit);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, core::cp866::toUtf8(title).c_str());
+    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, core::cp866::ToUtf8(title).c_str());
     cairo_t* cr = cairo_create(surface);
     const int pages = RenderEscp(job, [&](Page&& page) {
         const Placement at = PlaceOnSheet(page, paper);
@@ -388,7 +388,7 @@ bool WritePdf(std::string_view job, const std::string& path, std::string& error,
     core::SafeSave file;
     std::string pdf;
     if (!file.begin(path) || !cairopaint::RenderPdf(job, pdf, error, title, paper) || !file.append(pdf) || !file.commit()) {
-        if (file.error()) error = core::cp866::fromUtf8(path) + ": " + std::strerror(file.error());
+        if (file.error()) error = core::cp866::FromUtf8(path) + ": " + std::strerror(file.error());
         return false;
     }
     return true;
@@ -427,12 +427,12 @@ bool WritePngPages(std::string_view job, const std::string& dir, double dpi, int
             core::SafeSave file;
             std::string png;
             if (!file.begin(path)) {
-                error = core::cp866::fromUtf8(path) + ": " + std::strerror(file.error());
+                error = core::cp866::FromUtf8(path) + ": " + std::strerror(file.error());
                 ok = false;
             } else {
                 status = cairo_surface_write_to_png_stream(surface, AppendTo, &png);
                 if (status == CAIRO_STATUS_SUCCESS && !(file.append(png) && file.commit())) {
-                    error = core::cp866::fromUtf8(path) + ": " + std::strerror(file.error());
+                    error = core::cp866::FromUtf8(path) + ": " + std::strerror(file.error());
                     ok = false;
                 }
             }

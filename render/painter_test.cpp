@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string Cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 struct Paper : ::testing::Test {
     fs::path dir;
@@ -62,7 +62,7 @@ TEST_F(Paper, PdfPagesHaveTheJobsSizesAndItsTextInColumns) {
                             "\x1B" "C\x21" + Cp("Итого") + "\r\n";
     const fs::path pdf = dir / "job.pdf";
     std::string error;
-    ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error, "Поручение"_cp)) << core::cp866::toUtf8(error);
+    ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error, "Поручение"_cp)) << core::cp866::ToUtf8(error);
 
     const std::string info = Poppler("pdfinfo", "", pdf);
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
@@ -72,7 +72,7 @@ TEST_F(Paper, PdfPagesHaveTheJobsSizesAndItsTextInColumns) {
     EXPECT_NE(sizes.find("Page    1 size:  595.2 x 841.8 pts (A4)"), std::string::npos) << sizes;
     EXPECT_NE(sizes.find("Page    2 size:  595.2 x 841.8 pts (A4)"), std::string::npos) << sizes;
     const fs::path own = dir / "own.pdf";
-    ASSERT_TRUE(escp::WritePdf(job, own.string(), error, {}, escp::Paper::Printer)) << core::cp866::toUtf8(error);
+    ASSERT_TRUE(escp::WritePdf(job, own.string(), error, {}, escp::Paper::Printer)) << core::cp866::ToUtf8(error);
     const std::string ownSizes = Poppler("pdfinfo", "-f 1 -l 2", own);
     EXPECT_NE(ownSizes.find("Page    2 size:  595.2 x 396 pts"), std::string::npos) << ownSizes;
 
@@ -88,7 +88,7 @@ TEST_F(Paper, AWidePageIsScaledOntoALandscapeA4) {
     const std::string job = "\x1B@" + std::string(120, '-') + "ABCDEFGHIJ\r\n";
     const fs::path pdf = dir / "wide.pdf";
     std::string error;
-    ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error)) << core::cp866::toUtf8(error);
+    ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error)) << core::cp866::ToUtf8(error);
     const std::string sizes = Poppler("pdfinfo", "-f 1 -l 1", pdf);
     EXPECT_NE(sizes.find("Page    1 size:  841.8 x 595.2 pts (A4)"), std::string::npos) << sizes;
     EXPECT_NE(Poppler("pdftotext", "-layout", pdf).find("ABCDEFGHIJ"), std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(Paper, FramesJoinFromLineToLineAndCellToCell) {
     const std::string job = Cp("┌──┐╔══╗\r\n│  │║  ║\r\n└──┘╚══╝\r\n▓▓▓▓▓▓▓▓\r\n");
     int pages = 0;
     std::string error;
-    ASSERT_TRUE(escp::WritePngPages(job, dir.string(), 360, pages, error)) << core::cp866::toUtf8(error);
+    ASSERT_TRUE(escp::WritePngPages(job, dir.string(), 360, pages, error)) << core::cp866::ToUtf8(error);
     ASSERT_EQ(pages, 1);
     cairo_surface_t* png = cairo_image_surface_create_from_png((dir / "page-001.png").c_str());
     ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);

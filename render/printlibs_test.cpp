@@ -16,7 +16,7 @@ namespace {
 TEST(PrintLibsRender, TheModuleDrawsTheJob) {
     print::ScopedPrintLibsModule built(DESK_PRINTLIBS_BUILT);
     std::string pdf, error;
-    ASSERT_TRUE(escp::RenderPdf("\x1B@Hello\r\n", pdf, error, "Job"_cp)) << core::cp866::toUtf8(error);
+    ASSERT_TRUE(escp::RenderPdf("\x1B@Hello\r\n", pdf, error, "Job"_cp)) << core::cp866::ToUtf8(error);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_FALSE(escp::PrintFontFile().empty());
 }
@@ -25,7 +25,7 @@ TEST(PrintLibsRender, WithoutTheModuleEveryRenderSaysWhy) {
     print::ScopedPrintLibsModule missing("/nonexistent/desk-printlibs.so");
     std::string pdf, error;
     EXPECT_FALSE(escp::RenderPdf("x", pdf, error));
-    EXPECT_NE(error.find("не загружены библиотеки печати"_cp), std::string::npos) << core::cp866::toUtf8(error);
+    EXPECT_NE(error.find("не загружены библиотеки печати"_cp), std::string::npos) << core::cp866::ToUtf8(error);
     const auto dir = std::filesystem::temp_directory_path() / "printlibs_test_none";
     error.clear();
     EXPECT_FALSE(escp::WritePdf("x", (dir / "x.pdf").string(), error));

@@ -8,19 +8,19 @@ namespace render {
 
 namespace {
 
-bool renderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, int paper) {
+bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, int paper) {
     return escp::cairopaint::RenderPdf(job, pdf, error, title, static_cast<escp::Paper>(paper));
 }
 
-bool writePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, int paper) {
+bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, int paper) {
     return escp::cairopaint::WritePdf(job, path, error, title, static_cast<escp::Paper>(paper));
 }
 
 const print::PrintLibsEntry kEntry = [] {
     print::PrintLibsEntry e;
     e.openCupsQueue = print::CupsDestination::Open;
-    e.renderPdf = renderPdf;
-    e.writePdf = writePdf;
+    e.renderPdf = RenderPdf;
+    e.writePdf = WritePdf;
     e.writePngPages = escp::cairopaint::WritePngPages;
     e.printFontFile = escp::cairopaint::PrintFontFile;
     return e;

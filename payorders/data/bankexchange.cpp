@@ -58,19 +58,19 @@ const PartyKeys kRecipientKeys = {"Получатель"_cp, ExchangeField::Reci
                                   ExchangeField::RecipientAccount, ExchangeField::RecipientBankCode,
                                   ExchangeField::RecipientBank, ExchangeField::RecipientCity};
 
-std::string key(std::string_view party, std::string_view suffix) {
+std::string Key(std::string_view party, std::string_view suffix) {
     std::string k(party);
     k += suffix;
     return k;
 }
 
-std::string twoDigits(int v) {
+std::string TwoDigits(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }
 
-bool realDate(const core::PackedDate& d) {
+bool RealDate(const core::PackedDate& d) {
     return d.year >= 1 && d.year <= 9999 && d.month < 12 && d.day + 1 <= core::DaysInMonth(d.month, d.year);
 }
 
@@ -87,23 +87,23 @@ bool refuse(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, Ex
 
 // Whether a text can be written in the encoding as it stands; the line breaks are the file's
 // to lay out. The fault says why not.
-bool checkText(const PaymentOrder& o, ExchangeField field, std::string_view text, ExchangeEncoding e,
+bool CheckText(const PaymentOrder& o, ExchangeField field, std::string_view text, ExchangeEncoding e,
                ExchangeFault& fault) {
     for (char ch : text) {
         const auto b = static_cast<uint8_t>(ch);
         if (b == '\r' || b == '\n') continue;
         if (b < 0x20 || b == 0x7F) return refuse(fault, o, field, ExchangeProblem::ControlCharacter, b);
-        if (e == ExchangeEncoding::Windows && core::cp866::toWindows1251(b) < 0)
+        if (e == ExchangeEncoding::Windows && core::cp866::ToWindows1251(b) < 0)
             return refuse(fault, o, field, ExchangeProblem::NotInWindows1251, b);
     }
     return true;
 }
 
-bool checkNumber(const PaymentOrder& o, ExchangeField field, int32_t v, ExchangeFault& fault) {
+bool CheckNumber(const PaymentOrder& o, ExchangeField field, int32_t v, ExchangeFault& fault) {
     return v >= 0 || refuse(fault, o, field, ExchangeProblem::NegativeField);
 }
 
-bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, ExchangeFault& fault) {
+bool CheckOrder(const PaymentOrder& o, ExchangeEncoding e, ExchangeFault& fault) {
     // What the editor would not store goes to the bank neither, nor an order without what the
     // country's banks want filled in: the order is named, then why.
     if (const std::optional<OrderFault> f = CheckOrderForBank(o)) {
@@ -112,12 +112,12 @@ bool checkOrder(const PaymentOrder& o, ExchangeEncoding e, ExchangeFault& fault)
         return false;
     }
     for (const auto& [p, k] : {std::pair{&o.payer, &kPayerKeys}, std::pair{&o.recipient, &kRecipientKeys}}) {
-        if (!checkText(o, k->name, p->name, e, fault) || !checkText(o, k->bank, p->bank, e, fault) ||
-            !checkText(o, k->city, p->city, e, fault) || !checkNumber(o, k->code, p->code, fault) ||
-            !checkNumber(o, k->account, p->accountNo, fault) || !checkNumber(o, k->bankCode, p->bankCode, fault))
+        if (!CheckText(o, k->name, p->name, e, fault) || !CheckText(o, k->bank, p->bank, e, fault) ||
+            !CheckText(o, k->city, p->city, e, fault) || !CheckNumber(o, k->code, p->code, fault) ||
+            !CheckNumber(o, k->account, p->accountNo, fault) || !CheckNumber(o, k->bankCode, p->bankCode, fault))
             return false;
     }
-    return checkText(o, ExchangeField::Purpose, o.purpose, e, fault);
+    return CheckText(o, ExchangeField::Purpose, o.purpose, e, fault);
 }
 
 class ImageWriter {
@@ -126,7 +126,7 @@ public:
     void line(std::string_view cp866Text) {
         for (char ch : cp866Text) {
             const auto b = static_cast<uint8_t>(ch);
-            out_ += encoding_ == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::toWindows1251(b)) : ch;
+            out_ += encoding_ == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::ToWindows1251(b)) : ch;
         }
         out_ += kCrLf;
     }
@@ -145,42 +145,42 @@ private:
 
 // Today's requisites where they are filled in; the old fields' digits where they are not (the
 // bank check lets those through only when they are what the profile wants).
-void writeParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
+void WriteParty(ImageWriter& w, const PartyKeys& k, const PartyRequisites& p) {
     const std::string name = OneLine(p.name);
     const std::string account = PartyAccount(p);
-    w.value(key(k.party, "Счет"_cp), account);
+    w.value(Key(k.party, "Счет"_cp), account);
     w.value(k.party, name);
-    w.value(key(k.party, "ИНН"_cp), PartyInn(p));
-    w.value(key(k.party, "КПП"_cp), p.kpp);
-    w.value(key(k.party, "1"), name);
-    w.value(key(k.party, "РасчСчет"_cp), account);
-    w.value(key(k.party, "Банк1"_cp), OneLine(p.bank));
-    w.value(key(k.party, "Банк2"_cp), OneLine(p.city));
-    w.value(key(k.party, "БИК"_cp), PartyBankId(p));
-    w.value(key(k.party, "Корсчет"_cp), p.corrAccount);
+    w.value(Key(k.party, "ИНН"_cp), PartyInn(p));
+    w.value(Key(k.party, "КПП"_cp), p.kpp);
+    w.value(Key(k.party, "1"), name);
+    w.value(Key(k.party, "РасчСчет"_cp), account);
+    w.value(Key(k.party, "Банк1"_cp), OneLine(p.bank));
+    w.value(Key(k.party, "Банк2"_cp), OneLine(p.city));
+    w.value(Key(k.party, "БИК"_cp), PartyBankId(p));
+    w.value(Key(k.party, "Корсчет"_cp), p.corrAccount);
 }
 
-void writeOrderSection(ImageWriter& w, const PaymentOrder& o) {
+void WriteOrderSection(ImageWriter& w, const PaymentOrder& o) {
     w.value(kSectionKey, kPaymentOrder);
     w.value(kNumberKey, std::to_string(o.number));
     w.value(kDateKey, core::NumericDate(o.date));
     // The figure of the form and of the words, to the tyiyn (the check found it in range).
     w.value(kSumKey, core::TyiynFigure(core::AmountTyiyn(o.amount).value_or(0), '.'));
-    writeParty(w, kPayerKeys, o.payer);
-    writeParty(w, kRecipientKeys, o.recipient);
+    WriteParty(w, kPayerKeys, o.payer);
+    WriteParty(w, kRecipientKeys, o.recipient);
     w.value("ВидПлатежа"_cp, o.paymentKind);
     w.value("ВидОплаты"_cp, "01");
     w.value("Очередность"_cp, o.priority ? std::to_string(o.priority) : std::string());
     w.value("ПоказательКБК"_cp, o.paymentCode);
     w.value(kPurposeKey, OneLine(o.purpose));
     const std::vector<std::string_view> lines = TextLines(o.purpose);
-    for (std::size_t i = 0; i < lines.size(); ++i) w.value(key(kPurposeKey, std::to_string(i + 1)), lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) w.value(Key(kPurposeKey, std::to_string(i + 1)), lines[i]);
     w.line(kSectionEnd);
 }
 
 // ---- the crash-safe write of a new image ----
 
-core::IoStatus saveImage(const std::string& path, std::string_view image) {
+core::IoStatus SaveImage(const std::string& path, std::string_view image) {
     // A file already there keeps its owner and bits; a link stays a link.
     core::SafeSave save;
     const bool begun = save.begin(path);
@@ -193,7 +193,7 @@ core::IoStatus saveImage(const std::string& path, std::string_view image) {
 
 // ---- reading ----
 
-bool lineFault(ExchangeFault& fault, int line, ExchangeProblem what, std::string_view key = {}, uint8_t byte = 0) {
+bool LineFault(ExchangeFault& fault, int line, ExchangeProblem what, std::string_view key = {}, uint8_t byte = 0) {
     fault = ExchangeFault{};
     fault.what = what;
     fault.line = line;
@@ -208,27 +208,27 @@ struct RawLine {
 };
 
 // The lines of the image, each of which must end with CR LF.
-bool splitLines(std::string_view bytes, std::vector<RawLine>& lines, ExchangeFault& fault) {
+bool SplitLines(std::string_view bytes, std::vector<RawLine>& lines, ExchangeFault& fault) {
     int number = 0;
     while (!bytes.empty()) {
         ++number;
         const std::size_t end = bytes.find_first_of("\r\n");
         if (end == std::string_view::npos || bytes.compare(end, 2, kCrLf) != 0)
-            return lineFault(fault, number, ExchangeProblem::NoCrLf);
+            return LineFault(fault, number, ExchangeProblem::NoCrLf);
         lines.push_back({number, bytes.substr(0, end)});
         bytes.remove_prefix(end + 2);
     }
     return true;
 }
 
-std::string encodedKey(std::string_view cp866Key, ExchangeEncoding e) {
+std::string EncodedKey(std::string_view cp866Key, ExchangeEncoding e) {
     std::string s;
     for (char ch : cp866Key)
-        s += e == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::toWindows1251(static_cast<uint8_t>(ch))) : ch;
+        s += e == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(ch))) : ch;
     return s + "=";
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
                return low(x) == low(y);
@@ -236,31 +236,31 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The encoding is declared on a line of its own, whose key is written in that encoding.
-bool findEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, ExchangeFault& fault) {
+bool FindEncoding(const std::vector<RawLine>& lines, ExchangeEncoding& e, ExchangeFault& fault) {
     for (const RawLine& l : lines) {
         for (ExchangeEncoding candidate : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
-            const std::string k = encodedKey(kEncodingKey, candidate);
+            const std::string k = EncodedKey(kEncodingKey, candidate);
             if (!l.bytes.starts_with(k)) continue;
             const std::string_view value = l.bytes.substr(k.size());
             std::optional<ExchangeEncoding> named;
             for (ExchangeEncoding n : {ExchangeEncoding::Windows, ExchangeEncoding::Dos})
-                if (equalsIgnoringCase(value, ExchangeEncodingName(n))) named = n;
-            if (!named) return lineFault(fault, l.number, ExchangeProblem::UnknownEncoding, kEncodingKey);
-            if (*named != candidate) return lineFault(fault, l.number, ExchangeProblem::EncodingMismatch, kEncodingKey);
+                if (EqualsIgnoringCase(value, ExchangeEncodingName(n))) named = n;
+            if (!named) return LineFault(fault, l.number, ExchangeProblem::UnknownEncoding, kEncodingKey);
+            if (*named != candidate) return LineFault(fault, l.number, ExchangeProblem::EncodingMismatch, kEncodingKey);
             e = candidate;
             return true;
         }
     }
-    return lineFault(fault, 0, ExchangeProblem::NoEncodingLine, kEncodingKey);
+    return LineFault(fault, 0, ExchangeProblem::NoEncodingLine, kEncodingKey);
 }
 
-bool decodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, ExchangeFault& fault) {
+bool DecodeLine(const RawLine& l, ExchangeEncoding e, std::string& text, ExchangeFault& fault) {
     text.clear();
     for (char ch : l.bytes) {
         const auto b = static_cast<uint8_t>(ch);
-        int c = e == ExchangeEncoding::Windows ? core::cp866::fromWindows1251(b) : b;
+        int c = e == ExchangeEncoding::Windows ? core::cp866::FromWindows1251(b) : b;
         if (b < 0x20 || b == 0x7F) c = -1;
-        if (c < 0) return lineFault(fault, l.number, ExchangeProblem::UnreadableCharacter, {}, b);
+        if (c < 0) return LineFault(fault, l.number, ExchangeProblem::UnreadableCharacter, {}, b);
         text += static_cast<char>(c);
     }
     return true;
@@ -288,7 +288,7 @@ public:
     const Value* required(std::string_view k) {
         const Value* v = find(k);
         if (!v || v->text.empty()) {
-            lineFault(fault_, s_.line, ExchangeProblem::MissingKey, k);
+            LineFault(fault_, s_.line, ExchangeProblem::MissingKey, k);
             return nullptr;
         }
         return v;
@@ -296,17 +296,17 @@ public:
     bool integer(const Value& v, std::string_view k, int32_t& out) {
         const char* end = v.text.data() + v.text.size();
         auto [p, ec] = std::from_chars(v.text.data(), end, out);
-        if (ec == std::errc::result_out_of_range) return lineFault(fault_, v.line, ExchangeProblem::NumberTooLarge, k);
-        if (ec != std::errc() || p != end) return lineFault(fault_, v.line, ExchangeProblem::NotANumber, k);
+        if (ec == std::errc::result_out_of_range) return LineFault(fault_, v.line, ExchangeProblem::NumberTooLarge, k);
+        if (ec != std::errc() || p != end) return LineFault(fault_, v.line, ExchangeProblem::NotANumber, k);
         // The desk never writes one, and an order holds none the editor would take.
-        if (out < 0) return lineFault(fault_, v.line, ExchangeProblem::NegativeNumber, k);
+        if (out < 0) return LineFault(fault_, v.line, ExchangeProblem::NegativeNumber, k);
         return true;
     }
     bool text(std::string_view k, std::size_t max, std::string& out) {
         out.clear();
         const Value* v = find(k);
         if (!v) return true;
-        if (v->text.size() > max) return lineFault(fault_, v->line, ExchangeProblem::TextTooLong, k);
+        if (v->text.size() > max) return LineFault(fault_, v->line, ExchangeProblem::TextTooLong, k);
         out = v->text;
         return true;
     }
@@ -325,9 +325,9 @@ public:
                 return v;
             };
             out = core::MakeDate(digits(0, 2), digits(3, 2), digits(6, 4));
-            if (realDate(out)) return true;
+            if (RealDate(out)) return true;
         }
-        return lineFault(fault_, v->line, ExchangeProblem::NotADate, kDateKey);
+        return LineFault(fault_, v->line, ExchangeProblem::NotADate, kDateKey);
     }
     bool sum(core::Real6& out) {
         const Value* v = required(kSumKey);
@@ -341,27 +341,27 @@ public:
                             (point == std::string::npos || (decimals >= 1 && decimals <= 2));
         const core::RealConversion r = shaped ? core::ValReal(t) : core::RealConversion{0, 1};
         if (r.code == 0 && core::Real6::tryFrom(r.value, out)) return true;
-        return lineFault(fault_, v->line, ExchangeProblem::NotASum, kSumKey);
+        return LineFault(fault_, v->line, ExchangeProblem::NotASum, kSumKey);
     }
     bool party(std::string_view p, PartyRequisites& out) {
         std::string name;
-        if (!text(key(p, "1"), kShortTextMax, name)) return false;
+        if (!text(Key(p, "1"), kShortTextMax, name)) return false;
         if (name.empty() && !text(p, kShortTextMax, name)) return false;
         out.name = name;
-        if (!digits(key(p, "ИНН"_cp), out.inn) || !digits(key(p, "БИК"_cp), out.bankId) ||
-            !digits(key(p, "КПП"_cp), out.kpp) || !digits(key(p, "Корсчет"_cp), out.corrAccount))
+        if (!digits(Key(p, "ИНН"_cp), out.inn) || !digits(Key(p, "БИК"_cp), out.bankId) ||
+            !digits(Key(p, "КПП"_cp), out.kpp) || !digits(Key(p, "Корсчет"_cp), out.corrAccount))
             return false;
-        if (!digits(key(p, "Счет"_cp), out.account)) return false;
-        if (out.account.empty() && !digits(key(p, "РасчСчет"_cp), out.account)) return false;
+        if (!digits(Key(p, "Счет"_cp), out.account)) return false;
+        if (out.account.empty() && !digits(Key(p, "РасчСчет"_cp), out.account)) return false;
         FitShortNumbers(out);
-        return text(key(p, "Банк1"_cp), kShortTextMax, out.bank) && text(key(p, "Банк2"_cp), kShortTextMax, out.city);
+        return text(Key(p, "Банк1"_cp), kShortTextMax, out.bank) && text(Key(p, "Банк2"_cp), kShortTextMax, out.city);
     }
     // A requisite: digits, at most 20; empty or absent is none.
     bool digits(std::string_view k, std::string& out) {
         out.clear();
         const Value* v = find(k);
         if (!v || v->text.empty()) return true;
-        if (v->text.size() > 20 || !AllDigits(v->text)) return lineFault(fault_, v->line, ExchangeProblem::NotDigits, k);
+        if (v->text.size() > 20 || !AllDigits(v->text)) return LineFault(fault_, v->line, ExchangeProblem::NotDigits, k);
         out = v->text;
         return true;
     }
@@ -371,7 +371,7 @@ public:
         std::string priority;
         if (!digits("Очередность"_cp, priority)) return false;
         if (priority.size() > 1 || (!priority.empty() && (priority[0] < '1' || priority[0] > '5')))
-            return lineFault(fault_, find("Очередность"_cp)->line, ExchangeProblem::NotAPriority, "Очередность"_cp);
+            return LineFault(fault_, find("Очередность"_cp)->line, ExchangeProblem::NotAPriority, "Очередность"_cp);
         o.priority = priority.empty() ? 0 : static_cast<uint8_t>(priority[0] - '0');
         return true;
     }
@@ -383,7 +383,7 @@ public:
             int32_t n = 0;
             if (!integer(Value{k.substr(kPurposeKey.size()), v.line}, k, n)) return false;
             if (n < 1 || static_cast<std::size_t>(n) > kPurposeMax / 2 + 1)
-                return lineFault(fault_, v.line, ExchangeProblem::NoSuchPurposeLine, k);
+                return LineFault(fault_, v.line, ExchangeProblem::NoSuchPurposeLine, k);
             if (lines.size() < static_cast<std::size_t>(n)) lines.resize(static_cast<std::size_t>(n));
             lines[static_cast<std::size_t>(n - 1)] = v.text;
         }
@@ -394,7 +394,7 @@ public:
             out += lines[i];
         }
         if (out.size() <= kPurposeMax) return true;
-        return lineFault(fault_, s_.line, ExchangeProblem::PurposeTooLong);
+        return LineFault(fault_, s_.line, ExchangeProblem::PurposeTooLong);
     }
     bool build(PaymentOrder& o) {
         const Value* n = required(kNumberKey);
@@ -405,7 +405,7 @@ public:
         // What the desk would not send (an amount the form cannot hold, a purpose too long for
         // it) does not pass the check either: the section is named, then why.
         if (const std::optional<OrderFault> f = CheckOrder(o)) {
-            lineFault(fault_, s_.line, ExchangeProblem::OrderRefusedAtLine);
+            LineFault(fault_, s_.line, ExchangeProblem::OrderRefusedAtLine);
             fault_.fault = *f;
             return false;
         }
@@ -439,7 +439,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
         return false;
     }
     for (const PaymentOrder& o : orders)
-        if (!checkOrder(o, options.encoding, fault)) return false;
+        if (!CheckOrder(o, options.encoding, fault)) return false;
 
     ImageWriter w(options.encoding);
     w.line(kFileMark);
@@ -449,7 +449,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     w.value("Получатель"_cp, {});
     const core::LocalDateTime& c = options.created;
     w.value("ДатаСоздания"_cp, core::NumericDate(core::MakeDate(c.day, c.month, c.year)));
-    w.value("ВремяСоздания"_cp, twoDigits(c.hour) + ":" + twoDigits(c.minute) + ":" + twoDigits(c.second));
+    w.value("ВремяСоздания"_cp, TwoDigits(c.hour) + ":" + TwoDigits(c.minute) + ":" + TwoDigits(c.second));
     auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return core::DayNumber(a.date) < core::DayNumber(b.date); };
     const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
     w.value("ДатаНачала"_cp, core::NumericDate(first->date));
@@ -462,7 +462,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
         accounts.push_back(std::move(a));
     }
     w.value(kDocumentKey, kPaymentOrder);
-    for (const PaymentOrder& o : orders) writeOrderSection(w, o);
+    for (const PaymentOrder& o : orders) WriteOrderSection(w, o);
     w.line(kFileEnd);
     image = w.take();
     return true;
@@ -472,7 +472,7 @@ core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<Paym
                            const ExchangeOptions& options, ExchangeFault& fault) {
     std::string image;
     if (!ExchangeFileImage(orders, options, image, fault)) return core::IoStatus::BadData;
-    const core::IoStatus status = saveImage(path, image);
+    const core::IoStatus status = SaveImage(path, image);
     if (status != core::IoStatus::Ok) {
         fault = ExchangeFault{};
         fault.what = ExchangeProblem::Unwritten;
@@ -482,22 +482,22 @@ core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<Paym
 
 namespace {
 
-bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
+bool Parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
     out = ExchangeFile{};
     fault = ExchangeFault{};
     std::vector<RawLine> raw;
-    if (!splitLines(bytes, raw, fault)) return false;
-    if (raw.empty() || raw.front().bytes != kFileMark) return lineFault(fault, 1, ExchangeProblem::NotAnExchangeFile);
-    if (!findEncoding(raw, out.encoding, fault)) return false;
+    if (!SplitLines(bytes, raw, fault)) return false;
+    if (raw.empty() || raw.front().bytes != kFileMark) return LineFault(fault, 1, ExchangeProblem::NotAnExchangeFile);
+    if (!FindEncoding(raw, out.encoding, fault)) return false;
 
     enum class In { Header, Document, Accounts, Done } in = In::Header;
     Section section;
     std::string text;
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const RawLine& l = raw[i];
-        if (!decodeLine(l, out.encoding, text, fault)) return false;
+        if (!DecodeLine(l, out.encoding, text, fault)) return false;
         if (text.empty()) continue;
-        if (in == In::Done) return lineFault(fault, l.number, ExchangeProblem::LineAfterEnd);
+        if (in == In::Done) return LineFault(fault, l.number, ExchangeProblem::LineAfterEnd);
         const std::size_t eq = text.find('=');
         const std::string k = text.substr(0, eq);
         const std::string v = eq == std::string::npos ? std::string() : text.substr(eq + 1);
@@ -509,7 +509,7 @@ bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
             if (marker && k == kAccountSectionEnd) {
                 in = In::Header;
             } else if (cutShort) {
-                return lineFault(fault, l.number, ExchangeProblem::AccountSectionOpen);
+                return LineFault(fault, l.number, ExchangeProblem::AccountSectionOpen);
             }
             continue;
         }
@@ -522,11 +522,11 @@ bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
                 if (!b.build(o)) return false;
                 out.orders.push_back(std::move(o));
             } else if (cutShort) {
-                return lineFault(fault, l.number, ExchangeProblem::DocumentOpen);
+                return LineFault(fault, l.number, ExchangeProblem::DocumentOpen);
             } else if (marker) {
-                return lineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
+                return LineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
             } else if (!section.values.emplace(k, Value{v, l.number}).second) {
-                return lineFault(fault, l.number, ExchangeProblem::RepeatedKey, k);
+                return LineFault(fault, l.number, ExchangeProblem::RepeatedKey, k);
             }
             continue;
         }
@@ -538,19 +538,19 @@ bool parse(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
         } else if (marker && k == kAccountSection) {
             in = In::Accounts;
         } else if (marker) {
-            return lineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
+            return LineFault(fault, l.number, ExchangeProblem::NoEqualsSign);
         } else {
             out.header.emplace_back(k, v);
         }
     }
-    if (in != In::Done) return lineFault(fault, 0, ExchangeProblem::NoFileEnd, kFileEnd);
+    if (in != In::Done) return LineFault(fault, 0, ExchangeProblem::NoFileEnd, kFileEnd);
     return true;
 }
 
 }  // namespace
 
 core::IoStatus ParseExchangeFile(std::string_view bytes, ExchangeFile& out, ExchangeFault& fault) {
-    if (parse(bytes, out, fault)) return core::IoStatus::Ok;
+    if (Parse(bytes, out, fault)) return core::IoStatus::Ok;
     return fault.what == ExchangeProblem::NotAnExchangeFile ? core::IoStatus::BadSignature : core::IoStatus::BadData;
 }
 

@@ -29,16 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
-std::string readBytes(const fs::path& p) {
+std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string replaced(std::string s, std::string_view from, std::string_view to) {
+std::string Replaced(std::string s, std::string_view from, std::string_view to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
     return s;
@@ -46,7 +46,7 @@ std::string replaced(std::string s, std::string_view from, std::string_view to) 
 
 const core::LocalDateTime kCreated = {2002, 12, 18, 9, 5, 7, 0, 3};
 
-ExchangeOptions options(ExchangeEncoding e) { return ExchangeOptions{e, kCreated}; }
+ExchangeOptions Options(ExchangeEncoding e) { return ExchangeOptions{e, kCreated}; }
 
 // ---- the demo list, as demo-data writes it and as its text source says it ----
 
@@ -69,7 +69,7 @@ std::string trimmed(std::string s) {
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-std::vector<SourceOrder> readDemoSource() {
+std::vector<SourceOrder> ReadDemoSource() {
     std::ifstream in(std::string(DESK_SOURCE_DIR) + "/demo/orders.txt");
     std::vector<SourceOrder> orders;
     SourceParty* party = nullptr;
@@ -121,7 +121,7 @@ std::vector<SourceOrder> readDemoSource() {
     return orders;
 }
 
-std::string joined(const std::vector<std::string>& lines, std::string_view by) {
+std::string Joined(const std::vector<std::string>& lines, std::string_view by) {
     std::string s;
     for (std::size_t i = 0; i < lines.size(); ++i) s += (i ? std::string(by) : std::string()) + lines[i];
     return s;
@@ -135,7 +135,7 @@ protected:
         const std::string cmd = std::string(DEMO_DATA_BINARY) + " " + demoDir_->string() + " >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         core::IoStatus status = core::IoStatus::ReadError;
-        auto list = parseOrderFile(readBytes(*demoDir_ / "DEMO.PLA"), &status);
+        auto list = ParseOrderFile(ReadBytes(*demoDir_ / "DEMO.PLA"), &status);
         ASSERT_NE(list, nullptr) << status;
         demo_ = new std::vector<PaymentOrder>(OrdersToExport(*list, false));
     }
@@ -170,7 +170,7 @@ std::vector<PaymentOrder>* DemoList::demo_ = nullptr;
 
 // ---- the test's own reader, from the format's description ----
 
-std::string systemDecoded(const std::string& bytes, const char* codePage) {
+std::string SystemDecoded(const std::string& bytes, const char* codePage) {
     iconv_t cd = ::iconv_open("UTF-8", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
     std::string out(bytes.size() * 4, '\0');
@@ -197,13 +197,13 @@ struct IndependentRead {
 
 // ---- the format's rules for a payment order's section, as its description gives them ----
 
-bool allDigits(const std::string& v) {
+bool AllDigits(const std::string& v) {
     return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The keys a document section may hold: the parties' requisites, the payment's details, and
 // the purpose on one line with at most six lines beside it.
-bool documentKey(const std::string& k) {
+bool DocumentKey(const std::string& k) {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> v = {"СекцияДокумент", "Номер", "Дата", "Сумма", "КвитанцияДата", "КвитанцияВремя",
                                       "КвитанцияСодержание", "ДатаСписано", "ДатаПоступило", "ВидПлатежа", "ВидОплаты",
@@ -222,45 +222,45 @@ bool documentKey(const std::string& k) {
     return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
-bool calendarDay(const std::string& v) {
+bool CalendarDay(const std::string& v) {
     if (v.size() != 10 || v[2] != '.' || v[5] != '.') return false;
     const std::string d = v.substr(0, 2), m = v.substr(3, 2), y = v.substr(6, 4);
-    if (!allDigits(d) || !allDigits(m) || !allDigits(y)) return false;
+    if (!AllDigits(d) || !AllDigits(m) || !AllDigits(y)) return false;
     const int day = std::stoi(d), month = std::stoi(m), year = std::stoi(y);
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= lengths[month - 1];
 }
 
-std::size_t characters(const std::string& utf8) {
+std::size_t Characters(const std::string& utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-void checkSection(const Section& s, std::vector<std::string>& problems) {
+void CheckSection(const Section& s, std::vector<std::string>& problems) {
     auto problem = [&](const std::string& what) { problems.push_back("Номер " + (s.count("Номер") ? s.at("Номер") : "?") + ": " + what); };
     for (const auto& [k, v] : s)
-        if (!documentKey(k)) problem("unknown key " + k);
-    if (!s.count("Номер") || !allDigits(s.at("Номер"))) problem("no number");
-    if (!s.count("Дата") || !calendarDay(s.at("Дата"))) problem("no date DD.MM.YYYY");
+        if (!DocumentKey(k)) problem("unknown key " + k);
+    if (!s.count("Номер") || !AllDigits(s.at("Номер"))) problem("no number");
+    if (!s.count("Дата") || !CalendarDay(s.at("Дата"))) problem("no date DD.MM.YYYY");
     const std::string sum = s.count("Сумма") ? s.at("Сумма") : "";
     const std::size_t point = sum.find('.');
-    if (point == std::string::npos || !allDigits(sum.substr(0, point)) || sum.size() != point + 3 ||
-        !allDigits(sum.substr(point + 1)) || sum.find_first_not_of("0.") == std::string::npos)
+    if (point == std::string::npos || !AllDigits(sum.substr(0, point)) || sum.size() != point + 3 ||
+        !AllDigits(sum.substr(point + 1)) || sum.find_first_not_of("0.") == std::string::npos)
         problem("no sum above zero with two decimals: " + sum);
-    if (s.count("НазначениеПлатежа") && characters(s.at("НазначениеПлатежа")) > 210) problem("purpose over 210");
+    if (s.count("НазначениеПлатежа") && Characters(s.at("НазначениеПлатежа")) > 210) problem("purpose over 210");
     // What a bank of the Kyrgyz Republic takes: accounts of 16 digits, a bank code of 6, an ИНН of 14.
     for (std::string p : {"Плательщик", "Получатель"}) {
         for (auto [k, n] : {std::pair{p + "Счет", 16u}, {p + "РасчСчет", 16u}, {p + "ИНН", 14u}, {p + "БИК", 6u}})
-            if (!s.count(k) || !allDigits(s.at(k)) || s.at(k).size() != n) problem(k + " not " + std::to_string(n) + " digits");
+            if (!s.count(k) || !AllDigits(s.at(k)) || s.at(k).size() != n) problem(k + " not " + std::to_string(n) + " digits");
     }
     if (s.count("Очередность") && !s.at("Очередность").empty() &&
         (s.at("Очередность").size() != 1 || s.at("Очередность")[0] < '1' || s.at("Очередность")[0] > '5'))
         problem("Очередность not 1-5");
 }
 
-IndependentRead readIndependently(const std::string& bytes, const char* codePage) {
+IndependentRead ReadIndependently(const std::string& bytes, const char* codePage) {
     IndependentRead r;
-    std::string text = systemDecoded(bytes, codePage);
+    std::string text = SystemDecoded(bytes, codePage);
     // Every line ends with CR LF: no CR or LF stands anywhere else, and nothing follows the last.
     std::size_t start = 0;
     while (start < text.size()) {
@@ -295,12 +295,12 @@ IndependentRead readIndependently(const std::string& bytes, const char* codePage
         }
     }
     r.closed = r.closed && ended;
-    for (const Section& sec : r.sections) checkSection(sec, r.problems);
+    for (const Section& sec : r.sections) CheckSection(sec, r.problems);
     return r;
 }
 
 // What the section of a demo order must hold, from the demo's text.
-Section expectedSection(const SourceOrder& o) {
+Section ExpectedSection(const SourceOrder& o) {
     Section s = {{"СекцияДокумент", "Платежное поручение"},
                  {"Номер", o.number},
                  {"Дата", o.date},
@@ -309,10 +309,10 @@ Section expectedSection(const SourceOrder& o) {
                  {"ВидПлатежа", o.paymentKind},
                  {"Очередность", o.priority},
                  {"ПоказательКБК", o.paymentCode},
-                 {"НазначениеПлатежа", joined(o.purpose, " ")}};
+                 {"НазначениеПлатежа", Joined(o.purpose, " ")}};
     for (std::size_t i = 0; i < o.purpose.size(); ++i) s["НазначениеПлатежа" + std::to_string(i + 1)] = o.purpose[i];
     for (const auto& [key, p] : {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
-        s[key] = s[key + "1"] = joined(p->name, " ");
+        s[key] = s[key + "1"] = Joined(p->name, " ");
         s[key + "Счет"] = s[key + "РасчСчет"] = p->currentAccount;
         s[key + "ИНН"] = p->inn;
         s[key + "КПП"] = p->kpp;
@@ -325,15 +325,15 @@ Section expectedSection(const SourceOrder& o) {
 }
 
 TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
-    const std::vector<SourceOrder> source = readDemoSource();
+    const std::vector<SourceOrder> source = ReadDemoSource();
     ASSERT_EQ(source.size(), demo().size());
     for (auto [encoding, codePage, name] : {std::tuple{ExchangeEncoding::Windows, "CP1251", "Windows"},
                                             std::tuple{ExchangeEncoding::Dos, "CP866", "DOS"}}) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
         ExchangeFault fault;
-        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), options(encoding), fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
-        const IndependentRead r = readIndependently(readBytes(file), codePage);
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), Options(encoding), fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
+        const IndependentRead r = ReadIndependently(ReadBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
         EXPECT_EQ(r.problems, std::vector<std::string>{});
@@ -347,9 +347,9 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
             {"РасчСчет", "1270010127004518"}, {"Документ", "Платежное поручение"}};
         EXPECT_EQ(r.header, header);
         ASSERT_EQ(r.sections.size(), source.size());
-        for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(r.sections[i], expectedSection(source[i])) << "order " << i + 1;
+        for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(r.sections[i], ExpectedSection(source[i])) << "order " << i + 1;
         // Read in the other code page, the Cyrillic text would not be the demo's.
-        const IndependentRead wrong = readIndependently(readBytes(file), encoding == ExchangeEncoding::Windows ? "CP866" : "CP1251");
+        const IndependentRead wrong = ReadIndependently(ReadBytes(file), encoding == ExchangeEncoding::Windows ? "CP866" : "CP1251");
         EXPECT_NE(wrong.lines, r.lines);
     }
 }
@@ -358,7 +358,7 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
     for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
         std::string image;
         ExchangeFault fault;
-        ASSERT_TRUE(ExchangeFileImage(demo(), options(e), image, fault)) << static_cast<int>(fault.what);
+        ASSERT_TRUE(ExchangeFileImage(demo(), Options(e), image, fault)) << static_cast<int>(fault.what);
         ExchangeFile read;
         ASSERT_EQ(ParseExchangeFile(image, read, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         EXPECT_EQ(read.encoding, e);
@@ -368,8 +368,8 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
             PaymentOrder expected = demo()[i];
             expected.marked = false;
             expected.recipient.secondNo = 0;
-            expected.payer.name = replaced(expected.payer.name, "\r\n", " ");
-            expected.recipient.name = replaced(expected.recipient.name, "\r\n", " ");
+            expected.payer.name = Replaced(expected.payer.name, "\r\n", " ");
+            expected.recipient.name = Replaced(expected.recipient.name, "\r\n", " ");
             // The old short fields hold what of today's requisites fits, as the editor keeps them.
             FitShortNumbers(expected.payer);
             FitShortNumbers(expected.recipient);
@@ -389,8 +389,8 @@ TEST_F(DemoList, APurposeOfThreeLinesIsOneLineAndThreeNumberedLines) {
     ASSERT_EQ(std::count(first.purpose.begin(), first.purpose.end(), '\n'), 2);
     std::string image;
     ExchangeFault fault;
-    ASSERT_TRUE(ExchangeFileImage({first}, options(ExchangeEncoding::Dos), image, fault));
-    const IndependentRead r = readIndependently(image, "CP866");
+    ASSERT_TRUE(ExchangeFileImage({first}, Options(ExchangeEncoding::Dos), image, fault));
+    const IndependentRead r = ReadIndependently(image, "CP866");
     ASSERT_EQ(r.sections.size(), 1u);
     const Section& s = r.sections[0];
     EXPECT_EQ(s.at("НазначениеПлатежа"),
@@ -413,8 +413,8 @@ TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
         o.amount = *core::Real6::from(core::ValReal(typed).value);
         std::string image;
         ExchangeFault fault;
-        ASSERT_TRUE(ExchangeFileImage({o}, options(ExchangeEncoding::Windows), image, fault));
-        const IndependentRead r = readIndependently(image, "CP1251");
+        ASSERT_TRUE(ExchangeFileImage({o}, Options(ExchangeEncoding::Windows), image, fault));
+        const IndependentRead r = ReadIndependently(image, "CP1251");
         ASSERT_EQ(r.sections.size(), 1u);
         EXPECT_EQ(r.sections[0].at("Сумма"), written) << typed;
     }
@@ -451,8 +451,8 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
         SCOPED_TRACE(codePage);
         std::string image;
         ExchangeFault fault;
-        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, options(encoding), image, fault)) << static_cast<int>(fault.what);
-        const IndependentRead r = readIndependently(image, codePage);
+        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, Options(encoding), image, fault)) << static_cast<int>(fault.what);
+        const IndependentRead r = ReadIndependently(image, codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
         EXPECT_EQ(r.problems, std::vector<std::string>{});
@@ -495,7 +495,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
         EXPECT_EQ(r.sections[0], want);
         EXPECT_EQ(r.sections[1].at("Сумма"), "9999999.99");
         EXPECT_EQ(r.sections[1].at("Дата"), "31.12.2099");
-        EXPECT_EQ(characters(r.sections[1].at("НазначениеПлатежа")), 210u);
+        EXPECT_EQ(Characters(r.sections[1].at("НазначениеПлатежа")), 210u);
         EXPECT_EQ(r.sections[1].at("НазначениеПлатежа4"), std::string(45, 'd'));
         EXPECT_EQ(r.sections[2].at("Сумма"), "0.01");
         EXPECT_EQ(r.sections[2].at("Дата"), "01.01.1900");
@@ -555,7 +555,7 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         c.spoil(orders[3]);
         for (ExchangeEncoding e : {ExchangeEncoding::Windows, ExchangeEncoding::Dos}) {
             ExchangeFault fault;
-            const core::IoStatus written = WriteExchangeFile(file.string(), orders, options(e), fault);
+            const core::IoStatus written = WriteExchangeFile(file.string(), orders, Options(e), fault);
             if (e == ExchangeEncoding::Dos && !c.dosToo) {
                 EXPECT_EQ(written, core::IoStatus::Ok) << static_cast<int>(fault.what);
                 fs::remove(file);
@@ -578,10 +578,10 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += cp("■");
     ExchangeFault fault;
-    EXPECT_EQ(WriteExchangeFile(file.string(), orders, options(ExchangeEncoding::Windows), fault), core::IoStatus::BadData);
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, Options(ExchangeEncoding::Windows), fault), core::IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
     EXPECT_EQ(fault.byte, static_cast<uint8_t>(cp("■")[0]));
-    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 }
 
@@ -591,9 +591,9 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string image;
     ExchangeFault fault;
-    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault), core::IoStatus::Ok);
-    ASSERT_TRUE(ExchangeFileImage({demo()[2]}, options(ExchangeEncoding::Windows), image, fault));
-    EXPECT_EQ(readBytes(file), image);
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, Options(ExchangeEncoding::Windows), fault), core::IoStatus::Ok);
+    ASSERT_TRUE(ExchangeFileImage({demo()[2]}, Options(ExchangeEncoding::Windows), image, fault));
+    EXPECT_EQ(ReadBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 
@@ -603,24 +603,24 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::create_directories(dir / "SUB.TXT");
     ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);
     for (const fs::path& target : {dir / "SUB.TXT", dir / "PIPE.TXT", dir / "missing" / "OUT.TXT"}) {
-        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, options(ExchangeEncoding::Windows), fault),
+        EXPECT_EQ(WriteExchangeFile(target.string(), {demo()[2]}, Options(ExchangeEncoding::Windows), fault),
                   core::IoStatus::OpenError);
         EXPECT_EQ(fault.what, ExchangeProblem::Unwritten);  // the file's write error
     }
     EXPECT_TRUE(fs::is_directory(dir / "SUB.TXT"));
     EXPECT_TRUE(fs::is_fifo(dir / "PIPE.TXT"));
     EXPECT_EQ(filesInDir().size(), 3u);
-    EXPECT_FALSE(ExchangeFileImage({}, options(ExchangeEncoding::Windows), image, fault));
+    EXPECT_FALSE(ExchangeFileImage({}, Options(ExchangeEncoding::Windows), image, fault));
     EXPECT_EQ(fault.what, ExchangeProblem::NoOrders);
 }
 
 TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
     std::string good;
     ExchangeFault fault;
-    ASSERT_TRUE(ExchangeFileImage({demo()[0]}, options(ExchangeEncoding::Windows), good, fault));
+    ASSERT_TRUE(ExchangeFileImage({demo()[0]}, Options(ExchangeEncoding::Windows), good, fault));
     auto w = [](std::string_view utf8) {  // a text as the Windows-1251 file holds it
         std::string s;
-        for (char c : cp(utf8)) s += static_cast<char>(core::cp866::toWindows1251(static_cast<uint8_t>(c)));
+        for (char c : cp(utf8)) s += static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(c)));
         return s;
     };
     struct Case {
@@ -665,7 +665,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(good.find(c.from), std::string::npos);
         ExchangeFile read;
-        EXPECT_EQ(ParseExchangeFile(replaced(good, c.from, c.to), read, fault), c.status);
+        EXPECT_EQ(ParseExchangeFile(Replaced(good, c.from, c.to), read, fault), c.status);
         EXPECT_EQ(fault.what, c.problem) << static_cast<int>(fault.what);
         if (c.line) {
             EXPECT_EQ(fault.line, c.line);
@@ -685,7 +685,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
     // account sections are passed over.
     const fs::path file = dir / "IN.TXT";
     std::ofstream(file, std::ios::binary)
-        << replaced(good, w("\r\nДокумент=Платежное поручение\r\n"),
+        << Replaced(good, w("\r\nДокумент=Платежное поручение\r\n"),
                     w("\r\nДокумент=Платежное поручение\r\nСекцияРасчСчет\r\nРасчСчет=1\r\nКонецРасчСчет\r\n"
                       "СекцияДокумент=Платежное требование\r\nНомер=9\r\nКонецДокумента\r\n"));
     ExchangeFile read;

@@ -9,7 +9,7 @@ namespace {
 constexpr char kSoftSign = static_cast<char>(0xEC);  // ь
 constexpr char kShortI = static_cast<char>(0xA9);    // й
 
-std::size_t firstBlank(std::string_view s) { return s.find(' '); }
+std::size_t FirstBlank(std::string_view s) { return s.find(' '); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ bool ParseDate(std::string_view text, core::PackedDate& date) {
 
     // Positions as the desk counts them: 1-based, 0 for none; a part needs at least one
     // character before its separator.
-    std::size_t blank = firstBlank(s);
+    std::size_t blank = FirstBlank(s);
     if (blank == std::string::npos || blank + 1 < 2) return false;
     uint16_t day = 0;
     bool dayOk = LeadingNumber(s, day);
@@ -90,7 +90,7 @@ bool ParseDate(std::string_view text, core::PackedDate& date) {
     }
 
     std::size_t sep = s.find('/');
-    if (sep == std::string::npos) sep = firstBlank(s);
+    if (sep == std::string::npos) sep = FirstBlank(s);
     if (sep == std::string::npos || sep + 1 < 2) return false;
     s.erase(0, sep + 1);
     TrimLeft(s);

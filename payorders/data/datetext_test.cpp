@@ -10,7 +10,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(const char* utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(const char* utf8) { return core::cp866::FromUtf8(utf8); }
 
 TEST(OrdersDateText, GenitiveDayMonthYear) {
     struct Case {
@@ -33,7 +33,7 @@ TEST(OrdersDateText, GenitiveDayMonthYear) {
         {core::MakeDate(31, 4, 1993), " 1 Мая 1993"},
         {core::PackedDate{255, 2, 1993}, "28 Февраля 1993"},
     };
-    for (const auto& c : cases) EXPECT_EQ(core::cp866::toUtf8(DateText(c.date)), c.text) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(core::cp866::ToUtf8(DateText(c.date)), c.text) << c.text;
     EXPECT_EQ(DateText(core::MakeDate(25, 9, 1993)).size(), 16u);
 }
 

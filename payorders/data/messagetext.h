@@ -8,7 +8,7 @@
 
 namespace orders {
 
-inline std::string withName(std::string_view before, std::string_view name, std::string_view after) {
+inline std::string WithName(std::string_view before, std::string_view name, std::string_view after) {
     std::string s;
     s.reserve(before.size() + name.size() + after.size());
     s += before;

@@ -35,26 +35,26 @@ constexpr uint16_t kRequisitesVersion = 1;
 // their lengths, priority and count.
 constexpr uint32_t kRequisitesMax = 32767u * (2 + 11 * 256 + 1) + 2;
 
-void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 // The format holds at most 255 characters; the editor never gives more.
-void putText(std::string& out, std::string_view s) {
+void PutText(std::string& out, std::string_view s) {
     std::size_t n = std::min(s.size(), kShortTextMax);
-    putU8(out, static_cast<uint8_t>(n));
+    PutU8(out, static_cast<uint8_t>(n));
     out.append(s.substr(0, n));
 }
 
-void writeParty(std::string& out, const PartyRequisites& p) {
+void WriteParty(std::string& out, const PartyRequisites& p) {
     core::AppendI32(out, p.code);
     core::AppendI32(out, p.secondNo);
     core::AppendI32(out, p.bankCode);
     core::AppendI32(out, p.accountNo);
     // Name, city, bank: the file's order, not the fields'.
-    putText(out, p.name);
-    putText(out, p.city);
-    putText(out, p.bank);
+    PutText(out, p.name);
+    PutText(out, p.city);
+    PutText(out, p.bank);
 }
 
-void readParty(OrderReader& in, PartyRequisites& p) {
+void ReadParty(OrderReader& in, PartyRequisites& p) {
     p.code = in.i32();
     p.secondNo = in.i32();
     p.bankCode = in.i32();
@@ -64,7 +64,7 @@ void readParty(OrderReader& in, PartyRequisites& p) {
     p.bank = in.text();
 }
 
-int16_t clampCount(long v) {
+int16_t ClampCount(long v) {
     return static_cast<int16_t>(std::clamp<long>(v, 0, static_cast<long>(OrderList::kMaxStored)));
 }
 
@@ -167,13 +167,13 @@ std::string OrderReader::text() {
 
 // ---- the format ----
 
-void writeSignature(std::string& out) {
+void WriteSignature(std::string& out) {
     out.append(kOrderFileSignature);
     out.append(reinterpret_cast<const char*>(kTextStop), 3);
     out.append(reinterpret_cast<const char*>(kMagic), 4);
 }
 
-bool checkSignature(OrderReader& in) {
+bool CheckSignature(OrderReader& in) {
     if (in.status() != core::IoStatus::Ok) return false;
     char text[27];
     uint8_t between[3];
@@ -190,21 +190,21 @@ bool checkSignature(OrderReader& in) {
     return true;
 }
 
-void writeOrder(std::string& out, const PaymentOrder& o) {
-    putU8(out, o.marked ? 1 : 0);
+void WriteOrder(std::string& out, const PaymentOrder& o) {
+    PutU8(out, o.marked ? 1 : 0);
     core::AppendI32(out, o.number);
     out.append(reinterpret_cast<const char*>(o.amount.bytes().data()), 6);
     uint8_t date[4];
     o.date.store(date);
     out.append(reinterpret_cast<const char*>(date), 4);
-    writeParty(out, o.payer);
-    writeParty(out, o.recipient);
+    WriteParty(out, o.payer);
+    WriteParty(out, o.recipient);
     std::size_t n = std::min(o.purpose.size(), kPurposeMax);
     core::AppendU16(out, static_cast<uint16_t>(n));
     out.append(o.purpose, 0, n);
 }
 
-std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
+std::unique_ptr<PaymentOrder> ReadOrder(OrderReader& in) {
     if (in.status() != core::IoStatus::Ok) return nullptr;
     // A failed allocation is the platform's low memory: status 1, nothing returned.
     try {
@@ -218,8 +218,8 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
         uint8_t date[4];
         in.read(date, 4);
         o->date = core::PackedDate::load(date);
-        readParty(in, o->payer);
-        readParty(in, o->recipient);
+        ReadParty(in, o->payer);
+        ReadParty(in, o->recipient);
         std::size_t n = in.u16();
         o->purpose.assign(n, '\0');
         in.read(o->purpose.data(), n);
@@ -231,24 +231,24 @@ std::unique_ptr<PaymentOrder> readOrder(OrderReader& in) {
     }
 }
 
-bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put) {
+bool WriteOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put) {
     uint32_t crc = 0;
     auto putAndSum = [&](std::string_view piece) {
         crc = Crc32(piece, crc);
         return put(piece);
     };
-    if (!writeListBytes(list, putAndSum)) return false;
+    if (!WriteListBytes(list, putAndSum)) return false;
     if (!list.needsRequisitesBlock()) return true;
     return put(requisitesBlock(list, crc));
 }
 
 namespace {
 
-void writeRequisites(std::string& out, const PartyRequisites& p) {
-    for (const std::string* t : {&p.account, &p.bankId, &p.inn, &p.kpp, &p.corrAccount}) putText(out, *t);
+void WriteRequisites(std::string& out, const PartyRequisites& p) {
+    for (const std::string* t : {&p.account, &p.bankId, &p.inn, &p.kpp, &p.corrAccount}) PutText(out, *t);
 }
 
-void readRequisites(OrderReader& in, PartyRequisites& p) {
+void ReadRequisites(OrderReader& in, PartyRequisites& p) {
     for (std::string* t : {&p.account, &p.bankId, &p.inn, &p.kpp, &p.corrAccount}) *t = in.text();
 }
 
@@ -258,7 +258,7 @@ void readRequisites(OrderReader& in, PartyRequisites& p) {
 // as fast as it did.
 constexpr std::size_t kStaleScanMax = 16u << 20;
 
-bool signatureLater(OrderReader& in, std::string window) {
+bool SignatureLater(OrderReader& in, std::string window) {
     char buf[4096];
     for (std::size_t seen = 0; seen < kStaleScanMax; seen += sizeof buf) {
         if (window.find(kRequisitesSignature) != std::string::npos) return true;
@@ -272,11 +272,11 @@ bool signatureLater(OrderReader& in, std::string window) {
 }
 
 // Today's requisites from the block after the next number, into the list read before it.
-RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
+RequisitesBlock ReadBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
     char sig[13];
     std::size_t got = in.readUpTo(sig, sizeof sig);
     if (got < sizeof sig || std::string_view(sig, sizeof sig) != kRequisitesSignature)
-        return signatureLater(in, std::string(sig, got)) ? RequisitesBlock::Stale : RequisitesBlock::None;
+        return SignatureLater(in, std::string(sig, got)) ? RequisitesBlock::Stale : RequisitesBlock::None;
     uint8_t head[10];
     if (in.readUpTo(head, sizeof head) < sizeof head) return RequisitesBlock::Damaged;
     const uint16_t version = core::LoadU16(head);
@@ -300,8 +300,8 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
         std::string rec(n, '\0');
         if (!b.read(rec.data(), n)) return RequisitesBlock::Damaged;
         OrderReader r(rec);
-        readRequisites(r, o.payer);
-        readRequisites(r, o.recipient);
+        ReadRequisites(r, o.payer);
+        ReadRequisites(r, o.recipient);
         o.paymentCode = r.text();
         o.priority = r.u8();
         o.paymentKind = r.text();
@@ -315,16 +315,16 @@ RequisitesBlock readBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
 
 std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
     std::string body;
-    core::AppendU16(body, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
+    core::AppendU16(body, static_cast<uint16_t>(ClampCount(static_cast<long>(list.size()))));
     std::string rec;
     for (std::size_t i = 0; i < list.size() && i < OrderList::kMaxStored; ++i) {
         const PaymentOrder& o = list[i];
         rec.clear();
-        writeRequisites(rec, o.payer);
-        writeRequisites(rec, o.recipient);
-        putText(rec, o.paymentCode);
-        putU8(rec, o.priority);
-        putText(rec, o.paymentKind);
+        WriteRequisites(rec, o.payer);
+        WriteRequisites(rec, o.recipient);
+        PutText(rec, o.paymentCode);
+        PutU8(rec, o.priority);
+        PutText(rec, o.paymentKind);
         core::AppendU16(body, static_cast<uint16_t>(rec.size()));
         body += rec;
     }
@@ -335,32 +335,32 @@ std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
     return out + body;
 }
 
-bool writeListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put) {
+bool WriteListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put) {
     std::string piece;
-    core::AppendU16(piece, static_cast<uint16_t>(clampCount(static_cast<long>(list.size()))));
-    core::AppendU16(piece, static_cast<uint16_t>(clampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    core::AppendU16(piece, static_cast<uint16_t>(ClampCount(static_cast<long>(list.size()))));
+    core::AppendU16(piece, static_cast<uint16_t>(ClampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
     core::AppendU16(piece, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
     if (!put(piece)) return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         piece.clear();
-        writeOrder(piece, list[i]);
+        WriteOrder(piece, list[i]);
         if (!put(piece)) return false;
     }
     piece.clear();
-    putU8(piece, list.duplicates());
-    putU8(piece, list.sortKey());
+    PutU8(piece, list.duplicates());
+    PutU8(piece, list.sortKey());
     core::AppendI32(piece, list.nextNumber());
     return put(piece);
 }
 
-void writeOrderList(std::string& out, const OrderList& list) {
-    writeOrderList(list, [&out](std::string_view piece) {
+void WriteOrderList(std::string& out, const OrderList& list) {
+    WriteOrderList(list, [&out](std::string_view piece) {
         out.append(piece);
         return true;
     });
 }
 
-std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block) {
+std::unique_ptr<OrderList> ReadOrderList(OrderReader& in, RequisitesBlock* block) {
     if (block) *block = RequisitesBlock::None;
     if (in.status() != core::IoStatus::Ok) return nullptr;
     in.startChecksum();
@@ -380,7 +380,7 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
-        auto o = readOrder(in);
+        auto o = ReadOrder(in);
         if (!o) return nullptr;
         orders.push_back(std::move(o));
     }
@@ -394,21 +394,21 @@ std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block
     list->restore(std::move(orders), capacity, growth, duplicates, sortKey, nextNumber);
     const uint32_t crc = in.checksum();
     in.stopChecksum();
-    const RequisitesBlock found = readBlock(in, crc, *list);
+    const RequisitesBlock found = ReadBlock(in, crc, *list);
     // A file that had a block keeps one: a stale block left behind is overwritten by the next save.
     list->setKeepsRequisites(found != RequisitesBlock::None);
     if (block) *block = found;
     return list;
 }
 
-std::string orderFileImage(const OrderList& list) {
+std::string OrderFileImage(const OrderList& list) {
     std::string out;
-    writeSignature(out);
-    writeOrderList(out, list);
+    WriteSignature(out);
+    WriteOrderList(out, list);
     return out;
 }
 
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, core::IoStatus* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> ReadOrderFileFrom(int fd, core::IoStatus* status, RequisitesBlock* block) {
     OrderReader in([fd](char* buf, std::size_t n) -> std::size_t {
         for (;;) {
             ssize_t got = ::read(fd, buf, n);
@@ -417,15 +417,15 @@ std::unique_ptr<OrderList> readOrderFileFrom(int fd, core::IoStatus* status, Req
         }
     });
     std::unique_ptr<OrderList> list;
-    if (checkSignature(in)) list = readOrderList(in, block);
+    if (CheckSignature(in)) list = ReadOrderList(in, block);
     if (status) *status = in.status();
     return list;
 }
 
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, core::IoStatus* status, RequisitesBlock* block) {
+std::unique_ptr<OrderList> ParseOrderFile(std::string_view bytes, core::IoStatus* status, RequisitesBlock* block) {
     OrderReader in(bytes);
     std::unique_ptr<OrderList> list;
-    if (checkSignature(in)) list = readOrderList(in, block);
+    if (CheckSignature(in)) list = ReadOrderList(in, block);
     if (status) *status = in.status();
     return list;
 }
@@ -434,7 +434,7 @@ std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, core::IoStatus
 
 OrderFile::~OrderFile() { close(); }
 
-std::string OrderFile::displayName() const { return core::cp866::fromUtf8(path_); }
+std::string OrderFile::displayName() const { return core::cp866::FromUtf8(path_); }
 
 OrderFileNotice OrderFile::notice(ListNotice what) const { return OrderFileNotice{what, displayName(), {}, {}}; }
 
@@ -518,12 +518,12 @@ void OrderFile::takeRescueCopy(const OrderFileUi& ui) {
     int fd = copyPath.empty() || ::fstat(fd_, &file) != 0 ? -1 : core::OpenRescueCopy(copyPath, file.st_uid);
     std::unique_ptr<OrderList> copy;
     if (fd >= 0) {
-        copy = readOrderFileFrom(fd);
+        copy = ReadOrderFileFrom(fd);
         ::close(fd);
     }
     if (!copy) {
         // A damaged copy: the file's own list stays, and the copy until the next save.
-        if (ui.error) ui.error(OrderFileNotice{ListNotice::LoadError, core::cp866::fromUtf8(copyPath), {}, {}});
+        if (ui.error) ui.error(OrderFileNotice{ListNotice::LoadError, core::cp866::FromUtf8(copyPath), {}, {}});
         return;
     }
     // The copy is what the file should hold: changed, to be saved into it.
@@ -537,9 +537,9 @@ void OrderFile::saveRescueCopy() {
     try {
         core::WriteRescueCopy(realPath_, fd_, [this](core::SafeSave& out) {
             std::string head;
-            writeSignature(head);
+            WriteSignature(head);
             return out.append(head) &&
-                   writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
+                   WriteOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
         });
     } catch (const std::bad_alloc&) {
         // Nothing more can be done on the way out.
@@ -566,7 +566,7 @@ bool OrderFile::takeWriteLock(const OrderFileUi& ui) {
 }
 
 bool OrderFile::readList() {
-    list_ = readOrderFileFrom(fd_, &status_, &block_);
+    list_ = ReadOrderFileFrom(fd_, &status_, &block_);
     return list_ != nullptr;
 }
 
@@ -578,7 +578,7 @@ bool OrderFile::create(const OrderFileUi& ui) {
     if (out.begin(path_, core::SafeSave::Target::New)) {
         // Locked before it has the name: no second desk can take it as a writer meanwhile.
         locked_ = core::LockForWriting(out.fd()) == core::WriteLock::Taken;
-        out.append(orderFileImage(*list));
+        out.append(OrderFileImage(*list));
         out.commit();
     }
     if (!out.renamed()) {
@@ -625,9 +625,9 @@ bool OrderFile::save(const OrderFileUi& ui) {
             // that a reader's lock kept from taking it on the old one).
             locked_ = core::LockForWriting(out.fd()) == core::WriteLock::Taken;
             std::string head;
-            writeSignature(head);
+            WriteSignature(head);
             out.append(head);
-            writeOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
+            WriteOrderList(*list_, [&out](std::string_view piece) { return out.append(piece); });
             // A rewrite from offset 0 never shortened the file: the old bytes past the new end stay.
             out.copyTail(fd_, out.size());
         }

@@ -99,31 +99,31 @@ enum class RequisitesBlock : uint8_t {
 };
 extern const std::string_view kOrderFileSignature;  // the 27 characters
 
-void writeSignature(std::string& out);
-bool checkSignature(OrderReader& in);
-void writeOrder(std::string& out, const PaymentOrder& order);
+void WriteSignature(std::string& out);
+bool CheckSignature(OrderReader& in);
+void WriteOrder(std::string& out, const PaymentOrder& order);
 // Nothing when the status is not Ok afterwards (a short file, or no memory for the order).
-std::unique_ptr<PaymentOrder> readOrder(OrderReader& in);
-void writeOrderList(std::string& out, const OrderList& list);
+std::unique_ptr<PaymentOrder> ReadOrder(OrderReader& in);
+void WriteOrderList(std::string& out, const OrderList& list);
 // The same bytes a piece at a time (the head, each order, the tail), so that no more than one
 // order is built in memory; stops when `put` returns false, and returns what `put` last did.
-bool writeOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put);
+bool WriteOrderList(const OrderList& list, const std::function<bool(std::string_view)>& put);
 // Only the list's bytes, without the block after them.
-bool writeListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put);
+bool WriteListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put);
 // The list as read; its status in `in`. A list that could not be read whole is not returned.
 // Today's requisites are read from the block after it, when there is one; `block` says how.
-std::unique_ptr<OrderList> readOrderList(OrderReader& in, RequisitesBlock* block = nullptr);
+std::unique_ptr<OrderList> ReadOrderList(OrderReader& in, RequisitesBlock* block = nullptr);
 // The block for a list, when it needs one (see needsRequisitesBlock); `listCrc` is Crc32 of the
 // list's bytes from the count to the next number.
 std::string requisitesBlock(const OrderList& list, uint32_t listCrc);
 
 // The whole file image of a list: the signature and the list.
-std::string orderFileImage(const OrderList& list);
+std::string OrderFileImage(const OrderList& list);
 // Reads a whole image; the status says why when nothing is returned.
-std::unique_ptr<OrderList> parseOrderFile(std::string_view bytes, core::IoStatus* status = nullptr,
+std::unique_ptr<OrderList> ParseOrderFile(std::string_view bytes, core::IoStatus* status = nullptr,
                                           RequisitesBlock* block = nullptr);
 // The same, read from the file open as `fd` where it stands, a piece at a time.
-std::unique_ptr<OrderList> readOrderFileFrom(int fd, core::IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
+std::unique_ptr<OrderList> ReadOrderFileFrom(int fd, core::IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };

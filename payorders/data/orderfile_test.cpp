@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // ---- a list file put together byte by byte, from the layout ----
 
@@ -61,7 +61,7 @@ const std::initializer_list<int> kReal1234_5 = {0x8B, 0x00, 0x00, 0x00, 0x50, 0x
 const std::initializer_list<int> kReal100 = {0x87, 0x00, 0x00, 0x00, 0x00, 0x48};
 const std::initializer_list<int> kRealHalf = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-void orderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day,
+void OrderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day,
                  int month, int year, const char* payerName, const char* recipientName,
                  const char* purpose) {
     f.raw({marked}).i32(number).raw(amount).raw({day - 1, month - 1}).i16(year);
@@ -73,12 +73,12 @@ void orderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int
 }
 
 // Three orders sorted by number, then the list's tail and bytes left from an older content.
-std::string threeOrderFile(int count = 3) {
+std::string ThreeOrderFile(int count = 3) {
     Bytes f;
     f.head().i16(count).i16(20).i16(20);
-    orderRecord(f, 0, 3, kReal1234_5, 5, 3, 1993, "Альфа", "Гамма", "за товар\r\nпо счету 12");
-    if (count >= 2) orderRecord(f, 1, 7, kReal100, 31, 12, 1993, "", "Бета", "");
-    if (count >= 3) orderRecord(f, 0, 12, kRealHalf, 1, 1, 1994, "Вега", "", "аванс");
+    OrderRecord(f, 0, 3, kReal1234_5, 5, 3, 1993, "Альфа", "Гамма", "за товар\r\nпо счету 12");
+    if (count >= 2) OrderRecord(f, 1, 7, kReal100, 31, 12, 1993, "", "Бета", "");
+    if (count >= 3) OrderRecord(f, 0, 12, kRealHalf, 1, 1, 1994, "Вега", "", "аванс");
     f.raw({1, 0}).i32(13);
     return f.b;
 }
@@ -174,7 +174,7 @@ TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
 
 TEST_F(OrdersFileTest, FixtureReadsAndSavesBackUnchanged) {
     std::string p = path("A.PLA");
-    std::string image = threeOrderFile() + "old tail bytes";
+    std::string image = ThreeOrderFile() + "old tail bytes";
     put(p, image);
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_)) << f.status();
@@ -218,7 +218,7 @@ TEST_F(OrdersFileTest, FixtureReadsAndSavesBackUnchanged) {
 
 TEST_F(OrdersFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
     std::string p = path("A.PLA");
-    std::string old = threeOrderFile();
+    std::string old = ThreeOrderFile();
     put(p, old);
     {
         OrderFile f;
@@ -227,7 +227,7 @@ TEST_F(OrdersFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
         EXPECT_TRUE(f.list()->modified());
         ASSERT_TRUE(f.save(ui_));
     }
-    std::string shorter = threeOrderFile(2);
+    std::string shorter = ThreeOrderFile(2);
     std::string now = get(p);
     ASSERT_EQ(now.size(), old.size());
     EXPECT_EQ(now.substr(0, shorter.size()), shorter);
@@ -240,19 +240,19 @@ TEST_F(OrdersFileTest, DeletingTheLastOrderKeepsTheOldBytesBehindTheNewEnd) {
 }
 
 TEST_F(OrdersFileTest, SignatureChecks) {
-    std::string good = threeOrderFile();
+    std::string good = ThreeOrderFile();
     std::string loose = good;
     loose[27] = 'x';
     loose[28] = 0;
     loose[29] = '\xFF';  // the three bytes between text and magic are not compared
     core::IoStatus status = core::IoStatus::ReadError;
-    EXPECT_NE(parseOrderFile(loose, &status), nullptr);
+    EXPECT_NE(ParseOrderFile(loose, &status), nullptr);
     EXPECT_EQ(status, core::IoStatus::Ok);
 
     for (std::size_t at : {std::size_t{0}, std::size_t{26}, std::size_t{30}, std::size_t{33}}) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 1);
-        EXPECT_EQ(parseOrderFile(bad, &status), nullptr) << at;
+        EXPECT_EQ(ParseOrderFile(bad, &status), nullptr) << at;
         EXPECT_EQ(status, core::IoStatus::BadSignature) << at;
     }
 
@@ -269,11 +269,11 @@ TEST_F(OrdersFileTest, SignatureChecks) {
 }
 
 TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
-    const std::string good = threeOrderFile();
+    const std::string good = ThreeOrderFile();
     // Cut anywhere: a clear status, no list.
     for (std::size_t n = 0; n < good.size(); ++n) {
         core::IoStatus status = core::IoStatus::Ok;
-        EXPECT_EQ(parseOrderFile(good.substr(0, n), &status), nullptr) << n;
+        EXPECT_EQ(ParseOrderFile(good.substr(0, n), &status), nullptr) << n;
         EXPECT_EQ(status, core::IoStatus::ReadError) << n;
     }
     struct Case {
@@ -307,7 +307,7 @@ TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
     }
     for (const auto& c : cases) {
         core::IoStatus status = core::IoStatus::Ok;
-        EXPECT_EQ(parseOrderFile(c.bytes, &status), nullptr) << c.what;
+        EXPECT_EQ(ParseOrderFile(c.bytes, &status), nullptr) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
 
         std::string p = path("D.PLA");
@@ -324,7 +324,7 @@ TEST_F(OrdersFileTest, DamagedFilesGiveAStatusAndAreNotTouched) {
 
 TEST(OrdersFileFuzz, RandomBytesNeverCrash) {
     std::mt19937 rng(4242);
-    const std::string good = threeOrderFile();
+    const std::string good = ThreeOrderFile();
     for (int k = 0; k < 3000; ++k) {
         std::string s;
         switch (k % 3) {
@@ -346,21 +346,21 @@ TEST(OrdersFileFuzz, RandomBytesNeverCrash) {
             }
         }
         core::IoStatus status = core::IoStatus::ReadError;
-        auto list = parseOrderFile(s, &status);
+        auto list = ParseOrderFile(s, &status);
         ASSERT_EQ(list != nullptr, status == core::IoStatus::Ok);
         if (list) {
             // What was read writes back as an image that reads the same.
-            std::string image = orderFileImage(*list);
-            auto again = parseOrderFile(image, &status);
+            std::string image = OrderFileImage(*list);
+            auto again = ParseOrderFile(image, &status);
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(orderFileImage(*again), image);
+            EXPECT_EQ(OrderFileImage(*again), image);
         }
     }
 }
 
 TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     std::string p = path("A.PLA");
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     put(p, old);
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
@@ -392,7 +392,7 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
 
 TEST_F(OrdersFileTest, SaveKeepsOwnerModeAndLinks) {
     std::string target = path("REAL.PLA");
-    put(target, threeOrderFile());
+    put(target, ThreeOrderFile());
     ::chmod(target.c_str(), 0640);
     // Root can give the file away first; anyone else owns it anyway.
     if (::geteuid() == 0) {
@@ -411,14 +411,14 @@ TEST_F(OrdersFileTest, SaveKeepsOwnerModeAndLinks) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
-    auto list = parseOrderFile(get(target));
+    auto list = ParseOrderFile(get(target));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->size(), 2u);
 }
 
 TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     std::string p = path("A.PLA");
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     put(p, old);
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
@@ -447,7 +447,7 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
         EXPECT_FALSE(f.mayClose(ui_));  // the save failed: stays open
     }
     EXPECT_TRUE(f.mayClose(ui_));
-    auto list = parseOrderFile(get(p));
+    auto list = ParseOrderFile(get(p));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->size(), 2u);
     EXPECT_TRUE((*list)[0].marked);  // stored with the save
@@ -467,7 +467,7 @@ TEST_F(OrdersFileTest, TooManyOrdersForTheFileAreRefused) {
     EXPECT_EQ(get(p).size(), 46u);
     f.list()->remove(0);
     EXPECT_TRUE(f.save(ui_));
-    auto list = parseOrderFile(get(p));
+    auto list = ParseOrderFile(get(p));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->size(), OrderList::kMaxStored);
     EXPECT_EQ(list->capacity(), static_cast<int>(OrderList::kMaxStored));
@@ -482,7 +482,7 @@ TEST_F(OrdersFileTest, AListFileWithAHugeHoleSavesInLittleMemoryAndKeepsTheHole)
     // and some more old bytes near the end.
     constexpr off_t kHuge = off_t{100} << 30;
     const std::string p = path("BIG.PLA");
-    const std::string list = threeOrderFile();
+    const std::string list = ThreeOrderFile();
     put(p, list);
     {
         int fd = ::open(p.c_str(), O_RDWR);
@@ -527,7 +527,7 @@ TEST_F(OrdersFileTest, AListFileWithAHugeHoleSavesInLittleMemoryAndKeepsTheHole)
     std::string head(list.size(), '\0');
     ASSERT_EQ(::pread(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
     ::close(fd);
-    auto saved = parseOrderFile(head);
+    auto saved = ParseOrderFile(head);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->size(), 2u);
     // The bytes the shorter image left behind are the old list's own.
@@ -536,7 +536,7 @@ TEST_F(OrdersFileTest, AListFileWithAHugeHoleSavesInLittleMemoryAndKeepsTheHole)
 
 TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
     const std::string p = path("A.PLA");
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     put(p, old);
     int memoryMessages = 0;
     ui_.noMemory = [&] { ++memoryMessages; };
@@ -583,7 +583,7 @@ TEST_F(OrdersFileTest, AFailedAllocationInAnOpenOrASaveIsAStatusNeverTheEnd) {
 
 TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave) {
     const std::string p = path("RO.PLA");
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     put(p, old);
     ::chmod(p.c_str(), 0444);
     ::chmod(dir_.c_str(), 0755);
@@ -613,7 +613,7 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
 // ---- one writer per file ----
 
 // The holder the question names: this test program, whose descriptions hold the lock.
-core::LockHolder thisProcess() {
+core::LockHolder ThisProcess() {
     std::ifstream in("/proc/self/comm");
     std::string comm;
     std::getline(in, comm);
@@ -622,7 +622,7 @@ core::LockHolder thisProcess() {
 
 TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
     const std::string p = path("A.PLA");
-    put(p, threeOrderFile());
+    put(p, ThreeOrderFile());
     OrderFile writer;
     ASSERT_TRUE(writer.open(p, ui_));
     EXPECT_FALSE(writer.readOnly());
@@ -635,8 +635,8 @@ TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0].what, ListNotice::HeldElsewhere);
     EXPECT_EQ(questions_[0].name, cp(p));
-    EXPECT_EQ(questions_[0].holder.program, thisProcess().program);
-    EXPECT_EQ(questions_[0].holder.pid, thisProcess().pid);
+    EXPECT_EQ(questions_[0].holder.program, ThisProcess().program);
+    EXPECT_EQ(questions_[0].holder.pid, ThisProcess().pid);
 
     answer_ = Answer::Yes;
     OrderFile reader;
@@ -670,7 +670,7 @@ TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
 
 TEST_F(OrdersFileTest, TheLockHolderRemovesTheLeftoversOfUnfinishedSaves) {
     const std::string p = path("A.PLA");
-    put(p, threeOrderFile());
+    put(p, ThreeOrderFile());
     // What a save killed half way leaves, and what only looks like it.
     const std::vector<std::string> leftovers = {".A.PLA.k3Xq9Z", ".A.PLA.save.AbC123"};
     const std::vector<std::string> others = {".A.PLA.bak", ".A.PLA.k3Xq9Zz", "A.PLA.save", ".B.PLA.k3Xq9Z"};
@@ -696,7 +696,7 @@ TEST_F(OrdersFileTest, TheLockHolderRemovesTheLeftoversOfUnfinishedSaves) {
 
 TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOnOpen) {
     const std::string p = path("A.PLA");
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     put(p, old);
     ::chmod(p.c_str(), 0640);
     {
@@ -708,7 +708,7 @@ TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOn
         f.saveRescueCopy();
     }
     EXPECT_EQ(get(p), old);  // the file itself untouched
-    auto copy = parseOrderFile(get(p + ".save"));
+    auto copy = ParseOrderFile(get(p + ".save"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->size(), 2u);
     struct stat st {};
@@ -738,13 +738,13 @@ TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOn
     EXPECT_EQ(get(p), old);
     ASSERT_TRUE(f.save(ui_));
     EXPECT_FALSE(fs::exists(p + ".save"));
-    EXPECT_EQ(parseOrderFile(get(p))->size(), 2u);
+    EXPECT_EQ(ParseOrderFile(get(p))->size(), 2u);
 }
 
 TEST_F(OrdersFileTest, OnlyANewerRescueCopyOfTheWritersOwnIsOffered) {
     const std::string p = path("A.PLA");
-    put(p, threeOrderFile());
-    put(p + ".save", threeOrderFile(1));
+    put(p, ThreeOrderFile());
+    put(p + ".save", ThreeOrderFile(1));
     // Older than the file: the file was saved after it.
     struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (p + ".save").c_str(), times, 0), 0);
@@ -755,7 +755,7 @@ TEST_F(OrdersFileTest, OnlyANewerRescueCopyOfTheWritersOwnIsOffered) {
         EXPECT_EQ(f.list()->size(), 3u);
     }
     // Newer, but the file is another desk's: neither offered nor written by this one.
-    put(p + ".save", threeOrderFile(1));
+    put(p + ".save", ThreeOrderFile(1));
     OrderFile writer;
     ASSERT_TRUE(writer.open(p, ui_));
     ASSERT_EQ(questions_.size(), 1u);  // the writer is offered it
@@ -777,7 +777,7 @@ namespace {
 
 // A writer of the old layout, the test's own from the layout: the list's orders and tail written
 // over the file from offset 0, the file not shortened, whatever followed left as it was.
-void oldWriterSave(const std::string& p, const OrderList& list) {
+void OldWriterSave(const std::string& p, const OrderList& list) {
     Bytes f;
     f.head().i16(static_cast<int>(list.size())).i16(list.capacity()).i16(list.growth());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -800,7 +800,7 @@ void oldWriterSave(const std::string& p, const OrderList& list) {
     out.write(f.b.data(), static_cast<std::streamsize>(f.b.size()));
 }
 
-void giveRequisites(OrderList& list, std::size_t i) {
+void GiveRequisites(OrderList& list, std::size_t i) {
     PaymentOrder o = list[i];
     o.payer.account = "1240020001234567";
     o.payer.bankId = "124001";
@@ -831,7 +831,7 @@ struct SharedUi {
     }
 };
 
-std::string readAllOf(const std::string& p) {
+std::string ReadAllOf(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -840,19 +840,19 @@ std::string readAllOf(const std::string& p) {
 
 TEST_F(OrdersFileTest, RequisitesBlockIsWrittenAfterTheListAndReadBack) {
     std::string p = path("A.PLA");
-    put(p, threeOrderFile());
+    put(p, ThreeOrderFile());
     PaymentOrder given;
     {
         OrderFile f;
         ASSERT_TRUE(f.open(p, ui_));
         EXPECT_EQ(f.requisitesBlock(), RequisitesBlock::None);
-        giveRequisites(*f.list(), 1);
+        GiveRequisites(*f.list(), 1);
         given = (*f.list())[1];
         ASSERT_TRUE(f.save(ui_));
     }
     // A reader of the old layout sees the same bytes up to the next number.
     const std::string now = get(p);
-    const std::string old = threeOrderFile();
+    const std::string old = ThreeOrderFile();
     EXPECT_EQ(now.substr(0, old.size()), old);
     EXPECT_EQ(now.substr(old.size(), 13), kRequisitesSignature);
 
@@ -882,17 +882,17 @@ TEST_F(OrdersFileTest, AnOldWritersSaveLeavesTheBlockStaleAndItIsIgnoredAloud) {
         SCOPED_TRACE(e.what);
         errors_.clear();
         std::string p = path("A.PLA");
-        put(p, threeOrderFile());
+        put(p, ThreeOrderFile());
         {
             OrderFile f;
             ASSERT_TRUE(f.open(p, ui_));
-            giveRequisites(*f.list(), 0);
+            GiveRequisites(*f.list(), 0);
             ASSERT_TRUE(f.save(ui_));
         }
-        auto oldList = parseOrderFile(threeOrderFile());
+        auto oldList = ParseOrderFile(ThreeOrderFile());
         ASSERT_TRUE(oldList);
         e.edit(*oldList);
-        oldWriterSave(p, *oldList);
+        OldWriterSave(p, *oldList);
 
         OrderFile f;
         ASSERT_TRUE(f.open(p, ui_));
@@ -919,27 +919,27 @@ TEST_F(OrdersFileTest, AnOldWritersSaveLeavesTheBlockStaleAndItIsIgnoredAloud) {
 
 TEST_F(OrdersFileTest, ADamagedBlockLeavesTheListAndSaysSo) {
     std::string p = path("A.PLA");
-    put(p, threeOrderFile());
+    put(p, ThreeOrderFile());
     {
         OrderFile f;
         ASSERT_TRUE(f.open(p, ui_));
-        giveRequisites(*f.list(), 2);
+        GiveRequisites(*f.list(), 2);
         ASSERT_TRUE(f.save(ui_));
     }
     const std::string whole = get(p);
     // Its length, at 15 bytes into the block, forged: beyond any list, or beyond the file.
     auto withLength = [&](uint32_t n) {
         std::string b = whole;
-        for (int i = 0; i < 4; ++i) b[threeOrderFile().size() + 15 + i] = static_cast<char>(n >> (8 * i));
+        for (int i = 0; i < 4; ++i) b[ThreeOrderFile().size() + 15 + i] = static_cast<char>(n >> (8 * i));
         return b;
     };
-    const std::string images[] = {whole.substr(0, whole.size() - 1), whole.substr(0, threeOrderFile().size() + 20),
+    const std::string images[] = {whole.substr(0, whole.size() - 1), whole.substr(0, ThreeOrderFile().size() + 20),
                                   withLength(0xFFFFFFF0u), withLength(1000000)};
     for (const std::string& image : images) {
         SCOPED_TRACE(image.size());
         core::IoStatus status = core::IoStatus::ReadError;
         RequisitesBlock block = RequisitesBlock::None;
-        auto list = parseOrderFile(image, &status, &block);
+        auto list = ParseOrderFile(image, &status, &block);
         ASSERT_TRUE(list);
         EXPECT_EQ(status, core::IoStatus::Ok);
         EXPECT_EQ(block, RequisitesBlock::Damaged);
@@ -959,9 +959,9 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         core::TwoUsers u(kind);
         const std::string list = (u.folder / "ALICE.PLA").string(), secret = (u.home / "SECRET.PLA").string();
         const std::string own = list + ".save-" + std::to_string(u.victim);
-        const std::string secretBytes = threeOrderFile(1);
+        const std::string secretBytes = ThreeOrderFile(1);
         u.as(u.victim, [&] {
-            std::ofstream(list, std::ios::binary) << threeOrderFile();
+            std::ofstream(list, std::ios::binary) << ThreeOrderFile();
             std::ofstream(secret, std::ios::binary) << secretBytes;
             // Readable by him: by everyone in the sticky folder, by the group in the group's.
             ::chmod(list.c_str(), kind == core::TwoUsers::Folder::Sticky ? 0644 : 0640);
@@ -978,8 +978,8 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
             EXPECT_TRUE(s.questions.empty());
             f.list()->remove(0);
             f.saveRescueCopy();
-            EXPECT_EQ(readAllOf(secret), secretBytes);
-            auto copy = parseOrderFile(readAllOf(own));
+            EXPECT_EQ(ReadAllOf(secret), secretBytes);
+            auto copy = ParseOrderFile(ReadAllOf(own));
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->size(), 2u);
             // Her own copy is what the next open offers.
@@ -1000,9 +1000,9 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
         // A copy of his own under the usual name, newer than the list: never offered to her.
         u.as(u.other, [&] {
             ASSERT_EQ(::unlink((list + ".save").c_str()), 0);
-            std::ofstream(list + ".save", std::ios::binary) << threeOrderFile(1);
+            std::ofstream(list + ".save", std::ios::binary) << ThreeOrderFile(1);
         });
-        const std::string saved = readAllOf(list);
+        const std::string saved = ReadAllOf(list);
         u.as(u.victim, [&] {
             SharedUi s;
             OrderFile f;
@@ -1011,7 +1011,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
             EXPECT_EQ(f.list()->size(), 2u);
             EXPECT_FALSE(f.list()->modified());
         });
-        EXPECT_EQ(readAllOf(list), saved);
+        EXPECT_EQ(ReadAllOf(list), saved);
 
         // His read lock keeps her desk neither from the list nor from saving it.
         u.whileOtherReadLocks(list, [&] {
@@ -1023,7 +1023,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
                 EXPECT_FALSE(f.readOnly());
                 f.list()->remove(0);
                 ASSERT_TRUE(f.save(s.ui));
-                EXPECT_EQ(parseOrderFile(readAllOf(list))->size(), 1u);
+                EXPECT_EQ(ParseOrderFile(ReadAllOf(list))->size(), 1u);
                 // Her saved file carries her lock: a second desk of hers is told of it.
                 SharedUi second;
                 OrderFile g;
@@ -1039,7 +1039,7 @@ TEST(OrdersSharedFolder, PlantedRescueNamesCopiesAndReadersLocksAreRefused) {
 // keeps none.
 TEST_F(OrdersFileTest, ASaveKeepsTheListItReplacedUnlessTurnedOff) {
     const std::string p = path("A.PLA");
-    const std::string first = threeOrderFile();
+    const std::string first = ThreeOrderFile();
     put(p, first);
     ::chmod(p.c_str(), 0640);
     OrderFile f;
@@ -1060,7 +1060,7 @@ TEST_F(OrdersFileTest, ASaveKeepsTheListItReplacedUnlessTurnedOff) {
     ::unsetenv("DESK_BACKUP");
     ASSERT_TRUE(saved);
     EXPECT_EQ(get(p + ".bak"), second) << "turned off: the old backup stays as it was";
-    EXPECT_EQ(parseOrderFile(get(p))->size(), 0u);
+    EXPECT_EQ(ParseOrderFile(get(p))->size(), 0u);
 }
 
 }  // namespace orders

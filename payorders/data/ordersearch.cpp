@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kSmallYo = 0xF1, kCapitalYo = 0xF0;
 
-std::string amountText(long double v) { return core::FormatFixed(v, 0, 2); }
+std::string AmountText(long double v) { return core::FormatFixed(v, 0, 2); }
 
 // Each byte as the search compares it: the letters in upper case, ё as Ё, the Cyrillic
 // look-alikes as their Latin letters; 0 for a control character or a blank, which folds into
@@ -67,7 +67,7 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
     if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
     if (const core::IntConversion i = core::ValInt(digits); i.code == 0) number_ = i.value;
     if (const core::RealConversion r = core::ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
-        amount_ = amountText(r.value);
+        amount_ = AmountText(r.value);
         amountValue_ = r.value;
         if (r.value >= 1) amountExponent_ = core::Real6::saturate(r.value).bytes()[0];
     }
@@ -99,7 +99,7 @@ bool OrderQuery::matches(const OrderSearchForm& o) const {
     // byte tells without converting the amount.
     if (amount_ && (amountExponent_ == 0 || std::abs(o.amount.bytes()[0] - amountExponent_) <= 1)) {
         const long double v = o.amount.value();
-        if (v - amountValue_ < 0.02L && amountValue_ - v < 0.02L && amountText(v) == *amount_) return true;
+        if (v - amountValue_ < 0.02L && amountValue_ - v < 0.02L && AmountText(v) == *amount_) return true;
     }
     if (!digits_.empty()) {
         constexpr std::size_t kPieceMin = 6;

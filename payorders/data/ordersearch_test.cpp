@@ -9,7 +9,7 @@ namespace orders {
 
 namespace {
 
-PaymentOrder order(int32_t number, long double amount, std::string_view payer, std::string_view recipient = {},
+PaymentOrder Order(int32_t number, long double amount, std::string_view payer, std::string_view recipient = {},
                    std::string_view purpose = {}) {
     PaymentOrder o;
     o.number = number;
@@ -22,8 +22,8 @@ PaymentOrder order(int32_t number, long double amount, std::string_view payer, s
 
 TEST(OrdersSearch, MatchesNamesPurposeNumberAndAmount) {
     // The payer's "ООО" is stored with Latin O's, as the old desk stored look-alike letters.
-    const PaymentOrder a = order(17, 1234.5, "OOO \"Ромашка\""_cp, "Альфа"_cp, "Оплата\r\nпо счету N 12"_cp);
-    const PaymentOrder zero = order(3, 0, "ЁЛКА"_cp);
+    const PaymentOrder a = Order(17, 1234.5, "OOO \"Ромашка\""_cp, "Альфа"_cp, "Оплата\r\nпо счету N 12"_cp);
+    const PaymentOrder zero = Order(3, 0, "ЁЛКА"_cp);
     struct Case {
         std::string_view query;
         bool matchesA, matchesZero;
@@ -48,8 +48,8 @@ TEST(OrdersSearch, MatchesNamesPurposeNumberAndAmount) {
     };
     for (const Case& c : cases) {
         const OrderQuery q(c.query);
-        EXPECT_EQ(q.matches(a), c.matchesA) << core::cp866::toUtf8(c.query);
-        EXPECT_EQ(q.matches(zero), c.matchesZero) << core::cp866::toUtf8(c.query);
+        EXPECT_EQ(q.matches(a), c.matchesA) << core::cp866::ToUtf8(c.query);
+        EXPECT_EQ(q.matches(zero), c.matchesZero) << core::cp866::ToUtf8(c.query);
     }
     EXPECT_TRUE(OrderQuery("  ").empty());
     EXPECT_FALSE(OrderQuery("  ").matches(a));
@@ -57,7 +57,7 @@ TEST(OrdersSearch, MatchesNamesPurposeNumberAndAmount) {
 
 TEST(OrdersSearch, FindsTheNextMatchGoingRound) {
     OrderList l;
-    for (int i = 1; i <= 4; ++i) l.insert(order(i, i * 100, i % 2 ? "Бета"_cp : "Альфа"_cp));
+    for (int i = 1; i <= 4; ++i) l.insert(Order(i, i * 100, i % 2 ? "Бета"_cp : "Альфа"_cp));
     const OrderQuery beta("бета"_cp);  // orders 1 and 3, at 0 and 2
     EXPECT_EQ(FindOrder(l, beta, 0), 2u);
     EXPECT_EQ(FindOrder(l, beta, 2), 0u);  // past the end, from the start
@@ -72,8 +72,8 @@ TEST(OrdersSearch, FindsTheNextMatchGoingRound) {
 // refolds them, so the search never finds what an order no longer says.
 TEST(OrdersSearch, KeptTextsFollowEveryChangeOfTheList) {
     OrderList l;
-    l.insert(order(1, 10, "Альфа"_cp, "Бета"_cp, "за\r\nтовары"_cp));
-    l.insert(order(2, 20, "Гамма"_cp));
+    l.insert(Order(1, 10, "Альфа"_cp, "Бета"_cp, "за\r\nтовары"_cp));
+    l.insert(Order(2, 20, "Гамма"_cp));
     const auto at = [&](std::string_view q) { return FindOrder(l, OrderQuery(q), l.size() - 1); };
     EXPECT_EQ(l.searchForm(0).texts, "AЛЬФA\nБETA\nЗA TOBAPЫ"_cp);  // look-alikes as Latin letters
     EXPECT_EQ(at("бета"_cp), 0u);
@@ -102,7 +102,7 @@ TEST(OrdersSearch, KeptTextsFollowEveryChangeOfTheList) {
     EXPECT_EQ(at("эпсилон"_cp), 0u);
 
     std::vector<std::unique_ptr<PaymentOrder>> read;
-    read.push_back(std::make_unique<PaymentOrder>(order(5, 50, "Зета"_cp)));
+    read.push_back(std::make_unique<PaymentOrder>(Order(5, 50, "Зета"_cp)));
     l.restore(std::move(read), 1, 20, 1, kSortByNumber, 6);
     EXPECT_EQ(at("эпсилон"_cp), std::nullopt);
     EXPECT_EQ(at("зета"_cp), 0u);
@@ -120,7 +120,7 @@ TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
                              {"0", "0"},           {"0,01", "0.01"},        {"1500.495", "1500.495"},
                              {"1000000", "1000000"}, {"999 999,99", "999999.99"}};
     OrderList l;
-    for (long double a : amounts) l.insert(order(100, a, "Альфа"_cp));
+    for (long double a : amounts) l.insert(Order(100, a, "Альфа"_cp));
     for (const Query& q : queries) {
         const OrderQuery query(q.typed);
         const std::string shown = core::FormatFixed(core::ValReal(q.value).value, 0, 2);
@@ -137,7 +137,7 @@ TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
 namespace {
 
 TEST(OrdersSearch, FindsByAccountAndInn) {
-    PaymentOrder o = order(9, 10, "Альфа"_cp);
+    PaymentOrder o = Order(9, 10, "Альфа"_cp);
     o.payer.account = "1270010127004518";
     o.recipient.inn = "01503199810514";
     o.recipient.accountNo = 440100311;  // an old account, as the 1993 form prints it

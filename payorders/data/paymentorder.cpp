@@ -12,14 +12,14 @@ namespace orders {
 namespace {
 
 template <class T>
-int signOf(T a, T b) {
+int SignOf(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 // A 64-bit integer that orders as the Real6 value does, taken from the bytes alone: the
 // exponent above the 39 fraction bits, negated for a negative value. Every zero (exponent 0,
 // whatever the other bytes) maps to 0.
-int64_t amountKey(const core::Real6& r) {
+int64_t AmountKey(const core::Real6& r) {
     const auto& b = r.bytes();
     if (b[0] == 0) return 0;
     int64_t fraction = 0;
@@ -33,7 +33,7 @@ int64_t amountKey(const core::Real6& r) {
 // DayNumber without its calls per month, for sorting many orders: the days before the year,
 // the days of the months before, and the day taken as a signed byte. Tested to agree with
 // DayNumber for every byte of day and month.
-int32_t dayKey(const core::PackedDate& d) {
+int32_t DayKey(const core::PackedDate& d) {
     static constexpr int32_t kBefore[2][12] = {
         {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
         {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
@@ -48,7 +48,7 @@ int32_t dayKey(const core::PackedDate& d) {
 
 }  // namespace
 
-int32_t SortDayNumber(const core::PackedDate& d) { return dayKey(d); }
+int32_t SortDayNumber(const core::PackedDate& d) { return DayKey(d); }
 
 namespace {
 
@@ -56,7 +56,7 @@ using OrderPtrs = std::vector<std::unique_ptr<PaymentOrder>>;
 
 // Stable sort by a key taken out of every order once, then the orders moved into that
 // sequence: far fewer cache misses than following two pointers in every comparison.
-void permute(OrderPtrs& orders, const std::vector<uint32_t>& sequence) {
+void Permute(OrderPtrs& orders, const std::vector<uint32_t>& sequence) {
     OrderPtrs sorted(orders.size());
     for (std::size_t k = 0; k < sequence.size(); ++k) sorted[k] = std::move(orders[sequence[k]]);
     orders.swap(sorted);
@@ -65,7 +65,7 @@ void permute(OrderPtrs& orders, const std::vector<uint32_t>& sequence) {
 // A stable radix sort on a 32-bit key, a byte at a time from the lowest; a byte that all keys
 // share costs no pass (the high bytes of day numbers, of small order numbers).
 template <class Extract>
-void stableSortByInt32(OrderPtrs& orders, Extract extract) {
+void StableSortByInt32(OrderPtrs& orders, Extract extract) {
     struct Item {
         uint32_t key;
         uint32_t index;
@@ -89,11 +89,11 @@ void stableSortByInt32(OrderPtrs& orders, Extract extract) {
     }
     std::vector<uint32_t> sequence(n);
     for (std::size_t k = 0; k < n; ++k) sequence[k] = items[k].index;
-    permute(orders, sequence);
+    Permute(orders, sequence);
 }
 
 template <class Key, class Extract>
-void stableSortBy(OrderPtrs& orders, Extract extract) {
+void StableSortBy(OrderPtrs& orders, Extract extract) {
     struct Item {
         Key key;
         uint32_t index;
@@ -106,16 +106,16 @@ void stableSortBy(OrderPtrs& orders, Extract extract) {
                      [](const Item& a, const Item& b) { return a.key < b.key; });
     std::vector<uint32_t> sequence(items.size());
     for (std::size_t k = 0; k < items.size(); ++k) sequence[k] = items[k].index;
-    permute(orders, sequence);
+    Permute(orders, sequence);
 }
 
 }  // namespace
 
-int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b) {
+int CompareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b) {
     switch (sortKey) {
-        case kSortByNumber: return signOf(a.number, b.number);
-        case kSortByDate: return signOf(dayKey(a.date), dayKey(b.date));
-        case kSortByAmount: return signOf(amountKey(a.amount), amountKey(b.amount));
+        case kSortByNumber: return SignOf(a.number, b.number);
+        case kSortByDate: return SignOf(DayKey(a.date), DayKey(b.date));
+        case kSortByAmount: return SignOf(AmountKey(a.amount), AmountKey(b.amount));
         case kSortByPayer: return core::CompareStr(a.payer.name, b.payer.name);
         case kSortByRecipient: return core::CompareStr(a.recipient.name, b.recipient.name);
         default: return -1;
@@ -135,7 +135,7 @@ const OrderSearchForm& OrderList::searchForm(std::size_t i) const {
 std::size_t OrderList::sortedPlace(const PaymentOrder& order) const {
     // The first order that does not go before the new one: equal keys put it in front.
     auto it = std::partition_point(orders_.begin(), orders_.end(), [&](const auto& p) {
-        return compareOrders(sortKey_, *p, order) < 0;
+        return CompareOrders(sortKey_, *p, order) < 0;
     });
     return static_cast<std::size_t>(it - orders_.begin());
 }
@@ -184,7 +184,7 @@ void OrderList::remove(std::size_t index) {
 
 bool OrderList::inOrder() const {
     for (std::size_t i = 1; i < orders_.size(); ++i)
-        if (compareOrders(sortKey_, *orders_[i - 1], *orders_[i]) > 0) return false;
+        if (CompareOrders(sortKey_, *orders_[i - 1], *orders_[i]) > 0) return false;
     return true;
 }
 
@@ -195,21 +195,21 @@ void OrderList::resortOrders(uint8_t key) {
     searchForms_.clear();
     switch (key) {
         case kSortByNumber:
-            stableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; });
+            StableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; });
             break;
         case kSortByDate:
-            stableSortByInt32(orders_, [](const PaymentOrder& o) { return dayKey(o.date); });
+            StableSortByInt32(orders_, [](const PaymentOrder& o) { return DayKey(o.date); });
             break;
         case kSortByAmount:
-            stableSortBy<int64_t>(orders_, [](const PaymentOrder& o) { return amountKey(o.amount); });
+            StableSortBy<int64_t>(orders_, [](const PaymentOrder& o) { return AmountKey(o.amount); });
             break;
         // string_view orders its bytes as unsigned characters, then by length: CompareStr.
         case kSortByPayer:
-            stableSortBy<std::string_view>(
+            StableSortBy<std::string_view>(
                 orders_, [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
             break;
         case kSortByRecipient:
-            stableSortBy<std::string_view>(
+            StableSortBy<std::string_view>(
                 orders_, [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
             break;
         default: break;

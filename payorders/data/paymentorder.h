@@ -74,7 +74,7 @@ inline constexpr uint8_t kSortKeyCount = 5;
 // Negative when a goes before b under the key, 0 when equal, positive after. Numbers compare by
 // value (not by a wrapped 32-bit difference, which would put 2000000000 before -2000000000 and
 // give no consistent order); names by CompareStr; any key beyond the five gives -1.
-int compareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b);
+int CompareOrders(uint8_t sortKey, const PaymentOrder& a, const PaymentOrder& b);
 
 // The day number the list sorts dates by: DayNumber, computed without a loop.
 int32_t SortDayNumber(const core::PackedDate& date);

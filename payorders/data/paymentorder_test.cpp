@@ -11,47 +11,47 @@ namespace orders {
 
 namespace {
 
-PaymentOrder order(int32_t number, long double amount, core::PackedDate date = core::MakeDate(1, 1, 1993),
+PaymentOrder Order(int32_t number, long double amount, core::PackedDate date = core::MakeDate(1, 1, 1993),
                    const std::string& payer = "", const std::string& recipient = "") {
     PaymentOrder o;
     o.number = number;
     o.amount = core::Real6::saturate(amount);
     o.date = date;
-    o.payer.name = core::cp866::fromUtf8(payer);
-    o.recipient.name = core::cp866::fromUtf8(recipient);
+    o.payer.name = core::cp866::FromUtf8(payer);
+    o.recipient.name = core::cp866::FromUtf8(recipient);
     return o;
 }
 
-std::vector<int32_t> numbers(const OrderList& l) {
+std::vector<int32_t> Numbers(const OrderList& l) {
     std::vector<int32_t> v;
     for (std::size_t i = 0; i < l.size(); ++i) v.push_back(l[i].number);
     return v;
 }
 
 TEST(OrdersCompareOrders, ByEachKey) {
-    PaymentOrder a = order(1, 10.0L, core::MakeDate(1, 3, 1993), "Бета", "я");
-    PaymentOrder b = order(2, 5.0L, core::MakeDate(28, 2, 1993), "Альфа", "Я");
-    EXPECT_LT(compareOrders(kSortByNumber, a, b), 0);
-    EXPECT_GT(compareOrders(kSortByDate, a, b), 0);
-    EXPECT_GT(compareOrders(kSortByAmount, a, b), 0);
-    EXPECT_GT(compareOrders(kSortByPayer, a, b), 0);
-    EXPECT_GT(compareOrders(kSortByRecipient, a, b), 0);  // cp866 bytes: я (EFh) after Я (9Fh)
-    EXPECT_EQ(compareOrders(kSortByAmount, a, a), 0);
-    EXPECT_EQ(compareOrders(5, a, a), -1);
-    EXPECT_EQ(compareOrders(255, a, b), -1);
+    PaymentOrder a = Order(1, 10.0L, core::MakeDate(1, 3, 1993), "Бета", "я");
+    PaymentOrder b = Order(2, 5.0L, core::MakeDate(28, 2, 1993), "Альфа", "Я");
+    EXPECT_LT(CompareOrders(kSortByNumber, a, b), 0);
+    EXPECT_GT(CompareOrders(kSortByDate, a, b), 0);
+    EXPECT_GT(CompareOrders(kSortByAmount, a, b), 0);
+    EXPECT_GT(CompareOrders(kSortByPayer, a, b), 0);
+    EXPECT_GT(CompareOrders(kSortByRecipient, a, b), 0);  // cp866 bytes: я (EFh) after Я (9Fh)
+    EXPECT_EQ(CompareOrders(kSortByAmount, a, a), 0);
+    EXPECT_EQ(CompareOrders(5, a, a), -1);
+    EXPECT_EQ(CompareOrders(255, a, b), -1);
     // An empty name sorts before any other.
-    EXPECT_LT(compareOrders(kSortByPayer, order(0, 0, {}, ""), order(0, 0, {}, " ")), 0);
+    EXPECT_LT(CompareOrders(kSortByPayer, Order(0, 0, {}, ""), Order(0, 0, {}, " ")), 0);
     // Numbers far apart still compare by value.
-    EXPECT_GT(compareOrders(kSortByNumber, order(2000000000, 0), order(-2000000000, 0)), 0);
-    EXPECT_LT(compareOrders(kSortByNumber, order(INT32_MIN, 0), order(INT32_MAX, 0)), 0);
+    EXPECT_GT(CompareOrders(kSortByNumber, Order(2000000000, 0), Order(-2000000000, 0)), 0);
+    EXPECT_LT(CompareOrders(kSortByNumber, Order(INT32_MIN, 0), Order(INT32_MAX, 0)), 0);
     // Amounts across signs and sizes; every zero is the same.
-    EXPECT_LT(compareOrders(kSortByAmount, order(0, -2.0L), order(0, -1.5L)), 0);
-    EXPECT_LT(compareOrders(kSortByAmount, order(0, -1e-30L), order(0, 0.0L)), 0);
-    EXPECT_LT(compareOrders(kSortByAmount, order(0, 0.5L), order(0, 1e20L)), 0);
-    PaymentOrder junkZero = order(0, 0.0L);
+    EXPECT_LT(CompareOrders(kSortByAmount, Order(0, -2.0L), Order(0, -1.5L)), 0);
+    EXPECT_LT(CompareOrders(kSortByAmount, Order(0, -1e-30L), Order(0, 0.0L)), 0);
+    EXPECT_LT(CompareOrders(kSortByAmount, Order(0, 0.5L), Order(0, 1e20L)), 0);
+    PaymentOrder junkZero = Order(0, 0.0L);
     uint8_t z[6] = {0, 1, 2, 3, 4, 0x85};
     junkZero.amount = core::Real6::fromBytes(z);
-    EXPECT_EQ(compareOrders(kSortByAmount, junkZero, order(0, 0.0L)), 0);
+    EXPECT_EQ(CompareOrders(kSortByAmount, junkZero, Order(0, 0.0L)), 0);
 }
 
 TEST(OrdersCompareOrders, DatesSortByTheirDayNumber) {
@@ -66,13 +66,13 @@ TEST(OrdersCompareOrders, DatesSortByTheirDayNumber) {
 TEST(OrdersOrderList, InsertionGoesBeforeItsEquals) {
     OrderList l;
     l.resortOrders(kSortByAmount);
-    l.insert(order(1, 100.0L));
-    l.insert(order(2, 50.0L));
-    l.insert(order(3, 100.0L));
-    l.insert(order(4, 200.0L));
-    EXPECT_EQ(numbers(l), (std::vector<int32_t>{2, 3, 1, 4}));
+    l.insert(Order(1, 100.0L));
+    l.insert(Order(2, 50.0L));
+    l.insert(Order(3, 100.0L));
+    l.insert(Order(4, 200.0L));
+    EXPECT_EQ(Numbers(l), (std::vector<int32_t>{2, 3, 1, 4}));
     EXPECT_EQ(l.capacity(), 20);
-    for (int i = 0; i < 17; ++i) l.insert(order(10 + i, 1.0L));
+    for (int i = 0; i < 17; ++i) l.insert(Order(10 + i, 1.0L));
     EXPECT_EQ(l.size(), 21u);
     EXPECT_EQ(l.capacity(), 40);  // grown by the step when full
 }
@@ -80,18 +80,18 @@ TEST(OrdersOrderList, InsertionGoesBeforeItsEquals) {
 TEST(OrdersOrderList, ResortIsStableAndMarksTheChange) {
     OrderList l;
     const long double amounts[] = {3, 1, 2, 1, 3, 2, 1};
-    for (int i = 0; i < 7; ++i) l.insert(order(i + 1, amounts[i]));
+    for (int i = 0; i < 7; ++i) l.insert(Order(i + 1, amounts[i]));
     l.setModified(false);
     l.resortOrders(kSortByNumber);  // the key it has: nothing
     EXPECT_FALSE(l.modified());
     l.resortOrders(kSortByAmount);
     EXPECT_TRUE(l.modified());
     EXPECT_EQ(l.sortKey(), kSortByAmount);
-    EXPECT_EQ(numbers(l), (std::vector<int32_t>{2, 4, 7, 3, 6, 1, 5}));
+    EXPECT_EQ(Numbers(l), (std::vector<int32_t>{2, 4, 7, 3, 6, 1, 5}));
     // A key beyond the five keeps the sequence.
     l.resortOrders(9);
-    EXPECT_EQ(numbers(l), (std::vector<int32_t>{2, 4, 7, 3, 6, 1, 5}));
-    l.insert(order(8, 0.0L));  // every comparison says "before": it goes last
+    EXPECT_EQ(Numbers(l), (std::vector<int32_t>{2, 4, 7, 3, 6, 1, 5}));
+    l.insert(Order(8, 0.0L));  // every comparison says "before": it goes last
     EXPECT_EQ(l.size(), 8u);
     EXPECT_EQ(l[7].number, 8);
 }
@@ -99,20 +99,20 @@ TEST(OrdersOrderList, ResortIsStableAndMarksTheChange) {
 TEST(OrdersOrderList, ResortByItsOwnKeySortsAListAnEditLeftOutOfOrder) {
     OrderList l;
     l.resortOrders(kSortByAmount);
-    for (int i = 1; i <= 4; ++i) l.insert(order(i, i * 10.0L));
+    for (int i = 1; i <= 4; ++i) l.insert(Order(i, i * 10.0L));
     EXPECT_TRUE(l.inOrder());
-    l.update(0, order(1, 35.0L));  // 35, 20, 30, 40: kept at its place
+    l.update(0, Order(1, 35.0L));  // 35, 20, 30, 40: kept at its place
     l.setModified(false);
     EXPECT_FALSE(l.inOrder());
     l.resortOrders(kSortByAmount);
-    EXPECT_EQ(numbers(l), (std::vector<int32_t>{2, 3, 1, 4}));
+    EXPECT_EQ(Numbers(l), (std::vector<int32_t>{2, 3, 1, 4}));
     EXPECT_TRUE(l.modified());
     EXPECT_TRUE(l.inOrder());
     // Equal keys are in order; a key beyond the five is never out of order.
-    l.update(0, order(2, 30.0L));
+    l.update(0, Order(2, 30.0L));
     EXPECT_TRUE(l.inOrder());
     l.resortOrders(7);
-    l.update(0, order(9, 99.0L));
+    l.update(0, Order(9, 99.0L));
     EXPECT_TRUE(l.inOrder());
 }
 
@@ -122,7 +122,7 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     OrderList l;
     std::vector<PaymentOrder> plain;
     for (int i = 0; i < 500; ++i) {
-        PaymentOrder o = order(static_cast<int32_t>(rng() % 50) - 25, static_cast<long double>(rng() % 9) / 4,
+        PaymentOrder o = Order(static_cast<int32_t>(rng() % 50) - 25, static_cast<long double>(rng() % 9) / 4,
                                core::MakeDate(static_cast<int>(1 + rng() % 28), static_cast<int>(1 + rng() % 12),
                                         static_cast<int>(1990 + rng() % 5)),
                                names[rng() % 7], names[rng() % 7]);
@@ -134,7 +134,7 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
         std::vector<PaymentOrder> want;
         for (std::size_t i = 0; i < l.size(); ++i) want.push_back(l[i]);
         std::stable_sort(want.begin(), want.end(), [key](const PaymentOrder& a, const PaymentOrder& b) {
-            return compareOrders(key, a, b) < 0;
+            return CompareOrders(key, a, b) < 0;
         });
         l.resortOrders(key);
         for (std::size_t i = 0; i < l.size(); ++i) ASSERT_EQ(l[i].purpose, want[i].purpose) << int(key);
@@ -144,30 +144,30 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
 TEST(OrdersOrderList, NextNumberOnlyGrows) {
     OrderList l;
     EXPECT_EQ(l.nextNumber(), 1);
-    l.acceptNew(order(l.nextNumber(), 1.0L));
-    l.acceptNew(order(l.nextNumber(), 2.0L));
+    l.acceptNew(Order(l.nextNumber(), 1.0L));
+    l.acceptNew(Order(l.nextNumber(), 2.0L));
     EXPECT_EQ(l.nextNumber(), 3);
     l.remove(1);
     l.remove(0);
     EXPECT_TRUE(l.empty());
     EXPECT_EQ(l.nextNumber(), 3);
-    l.insert(order(99, 1.0L));  // an edit or a plain insertion gives out no number
+    l.insert(Order(99, 1.0L));  // an edit or a plain insertion gives out no number
     EXPECT_EQ(l.nextNumber(), 3);
 
-    std::size_t at = l.replace(0, order(-5, 1.0L));
+    std::size_t at = l.replace(0, Order(-5, 1.0L));
     EXPECT_EQ(at, 0u);
     EXPECT_EQ(l[0].number, -5);
-    l.insert(order(10, 1.0L));
-    EXPECT_EQ(l.replace(0, order(20, 1.0L)), 1u);  // put back at its sorted place
+    l.insert(Order(10, 1.0L));
+    EXPECT_EQ(l.replace(0, Order(20, 1.0L)), 1u);  // put back at its sorted place
     l.setModified(false);
-    l.update(0, order(99, 1.0L));  // kept at its place, out of order as it may be
+    l.update(0, Order(99, 1.0L));  // kept at its place, out of order as it may be
     EXPECT_EQ(l[0].number, 99);
     EXPECT_EQ(l[1].number, 20);
     EXPECT_TRUE(l.modified());
 
     OrderList top;
     top.restore({}, 0, 20, 1, 0, INT32_MAX);
-    top.acceptNew(order(0, 1.0L));
+    top.acceptNew(Order(0, 1.0L));
     EXPECT_EQ(top.nextNumber(), INT32_MAX);  // never wraps to negative
 }
 

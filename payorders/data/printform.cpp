@@ -58,10 +58,10 @@ constexpr std::array<std::string_view, kFormLines> kTemplate = {
 constexpr int kNameWidths[] = {50, 39, 39};
 constexpr int kWordsWidths[] = {58, 58};
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
 // The bank's name stops before the border of the code box in column 51.
-std::string bankText(std::string_view bank) { return PadOrCut(bank, 50) + blanks(2); }
+std::string BankText(std::string_view bank) { return PadOrCut(bank, 50) + Blanks(2); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ std::string_view FormTemplate(int line) {
 }
 
 std::string ZeroPadded(int32_t v, int w) {
-    if (v <= 0) return blanks(w);
+    if (v <= 0) return Blanks(w);
     std::string digits = std::to_string(v);
     if (static_cast<int>(digits.size()) < w) digits.insert(0, static_cast<std::size_t>(w) - digits.size(), '0');
     return digits;
@@ -97,7 +97,7 @@ namespace {
 
 // Where line k of the packed text t lies: from `start` up to `end` - 1 (positions from 1). False
 // when the text ends before line k.
-bool wrapSpan(const core::ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
+bool WrapSpan(const core::ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
     const int length = static_cast<int>(t.size());
     auto widthOf = [&](int n) { return n <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(n - 1)] : 0; };
 
@@ -128,7 +128,7 @@ bool wrapSpan(const core::ShortString& t, int k, std::span<const int> widths, in
     return true;
 }
 
-core::ShortString packed(std::string_view text) {
+core::ShortString Packed(std::string_view text) {
     core::ShortString t(text);
     core::ReplaceChar(t, 0x0D, ' ');
     core::ReplaceChar(t, 0x0A, ' ');
@@ -139,9 +139,9 @@ core::ShortString packed(std::string_view text) {
 }  // namespace
 
 std::string WrapLine(std::string_view text, int k, int w, std::span<const int> widths) {
-    const core::ShortString t = packed(text);
+    const core::ShortString t = Packed(text);
     int start = 0, end = 0;
-    if (!wrapSpan(t, k, widths, start, end)) return blanks(w);
+    if (!WrapSpan(t, k, widths, start, end)) return Blanks(w);
     std::string_view line = t.view().substr(static_cast<std::size_t>(start - 1),
                                             static_cast<std::size_t>(end - start));
     return PadOrCut(line, w);
@@ -149,9 +149,9 @@ std::string WrapLine(std::string_view text, int k, int w, std::span<const int> w
 
 bool WrapFits(std::string_view text, std::span<const int> widths) {
     if (text.size() > 255) return false;  // more than a short string holds
-    const core::ShortString t = packed(text);
+    const core::ShortString t = Packed(text);
     int start = 0, end = 0;
-    if (!wrapSpan(t, static_cast<int>(widths.size()), widths, start, end)) return true;
+    if (!WrapSpan(t, static_cast<int>(widths.size()), widths, start, end)) return true;
     // What follows the last line's end must be blanks only.
     const std::string_view rest = t.view().substr(std::min(t.size(), static_cast<std::size_t>(end - 1)));
     return rest.find_first_not_of(' ') == std::string_view::npos;
@@ -178,33 +178,33 @@ std::string PurposeLine(std::string_view purpose, int k, int w) {
 
 namespace {
 
-std::string overlayLine(const PaymentOrder& o, int line) {
+std::string OverlayLine(const PaymentOrder& o, int line) {
     const std::span<const int> names(kNameWidths);
     const std::span<const int> words(kWordsWidths);
     switch (line) {
-        case 2: return blanks(53) + ZeroPadded(o.number, 7);
-        case 3: return blanks(32) + DateText(o.date);
-        case 5: return blanks(12) + WrapLine(o.payer.name, 1, 50, names);
-        case 6: return blanks(23) + WrapLine(o.payer.name, 2, 39, names);
-        case 7: return blanks(16) + ZeroPadded(o.payer.code, kCodeDigits) + blanks(3) + WrapLine(o.payer.name, 3, 39, names);
-        case 8: return blanks(65) + ZeroPadded(o.payer.accountNo, kAccountDigits);
+        case 2: return Blanks(53) + ZeroPadded(o.number, 7);
+        case 3: return Blanks(32) + DateText(o.date);
+        case 5: return Blanks(12) + WrapLine(o.payer.name, 1, 50, names);
+        case 6: return Blanks(23) + WrapLine(o.payer.name, 2, 39, names);
+        case 7: return Blanks(16) + ZeroPadded(o.payer.code, kCodeDigits) + Blanks(3) + WrapLine(o.payer.name, 3, 39, names);
+        case 8: return Blanks(65) + ZeroPadded(o.payer.accountNo, kAccountDigits);
         case 9:
-            return bankText(o.payer.bank) + ZeroPadded(o.payer.bankCode, kBankCodeDigits) + blanks(15) +
+            return BankText(o.payer.bank) + ZeroPadded(o.payer.bankCode, kBankCodeDigits) + Blanks(15) +
                    MoneyText(o.amount, 10);
-        case 10: return blanks(22) + PadOrCut(o.payer.city, 22);
-        case 12: return blanks(12) + WrapLine(o.recipient.name, 1, 50, names);
+        case 10: return Blanks(22) + PadOrCut(o.payer.city, 22);
+        case 12: return Blanks(12) + WrapLine(o.recipient.name, 1, 50, names);
         case 13:
-            return blanks(23) + WrapLine(o.recipient.name, 2, 39, names) + blanks(3) +
+            return Blanks(23) + WrapLine(o.recipient.name, 2, 39, names) + Blanks(3) +
                    ZeroPadded(o.recipient.accountNo, kAccountDigits);
         case 14:
-            return blanks(16) + ZeroPadded(o.recipient.code, kCodeDigits) + blanks(3) +
+            return Blanks(16) + ZeroPadded(o.recipient.code, kCodeDigits) + Blanks(3) +
                    WrapLine(o.recipient.name, 3, 39, names);
-        case 16: return bankText(o.recipient.bank) + ZeroPadded(o.recipient.bankCode, kBankCodeDigits);
-        case 17: return blanks(22) + PadOrCut(o.recipient.city, 22);
-        case 20: return blanks(16) + WrapLine(core::AmountInWords(o.amount), 1, 58, words);
-        case 21: return blanks(16) + WrapLine(core::AmountInWords(o.amount), 2, 58, words);
+        case 16: return BankText(o.recipient.bank) + ZeroPadded(o.recipient.bankCode, kBankCodeDigits);
+        case 17: return Blanks(22) + PadOrCut(o.recipient.city, 22);
+        case 20: return Blanks(16) + WrapLine(core::AmountInWords(o.amount), 1, 58, words);
+        case 21: return Blanks(16) + WrapLine(core::AmountInWords(o.amount), 2, 58, words);
         case 27: case 28: case 29: case 30: case 31: case 32:
-            return blanks(20) + PurposeLine(o.purpose, line - 26, 54);
+            return Blanks(20) + PurposeLine(o.purpose, line - 26, 54);
         default: return {};
     }
 }
@@ -212,7 +212,7 @@ std::string overlayLine(const PaymentOrder& o, int line) {
 }  // namespace
 
 // The texts come from the list file: whatever control bytes they hold go out as blanks.
-std::string FormOverlayLine(const PaymentOrder& o, int line) { return print::PrintableText(overlayLine(o, line)); }
+std::string FormOverlayLine(const PaymentOrder& o, int line) { return print::PrintableText(OverlayLine(o, line)); }
 
 std::string FormLine(const PaymentOrder& order, int line) {
     std::string text(FormTemplate(line));

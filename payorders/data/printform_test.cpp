@@ -16,7 +16,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // The bank's form as it must reach the printer, one line per text line; {E} and {F} stand for
 // the emphasis codes ESC "E" and ESC "F", and every line is followed by 0Dh when sent.
@@ -59,7 +59,7 @@ constexpr std::string_view kExpectedForm = R"(
 └─────────────────┘
 )";
 
-std::vector<std::string> expectedFormLines() {
+std::vector<std::string> ExpectedFormLines() {
     std::vector<std::string> lines;
     std::string_view all = kExpectedForm.substr(1, kExpectedForm.size() - 2);  // R"( and )" lines
     for (;;) {
@@ -100,7 +100,7 @@ TEST(OrdersFormTemplate, LinesAsTheBankPrintsThem) {
     const int bytes[kFormLines] = {87, 91, 87, 1,  12, 85, 88, 88, 88, 88, 88, 88,
                                    88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88,
                                    88, 88, 88, 88, 88, 88, 88, 88, 79, 82, 20, 20};
-    auto expected = expectedFormLines();
+    auto expected = ExpectedFormLines();
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFormLines));
     int latinP = 0;
     for (int j = 1; j <= kFormLines; ++j) {
@@ -176,7 +176,7 @@ TEST(OrdersFormText, WrapLine) {
         {"abc", 3, 5, narrow, "     "},  // beyond the widths
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::cp866::toUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
+        EXPECT_EQ(core::cp866::ToUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
             << c.text << " line " << c.k;
 }
 
@@ -202,8 +202,8 @@ TEST(OrdersFormText, TheWordsOfEveryAmountOfAnOrderFitTheFormsTwoLines) {
     const long double amount = millions * 1e6L + thousands * 1e3L + units + 0.88L;
     ASSERT_LE(amount, core::kMaxOrderTyiyn / 100.0L);
     const std::string words = core::AmountInWords(amount);
-    EXPECT_GT(words.size(), 90u) << core::cp866::toUtf8(words);
-    EXPECT_TRUE(AmountWordsFit(words)) << core::cp866::toUtf8(words);
+    EXPECT_GT(words.size(), 90u) << core::cp866::ToUtf8(words);
+    EXPECT_TRUE(AmountWordsFit(words)) << core::cp866::ToUtf8(words);
     EXPECT_TRUE(AmountWordsFit(core::AmountInWords(9999999.99L)));
 }
 
@@ -222,7 +222,7 @@ TEST(OrdersFormText, PurposeLine) {
 
 // ---- the print job ----
 
-PaymentOrder orderA() {
+PaymentOrder OrderA() {
     PaymentOrder o;
     o.number = 5;
     o.amount = core::Real6::saturate(1234.5L);
@@ -252,7 +252,7 @@ PaymentOrder orderA() {
     return o;
 }
 
-PaymentOrder orderB() {
+PaymentOrder OrderB() {
     PaymentOrder o;
     o.number = 0;
     o.amount = core::Real6::saturate(9999999.99L);
@@ -276,7 +276,7 @@ struct Overlay {
     std::string text;
 };
 
-std::vector<Overlay> overlaysA() {
+std::vector<Overlay> OverlaysA() {
     return {
         {2, Columns().at(54, "0000005").str()},
         {3, Columns().at(33, " 5 Марта 1993").str()},
@@ -302,7 +302,7 @@ std::vector<Overlay> overlaysA() {
     };
 }
 
-std::vector<Overlay> overlaysB() {
+std::vector<Overlay> OverlaysB() {
     return {
         {2, Columns().to(60).str()},  // number 0: a blank box
         {3, Columns().at(33, "25 Сентября 1993").str()},
@@ -334,8 +334,8 @@ std::vector<Overlay> overlaysB() {
     };
 }
 
-std::string expectedCopy(const std::string& setUp, const std::vector<Overlay>& overlays) {
-    auto form = expectedFormLines();
+std::string ExpectedCopy(const std::string& setUp, const std::vector<Overlay>& overlays) {
+    auto form = ExpectedFormLines();
     std::string out = setUp;
     for (int j = 1; j <= kFormLines; ++j) {
         out += form[static_cast<std::size_t>(j - 1)];
@@ -350,12 +350,12 @@ std::string expectedCopy(const std::string& setUp, const std::vector<Overlay>& o
 }
 
 TEST(OrdersOrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
-    for (auto [order, overlays] : {std::pair{orderA(), overlaysA()}, std::pair{orderB(), overlaysB()}}) {
+    for (auto [order, overlays] : {std::pair{OrderA(), OverlaysA()}, std::pair{OrderB(), OverlaysB()}}) {
         for (int j = 1; j <= kFormLines; ++j) {
             std::string want;
             for (const auto& o : overlays)
                 if (o.line == j) want = o.text;
-            EXPECT_EQ(core::cp866::toUtf8(FormOverlayLine(order, j)), core::cp866::toUtf8(want)) << "line " << j;
+            EXPECT_EQ(core::cp866::ToUtf8(FormOverlayLine(order, j)), core::cp866::ToUtf8(want)) << "line " << j;
         }
     }
 }
@@ -363,7 +363,7 @@ TEST(OrdersOrderPrintJob, OverlayLinesPutTheDataInTheBoxes) {
 TEST(OrdersOrderPrintJob, BytesOfOneCopyWithTheDefaults) {
     // ESC @, ESC c 2, ESC M, ESC l 6; working quality sends no NLQ.
     const std::string setUp("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
-    EXPECT_EQ(OrderPrintBytes(orderA(), print::PrintSettings{}), expectedCopy(setUp, overlaysA()));
+    EXPECT_EQ(OrderPrintBytes(OrderA(), print::PrintSettings{}), ExpectedCopy(setUp, OverlaysA()));
 }
 
 TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
@@ -374,12 +374,12 @@ TEST(OrdersOrderPrintJob, TwoCopiesInReportQuality) {
     s.topMargin = 7;
     s.modes = print::kModeFrames | print::kModeSlashedZero;  // the slashed zero sends nothing here
     const std::string setUp("\x1B\x40\x1B\x63\x07\x1B\x4D\x1B\x6C\x00\x1B\x78\x31", 13);
-    std::string once = expectedCopy(setUp, overlaysB());
-    EXPECT_EQ(OrderPrintBytes(orderB(), s), once + once);
+    std::string once = ExpectedCopy(setUp, OverlaysB());
+    EXPECT_EQ(OrderPrintBytes(OrderB(), s), once + once);
 
     // Progress after each form line, and nowhere else; 50 after the first copy.
     std::vector<int> progress;
-    for (const auto& step : OrderPrintSteps(orderB(), s)) {
+    for (const auto& step : OrderPrintSteps(OrderB(), s)) {
         if (step.progress < 0) continue;
         EXPECT_EQ(step.bytes, "\r\n");
         progress.push_back(step.progress);
@@ -423,16 +423,16 @@ TEST(OrdersOrderPrintJob, TheModesChangeTheTextOfTheFormNeverTheCommands) {
         s.topMargin = 0xA0;  // and one that is also the letter "а"
         std::string setUp("\x1B\x40\x1B\x63\xA0\x1B\x4D\x1B\x6C\xC4", 10);
         if (c.quality == print::kQualityReport) setUp += "\x1B\x78\x31";
-        std::string text = expectedCopy("", overlaysB());
+        std::string text = ExpectedCopy("", OverlaysB());
         for (char& ch : text) ch = static_cast<char>(c.map(static_cast<uint8_t>(ch)));
-        const std::string got = OrderPrintBytes(orderB(), s);
+        const std::string got = OrderPrintBytes(OrderB(), s);
         EXPECT_EQ(got, setUp + text) << c.quality << " " << c.modes;
-        EXPECT_NE(got, OrderPrintBytes(orderB(), print::PrintSettings{})) << "the modes printed as the defaults";
+        EXPECT_NE(got, OrderPrintBytes(OrderB(), print::PrintSettings{})) << "the modes printed as the defaults";
     }
     // Capitals: the payer's name and the words of the amount; ё and Latin letters stay.
     print::PrintSettings caps;
     caps.modes = print::kModeFrames | print::kModeCapitals;
-    PaymentOrder o = orderB();
+    PaymentOrder o = OrderB();
     o.payer.name = "ёлка Tree"_cp;
     const std::string got = OrderPrintBytes(o, caps);
     EXPECT_EQ(got.find("ёлка"_cp), std::string::npos);
@@ -442,7 +442,7 @@ TEST(OrdersOrderPrintJob, TheModesChangeTheTextOfTheFormNeverTheCommands) {
 }
 
 TEST(OrdersOrderPrintJob, EveryStringIsAStepOfItsOwn) {
-    auto steps = OrderPrintSteps(orderA(), print::PrintSettings{});
+    auto steps = OrderPrintSteps(OrderA(), print::PrintSettings{});
     ASSERT_GE(steps.size(), 4u);
     // The set-up commands are sent one by one: a refused one does not take the next with it.
     EXPECT_EQ(steps[0].bytes, std::string("\x1B\x40"));
@@ -464,7 +464,7 @@ TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
     print::PrintSettings s;
     s.copies = 2;
     s.modes = 0;
-    const PaymentOrder a = orderA(), b = orderB();
+    const PaymentOrder a = OrderA(), b = OrderB();
     EXPECT_EQ(OrderPrintBytes({b, a, b}, s), OrderPrintBytes(b, s) + OrderPrintBytes(a, s) + OrderPrintBytes(b, s));
     // The progress runs over all six forms: a third after the first order's two copies.
     OrderPrintJob job({b, a, b}, s);
@@ -483,21 +483,21 @@ TEST(OrdersOrderPrintJob, SeveralOrdersPrintAsTheirSingleJobsOneAfterAnother) {
 TEST(OrdersOrderPrintJob, NoCopiesPrintNothing) {
     print::PrintSettings s;
     s.copies = 0;
-    EXPECT_TRUE(OrderPrintSteps(orderA(), s).empty());
-    EXPECT_EQ(OrderPrintBytes(orderA(), s), "");
+    EXPECT_TRUE(OrderPrintSteps(OrderA(), s).empty());
+    EXPECT_EQ(OrderPrintBytes(OrderA(), s), "");
 }
 
 TEST(OrdersOrderPrintJob, RebuildsTheDesksTablePerCopyAndStopsWhenTheSinkRefuses) {
     print::PrintXlatTable table{};
     print::PrintSettings s;
     s.quality = print::kQualityFast;
-    OrderPrintJob job(orderA(), s, &table);
+    OrderPrintJob job(OrderA(), s, &table);
     print::PrintStep step;
     ASSERT_TRUE(job.next(step));
     EXPECT_EQ(print::PrintXlatChar(table, 0xC5), '+');  // ASCII frames for the fast quality
 
     int accepted = 0;
-    EXPECT_FALSE(WriteOrderPrintJob(orderA(), s, [&](std::string_view) { return ++accepted < 3; }));
+    EXPECT_FALSE(WriteOrderPrintJob(OrderA(), s, [&](std::string_view) { return ++accepted < 3; }));
     EXPECT_EQ(accepted, 3);
 }
 

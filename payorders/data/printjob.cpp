@@ -12,13 +12,13 @@ const std::string kEmphasisOn = "\x1B" "E";
 const std::string kEmphasisOff = "\x1B" "F";
 const std::string kLineEnd = "\r\n";
 
-int formLines(OrderForm form) { return form == OrderForm::Today ? kTodayFormLines : kFormLines; }
+int FormLines(OrderForm form) { return form == OrderForm::Today ? kTodayFormLines : kFormLines; }
 
-std::string formLine(OrderForm form, const PaymentOrder& order, int line) {
+std::string FormLine(OrderForm form, const PaymentOrder& order, int line) {
     return form == OrderForm::Today ? std::string(TodayFormTemplate(line)) : FormLine(order, line);
 }
 
-std::string overlayLine(OrderForm form, const PaymentOrder& order, int line) {
+std::string OverlayLine(OrderForm form, const PaymentOrder& order, int line) {
     return form == OrderForm::Today ? TodayFormOverlayLine(order, line) : FormOverlayLine(order, line);
 }
 }  // namespace
@@ -53,13 +53,13 @@ void OrderPrintJob::queueCopy() {
     for (auto& c : print::OrderJobSetupAfterXlat(settings_)) command(std::move(c));
 
     const PaymentOrder& order = orders_[order_];
-    const int lines = formLines(form_);
+    const int lines = FormLines(form_);
     const long long total = static_cast<long long>(orders_.size()) * settings_.copies * lines;
     const long long before = (static_cast<long long>(order_) * settings_.copies + copy_) * lines;
     for (int j = 1; j <= lines; ++j) {
-        command(print::PrintXlatText(table_, formLine(form_, order, j)));
+        command(print::PrintXlatText(table_, FormLine(form_, order, j)));
         command(kEmphasisOn);
-        if (std::string overlay = overlayLine(form_, order, j); !overlay.empty())
+        if (std::string overlay = OverlayLine(form_, order, j); !overlay.empty())
             command(print::PrintXlatText(table_, overlay));
         command(kEmphasisOff);
         pending_.push_back({kLineEnd, static_cast<int>((before + j) * 100 / total)});

@@ -14,14 +14,14 @@ constexpr CountryProfile kProfiles[] = {
     {Country::Russia, "RU", 20, 9, 10, 12, 9, 20, true, true, false, true},
 };
 
-std::string padded(int32_t v, std::size_t w) {
+std::string Padded(int32_t v, std::size_t w) {
     if (v <= 0) return {};
     std::string s = std::to_string(v);
     if (s.size() < w) s.insert(0, w - s.size(), '0');
     return s;
 }
 
-int digit(char c) { return c - '0'; }
+int Digit(char c) { return c - '0'; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool AccountKeyMatches(std::string_view account, std::string_view bankId, bool c
     key += account;
     static constexpr int kWeights[3] = {7, 1, 3};
     int sum = 0;
-    for (std::size_t i = 0; i < key.size(); ++i) sum += digit(key[i]) * kWeights[i % 3] % 10;
+    for (std::size_t i = 0; i < key.size(); ++i) sum += Digit(key[i]) * kWeights[i % 3] % 10;
     return sum % 10 == 0;
 }
 
@@ -65,8 +65,8 @@ bool RussianInnValid(std::string_view inn) {
     if (!AllDigits(inn)) return false;
     auto check = [&](std::size_t n, std::array<int, 11> w) {
         int sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += digit(inn[i]) * w[i + 11 - n];
-        return sum % 11 % 10 == digit(inn[n]);
+        for (std::size_t i = 0; i < n; ++i) sum += Digit(inn[i]) * w[i + 11 - n];
+        return sum % 11 % 10 == Digit(inn[n]);
     };
     if (inn.size() == 10) return check(9, {0, 0, 2, 4, 10, 3, 5, 9, 4, 6, 8});
     if (inn.size() == 12)
@@ -78,7 +78,7 @@ int32_t ShortNumber(std::string_view digits) {
     if (digits.empty() || !AllDigits(digits)) return 0;
     int64_t v = 0;
     for (char c : digits) {
-        v = v * 10 + digit(c);
+        v = v * 10 + Digit(c);
         if (v > INT32_MAX) return 0;
     }
     return static_cast<int32_t>(v);
@@ -90,9 +90,9 @@ void FitShortNumbers(PartyRequisites& p) {
     if (!p.account.empty()) p.accountNo = ShortNumber(p.account);
 }
 
-std::string PartyAccount(const PartyRequisites& p) { return p.account.empty() ? padded(p.accountNo, 9) : p.account; }
-std::string PartyBankId(const PartyRequisites& p) { return p.bankId.empty() ? padded(p.bankCode, 9) : p.bankId; }
-std::string PartyInn(const PartyRequisites& p) { return p.inn.empty() ? padded(p.code, 5) : p.inn; }
+std::string PartyAccount(const PartyRequisites& p) { return p.account.empty() ? Padded(p.accountNo, 9) : p.account; }
+std::string PartyBankId(const PartyRequisites& p) { return p.bankId.empty() ? Padded(p.bankCode, 9) : p.bankId; }
+std::string PartyInn(const PartyRequisites& p) { return p.inn.empty() ? Padded(p.code, 5) : p.inn; }
 
 bool KnownPaymentKind(std::string_view kind) {
     static const std::string_view kKinds[] = {"почтой"_cp, "телеграфом"_cp, "электронно"_cp, "срочно"_cp};

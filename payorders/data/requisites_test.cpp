@@ -9,10 +9,10 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // A Kyrgyz order with every requisite, as a bank takes it.
-PaymentOrder kyrgyzOrder() {
+PaymentOrder KyrgyzOrder() {
     PaymentOrder o;
     o.number = 4;
     o.amount = core::Real6::saturate(1500);
@@ -27,8 +27,8 @@ PaymentOrder kyrgyzOrder() {
 }
 
 // A Russian one: Sberbank's БИК and correspondent account, an account whose key fits them.
-PaymentOrder russianOrder() {
-    PaymentOrder o = kyrgyzOrder();
+PaymentOrder RussianOrder() {
+    PaymentOrder o = KyrgyzOrder();
     for (PartyRequisites* p : {&o.payer, &o.recipient}) {
         p->account = "40702810938000012345";
         p->bankId = "044525225";
@@ -76,7 +76,7 @@ const Case kCases[] = {
 
 TEST(CountryProfiles, EachProfileChecksItsRequisites) {
     for (const Case& c : kCases) {
-        PaymentOrder o = c.country == Country::Russia ? russianOrder() : kyrgyzOrder();
+        PaymentOrder o = c.country == Country::Russia ? RussianOrder() : KyrgyzOrder();
         c.spoil(o);
         const std::optional<OrderFault> f = CheckOrderForBank(o, ProfileFor(c.country));
         if (c.field == OrderField::Amount) {
@@ -89,7 +89,7 @@ TEST(CountryProfiles, EachProfileChecksItsRequisites) {
 }
 
 TEST(CountryProfiles, EmptyRequisitesPassTheEditorsCheckButNotTheBanks) {
-    PaymentOrder o = kyrgyzOrder();
+    PaymentOrder o = KyrgyzOrder();
     o.payer = o.recipient = PartyRequisites{};
     EXPECT_FALSE(CheckOrder(o, ProfileFor(Country::Kyrgyzstan)));
     ASSERT_TRUE(CheckOrderForBank(o, ProfileFor(Country::Kyrgyzstan)));
@@ -114,7 +114,7 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
          }, std::nullopt},
     };
     for (const auto& c : cases) {
-        PaymentOrder o = kyrgyzOrder();
+        PaymentOrder o = KyrgyzOrder();
         FitShortNumbers(o.payer);
         FitShortNumbers(o.recipient);
         c.change(o);
@@ -129,7 +129,7 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
         noAmount.amount = core::Real6::saturate(0);
         EXPECT_EQ(CheckOrderForForm(noAmount, OrderForm::Form1993)->field, OrderField::Amount);
     }
-    PaymentOrder fine = kyrgyzOrder(), wide = kyrgyzOrder();
+    PaymentOrder fine = KyrgyzOrder(), wide = KyrgyzOrder();
     fine.payer.account = fine.payer.bankId = fine.payer.inn = "";
     fine.recipient = fine.payer;
     wide.number = 9;

@@ -84,31 +84,31 @@ private:
 
 // Line k of a wrapped text in its box of the left half: the first at kTextColumn, the later
 // ones a column left, with their leading blank.
-Overlay& wrapped(Overlay& o, std::string_view text, int k, std::span<const int> widths) {
+Overlay& Wrapped(Overlay& o, std::string_view text, int k, std::span<const int> widths) {
     const int width = widths[0];
     return k == 1 ? o.at(kTextColumn, WrapLine(text, 1, width - 1, widths))
                   : o.at(kTextColumn - 1, WrapLine(text, k, width, widths));
 }
 
-std::string bankAndTown(const PartyRequisites& p) {
+std::string BankAndTown(const PartyRequisites& p) {
     if (p.city.empty()) return p.bank;
     return p.bank + ", г. "_cp.data() + p.city;
 }
 
 // The lines of one party's block, from its first line (the name's label): ИНН and КПП, the name,
 // the account, the bank, its БИК and correspondent account.
-std::string partyLine(const PartyRequisites& p, int k) {
+std::string PartyLine(const PartyRequisites& p, int k) {
     const std::span<const int> names(kNameWidths);
     const std::span<const int> banks(kBankWidths);
     Overlay o;
     switch (k) {
         case 0: return std::move(o.at(kInnColumn, PartyInn(p)).at(kKppColumn, p.kpp)).str();
-        case 1: return std::move(wrapped(o, p.name, 1, names)).str();
-        case 2: return std::move(wrapped(o, p.name, 2, names).at(kRequisiteColumn, PartyAccount(p))).str();
-        case 3: return std::move(wrapped(o, p.name, 3, names)).str();
+        case 1: return std::move(Wrapped(o, p.name, 1, names)).str();
+        case 2: return std::move(Wrapped(o, p.name, 2, names).at(kRequisiteColumn, PartyAccount(p))).str();
+        case 3: return std::move(Wrapped(o, p.name, 3, names)).str();
         case 5: return std::move(o.at(kRequisiteColumn, PartyBankId(p))).str();
-        case 6: return std::move(wrapped(o, bankAndTown(p), 1, banks).at(kRequisiteColumn, p.corrAccount)).str();
-        case 7: return std::move(wrapped(o, bankAndTown(p), 2, banks)).str();
+        case 6: return std::move(Wrapped(o, BankAndTown(p), 1, banks).at(kRequisiteColumn, p.corrAccount)).str();
+        case 7: return std::move(Wrapped(o, BankAndTown(p), 2, banks)).str();
         default: return {};
     }
 }
@@ -123,8 +123,8 @@ std::string_view TodayFormTemplate(int line) {
 std::string TodayFormOverlayLine(const PaymentOrder& o, int line) {
     const std::span<const int> words(kWordsWidths);
     Overlay out;
-    if (line >= 4 && line <= 11) return partyLine(o.payer, line - 4);
-    if (line >= 13 && line <= 20) return partyLine(o.recipient, line - 13);
+    if (line >= 4 && line <= 11) return PartyLine(o.payer, line - 4);
+    if (line >= 13 && line <= 20) return PartyLine(o.recipient, line - 13);
     switch (line) {
         case 2:
             return std::move(out.at(26, o.number > 0 ? std::to_string(o.number) : std::string())
@@ -132,9 +132,9 @@ std::string TodayFormOverlayLine(const PaymentOrder& o, int line) {
                                  .at(67, o.paymentKind))
                 .str();
         case 23:
-            return std::move(wrapped(out, core::AmountInWords(o.amount), 1, words).at(kAmountColumn, MoneyText(o.amount, 16)))
+            return std::move(Wrapped(out, core::AmountInWords(o.amount), 1, words).at(kAmountColumn, MoneyText(o.amount, 16)))
                 .str();
-        case 24: return std::move(wrapped(out, core::AmountInWords(o.amount), 2, words)).str();
+        case 24: return std::move(Wrapped(out, core::AmountInWords(o.amount), 2, words)).str();
         case 27: case 28: case 29: case 30: case 31: case 32:
             return std::move(out.at(kTextColumn, PurposeLine(o.purpose, line - 26, 54))).str();
         case 35:

@@ -11,12 +11,12 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // An order with every box of the form filled in: a name over three lines, a bank with its town
 // over two, a КПП and correspondent accounts (which a Kyrgyz bank does not ask for, but the form
 // has boxes for), the payment code and the priority.
-PaymentOrder fullOrder() {
+PaymentOrder FullOrder() {
     PaymentOrder o;
     o.number = 117;
     o.date = core::MakeDate(4, 1, 2027);
@@ -44,7 +44,7 @@ PaymentOrder fullOrder() {
 
 // The form as it comes off the printer: each template line with its overlay printed over it.
 // A character of the data that falls on a character of the form (not a blank) shows as "#".
-std::string printedForm(const PaymentOrder& o) {
+std::string PrintedForm(const PaymentOrder& o) {
     std::string all;
     for (int j = 1; j <= kTodayFormLines; ++j) {
         std::string line(TodayFormTemplate(j));
@@ -53,7 +53,7 @@ std::string printedForm(const PaymentOrder& o) {
         if (overlay.size() > line.size()) line.resize(overlay.size(), ' ');
         for (std::size_t i = 0; i < overlay.size(); ++i)
             if (overlay[i] != ' ') line[i] = line[i] == ' ' ? overlay[i] : '#';
-        all += core::cp866::toUtf8(line) + "\n";
+        all += core::cp866::ToUtf8(line) + "\n";
     }
     return all;
 }
@@ -108,11 +108,11 @@ TEST(TodayForm, EveryBoxInItsPlaceAndNoDataOverTheForm) {
     }
     EXPECT_EQ(TodayFormTemplate(0), "");
     EXPECT_EQ(TodayFormTemplate(kTodayFormLines + 1), "");
-    EXPECT_EQ(printedForm(fullOrder()), kFullOrder);
+    EXPECT_EQ(PrintedForm(FullOrder()), kFullOrder);
 }
 
 TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
-    PaymentOrder o = fullOrder();
+    PaymentOrder o = FullOrder();
     o.payer = PartyRequisites{};
     o.payer.code = 20418;
     o.payer.accountNo = 127004518;
@@ -120,7 +120,7 @@ TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
     o.number = 0;
     o.priority = 0;
     o.date = core::MakeDate(31, 12, 999);
-    const std::string form = printedForm(o);
+    const std::string form = PrintedForm(o);
     EXPECT_NE(form.find("│ ИНН 20418          КПП            │"), std::string::npos) << form;
     EXPECT_NE(form.find("│ Счет N° 127004518                 │"), std::string::npos) << form;
     EXPECT_NE(form.find("│ БИК     000127001                 │"), std::string::npos) << form;
@@ -128,7 +128,7 @@ TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
     EXPECT_NE(form.find("│ 11120100                      │                  │"), std::string::npos) << form;
     // The largest amount and its longest words stay in their boxes.
     o.amount = core::Real6::saturate(9999999.99L);
-    EXPECT_EQ(printedForm(o).find('#'), std::string::npos);
+    EXPECT_EQ(PrintedForm(o).find('#'), std::string::npos);
 }
 
 // The job: per copy the desk's set-up, then every line of the form as the template, ESC "E",
@@ -136,7 +136,7 @@ TEST(TodayForm, TheOldFieldsPrintWithAllTheirDigitsWhereTodaysAreEmpty) {
 TEST(TodayForm, TheJobSendsTheFormLineByLine) {
     print::PrintSettings two;
     two.copies = 2;
-    const PaymentOrder o = fullOrder();
+    const PaymentOrder o = FullOrder();
     std::string copy("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
     for (int j = 1; j <= kTodayFormLines; ++j)
         copy += std::string(TodayFormTemplate(j)) + "\x1B" "E" + TodayFormOverlayLine(o, j) + "\x1B" "F" "\r\n";
@@ -162,7 +162,7 @@ TEST(TodayForm, TheFormAListStartsWith) {
 
     ::unsetenv("PAYORDERS_FORM");
     OrderList old, today;
-    PaymentOrder o = fullOrder();
+    PaymentOrder o = FullOrder();
     today.insert(o);
     o.payer = o.recipient = PartyRequisites{};
     o.paymentCode = o.paymentKind = "";

@@ -30,13 +30,13 @@ namespace {
 constexpr std::string_view kTitle = "Экспорт в банк"_cp;
 
 // What goes, in the dialog's words.
-std::string selectionText(const std::vector<orders::PaymentOrder>& orders, bool marked) {
+std::string SelectionText(const std::vector<orders::PaymentOrder>& orders, bool marked) {
     if (!marked) return "\x03Поручение N° "_cp.data() + std::to_string(orders.front().number);
     return "\x03Отмеченных поручений: "_cp.data() + std::to_string(orders.size());
 }
 
 // The encoding dialog; false when it was cancelled.
-bool askEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
+bool AskEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
     auto* d = new Dialog(Rect(0, 0, 40, 12), kTitle);
     d->options |= ofCentered;
     d->helpCtx = hcOrderExport;
@@ -54,7 +54,7 @@ bool askEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
 }
 
 // The file dialog; the name as the dialog shows it (cp866), empty when it was cancelled.
-std::string askFile() {
+std::string AskFile() {
     auto* d = new FileDialog("*.TXT", kTitle, "&Имя файла"_cp, fdOKButton | fdHelpButton, kExportHistory);
     d->helpCtx = hcOrderExport;
     if (!application()->validView(d)) return {};
@@ -81,28 +81,28 @@ int ExportOrders(OrderListWindow& window) {
     if (!marked) orders.push_back(*focused);
 
     orders::ExchangeEncoding encoding = DeskExportEncoding();
-    if (!askEncoding(selectionText(orders, marked), encoding)) return 0;
+    if (!AskEncoding(SelectionText(orders, marked), encoding)) return 0;
     DeskExportEncoding() = encoding;
-    const std::string name = askFile();
+    const std::string name = AskFile();
     if (name.empty()) return 0;
-    const std::string fsName = files::toFs(name);
+    const std::string fsName = files::ToFs(name);
 
     std::error_code ec;
     if (std::filesystem::equivalent(fsName, window.file().path(), ec)) {
-        messageBox(orders::withName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp), mfError | mfCancelButton);
+        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp), mfError | mfCancelButton);
         return 0;
     }
     if (std::filesystem::exists(fsName, ec) &&
-        messageBox(orders::withName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
+        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
         return 0;
 
     orders::ExchangeFault fault;
     if (orders::WriteExchangeFile(fsName, orders, orders::ExchangeOptions{encoding, core::Now()}, fault) != core::IoStatus::Ok) {
-        messageBox(desk::ExchangeWriteText(core::cp866::fromUtf8(fsName), fault), mfError | mfCancelButton);
+        MessageBox(desk::ExchangeWriteText(core::cp866::FromUtf8(fsName), fault), mfError | mfCancelButton);
         return 0;
     }
-    messageBox("\x03Выгружено поручений: "_cp.data() + std::to_string(orders.size()) +
-                   orders::withName("\r\x03в файл ~"_cp, name, "~."),
+    MessageBox("\x03Выгружено поручений: "_cp.data() + std::to_string(orders.size()) +
+                   orders::WithName("\r\x03в файл ~"_cp, name, "~."),
                mfInformation | mfOKButton);
     return static_cast<int>(orders.size());
 }

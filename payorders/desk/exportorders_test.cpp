@@ -16,7 +16,7 @@ namespace {
 
 using ui::View;
 
-std::string bytesOf(const std::filesystem::path& p) {
+std::string BytesOf(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -32,7 +32,7 @@ struct ExportTest : DeskFixture {
                                             BankReadyOrder(3, 30, "Гамма"_cp.data())};
         orders[0].marked = orders[2].marked = marks;
         WriteList(path("L.PLA"), orders);
-        listBytes = bytesOf(path("L.PLA"));
+        listBytes = BytesOf(path("L.PLA"));
         return open("L.PLA");
     }
     // The screen as a modal loop shows it, then the keys that answer it.
@@ -43,7 +43,7 @@ struct ExportTest : DeskFixture {
         };
     }
     std::string typedName(const std::string& name) const { return "\"" + path(name).string() + "\" Enter"; }
-    orders::ExchangeFile readBack(const std::string& name) const {
+    orders::ExchangeFile ReadBack(const std::string& name) const {
         orders::ExchangeFile f;
         orders::ExchangeFault fault;
         EXPECT_EQ(orders::ReadExchangeFile(path(name).string(), f, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
@@ -67,7 +67,7 @@ TEST_F(ExportTest, TheMarkedOrdersGoOutAndTheListStaysAsItWas) {
     EXPECT_NE(result.find("Выгружено поручений: 2"), std::string::npos) << result;
     EXPECT_NE(result.find("BANK.TXT"), std::string::npos);
 
-    const orders::ExchangeFile f = readBack("BANK.TXT");
+    const orders::ExchangeFile f = ReadBack("BANK.TXT");
     EXPECT_EQ(f.encoding, orders::ExchangeEncoding::Windows);
     ASSERT_EQ(f.orders.size(), 2u);
     EXPECT_EQ(f.orders[0].number, 1);
@@ -77,7 +77,7 @@ TEST_F(ExportTest, TheMarkedOrdersGoOutAndTheListStaysAsItWas) {
     EXPECT_FALSE(w->list()->modified());
     EXPECT_FALSE(View::commandEnabled(cmSaveFile));
     EXPECT_TRUE((*w->list())[0].marked);
-    EXPECT_EQ(bytesOf(path("L.PLA")), listBytes);
+    EXPECT_EQ(BytesOf(path("L.PLA")), listBytes);
 }
 
 TEST_F(ExportTest, WithNoneMarkedTheFocusedOrderGoesInTheEncodingChosen) {
@@ -90,7 +90,7 @@ TEST_F(ExportTest, WithNoneMarkedTheFocusedOrderGoesInTheEncodingChosen) {
     EXPECT_NE(dialog.find("Поручение N° 2"), std::string::npos);
     EXPECT_NE(result.find("Выгружено поручений: 1"), std::string::npos);
     // A name typed without an extension takes the dialog's.
-    const orders::ExchangeFile f = readBack("ONE.TXT");
+    const orders::ExchangeFile f = ReadBack("ONE.TXT");
     EXPECT_EQ(f.encoding, orders::ExchangeEncoding::Dos);
     ASSERT_EQ(f.orders.size(), 1u);
     EXPECT_EQ(f.orders[0].number, 2);
@@ -123,7 +123,7 @@ TEST_F(ExportTest, AnOrderTheFileCannotCarryIsRefusedByNameAndNothingIsWritten) 
     // cp866 has the character: in DOS the order goes.
     driver.then(answer(dialog, "Alt+D Enter")).then(answer(files, typedName("BANK.TXT"))).then(answer(result, "Enter"));
     keys("Ctrl+E");
-    EXPECT_EQ(readBack("BANK.TXT").orders.at(0).purpose, o.purpose);
+    EXPECT_EQ(ReadBack("BANK.TXT").orders.at(0).purpose, o.purpose);
 }
 
 TEST_F(ExportTest, AFileThatIsThereIsReplacedOnlyOnYesAndTheListsOwnNever) {
@@ -133,17 +133,17 @@ TEST_F(ExportTest, AFileThatIsThereIsReplacedOnlyOnYesAndTheListsOwnNever) {
     driver.then(answer(dialog, "Enter")).then(answer(files, typedName("OLD.TXT"))).then(answer(question, "Alt+Y"));  // "&Нет"
     keys("Ctrl+E");
     EXPECT_NE(question.find("уже есть"), std::string::npos);
-    EXPECT_EQ(bytesOf(path("OLD.TXT")), "old");
+    EXPECT_EQ(BytesOf(path("OLD.TXT")), "old");
     driver.then(answer(dialog, "Enter")).then(answer(files, typedName("OLD.TXT"))).then(answer(question, "Alt+L"))  // "&Да"
         .then(answer(result, "Enter"));
     keys("Ctrl+E");
-    EXPECT_EQ(readBack("OLD.TXT").orders.size(), 2u);
+    EXPECT_EQ(ReadBack("OLD.TXT").orders.size(), 2u);
 
     driver.then(answer(dialog, "Enter")).then(answer(files, typedName("L.PLA"))).then(answer(result, "Enter"));
     keys("Ctrl+E");
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_NE(result.find("это сам список поручений"), std::string::npos) << result;
-    EXPECT_EQ(bytesOf(path("L.PLA")), listBytes);
+    EXPECT_EQ(BytesOf(path("L.PLA")), listBytes);
 }
 
 TEST_F(ExportTest, TheCommandWaitsForAListWithOrdersAndStandsInTheFilesMenu) {

@@ -20,7 +20,7 @@
 namespace orders::testing {
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
+std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -30,7 +30,7 @@ using FileSafetyTest = DeskFixture;
 TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNextOpenOffersIt) {
     WriteList(path("A.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
     WriteList(path("B.PLA"), {SampleOrder(5, 50)});
-    const std::string before = slurp(path("A.PLA"));
+    const std::string before = Slurp(path("A.PLA"));
     OrderListWindow* a = open("A.PLA");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(open("B.PLA"), nullptr);  // unchanged: no copy of it
@@ -43,17 +43,17 @@ TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNex
         term::RescueSignals rescue;
         driver.then([] { ::kill(::getpid(), SIGHUP); });
         driver.then([] { ::_exit(1); });  // the loop went on after the hang-up
-        ui::messageBox("Ждём", ui::mfInformation | ui::mfOKButton);
+        ui::MessageBox("Ждём", ui::mfInformation | ui::mfOKButton);
         ::_exit(2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(desk, &status, 0), desk);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
-    EXPECT_EQ(slurp(path("A.PLA")), before);
+    EXPECT_EQ(Slurp(path("A.PLA")), before);
     ASSERT_TRUE(std::filesystem::exists(path("A.PLA.save")));
     EXPECT_FALSE(std::filesystem::exists(path("B.PLA.save")));
-    auto copy = orders::parseOrderFile(slurp(path("A.PLA.save")));
+    auto copy = orders::ParseOrderFile(Slurp(path("A.PLA.save")));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->size(), 1u);
 
@@ -73,12 +73,12 @@ TEST_F(FileSafetyTest, AHangUpWithAnUnsavedOrderLeavesItInTheRescueCopyAndTheNex
     EXPECT_TRUE(again->list()->modified());
     keys("F2");
     EXPECT_FALSE(std::filesystem::exists(path("A.PLA.save")));
-    EXPECT_EQ(orders::parseOrderFile(slurp(path("A.PLA")))->size(), 1u);
+    EXPECT_EQ(orders::ParseOrderFile(Slurp(path("A.PLA")))->size(), 1u);
 }
 
 TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges) {
     WriteList(path("A.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
-    const std::string before = slurp(path("A.PLA"));
+    const std::string before = Slurp(path("A.PLA"));
     OrderListWindow* w = open("A.PLA");
     ASSERT_NE(w, nullptr);
     w->list()->remove(0);
@@ -94,15 +94,15 @@ TEST_F(FileSafetyTest, ASaveShortOfMemoryShowsTheMemoryMessageAndKeepsTheChanges
     }
     EXPECT_EQ(driver.stepsLeft(), 0u);
     EXPECT_TRUE(w->list()->modified());
-    EXPECT_EQ(slurp(path("A.PLA")), before);
+    EXPECT_EQ(Slurp(path("A.PLA")), before);
     keys("F2");
     EXPECT_FALSE(w->list()->modified());
-    EXPECT_NE(slurp(path("A.PLA")), before);
+    EXPECT_NE(Slurp(path("A.PLA")), before);
 }
 
 TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheButton) {
     WriteList(path("RO.PLA"), {SampleOrder(1, 10), SampleOrder(2, 20)});
-    const std::string before = slurp(path("RO.PLA"));
+    const std::string before = Slurp(path("RO.PLA"));
     ::chmod(path("RO.PLA").c_str(), 0444);
     ::chmod(dir.c_str(), 0755);
     core::RunAsNobody([&] {
@@ -126,7 +126,7 @@ TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheBu
         }
         EXPECT_EQ(driver.stepsLeft(), 0u);
     });
-    EXPECT_EQ(slurp(path("RO.PLA")), before);
+    EXPECT_EQ(Slurp(path("RO.PLA")), before);
 }
 
 TEST_F(FileSafetyTest, ASecondDeskOnAFileAnotherDeskWritesIsToldAndOpensItReadOnly) {

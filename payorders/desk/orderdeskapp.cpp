@@ -31,22 +31,22 @@ OrderDeskApp::OrderDeskApp(term::Backend& backend)
 
 MenuBar* OrderDeskApp::initMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
-    return new MenuBar(r, makeMenu({
-        subMenu("&Ё"_cp, hcNoContext, {
+    return new MenuBar(r, MakeMenu({
+        SubMenu("&Ё"_cp, hcNoContext, {
             menuItem("Календарь"_cp, cmCalendar),
             menuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
         }),
-        subMenu("&Файлы"_cp, hcNoContext, {
+        SubMenu("&Файлы"_cp, hcNoContext, {
             menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
             menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
             menuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
             menuItem("&Печать отмеченных"_cp, cmPrintMarked),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
         }),
-        subMenu("&Окна"_cp, hcNoContext, {
+        SubMenu("&Окна"_cp, hcNoContext, {
             menuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
             menuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
             menuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
@@ -81,7 +81,7 @@ void OrderDeskApp::handleEvent(Event& e) {
 }
 
 void OrderDeskApp::outOfMemory() {
-    messageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
+    MessageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
 }
 
 void OrderDeskApp::rescue() {
@@ -134,7 +134,7 @@ void OrderDeskApp::openFile() {
     const std::string name = d->getFileName();
     delete d;
     if (result == cmCancel) return;
-    openList(files::toFs(name));
+    openList(files::ToFs(name));
 }
 
 }  // namespace orders

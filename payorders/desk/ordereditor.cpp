@@ -30,9 +30,9 @@ namespace {
 
 constexpr uint8_t kDegree = 0xF8;  // the "°" of "N°"
 
-Rect at(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + ay, o.x + bx, o.y + by); }
+Rect At(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + ay, o.x + bx, o.y + by); }
 
-::desk::NumberLine* numberLine(Group& d, const Rect& r) {
+::desk::NumberLine* NumberLine(Group& d, const Rect& r) {
     auto* p = new ::desk::NumberLine(r, 20);
     d.insert(p);
     return p;
@@ -46,35 +46,35 @@ void label(Group& d, const Rect& r, std::string_view text, View* link) { d.inser
 
 RequisitesGroup::RequisitesGroup(Group& d, Point o, Side s) : side(s) {
     const bool payerSide = s == Side::Payer;
-    name = new Memo(at(o, 18, 0, 50, 2), nullptr, nullptr, nullptr, OrderEditor::kNameSize);
+    name = new Memo(At(o, 18, 0, 50, 2), nullptr, nullptr, nullptr, OrderEditor::kNameSize);
     d.insert(name);
-    label(d, at(o, 0, 0, 12, 1), payerSide ? "~Плательщик"_cp : "~Получатель"_cp, name);
-    code = numberLine(d, at(o, 6, 1, 18, 2));
-    label(d, at(o, 1, 1, 6, 2), "Код"_cp, code);
-    accountNo = numberLine(d, at(o, 53, 0, 71, 1));
-    label(d, at(o, 50, 0, 53, 1), "N°"_cp, accountNo);
+    label(d, At(o, 0, 0, 12, 1), payerSide ? "~Плательщик"_cp : "~Получатель"_cp, name);
+    code = NumberLine(d, At(o, 6, 1, 18, 2));
+    label(d, At(o, 1, 1, 6, 2), "Код"_cp, code);
+    accountNo = NumberLine(d, At(o, 53, 0, 71, 1));
+    label(d, At(o, 50, 0, 53, 1), "N°"_cp, accountNo);
     if (!payerSide) {
-        secondNo = numberLine(d, at(o, 53, 1, 71, 2));
-        label(d, at(o, 50, 1, 53, 2), "N°"_cp, secondNo);
+        secondNo = NumberLine(d, At(o, 53, 1, 71, 2));
+        label(d, At(o, 50, 1, 53, 2), "N°"_cp, secondNo);
     }
     // The payer's bank code stands on the row of its bank; the recipient's one row lower,
     // under its second number.
     const int row = payerSide ? 2 : 3;
-    bankCode = numberLine(d, at(o, 54, row, 71, row + 1));
-    label(d, at(o, 50, row, 54, row + 1), "МФО"_cp, bankCode);
-    bank = new InputLine(at(o, 6, 2, 50, 3), 64);
+    bankCode = NumberLine(d, At(o, 54, row, 71, row + 1));
+    label(d, At(o, 50, row, 54, row + 1), "МФО"_cp, bankCode);
+    bank = new InputLine(At(o, 6, 2, 50, 3), 64);
     d.insert(bank);
-    label(d, at(o, 0, 2, 6, 3), "Банк"_cp, bank);
-    city = new InputLine(at(o, 19, 3, 50, 4), 64);
+    label(d, At(o, 0, 2, 6, 3), "Банк"_cp, bank);
+    city = new InputLine(At(o, 19, 3, 50, 4), 64);
     d.insert(city);
-    label(d, at(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
+    label(d, At(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
 }
 
 namespace {
 
 // A loaded text is shown from its start, as the platform loads an input line: a bank name
 // longer than its field does not come up as its tail.
-void loadText(InputLine& line, std::string_view text) {
+void LoadText(InputLine& line, std::string_view text) {
     line.setText(text);
     line.selectAll((line.state & sfSelected) != 0);
 }
@@ -87,8 +87,8 @@ void RequisitesGroup::load(const orders::PartyRequisites& p) {
     SetNumberValue(*accountNo, p.accountNo);
     if (secondNo) SetNumberValue(*secondNo, p.secondNo);
     name->setText(p.name);
-    loadText(*bank, p.bank);
-    loadText(*city, p.city);
+    LoadText(*bank, p.bank);
+    LoadText(*city, p.city);
 }
 
 void RequisitesGroup::read(orders::PartyRequisites& p) const {
@@ -122,7 +122,7 @@ void RequisitesGroup::read(orders::PartyRequisites& p) const {
 namespace {
 
 // A digit field of the page: at most 20 characters, O read as 0 as in every number field.
-::desk::NumberLine* digitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
+::desk::NumberLine* DigitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
     auto* line = new ::desk::NumberLine(Rect(x, y, x + width, y + 1), maxLen);
     d.insert(line);
     const int w = static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'))) + 1;
@@ -139,16 +139,16 @@ RequisitesPage::RequisitesPage() : Dialog(Rect(0, 0, 74, 15), "Реквизит�
     int y = 1;
     for (auto [party, title] : {std::pair{&payer, "Плательщик"_cp}, std::pair{&recipient, "Получатель"_cp}}) {
         insert(new StaticText(Rect(1, y, 30, y + 1), title));
-        party->account = digitLine(*this, 7, y + 1, 22, 20, "~С~чет"_cp);
-        party->bankId = digitLine(*this, 35, y + 1, 11, 9, "БИК"_cp);
-        party->inn = digitLine(*this, 53, y + 1, 16, 14, "ИНН"_cp);
-        party->kpp = digitLine(*this, 7, y + 2, 11, 9, "КПП"_cp);
-        party->corrAccount = digitLine(*this, 35, y + 2, 22, 20, "Корсчет"_cp);
+        party->account = DigitLine(*this, 7, y + 1, 22, 20, "~С~чет"_cp);
+        party->bankId = DigitLine(*this, 35, y + 1, 11, 9, "БИК"_cp);
+        party->inn = DigitLine(*this, 53, y + 1, 16, 14, "ИНН"_cp);
+        party->kpp = DigitLine(*this, 7, y + 2, 11, 9, "КПП"_cp);
+        party->corrAccount = DigitLine(*this, 35, y + 2, 22, 20, "Корсчет"_cp);
         if (c.kppDigits == 0) party->kpp->setState(sfDisabled, true);
         y += 4;
     }
-    paymentCode = digitLine(*this, 14, y, 22, 20, "Код платежа"_cp);
-    priority = digitLine(*this, 50, y, 3, 1, "Очередность"_cp);
+    paymentCode = DigitLine(*this, 14, y, 22, 20, "Код платежа"_cp);
+    priority = DigitLine(*this, 50, y, 3, 1, "Очередность"_cp);
     paymentKind = new InputLine(Rect(14, y + 1, 30, y + 2), 16);
     insert(paymentKind);
     insert(new Label(Rect(1, y + 1, 14, y + 2), "Вид платежа"_cp, paymentKind));
@@ -211,7 +211,7 @@ bool RequisitesPage::valid(uint16_t command) {
         orders::PaymentOrder o;
         read(o);
         if (const std::optional<orders::OrderFault> f = orders::CheckRequisites(o, orders::ActiveProfile())) {
-            messageBox(desk::OrderFaultText(*f), mfError | mfOKButton);
+            MessageBox(desk::OrderFaultText(*f), mfError | mfOKButton);
             if (View* field = fieldOf(f->field)) field->focus();
             return false;
         }
@@ -397,12 +397,12 @@ void OrderEditor::setState(uint16_t f, bool enable) {
 
 bool OrderEditor::valid(uint16_t command) {
     if (command == cmCancel && (state & sfModal) && changed()) {
-        return messageBox("\x03Поручение изменено.\r\x03Отказаться от изменений ?"_cp,
+        return MessageBox("\x03Поручение изменено.\r\x03Отказаться от изменений ?"_cp,
                           mfConfirmation | mfYesButton | mfNoButton) == cmYes;
     }
     if (command == cmOK || command == cmYes || command == cmNo) {
         if (const std::optional<FieldError> error = fieldError()) {
-            messageBox(error->text, mfError | mfOKButton);
+            MessageBox(error->text, mfError | mfOKButton);
             // A field of the second page: the page opens with the cursor on it.
             if (error->requisite) {
                 editRequisites(error->requisite);
@@ -420,7 +420,7 @@ bool OrderEditor::valid(uint16_t command) {
 namespace {
 
 // A message box text as one status line: no centring marks, its lines joined by blanks.
-std::string noticeText(std::string_view boxText) {
+std::string NoticeText(std::string_view boxText) {
     std::string s;
     for (char c : boxText) {
         if (c == '\x03') continue;
@@ -442,7 +442,7 @@ void OrderEditor::handleEvent(Event& e) {
     // While the purpose is typed, the status line tells as soon as it no longer fits the form.
     if (typingPurpose) {
         if (const std::optional<orders::OrderFault> f = orders::CheckPurpose(purpose->text()))
-            ShowStatusNotice(noticeText(desk::OrderFaultText(*f)));
+            ShowStatusNotice(NoticeText(desk::OrderFaultText(*f)));
     }
     if (e.what != evKeyDown) return;
     switch (e.key.keyCode) {

@@ -306,7 +306,7 @@ TEST_F(EditorTest, ThePurposeTellsOnTheStatusLineWhenItNoLongerFitsTheForm) {
     keys("\"y\"");  // 54: it fits
     EXPECT_EQ(ui::StatusNotice(), "");
     keys("\"z\"");
-    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
     keys("Backspace");
     EXPECT_EQ(ui::StatusNotice(), "");
     EXPECT_EQ(ed->current(), ed->purpose);
@@ -320,12 +320,12 @@ TEST_F(EditorTest, PastedTypographyIsMappedAndWhatCp866LacksIsRefusedWithTheFiel
     EXPECT_EQ(ui::StatusNotice(), "");
     keys("\"€\"");
     EXPECT_EQ(ed->purpose->text(), "\"кавычки\" - ..."_cp);
-    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()),
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()),
               "В поле ~Назначение платежа~ не записан знак, которого нет в кодовой странице 866.");
     ed->payer->bank->focus();
     keys("\"Bank ü\"");
     EXPECT_EQ(ed->payer->bank->text(), "Bank ");
-    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
 }
 
 TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
@@ -333,11 +333,11 @@ TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
     ed->recipient->bank->focus();
     keys("\"" + std::string(70, 'b') + "\"");
     EXPECT_EQ(ed->recipient->bank->text().size(), 64u);
-    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "В поле ~Банк~ не больше 64 знаков: остальное не записано.");
     ed->payer->name->focus();
     keys("\"" + std::string(130, 'n') + "\"");
     EXPECT_EQ(ed->payer->name->text().size(), 128u);
-    EXPECT_EQ(core::cp866::toUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
     ed->purpose->focus();
     keys("\"x\"");  // any key takes the notice away
     EXPECT_EQ(ui::StatusNotice(), "");

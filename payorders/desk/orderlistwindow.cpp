@@ -34,7 +34,7 @@ constexpr uint8_t kFrameLine = 0xCD;   // ═
 constexpr uint8_t kDragLine = 0xC4;    // ─
 
 // The column's text of an order.
-std::string columnText(const orders::PaymentOrder& o, int column) {
+std::string ColumnText(const orders::PaymentOrder& o, int column) {
     switch (column) {
         case 0: return core::FormatInt(o.number, 7);
         case 1: return orders::PadOrCut(orders::DateText(o.date), 15);
@@ -51,7 +51,7 @@ std::string columnText(const orders::PaymentOrder& o, int column) {
 
 // A new editor, checked as the platform checks every new view; null (and the editor gone) when
 // it is refused.
-OrderEditor* makeEditor(std::string_view word, int32_t number) {
+OrderEditor* MakeEditor(std::string_view word, int32_t number) {
     Application* app = application();
     auto* editor = new OrderEditor(word, number);
     if (!app || !app->desktop) {
@@ -61,20 +61,20 @@ OrderEditor* makeEditor(std::string_view word, int32_t number) {
     return static_cast<OrderEditor*>(app->validView(editor));
 }
 
-uint16_t runEditor(OrderEditor* editor) { return application()->desktop->execView(editor); }
+uint16_t RunEditor(OrderEditor* editor) { return application()->desktop->execView(editor); }
 
 }  // namespace
 
 orders::OrderFileUi DeskFileUi() {
     orders::OrderFileUi ui;
     ui.confirm = [](const orders::OrderFileNotice& notice) {
-        switch (messageBox(desk::OrderFileNoticeText(notice), mfConfirmation | mfYesNoCancel)) {
+        switch (MessageBox(desk::OrderFileNoticeText(notice), mfConfirmation | mfYesNoCancel)) {
             case cmYes: return orders::Answer::Yes;
             case cmNo: return orders::Answer::No;
             default: return orders::Answer::Cancel;
         }
     };
-    ui.error = [](const orders::OrderFileNotice& notice) { messageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton); };
+    ui.error = [](const orders::OrderFileNotice& notice) { MessageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton); };
     ui.noMemory = [] {
         if (Application* app = application()) app->outOfMemory();
     };
@@ -96,7 +96,7 @@ std::string OrderListView::rowText(int item) const {
         const int column = (viewColumn + k) % kColumns;
         const bool sorted = column == list->sortKey();
         if (sorted) row += '~';
-        row += columnText(o, column);
+        row += ColumnText(o, column);
         if (sorted) row += '~';
         if (k + 1 < kColumns) row += static_cast<char>(kDivider);
     }
@@ -340,7 +340,7 @@ void OrderListWindow::setState(uint16_t f, bool enable) {
 bool OrderListWindow::valid(uint16_t command) {
     if (command == cmValid) {
         if (!file_->hasList()) {
-            messageBox(desk::loadErrorText(file_->displayName()), mfError | mfCancelButton);
+            MessageBox(desk::LoadErrorText(file_->displayName()), mfError | mfCancelButton);
             return false;
         }
     } else if (command == cmClose || command == cmQuit) {
@@ -402,7 +402,7 @@ void OrderListWindow::resort() {
 namespace {
 
 // The text looked for last, in any list window: the next search offers it again.
-std::string& lastSearch() {
+std::string& LastSearch() {
     static std::string text;
     return text;
 }
@@ -411,13 +411,13 @@ std::string& lastSearch() {
 
 void OrderListWindow::findOrder() {
     Application* app = application();
-    auto* dialog = static_cast<SearchDialog*>(app->validView(new SearchDialog(lastSearch())));
+    auto* dialog = static_cast<SearchDialog*>(app->validView(new SearchDialog(LastSearch())));
     if (!dialog) return;
     const uint16_t result = app->desktop->execView(dialog);
     const std::string text = dialog->text();
     delete dialog;
     if (result == cmCancel) return;
-    lastSearch() = text;
+    LastSearch() = text;
     const orders::OrderQuery query(text);
     if (query.empty()) return;
     const std::size_t from = static_cast<std::size_t>(std::max(view_->focused, 0));
@@ -428,13 +428,13 @@ void OrderListWindow::findOrder() {
         std::string shown = text;
         std::erase(shown, '~');  // the marks of the highlight
         // In quotes: a text that ends with a point or a blank is seen as typed.
-        messageBox(std::string("\x03Ни в одном поручении нет \"~"_cp) + shown + std::string("~\"."_cp),
+        MessageBox(std::string("\x03Ни в одном поручении нет \"~"_cp) + shown + std::string("~\"."_cp),
                    mfInformation | mfOKButton);
     }
 }
 
 void OrderListWindow::acceptNew(OrderEditor* editor) {
-    if (runEditor(editor) != cmCancel) {
+    if (RunEditor(editor) != cmCancel) {
         orders::PaymentOrder o;
         editor->read(o);
         list()->acceptNew(std::move(o));
@@ -445,14 +445,14 @@ void OrderListWindow::acceptNew(OrderEditor* editor) {
 }
 
 void OrderListWindow::newOrder() {
-    OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
+    OrderEditor* editor = MakeEditor("Новая"_cp, list()->nextNumber());
     if (!editor) return;
     editor->setDate(core::Today());
     acceptNew(editor);
 }
 
 void OrderListWindow::duplicateOrder() {
-    OrderEditor* editor = makeEditor("Новая"_cp, list()->nextNumber());
+    OrderEditor* editor = MakeEditor("Новая"_cp, list()->nextNumber());
     if (!editor) return;
     orders::PaymentOrder source = *focusedOrder();
     source.number = list()->nextNumber();
@@ -464,11 +464,11 @@ void OrderListWindow::duplicateOrder() {
 }
 
 void OrderListWindow::editOrder() {
-    OrderEditor* editor = makeEditor("Редактирование"_cp, 0);
+    OrderEditor* editor = MakeEditor("Редактирование"_cp, 0);
     if (!editor) return;
     const std::size_t index = static_cast<std::size_t>(view_->focused);
     editor->load(*focusedOrder());
-    if (runEditor(editor) != cmCancel) {
+    if (RunEditor(editor) != cmCancel) {
         orders::PaymentOrder o = (*list())[index];
         editor->read(o);
         list()->update(index, o);  // it keeps its place, whatever its sort key became
@@ -478,9 +478,9 @@ void OrderListWindow::editOrder() {
 }
 
 void OrderListWindow::deleteOrder() {
-    if (messageBox("\x03Вы действительно хотите\x0D\x03удалить эту запись ?"_cp, mfConfirmation | mfYesNoCancel) != cmYes)
+    if (MessageBox("\x03Вы действительно хотите\x0D\x03удалить эту запись ?"_cp, mfConfirmation | mfYesNoCancel) != cmYes)
         return;
-    if (messageBox("\x03А ни-и-и-зя-а-а этого делать !"_cp, mfConfirmation | mfYesNoCancel) != cmYes) return;
+    if (MessageBox("\x03А ни-и-и-зя-а-а этого делать !"_cp, mfConfirmation | mfYesNoCancel) != cmYes) return;
     list()->remove(static_cast<std::size_t>(view_->focused));
     view_->setRange(static_cast<int>(list()->size()));
 }

@@ -211,7 +211,7 @@ TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
     });
     EXPECT_TRUE(w->valid(ui::cmClose));
     EXPECT_NE(asked.find("Сохранить изменения"), std::string::npos) << asked;
-    auto saved = orders::parseOrderFile([&] {
+    auto saved = orders::ParseOrderFile([&] {
         std::ifstream in(path("L.PLA"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }());
@@ -273,7 +273,7 @@ TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
         const orders::PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
         EXPECT_NE(shownRow(w, i).find("335,27"), std::string::npos) << shownRow(w, i);
         EXPECT_EQ(orders::FormOverlayLine(o, 9).substr(76), "    335,27");
-        EXPECT_EQ(core::cp866::toUtf8(core::AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
+        EXPECT_EQ(core::cp866::ToUtf8(core::AmountInWords(o.amount)), "Триста тридцать пять сом 27 тыйын");
     }
     EXPECT_EQ(std::count(image.begin(), image.end(), '\n'), std::count(image.begin(), image.end(), '\r'));
     std::size_t sums = 0;
@@ -307,7 +307,7 @@ TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) 
     auto [n, sum] = totals(marks);
     ASSERT_GT(n, 0u);
     EXPECT_EQ(shown(), " \xFB" + std::to_string(n) + ": " + TyiynText(sum) + " ");
-    EXPECT_TRUE(shows("═ √" + std::to_string(n) + ": " + core::cp866::toUtf8(TyiynText(sum)) + " ┘"));
+    EXPECT_TRUE(shows("═ √" + std::to_string(n) + ": " + core::cp866::ToUtf8(TyiynText(sum)) + " ┘"));
 
     // Marked by the user: orders 2, 4 and 7 (the list is sorted by number).
     for (std::size_t i = 0; i < demo.size(); ++i) marks[i] = i == 1 || i == 3 || i == 6;

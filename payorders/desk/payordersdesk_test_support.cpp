@@ -37,11 +37,11 @@ void WriteList(const std::filesystem::path& path, const std::vector<orders::Paym
         for (std::size_t i = 0; i < list.size(); ++i) copy.push_back(std::make_unique<orders::PaymentOrder>(list[i]));
         list.restore(std::move(copy), list.capacity(), list.growth(), list.duplicates(), list.sortKey(), nextNumber);
     }
-    std::ofstream(path, std::ios::binary) << orders::orderFileImage(list);
+    std::ofstream(path, std::ios::binary) << orders::OrderFileImage(list);
 }
 
 namespace {
-std::filesystem::path freshDir() {
+std::filesystem::path FreshDir() {
     std::string t = (std::filesystem::temp_directory_path() / "payorders-desk-XXXXXX").string();
     return mkdtemp(t.data());
 }
@@ -79,7 +79,7 @@ OrderListWindow* DeskFixture::openDemo() {
 }
 
 DeskFixture::DeskFixture()
-    : dir(freshDir()), clock(core::FixedClock(core::LocalDateTime{1993, 3, 15, 10, 30, 0, 0, 1})) {}
+    : dir(FreshDir()), clock(core::FixedClock(core::LocalDateTime{1993, 3, 15, 10, 30, 0, 0, 1})) {}
 
 DeskFixture::~DeskFixture() {
     std::error_code ec;

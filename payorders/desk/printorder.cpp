@@ -22,11 +22,11 @@ namespace {
 
 // The print-mode dialog, then the progress window and the task that sends the job of the
 // orders (copies taken now: the list may change meanwhile) string by string.
-desk::PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<orders::PaymentOrder> orders) {
+desk::PrintProgressWindow* StartPrint(OrderListWindow& window, std::vector<orders::PaymentOrder> orders) {
     // An order the form cannot carry whole (no amount, more than its box holds, no day of an
     // order, a purpose beyond its lines) would print wrong: it is named, and nothing prints.
     if (const std::optional<orders::NumberedFault> fault = orders::OrdersFault(orders)) {
-        messageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
+        MessageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
         return nullptr;
     }
     print::PrintSettings& settings = desk::DeskPrintSettings();
@@ -38,7 +38,7 @@ desk::PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<order
     // preview too, which could be printed from its viewer.
     auto refused = [&orders](orders::OrderForm form) {
         const std::optional<orders::NumberedFault> fault = orders::OrdersPrintFault(orders, form);
-        if (fault) messageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
+        if (fault) MessageBox(desk::NumberedFaultText(*fault), mfError | mfOKButton);
         return fault.has_value();
     };
     // "Просмотр" shows the forms as the settings in the dialog would print them.
@@ -69,7 +69,7 @@ desk::PrintProgressWindow* startPrint(OrderListWindow& window, std::vector<order
 desk::PrintProgressWindow* PrintPaymentOrder(OrderListWindow& window) {
     const orders::PaymentOrder* focused = window.focusedOrder();
     if (!focused) return nullptr;
-    return startPrint(window, {*focused});
+    return StartPrint(window, {*focused});
 }
 
 desk::PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window) {
@@ -78,10 +78,10 @@ desk::PrintProgressWindow* PrintMarkedOrders(OrderListWindow& window) {
     for (std::size_t i = 0; list && i < list->size(); ++i)
         if ((*list)[i].marked) marked.push_back((*list)[i]);
     if (marked.empty()) {
-        messageBox("\x03В списке нет отмеченных поручений.\r\x03Отметьте их пробелом."_cp, mfInformation | mfOKButton);
+        MessageBox("\x03В списке нет отмеченных поручений.\r\x03Отметьте их пробелом."_cp, mfInformation | mfOKButton);
         return nullptr;
     }
-    return startPrint(window, std::move(marked));
+    return StartPrint(window, std::move(marked));
 }
 
 }  // namespace orders

@@ -406,7 +406,7 @@ TEST_F(PrintTest, AMoveOfTheProgressWindowEndsWhenItsPrintEndsAndTheDeskGoesOn) 
         term::RescueSignals rescue;
         driver.then([] { ::kill(::getpid(), SIGHUP); });
         driver.then([] { ::_exit(7); });  // the loop went on after the hang-up
-        ui::messageBox("Ждём", ui::mfInformation | ui::mfOKButton);
+        ui::MessageBox("Ждём", ui::mfInformation | ui::mfOKButton);
         ::_exit(8);
     }
     int status = 0;
@@ -414,7 +414,7 @@ TEST_F(PrintTest, AMoveOfTheProgressWindowEndsWhenItsPrintEndsAndTheDeskGoesOn) 
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
     std::ifstream in(path("P.PLA.save"), std::ios::binary);
-    auto copy = orders::parseOrderFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto copy = orders::ParseOrderFile(std::string(std::istreambuf_iterator<char>(in), {}));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->size(), 1u);
 }

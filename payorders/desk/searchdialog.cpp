@@ -27,7 +27,7 @@ std::string SearchDialog::text() const { return input_->text(); }
 
 void SearchDialog::handleEvent(Event& e) {
     // The search key again: look for the same text once more.
-    if (e.what == evKeyDown && e.key.keyCode == term::keyCodeByName("Ctrl+F").value_or(0)) {
+    if (e.what == evKeyDown && e.key.keyCode == term::KeyCodeByName("Ctrl+F").value_or(0)) {
         clearEvent(e);
         putEvent(Event::command(cmOK));
         return;

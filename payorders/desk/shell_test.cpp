@@ -325,7 +325,7 @@ TEST_F(ShellTest, QuittingWithAChangedListAsksOnceAndCancelKeepsTheDeskRunning) 
     keys("Alt+X");
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(driver.quit());
-    auto reread = orders::parseOrderFile([&] {
+    auto reread = orders::ParseOrderFile([&] {
         std::ifstream f(path("L.PLA"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }());

@@ -52,11 +52,11 @@ void ColumnNode::space(uint8_t*, bool) const {}
 
 namespace {
 
-int sizeOf(CellKind kind) { return static_cast<int>(cellSize(kind)); }
+int SizeOf(CellKind kind) { return static_cast<int>(CellSize(kind)); }
 
 // Number texts: blanks removed, upper case with look-alikes Latin, the letter O read as 0, an
 // empty text read as 0; a money text also takes the comma for the point.
-core::ShortString normaliseNumber(std::string_view text, bool money) {
+core::ShortString NormaliseNumber(std::string_view text, bool money) {
     core::ShortString s(text);
     core::DelBlanks(s);
     core::UpLatinStr(s);
@@ -68,7 +68,7 @@ core::ShortString normaliseNumber(std::string_view text, bool money) {
 
 // Bool and choice texts: outer blanks trimmed, upper case with look-alikes Latin, an empty text
 // read as one blank.
-core::ShortString normaliseWord(std::string_view text) {
+core::ShortString NormaliseWord(std::string_view text) {
     core::ShortString s(text);
     core::TrimBlanks(s);
     core::UpLatinStr(s);
@@ -92,7 +92,7 @@ class MoneyColumn : public ColumnNode {
 public:
     MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next,
                 std::size_t field)
-        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, sizeOf(CellKind::Money), std::move(next), field),
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, SizeOf(CellKind::Money), std::move(next), field),
           decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
@@ -107,7 +107,7 @@ public:
         return s;
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        core::ShortString s = normaliseNumber(text, true);
+        core::ShortString s = NormaliseNumber(text, true);
         core::RealConversion c = core::ValReal(s.view());
         if (c.code != 0) return c.code;
         auto v = core::Real6::from(c.value);
@@ -152,7 +152,7 @@ public:
         return core::FormatInt(v, contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        core::ShortString s = normaliseNumber(text, false);
+        core::ShortString s = NormaliseNumber(text, false);
         core::IntConversion c = core::ValInt(s.view());
         if (c.code != 0) return c.code;
         // A value the kind cannot hold is refused, never stored by its low bits (300 would
@@ -176,12 +176,12 @@ public:
 class BoolColumn : public ColumnNode {
 public:
     BoolColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next, std::size_t field)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, sizeOf(CellKind::Bool), std::move(next), field) {}
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 5, SizeOf(CellKind::Bool), std::move(next), field) {}
     std::string format(const uint8_t* row) const override {
         return CentreText(row[dataOffset_] != 0 ? "Да"_cp : "Нет"_cp, contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        core::ShortString s = normaliseWord(text);
+        core::ShortString s = NormaliseWord(text);
         switch (s[0]) {
             case ' ': case '0': case 'F': case 'H': case 'N':
                 row[dataOffset_] = 0;
@@ -204,7 +204,7 @@ class ChoiceColumn : public ColumnNode {
 public:
     ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next,
                  std::size_t field)
-        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, sizeOf(CellKind::Choice), std::move(next), field),
+        : ColumnNode(true, Alignment::Centred, title, titleLines, 1, SizeOf(CellKind::Choice), std::move(next), field),
           list_(std::move(labels)) {
         std::size_t longest = 0;
         for (const ChoiceLabel* l = list_.get(); l; l = l->next.get()) {
@@ -218,7 +218,7 @@ public:
         return CentreText(i < labels_.size() ? std::string_view(labels_[i]) : std::string_view("???"), contentWidth());
     }
     int parse(std::string_view text, uint8_t* row) const override {
-        core::ShortString s = normaliseWord(text);
+        core::ShortString s = NormaliseWord(text);
         for (int n = 1; n <= contentWidth(); ++n) {
             std::string_view typed = s.view().substr(0, static_cast<std::size_t>(n));
             int matches = 0;
@@ -254,11 +254,11 @@ private:
 };
 
 // Depth in header rows of a chain of siblings: the greatest depth among them.
-int chainDepth(const ColumnNode* n) {
+int ChainDepth(const ColumnNode* n) {
     int deepest = 0;
     for (; n; n = n->next()) {
         int d = n->titleLines();
-        if (!n->isLeaf()) d += 1 + chainDepth(n->children());
+        if (!n->isLeaf()) d += 1 + ChainDepth(n->children());
         deepest = std::max(deepest, d);
     }
     return deepest;
@@ -292,7 +292,7 @@ HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first) : ColumnNode(false, Al
     walk(walk, children_.get());
     dataSize_ = offset;
     for (const ColumnNode* c = children_.get(); c; c = c->next()) width_ += c->width();
-    headerRows_ = 1 + chainDepth(children_.get());
+    headerRows_ = 1 + ChainDepth(children_.get());
 }
 
 HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) : HeaderRoot(std::move(first)) {
@@ -303,7 +303,7 @@ void HeaderRoot::checkLayout(const RowLayout& layout) const {
     auto refuse = [](const std::string& what) { throw std::logic_error("column tree: " + what); };
     for (const ColumnNode* l = firstLeaf_; l; l = l->nextLeaf()) {
         const std::size_t at = layout.start + static_cast<std::size_t>(l->dataOffset());
-        const std::string column = "column \"" + core::cp866::toUtf8(l->title()) + "\" at byte " + std::to_string(at);
+        const std::string column = "column \"" + core::cp866::ToUtf8(l->title()) + "\" at byte " + std::to_string(at);
         if (!layout.named && l->field() != kNoField) refuse(column + " names a field of a run that has none");
         if (layout.named && l->field() == kNoField) refuse(column + " names no field");
         if (layout.named && l->field() != at) refuse(column + " shows the field at " + std::to_string(l->field()));
@@ -373,65 +373,65 @@ void HeaderRoot::drawDataRow(LineBuffer& line, const uint8_t* rowData) const {
 
 // ---- constructors ----
 
-std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
+std::unique_ptr<ColumnNode> MakeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
                                       std::unique_ptr<ColumnNode> next) {
     return std::make_unique<GroupColumn>(title, titleLines, std::move(firstChild), std::move(next));
 }
-std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next) {
+std::unique_ptr<ChoiceLabel> MakeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next) {
     auto l = std::make_unique<ChoiceLabel>();
     l->text = text;
     l->next = std::move(next);
     return l;
 }
-std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
+std::unique_ptr<ColumnNode> MakeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
                                        std::unique_ptr<ColumnNode> next, std::size_t field) {
     return std::make_unique<ChoiceColumn>(title, titleLines, std::move(labels), std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
+std::unique_ptr<ColumnNode> MakeMoney(std::string_view title, int width, int decimals, int titleLines,
                                       std::unique_ptr<ColumnNode> next, std::size_t field) {
     return std::make_unique<MoneyColumn>(title, width, decimals, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                        std::size_t field) {
-    return makeMoney(title, 8, 2, titleLines, std::move(next), field);
+    return MakeMoney(title, 8, 2, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field) {
     return std::make_unique<BoolColumn>(title, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, width, sizeOf(CellKind::Byte), titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, width, SizeOf(CellKind::Byte), titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                     std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, 6, sizeOf(CellKind::Int), titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, 6, SizeOf(CellKind::Int), titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field) {
-    return std::make_unique<IntegerColumn>(title, 11, sizeOf(CellKind::Long), titleLines, std::move(next), field);
+    return std::make_unique<IntegerColumn>(title, 11, SizeOf(CellKind::Long), titleLines, std::move(next), field);
 }
-std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
-std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) {
+std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
+std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) {
     return std::make_unique<HeaderRoot>(std::move(first), layout);
 }
 
 namespace {
 
 // One entry of an outline as a node before `next`, a group over its children.
-std::unique_ptr<ColumnNode> outlineNode(const ColumnOutline& c, std::unique_ptr<ColumnNode> children,
+std::unique_ptr<ColumnNode> OutlineNode(const ColumnOutline& c, std::unique_ptr<ColumnNode> children,
                                         std::unique_ptr<ColumnNode> next) {
     switch (c.kind) {
-        case CellKind::Group: return makeGroup(c.title, c.titleLines, std::move(children), std::move(next));
-        case CellKind::Money: return makeMoney(c.title, c.width, c.decimals, c.titleLines, std::move(next), c.field);
-        case CellKind::Byte: return makeByte(c.title, c.width, c.titleLines, std::move(next), c.field);
-        case CellKind::Int: return makeInt(c.title, c.titleLines, std::move(next), c.field);
-        case CellKind::Long: return makeLong(c.title, c.titleLines, std::move(next), c.field);
-        case CellKind::Bool: return makeBool(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Group: return MakeGroup(c.title, c.titleLines, std::move(children), std::move(next));
+        case CellKind::Money: return MakeMoney(c.title, c.width, c.decimals, c.titleLines, std::move(next), c.field);
+        case CellKind::Byte: return MakeByte(c.title, c.width, c.titleLines, std::move(next), c.field);
+        case CellKind::Int: return MakeInt(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Long: return MakeLong(c.title, c.titleLines, std::move(next), c.field);
+        case CellKind::Bool: return MakeBool(c.title, c.titleLines, std::move(next), c.field);
         case CellKind::Choice: {
             std::unique_ptr<ChoiceLabel> labels;
-            for (auto it = c.labels.rbegin(); it != c.labels.rend(); ++it) labels = makeLabel(*it, std::move(labels));
-            return makeChoice(c.title, c.titleLines, std::move(labels), std::move(next), c.field);
+            for (auto it = c.labels.rbegin(); it != c.labels.rend(); ++it) labels = MakeLabel(*it, std::move(labels));
+            return MakeChoice(c.title, c.titleLines, std::move(labels), std::move(next), c.field);
         }
     }
     return next;
@@ -439,28 +439,28 @@ std::unique_ptr<ColumnNode> outlineNode(const ColumnOutline& c, std::unique_ptr<
 
 // The entries at outline[i]'s depth from i to the end of their parent, as a chain of siblings;
 // `i` is left after the last of them and their children.
-std::unique_ptr<ColumnNode> outlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i) {
+std::unique_ptr<ColumnNode> OutlineSiblings(std::span<const ColumnOutline> outline, std::size_t& i) {
     const int depth = outline[i].depth;
     std::vector<std::pair<const ColumnOutline*, std::unique_ptr<ColumnNode>>> level;
     while (i < outline.size() && outline[i].depth == depth) {
         const ColumnOutline& c = outline[i++];
         std::unique_ptr<ColumnNode> children;
-        if (i < outline.size() && outline[i].depth > depth) children = outlineSiblings(outline, i);
+        if (i < outline.size() && outline[i].depth > depth) children = OutlineSiblings(outline, i);
         level.emplace_back(&c, std::move(children));
     }
     std::unique_ptr<ColumnNode> next;
     for (auto it = level.rbegin(); it != level.rend(); ++it)
-        next = outlineNode(*it->first, std::move(it->second), std::move(next));
+        next = OutlineNode(*it->first, std::move(it->second), std::move(next));
     return next;
 }
 
 }  // namespace
 
-std::unique_ptr<HeaderRoot> makeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout) {
-    if (!outlineWellFormed(outline)) throw std::logic_error("column tree: an outline with a level skipped or a group empty");
+std::unique_ptr<HeaderRoot> MakeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout) {
+    if (!OutlineWellFormed(outline)) throw std::logic_error("column tree: an outline with a level skipped or a group empty");
     std::size_t i = 0;
-    auto first = outlineSiblings(outline, i);
-    return makeRoot(std::move(first), layout);
+    auto first = OutlineSiblings(outline, i);
+    return MakeRoot(std::move(first), layout);
 }
 
 }  // namespace payroll

@@ -87,7 +87,7 @@ protected:
                std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
 
     friend class HeaderRoot;
-    friend std::unique_ptr<ColumnNode> makeGroup(std::string_view, int, std::unique_ptr<ColumnNode>,
+    friend std::unique_ptr<ColumnNode> MakeGroup(std::string_view, int, std::unique_ptr<ColumnNode>,
                                                  std::unique_ptr<ColumnNode>);
     void drawOwn(LineBuffer& line, int row, int x, int cursorX) const;
 
@@ -158,7 +158,7 @@ struct ColumnOutline {
 };
 
 // The bytes a leaf of the kind takes in the row (0 for a group).
-constexpr std::size_t cellSize(CellKind kind) {
+constexpr std::size_t CellSize(CellKind kind) {
     switch (kind) {
         case CellKind::Money: return 6;
         case CellKind::Int: return 2;
@@ -172,35 +172,35 @@ constexpr std::size_t cellSize(CellKind kind) {
 }
 
 // Entries of an outline: `depth` 0 for a column of the table itself, one more under each group.
-constexpr ColumnOutline groupOf(int depth, std::string_view title, int titleLines = 1) {
+constexpr ColumnOutline GroupOf(int depth, std::string_view title, int titleLines = 1) {
     return {depth, CellKind::Group, title, kNoField, 0, 0, titleLines, {}};
 }
-constexpr ColumnOutline moneyOf(int depth, std::string_view title, int width, int decimals, std::size_t field = kNoField) {
+constexpr ColumnOutline MoneyOf(int depth, std::string_view title, int width, int decimals, std::size_t field = kNoField) {
     return {depth, CellKind::Money, title, field, width, decimals, 1, {}};
 }
-constexpr ColumnOutline money8Of(int depth, std::string_view title, std::size_t field = kNoField) {
-    return moneyOf(depth, title, 8, 2, field);
+constexpr ColumnOutline Money8Of(int depth, std::string_view title, std::size_t field = kNoField) {
+    return MoneyOf(depth, title, 8, 2, field);
 }
-constexpr ColumnOutline byteOf(int depth, std::string_view title, int width, std::size_t field = kNoField) {
+constexpr ColumnOutline ByteOf(int depth, std::string_view title, int width, std::size_t field = kNoField) {
     return {depth, CellKind::Byte, title, field, width, 0, 1, {}};
 }
-constexpr ColumnOutline intOf(int depth, std::string_view title, std::size_t field = kNoField) {
+constexpr ColumnOutline IntOf(int depth, std::string_view title, std::size_t field = kNoField) {
     return {depth, CellKind::Int, title, field, 0, 0, 1, {}};
 }
-constexpr ColumnOutline longOf(int depth, std::string_view title, std::size_t field = kNoField) {
+constexpr ColumnOutline LongOf(int depth, std::string_view title, std::size_t field = kNoField) {
     return {depth, CellKind::Long, title, field, 0, 0, 1, {}};
 }
-constexpr ColumnOutline boolOf(int depth, std::string_view title, std::size_t field = kNoField) {
+constexpr ColumnOutline BoolOf(int depth, std::string_view title, std::size_t field = kNoField) {
     return {depth, CellKind::Bool, title, field, 0, 0, 1, {}};
 }
-constexpr ColumnOutline choiceOf(int depth, std::string_view title, std::span<const std::string_view> labels,
+constexpr ColumnOutline ChoiceOf(int depth, std::string_view title, std::span<const std::string_view> labels,
                                  std::size_t field = kNoField) {
     return {depth, CellKind::Choice, title, field, 0, 0, 1, labels};
 }
 
 // An outline the builder takes: it starts at depth 0, goes at most one level deeper at a time,
 // only under a group, and leaves no group without children.
-constexpr bool outlineWellFormed(std::span<const ColumnOutline> outline) {
+constexpr bool OutlineWellFormed(std::span<const ColumnOutline> outline) {
     if (outline.empty() || outline.front().depth != 0) return false;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const bool group = outline[i].kind == CellKind::Group;
@@ -212,12 +212,12 @@ constexpr bool outlineWellFormed(std::span<const ColumnOutline> outline) {
 }
 // Whether the outline's leaves lie over the layout as the root's check wants them: over named
 // fields each on the field it names, over a run naming none; together covering the row.
-constexpr bool outlineLiesOn(std::span<const ColumnOutline> outline, const RowLayout& layout) {
+constexpr bool OutlineLiesOn(std::span<const ColumnOutline> outline, const RowLayout& layout) {
     std::size_t at = layout.start;
     for (const ColumnOutline& c : outline) {
         if (c.kind == CellKind::Group) continue;
         if (c.field != (layout.named ? at : kNoField)) return false;
-        at += cellSize(c.kind);
+        at += CellSize(c.kind);
     }
     return at == layout.start + layout.size;
 }
@@ -232,27 +232,27 @@ IntegerRange IntegerRangeOf(int dataSize);
 
 // ---- constructors ----
 // A leaf's last argument is the record field it shows, for a tree laid over named fields.
-std::unique_ptr<ColumnNode> makeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
+std::unique_ptr<ColumnNode> MakeGroup(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> firstChild,
                                       std::unique_ptr<ColumnNode> next);
-std::unique_ptr<ChoiceLabel> makeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next);
-std::unique_ptr<ColumnNode> makeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
+std::unique_ptr<ChoiceLabel> MakeLabel(std::string_view text, std::unique_ptr<ChoiceLabel> next);
+std::unique_ptr<ColumnNode> MakeChoice(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
                                        std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeMoney(std::string_view title, int width, int decimals, int titleLines,
+std::unique_ptr<ColumnNode> MakeMoney(std::string_view title, int width, int decimals, int titleLines,
                                       std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeMoney8(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                        std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                     std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> makeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
+std::unique_ptr<ColumnNode> MakeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field = kNoField);
-std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first);
-std::unique_ptr<HeaderRoot> makeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout);
+std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first);
+std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout);
 // The tree of a well-formed outline, checked against the layout as the constructor above does.
-std::unique_ptr<HeaderRoot> makeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout);
+std::unique_ptr<HeaderRoot> MakeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout);
 
 // A text centred in `width` columns as the cells centre it: left padding
 // (width + 1 − length) div 2, the rest blanks, then cut to `width`.

@@ -15,7 +15,7 @@ namespace {
 
 std::unique_ptr<HeaderRoot> Small() {
     // group "AB" [byte "x" 2, byte "y" 2], byte "z" 3
-    return makeRoot(makeGroup("AB", 1, makeByte("x", 2, 1, makeByte("y", 2, 1, nullptr)), makeByte("z", 3, 1, nullptr)));
+    return MakeRoot(MakeGroup("AB", 1, MakeByte("x", 2, 1, MakeByte("y", 2, 1, nullptr)), MakeByte("z", 3, 1, nullptr)));
 }
 
 std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
@@ -26,12 +26,12 @@ std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
         line.start();
         t.drawHeaderRow(line, j, cursorX);
         line.finish();
-        rows.push_back(core::cp866::toUtf8(line.text()));
+        rows.push_back(core::cp866::ToUtf8(line.text()));
     }
     line.start();
     t.drawHeaderRow(line, -1, cursorX);
     line.finish();
-    rows.push_back(core::cp866::toUtf8(line.text()));
+    rows.push_back(core::cp866::ToUtf8(line.text()));
     return rows;
 }
 
@@ -62,37 +62,37 @@ TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
         RowLayout layout;
         bool refused;
     } cases[] = {
-        {"as the record says", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); },
+        {"as the record says", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField); },
          fields, false},
-        {"moved: the two swapped", [&] { return makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField); },
+        {"moved: the two swapped", [&] { return MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField); },
          fields, true},
         {"a column inserted before them",
          [&] {
-             return makeByte("new", 3, 1, makeByte("b", 3, 1, makeMoney8("m", 1, nullptr, kRealField), kByteField),
+             return MakeByte("new", 3, 1, MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField),
                              kByteField);
          },
          RowLayout::fields(kByteField, 8), true},
-        {"a column naming no field", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); }, fields,
+        {"a column naming no field", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr), kByteField); }, fields,
          true},
         {"a column resized: an Int16 for the byte",
-         [&] { return makeInt("b", 1, makeMoney8("m", 1, nullptr, kRealField), kByteField); }, fields, true},
-        {"the slice not covered", [&] { return makeByte("b", 3, 1, nullptr, kByteField); }, fields, true},
+         [&] { return MakeInt("b", 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField); }, fields, true},
+        {"the slice not covered", [&] { return MakeByte("b", 3, 1, nullptr, kByteField); }, fields, true},
         {"inside a group", [&] {
-             return makeGroup("g", 1, makeMoney8("m", 1, makeByte("b", 3, 1, nullptr, kByteField), kRealField), nullptr);
+             return MakeGroup("g", 1, MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField), nullptr);
          }, fields, true},
-        {"a run of its size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(7), false},
-        {"a run of another size", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr)); }, RowLayout::run(12),
+        {"a run of its size", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr)); }, RowLayout::run(7), false},
+        {"a run of another size", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr)); }, RowLayout::run(12),
          true},
-        {"a field named over a run", [&] { return makeByte("b", 3, 1, makeMoney8("m", 1, nullptr), kByteField); },
+        {"a field named over a run", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr), kByteField); },
          RowLayout::run(7), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.refused) {
-            EXPECT_THROW(makeRoot(c.leaves(), c.layout), std::logic_error);
+            EXPECT_THROW(MakeRoot(c.leaves(), c.layout), std::logic_error);
             continue;
         }
-        const auto t = makeRoot(c.leaves(), c.layout);
+        const auto t = MakeRoot(c.leaves(), c.layout);
         EXPECT_EQ(t->leaves().at(1)->dataOffset(), 1);
         EXPECT_EQ(t->leaves().at(1)->field(), c.layout.named ? kRealField : kNoField);
     }
@@ -100,7 +100,7 @@ TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
 
 TEST(PayrollColumnTree, ARefusalNamesTheFirstColumnOutOfPlace) {
     try {
-        makeRoot(makeMoney8("Сумма"_cp, 1, makeByte("b", 3, 1, nullptr, 10), 11), RowLayout::fields(10, 7));
+        MakeRoot(MakeMoney8("Сумма"_cp, 1, MakeByte("b", 3, 1, nullptr, 10), 11), RowLayout::fields(10, 7));
         ADD_FAILURE() << "a moved column was accepted";
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "column tree: column \"Сумма\" at byte 10 shows the field at 11");
@@ -110,30 +110,30 @@ TEST(PayrollColumnTree, ARefusalNamesTheFirstColumnOutOfPlace) {
 // An outline is checked while compiling: these asserts are its test. A byte at record offset
 // 10 and a real at 11, on a slice of 7 bytes from 10.
 constexpr RowLayout kSevenFromTen = RowLayout::fields(10, 7);
-constexpr ColumnOutline kPlaced[] = {byteOf(0, "b", 3, 10), groupOf(0, "g"), money8Of(1, "m", 11)};
-constexpr ColumnOutline kSwapped[] = {money8Of(0, "m", 11), byteOf(0, "b", 3, 10)};
-constexpr ColumnOutline kUnnamed[] = {byteOf(0, "b", 3), money8Of(0, "m")};
-constexpr ColumnOutline kEmptyGroup[] = {groupOf(0, "g"), byteOf(0, "b", 3)};
-constexpr ColumnOutline kLevelSkipped[] = {groupOf(0, "g"), byteOf(2, "b", 3)};
-constexpr ColumnOutline kUnderALeaf[] = {byteOf(0, "b", 3), byteOf(1, "c", 3)};
-static_assert(outlineWellFormed(kPlaced) && outlineLiesOn(kPlaced, kSevenFromTen));
-static_assert(!outlineLiesOn(kSwapped, kSevenFromTen));
-static_assert(!outlineLiesOn(kPlaced, RowLayout::fields(10, 8)), "the slice not covered");
-static_assert(!outlineLiesOn(kUnnamed, kSevenFromTen) && outlineLiesOn(kUnnamed, RowLayout::run(7)));
-static_assert(!outlineLiesOn(kPlaced, RowLayout::run(7)), "fields named over a run");
-static_assert(!outlineWellFormed(kEmptyGroup) && !outlineWellFormed(kLevelSkipped) && !outlineWellFormed(kUnderALeaf));
+constexpr ColumnOutline kPlaced[] = {ByteOf(0, "b", 3, 10), GroupOf(0, "g"), Money8Of(1, "m", 11)};
+constexpr ColumnOutline kSwapped[] = {Money8Of(0, "m", 11), ByteOf(0, "b", 3, 10)};
+constexpr ColumnOutline kUnnamed[] = {ByteOf(0, "b", 3), Money8Of(0, "m")};
+constexpr ColumnOutline kEmptyGroup[] = {GroupOf(0, "g"), ByteOf(0, "b", 3)};
+constexpr ColumnOutline kLevelSkipped[] = {GroupOf(0, "g"), ByteOf(2, "b", 3)};
+constexpr ColumnOutline kUnderALeaf[] = {ByteOf(0, "b", 3), ByteOf(1, "c", 3)};
+static_assert(OutlineWellFormed(kPlaced) && OutlineLiesOn(kPlaced, kSevenFromTen));
+static_assert(!OutlineLiesOn(kSwapped, kSevenFromTen));
+static_assert(!OutlineLiesOn(kPlaced, RowLayout::fields(10, 8)), "the slice not covered");
+static_assert(!OutlineLiesOn(kUnnamed, kSevenFromTen) && OutlineLiesOn(kUnnamed, RowLayout::run(7)));
+static_assert(!OutlineLiesOn(kPlaced, RowLayout::run(7)), "fields named over a run");
+static_assert(!OutlineWellFormed(kEmptyGroup) && !OutlineWellFormed(kLevelSkipped) && !OutlineWellFormed(kUnderALeaf));
 
 TEST(PayrollColumnTree, AnOutlineBuildsTheTreeItSpells) {
-    constexpr ColumnOutline small[] = {groupOf(0, "AB"), byteOf(1, "x", 2), byteOf(1, "y", 2), byteOf(0, "z", 3)};
-    const auto t = makeRoot(small, RowLayout::run(3));
+    constexpr ColumnOutline small[] = {GroupOf(0, "AB"), ByteOf(1, "x", 2), ByteOf(1, "y", 2), ByteOf(0, "z", 3)};
+    const auto t = MakeRoot(small, RowLayout::run(3));
     EXPECT_EQ(Header(*t), Header(*Small()));
-    EXPECT_EQ(leafPathTitles(*t), (std::vector<std::string>{"AB / x", "AB / y", "z"}));
-    const auto placed = makeRoot(kPlaced, kSevenFromTen);
+    EXPECT_EQ(LeafPathTitles(*t), (std::vector<std::string>{"AB / x", "AB / y", "z"}));
+    const auto placed = MakeRoot(kPlaced, kSevenFromTen);
     EXPECT_EQ(placed->leaves().at(1)->field(), 11u);
     EXPECT_EQ(placed->leaves().at(1)->dataOffset(), 1);
     // Out of form it is refused at run time too, where no static_assert stood beside it.
-    EXPECT_THROW(makeRoot(kUnderALeaf, RowLayout::run(2)), std::logic_error);
-    EXPECT_THROW(makeRoot(kSwapped, kSevenFromTen), std::logic_error);
+    EXPECT_THROW(MakeRoot(kUnderALeaf, RowLayout::run(2)), std::logic_error);
+    EXPECT_THROW(MakeRoot(kSwapped, kSevenFromTen), std::logic_error);
 }
 
 TEST(PayrollColumnTree, HeaderJoinsItsBoxCharacters) {
@@ -163,14 +163,14 @@ TEST(PayrollColumnTree, CursorHighlightsTheLeafAndItsGroups) {
 
 TEST(PayrollColumnTree, LongTitlesRunOnInTheRowsBelow) {
     // " Табельный номер" in 11 columns: 11 characters a row, each part centred.
-    auto t = makeRoot(makeLong(" Табельный номер"_cp, 1, nullptr));
+    auto t = MakeRoot(MakeLong(" Табельный номер"_cp, 1, nullptr));
     LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawHeaderRow(line, 1);
-    EXPECT_EQ(core::cp866::toUtf8(line.text()), " Табельный │");
+    EXPECT_EQ(core::cp866::ToUtf8(line.text()), " Табельный │");
     line.start();
     t->drawHeaderRow(line, 2);
-    EXPECT_EQ(core::cp866::toUtf8(line.text()), "   номер   │");
+    EXPECT_EQ(core::cp866::ToUtf8(line.text()), "   номер   │");
 }
 
 TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
@@ -185,7 +185,7 @@ TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
         std::size_t i = 0;
         for (int n = 0; n < 43 && i < r.size(); ++n) {
             char32_t c;
-            std::size_t k = core::cp866::decodeUtf8(std::string_view(r).substr(i), c);
+            std::size_t k = core::cp866::DecodeUtf8(std::string_view(r).substr(i), c);
             out.append(r, i, k);
             i += k;
         }
@@ -213,13 +213,13 @@ struct Row {
 // A tree of one leaf of each kind: money 8/2 at 0, byte 3 at 6, int at 7, long at 9, bool at 13,
 // choice at 14.
 std::unique_ptr<HeaderRoot> Kinds() {
-    return makeRoot(makeMoney8("m", 1,
-        makeByte("b", 3, 1,
-        makeInt("i", 1,
-        makeLong("l", 1,
-        makeBool("f", 1,
-        makeChoice("c", 1,
-                   makeLabel("Есть"_cp, makeLabel("Нет"_cp, makeLabel("Перев"_cp, makeLabel("Уволен"_cp, nullptr)))),
+    return MakeRoot(MakeMoney8("m", 1,
+        MakeByte("b", 3, 1,
+        MakeInt("i", 1,
+        MakeLong("l", 1,
+        MakeBool("f", 1,
+        MakeChoice("c", 1,
+                   MakeLabel("Есть"_cp, MakeLabel("Нет"_cp, MakeLabel("Перев"_cp, MakeLabel("Уволен"_cp, nullptr)))),
                    nullptr)))))));
 }
 
@@ -266,8 +266,8 @@ TEST(PayrollCellKinds, NumbersParseAfterNormalising) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Row row;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), c.code);
-        EXPECT_EQ(core::cp866::toUtf8(Leaf(*t, c.leaf).format(row.data())), c.shown);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::FromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(core::cp866::ToUtf8(Leaf(*t, c.leaf).format(row.data())), c.shown);
     }
 }
 
@@ -291,7 +291,7 @@ TEST(PayrollCellKinds, ARejectedTextLeavesTheRowAlone) {
         Row row;
         for (std::size_t i = 0; i < row.bytes.size(); ++i) row.bytes[i] = static_cast<uint8_t>(0x40 + i);
         Row before = row;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), c.code);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::FromUtf8(c.typed), row.data()), c.code);
         EXPECT_EQ(row.bytes, before.bytes);
     }
 }
@@ -312,13 +312,13 @@ TEST(PayrollCellKinds, BoolAndChoiceWords) {
         Row row;
         row.bytes[13] = 7;
         row.bytes[14] = 9;
-        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::fromUtf8(c.typed), row.data()), 0);
+        EXPECT_EQ(Leaf(*t, c.leaf).parse(core::cp866::FromUtf8(c.typed), row.data()), 0);
         EXPECT_EQ(row.bytes[Leaf(*t, c.leaf).dataOffset()], c.stored);
     }
 }
 
 TEST(PayrollCellKinds, ChoiceNeedsAnUnambiguousPrefix) {
-    auto t = makeRoot(makeChoice("c", 1, makeLabel("ABCD", makeLabel("ABCE", makeLabel("X", nullptr))), nullptr));
+    auto t = MakeRoot(MakeChoice("c", 1, MakeLabel("ABCD", MakeLabel("ABCE", MakeLabel("X", nullptr))), nullptr));
     const ColumnNode& c = *t->firstLeaf();
     Row row;
     EXPECT_EQ(c.parse("ABCE", row.data()), 0);
@@ -334,10 +334,10 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
     Row row;
     const ColumnNode& flag = Leaf(*t, 4);
     const ColumnNode& choice = Leaf(*t, 5);
-    EXPECT_EQ(core::cp866::toUtf8(flag.format(row.data())), " Нет");
-    EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), " Есть ");
+    EXPECT_EQ(core::cp866::ToUtf8(flag.format(row.data())), " Нет");
+    EXPECT_EQ(core::cp866::ToUtf8(choice.format(row.data())), " Есть ");
     row.bytes[13] = 5;  // any non-zero byte is yes
-    EXPECT_EQ(core::cp866::toUtf8(flag.format(row.data())), " Да ");
+    EXPECT_EQ(core::cp866::ToUtf8(flag.format(row.data())), " Да ");
     flag.space(row.data(), false);
     EXPECT_EQ(row.bytes[13], 0);
     flag.space(row.data(), false);
@@ -346,18 +346,18 @@ TEST(PayrollCellKinds, CentredTextsAndSpace) {
     const char* forward[] = {"  Нет ", " Перев", "Уволен", " Есть "};
     for (const char* label : forward) {
         choice.space(row.data(), false);
-        EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), label);
+        EXPECT_EQ(core::cp866::ToUtf8(choice.format(row.data())), label);
     }
     choice.space(row.data(), true);
     EXPECT_EQ(row.bytes[14], 3);
     row.bytes[14] = 9;
-    EXPECT_EQ(core::cp866::toUtf8(choice.format(row.data())), "  ??? ");
+    EXPECT_EQ(core::cp866::ToUtf8(choice.format(row.data())), "  ??? ");
     choice.space(row.data(), false);
     EXPECT_EQ(row.bytes[14], 0);
 }
 
 TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
-    auto t = makeRoot(makeMoney("h", 4, 1, 1, makeMoney("s", 7, 2, 1, nullptr)));
+    auto t = MakeRoot(MakeMoney("h", 4, 1, 1, MakeMoney("s", 7, 2, 1, nullptr)));
     Row row;
     core::Real6::from(2.0L)->toBytes(row.data());
     core::Real6::from(-123456.789L)->toBytes(row.data() + 6);
@@ -368,13 +368,13 @@ TEST(PayrollCellKinds, MoneyDecimalsAndLongNumbers) {
     LineBuffer line(40, true);  // with highlight marks, as on the screen
     line.start();
     t->drawDataRow(line, row.data());
-    EXPECT_EQ(core::cp866::toUtf8(line.text()), " 2,0│-123457│");
+    EXPECT_EQ(core::cp866::ToUtf8(line.text()), " 2,0│-123457│");
     // Not even the whole part fits: the cell says so.
     core::Real6::from(-1234567.0L)->toBytes(row.data() + 6);
     core::Real6::from(99.96L)->toBytes(row.data());
     line.start();
     t->drawDataRow(line, row.data());
-    EXPECT_EQ(core::cp866::toUtf8(line.text()), " 100│#######│");
+    EXPECT_EQ(core::cp866::ToUtf8(line.text()), " 100│#######│");
 }
 
 }  // namespace

@@ -42,21 +42,21 @@ private:
 // is a move or two in place of a call of memcpy with a size it has to look at (a third of the
 // computation's time when the loop over the table did it). The same bytes either way.
 template <std::size_t I>
-void copyTypedResult(EmployeeRecord& r) {
+void CopyTypedResult(EmployeeRecord& r) {
     constexpr TypedResult t = kTypedResults[I];
     std::memcpy(r.resultsBytes() + t.result, r.storedBytes() + t.stored, t.size);
 }
 
 template <std::size_t... I>
-void copyTypedResults(EmployeeRecord& r, std::index_sequence<I...>) {
-    (copyTypedResult<I>(r), ...);
+void CopyTypedResults(EmployeeRecord& r, std::index_sequence<I...>) {
+    (CopyTypedResult<I>(r), ...);
 }
 
 }  // namespace
 
 // The rate of "Прочие 2": 0.33 for field work, plus 0.25 for a pensioner, each sum stored as a
 // 6-byte real. Four cases, worked out once.
-static long double otherRate(bool fieldWork, bool pensioner) {
+static long double OtherRate(bool fieldWork, bool pensioner) {
     static const std::array<long double, 4> rates = [] {
         std::array<long double, 4> t{};
         for (int i = 0; i < 4; ++i) {
@@ -76,7 +76,7 @@ core::Real6 FieldWorkRate() {
 }
 
 namespace {
-long double salaryFormula(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
+long double SalaryFormula(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
     if (rateChangeDay < kPeriodUnits)
         return rateStart.value() * static_cast<long double>(rateChangeDay) +
                rateNew.value() * static_cast<long double>(kPeriodUnits - rateChangeDay);
@@ -84,11 +84,11 @@ long double salaryFormula(const core::Real6& rateStart, const core::Real6& rateN
 }
 }  // namespace
 
-core::Real6 monthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
-    return core::Real6::saturate(salaryFormula(rateStart, rateNew, rateChangeDay));
+core::Real6 MonthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay) {
+    return core::Real6::saturate(SalaryFormula(rateStart, rateNew, rateChangeDay));
 }
 
-bool computeEmployee(EmployeeRecord& r) {
+bool ComputeEmployee(EmployeeRecord& r) {
     namespace st = stored;
     namespace rs = results;
     Store store(r);
@@ -98,11 +98,11 @@ bool computeEmployee(EmployeeRecord& r) {
     r.setResultI32(rs::resPersonnelNo, r.storedI32(st::personnelNo));
     r.setResultByte(rs::resCategory, r.storedByte(st::category));
     // The columns the user types come from where the record keeps them, image for image.
-    copyTypedResults(r, std::make_index_sequence<kTypedResults.size()>{});
+    CopyTypedResults(r, std::make_index_sequence<kTypedResults.size()>{});
 
     core::Real6 rateStart = core::Real6::fromBytes(r.storedBytes() + st::rateStart);
     core::Real6 rateNew = core::Real6::fromBytes(r.storedBytes() + st::rateNew);
-    const long double S = store(rs::salary, salaryFormula(rateStart, rateNew, r.storedByte(st::rateChangeDay)));
+    const long double S = store(rs::salary, SalaryFormula(rateStart, rateNew, r.storedByte(st::rateChangeDay)));
 
     uint8_t calendarDays = r.storedByte(st::calendarDays);
     uint8_t timeDays = r.storedByte(st::timeDays);
@@ -118,7 +118,7 @@ bool computeEmployee(EmployeeRecord& r) {
         store(rs::payOther1, S * (card(st::allowRadioactive) + card(st::allowHardConditions) + card(st::allowForeman)));
     const long double district = store(rs::payDistrict, S * kDistrictRate);
 
-    const long double rate = otherRate(r.storedByte(st::fieldWork) != 0, r.storedByte(st::pensioner) != 0);
+    const long double rate = OtherRate(r.storedByte(st::fieldWork) != 0, r.storedByte(st::pensioner) != 0);
     const long double other2 = store(rs::payOther2, S * rate + card(st::personalAllowance));
 
     long double accrued = piece;

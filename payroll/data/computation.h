@@ -22,11 +22,11 @@ core::Real6 FieldWorkRate();
 inline constexpr float kPensionerRate = 0.25f;
 
 // rateStart per unit before the change day, rateNew from it; the result rounded as stored.
-core::Real6 monthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay);
+core::Real6 MonthlySalary(const core::Real6& rateStart, const core::Real6& rateNew, uint8_t rateChangeDay);
 
 // Fills the results block of the record. The only failure is a figure beyond the range of the
 // 6-byte real (rates typed in the order of 10^37): the field then holds the largest real of its
 // sign, and false is returned so that a caller can tell the user; every other case gives true.
-bool computeEmployee(EmployeeRecord& record);
+bool ComputeEmployee(EmployeeRecord& record);
 
 }  // namespace payroll

@@ -31,7 +31,7 @@ TEST(PayrollSalary, UnitsSplitAtTheChangeDay) {
         {100, 120, 10, 1000}, {100, 120, 200, 1000}, {100, 120, 255, 1000},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(monthlySalary(Money(c.start), Money(c.next), c.day).value(), c.salary) << int(c.day);
+        EXPECT_EQ(MonthlySalary(Money(c.start), Money(c.next), c.day).value(), c.salary) << int(c.day);
     }
 }
 
@@ -43,7 +43,7 @@ TEST(PayrollCompute, SalaryGoesToTheColumnOfTheTariffKind) {
     } cases[] = {{kTariffSalary, 0, 1200}, {kTariffTimeRate, 1200, 0}, {2, 0, 1200}, {255, 0, 1200}};
     for (const auto& c : cases) {
         EmployeeRecord r = Tariff(c.kind, 100, 120, 0);
-        EXPECT_TRUE(computeEmployee(r));
+        EXPECT_TRUE(ComputeEmployee(r));
         EXPECT_EQ(r.resultReal(results::salary), 1200);
         EXPECT_EQ(r.resultReal(results::payPiece), c.piece) << int(c.kind);
         EXPECT_EQ(r.resultReal(results::payTime), c.time) << int(c.kind);
@@ -53,10 +53,10 @@ TEST(PayrollCompute, SalaryGoesToTheColumnOfTheTariffKind) {
 TEST(PayrollCompute, HeadcountShareIsCalendarOverTimeDays) {
     EmployeeRecord r;
     r.setStoredByte(stored::calendarDays, 22);
-    computeEmployee(r);
+    ComputeEmployee(r);
     EXPECT_EQ(r.resultReal(results::headcountShare), 0);
     r.setStoredByte(stored::timeDays, 11);
-    computeEmployee(r);
+    ComputeEmployee(r);
     EXPECT_EQ(r.resultReal(results::headcountShare), 2);
 }
 
@@ -67,7 +67,7 @@ TEST(PayrollCompute, FieldWorkAndPensionerRatesKeepTheirKinds) {
     EmployeeRecord r = Tariff(kTariffSalary, 100, 100, 10);
     r.setStoredByte(stored::fieldWork, 1);
     r.setStoredByte(stored::pensioner, 7);  // any non-zero byte is yes
-    computeEmployee(r);
+    ComputeEmployee(r);
     // 1000 × stored(0.33 + 0.25): 580 to the precision of the stored rate, not exactly.
     long double rate = core::Real6::saturate(FieldWorkRate().value() + 0.25L).value();
     EXPECT_EQ(r.resultReal(results::payOther2), core::Real6::saturate(1000 * rate).value());
@@ -76,7 +76,7 @@ TEST(PayrollCompute, FieldWorkAndPensionerRatesKeepTheirKinds) {
 
 TEST(PayrollCompute, NewEmployeeGivesZeroEverywhere) {
     EmployeeRecord r;
-    EXPECT_TRUE(computeEmployee(r));
+    EXPECT_TRUE(ComputeEmployee(r));
     for (uint8_t b : r.resultsImage()) ASSERT_EQ(b, 0);
 }
 
@@ -101,7 +101,7 @@ TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
     // A figure the computation derives is not kept: its typed value goes.
     r.setResultReal(results::payClass, Money(999));
     r.keepTypedResults();
-    computeEmployee(r);
+    ComputeEmployee(r);
 
     EXPECT_EQ(r.resultI32(results::resPersonnelNo), 77);
     EXPECT_EQ(r.resultByte(results::resCategory), 3);
@@ -118,7 +118,7 @@ TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
 
     // The record keeps them: a copy of its stored part alone computes the same results.
     EmployeeRecord read = EmployeeRecord::fromStored(r.storedBytes());
-    computeEmployee(read);
+    ComputeEmployee(read);
     EXPECT_EQ(read.resultsImage(), r.resultsImage());
 }
 
@@ -128,14 +128,14 @@ TEST(PayrollCompute, AnUnkeptResultsEditIsReplacedByTheKeptValue) {
     EmployeeRecord r = Tariff(kTariffSalary, 10, 10, 10);
     r.setTypedReal(results::dedFirstHalf, Money(25));
     r.setResultReal(results::dedFirstHalf, Money(70));
-    computeEmployee(r);
+    ComputeEmployee(r);
     EXPECT_EQ(r.resultReal(results::dedFirstHalf), 25);
     EXPECT_EQ(r.resultReal(results::totalDeducted), 25);
 }
 
 TEST(PayrollCompute, OverflowIsToldAndStoresTheLargestReal) {
     EmployeeRecord r = Tariff(kTariffSalary, 1e38L, 0, 10);
-    EXPECT_FALSE(computeEmployee(r));
+    EXPECT_FALSE(ComputeEmployee(r));
     EXPECT_GT(r.resultReal(results::salary), 1e38L);
     EXPECT_EQ(r.resultReal(results::salary), r.resultReal(results::payTime));
 }
@@ -194,7 +194,7 @@ TEST(PayrollCompute, SixByteImagesMatchTheExactModel) {
         // these images are the ones the computation has always given.
         r.setTypedReal(results::balanceStart, R6(c.balance));
         r.setTypedReal(results::payHighAltitude, R6(c.high));
-        EXPECT_TRUE(computeEmployee(r));
+        EXPECT_TRUE(ComputeEmployee(r));
         auto img = [&](std::size_t off) { return HexOf(r.resultsBytes() + off, 6); };
         EXPECT_EQ(img(results::salary), c.salary);
         EXPECT_EQ(img(results::headcountShare), c.headcount);

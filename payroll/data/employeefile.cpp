@@ -41,7 +41,7 @@ static_assert(kSignatureSize + kTextEnd.size() + kMagic.size() == kFillerOffset 
 
 // Reads exactly `size` bytes; false at the end of the file or on an error (errno set, or 0 for a
 // short file).
-bool readFull(int fd, void* data, std::size_t size) {
+bool ReadFull(int fd, void* data, std::size_t size) {
     auto* p = static_cast<uint8_t*>(data);
     while (size > 0) {
         ssize_t n = ::read(fd, p, size);
@@ -58,7 +58,7 @@ bool readFull(int fd, void* data, std::size_t size) {
 
 // Fills the buffers in order from `offset`; returns the bytes read, less than the total at the
 // end of the file (`err` 0) or on an error (`err` its number).
-std::size_t preadVector(int fd, iovec* iov, int count, off_t offset, int& err) {
+std::size_t PreadVector(int fd, iovec* iov, int count, off_t offset, int& err) {
     std::size_t total = 0;
     err = 0;
     while (count > 0) {
@@ -91,7 +91,7 @@ std::size_t preadVector(int fd, iovec* iov, int count, off_t offset, int& err) {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMappedBlock = 2 * kHugePage;
 
-void* allocateBlock(std::size_t bytes) {
+void* AllocateBlock(std::size_t bytes) {
     if (bytes < kMappedBlock) return ::operator new(bytes, std::nothrow);
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t length = (bytes + page - 1) / page * page;
@@ -106,7 +106,7 @@ void* allocateBlock(std::size_t bytes) {
     return start;
 }
 
-void freeBlock(void* block, std::size_t bytes) {
+void FreeBlock(void* block, std::size_t bytes) {
     if (!block) return;
     if (bytes < kMappedBlock) return ::operator delete(block);
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -123,7 +123,7 @@ struct SliceOutcome {
 
 // Reads the employees of one slice straight into their records, a batch at a time, and computes
 // each batch while it is still in the cache.
-void readSlice(int fd, EmployeeRecord* records, EmployeeSlice slice, SliceOutcome& out) {
+void ReadSlice(int fd, EmployeeRecord* records, EmployeeSlice slice, SliceOutcome& out) {
     constexpr int kBatch = 256;
     iovec iov[kBatch];
     for (int done = 0; done < slice.count; done += kBatch) {
@@ -135,9 +135,9 @@ void readSlice(int fd, EmployeeRecord* records, EmployeeSlice slice, SliceOutcom
         }
         const auto at = static_cast<off_t>(kDataStart + kStoredSize * static_cast<std::size_t>(slice.first + done));
         int err = 0;
-        const std::size_t got = preadVector(fd, iov, k, at, err);
+        const std::size_t got = PreadVector(fd, iov, k, at, err);
         const int whole = static_cast<int>(got / kStoredSize);
-        for (int i = 0; i < whole; ++i) computeEmployee(batch[i]);
+        for (int i = 0; i < whole; ++i) ComputeEmployee(batch[i]);
         out.whole += whole;
         if (whole < k) {
             out.stopped = true;
@@ -265,15 +265,15 @@ void EmployeeFile::readAll(unsigned threads) {
     }
 
     uint8_t sig[kSignatureSize + 3 + 4];
-    if (!readFull(fd, sig, sizeof sig)) return fail(core::IoStatus::ReadError, errno);
+    if (!ReadFull(fd, sig, sizeof sig)) return fail(core::IoStatus::ReadError, errno);
     if (std::memcmp(sig, EmployeeFileSignature().data(), kSignatureSize) != 0 ||
         std::memcmp(sig + kSignatureSize + 3, kMagic.data(), kMagic.size()) != 0)
         return fail(core::IoStatus::BadSignature, 0);
 
     if (::lseek(fd, static_cast<off_t>(kHeadAreaSize), SEEK_SET) < 0) return fail(core::IoStatus::ReadError, errno);
     uint8_t head[6];
-    if (!readFull(fd, head, sizeof head) || !readFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
-        !readFull(fd, reservedB_.data(), reservedB_.size()) || !readFull(fd, periods_->bytes.data(), kPeriodTableSize))
+    if (!ReadFull(fd, head, sizeof head) || !ReadFull(fd, periods_->yearBlock.data(), periods_->yearBlock.size()) ||
+        !ReadFull(fd, reservedB_.data(), reservedB_.size()) || !ReadFull(fd, periods_->bytes.data(), kPeriodTableSize))
         return fail(core::IoStatus::ReadError, errno);
     lastPersonnelNo = core::LoadI32(head);
     int16_t n = core::LoadI16(head + 4);
@@ -290,7 +290,7 @@ void EmployeeFile::readAll(unsigned threads) {
         loaded_ = true;
         return;
     }
-    block_ = static_cast<EmployeeRecord*>(allocateBlock(sizeof(EmployeeRecord) * static_cast<std::size_t>(n)));
+    block_ = static_cast<EmployeeRecord*>(AllocateBlock(sizeof(EmployeeRecord) * static_cast<std::size_t>(n)));
     if (!block_) return fail(core::IoStatus::NoMemory, ENOMEM);
     blockCount_ = static_cast<std::size_t>(n);
     readEmployees(n, threads);
@@ -303,7 +303,7 @@ static_assert(std::is_trivially_destructible_v<EmployeeRecord>);
 void EmployeeFile::readEmployees(int n, unsigned threads) {
     const std::vector<EmployeeSlice> slices = PlanSlices(n, threads);
     std::vector<SliceOutcome> outcomes(slices.size());
-    RunOnSlices(slices.size(), [&](std::size_t i) { readSlice(fd_, block_, slices[i], outcomes[i]); });
+    RunOnSlices(slices.size(), [&](std::size_t i) { ReadSlice(fd_, block_, slices[i], outcomes[i]); });
 
     for (std::size_t i = 0; i < slices.size(); ++i) {
         for (int k = 0; k < outcomes[i].whole; ++k) items_.push_back(block_ + slices[i].first + k);
@@ -442,7 +442,7 @@ void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
     if (image.size() != kDataStart + kStoredSize * items_.size()) return;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         std::memcpy(items_[i]->storedBytes(), image.data() + kDataStart + kStoredSize * i, kStoredSize);
-        computeEmployee(*items_[i]);
+        ComputeEmployee(*items_[i]);
     }
 }
 
@@ -593,13 +593,13 @@ void EmployeeFile::close() {
     locked_ = false;
     for (EmployeeRecord* e : items_) destroy(e);
     items_.clear();
-    freeBlock(block_, sizeof(EmployeeRecord) * blockCount_);
+    FreeBlock(block_, sizeof(EmployeeRecord) * blockCount_);
     block_ = nullptr;
     blockCount_ = 0;
     loaded_ = false;
 }
 
-HireResult hireByName(EmployeeFile& file, std::string_view typedText) {
+HireResult HireByName(EmployeeFile& file, std::string_view typedText) {
     HireResult r;
     core::ShortString name(typedText);
     core::PackBlanks(name);

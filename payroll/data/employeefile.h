@@ -229,6 +229,6 @@ struct HireResult {
     core::ShortString name;  // the normalised name (for the duplicate message)
     int index = -1;    // the new employee's index when hired
 };
-HireResult hireByName(EmployeeFile& file, std::string_view typedText);
+HireResult HireByName(EmployeeFile& file, std::string_view typedText);
 
 }  // namespace payroll

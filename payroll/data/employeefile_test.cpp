@@ -197,7 +197,7 @@ TEST(PayrollFileCreate, SeededFillerIsFromTheTableAndTheSameEveryTime) {
     }
     // The filler stays through saves, which rewrite from offset 128 only.
     auto f = EmployeeFile::open(dir.path("A.MIB").string());
-    ASSERT_EQ(hireByName(*f, "Петров П.П."_cp).outcome, HireResult::Hired);
+    ASSERT_EQ(HireByName(*f, "Петров П.П."_cp).outcome, HireResult::Hired);
     f->save();
     ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(filler(ReadAll(dir.path("A.MIB"))), filler(b));
@@ -254,7 +254,7 @@ TEST(PayrollFileSave, DismissingTheLastLeavesItsOldBytesBehind) {
 TEST(PayrollFileSave, GrowingWritesEveryEmployee) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
-    for (auto name : {"Один"_cp, "Два"_cp}) ASSERT_EQ(hireByName(*f, name).outcome, HireResult::Hired);
+    for (auto name : {"Один"_cp, "Два"_cp}) ASSERT_EQ(HireByName(*f, name).outcome, HireResult::Hired);
     f->at(1)->setStoredByte(stored::calendarDays, 22);
     f->save();
     ASSERT_TRUE(f->streamOk());
@@ -323,7 +323,7 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     auto f = EmployeeFile::open(db.path.string());
     ASSERT_EQ(f->status(), core::IoStatus::Ok);
     f->removeAndDestroy(0);  // the new image differs from the old
-    hireByName(*f, "Бык"_cp);  // no look-alike letters
+    HireByName(*f, "Бык"_cp);  // no look-alike letters
 
     {
         core::ScopedSaveFault full(core::SaveFault::Write);
@@ -526,7 +526,7 @@ TEST(PayrollFileOpen, Fuzz) {
         auto f = EmployeeFile::open(db.path.string());
         if (f->status() == core::IoStatus::Ok) {
             EXPECT_LE(f->count() * 813 + 13183, static_cast<int>(b.size()));
-            for (int k = 0; k < f->count(); ++k) computeEmployee(*f->at(k));
+            for (int k = 0; k < f->count(); ++k) ComputeEmployee(*f->at(k));
         } else {
             f->save();
             ASSERT_EQ(ReadAll(db.path), b) << i;
@@ -637,7 +637,7 @@ TEST(PayrollFileSlices, ManyThreadsReadWhatOneReads) {
         EXPECT_TRUE(std::equal(fx.employees[static_cast<std::size_t>(i)].begin(),
                                fx.employees[static_cast<std::size_t>(i)].end(), many->at(i)->storedBytes()));
         EmployeeRecord alone = EmployeeRecord::fromStored(fx.employees[static_cast<std::size_t>(i)].data());
-        computeEmployee(alone);
+        ComputeEmployee(alone);
         EXPECT_EQ(many->at(i)->resultsImage(), alone.resultsImage());
     }
 }
@@ -707,13 +707,13 @@ TEST(PayrollFileSlices, AFileCutAnywhereFailsAsOnOneThread) {
 TEST(PayrollRegister, PersonnelNumbersAreNeverReused) {
     FileDb db;
     auto f = EmployeeFile::create(db.path.string());
-    for (int i = 1; i <= 5; ++i) hireByName(*f, std::string(1, static_cast<char>('A' + i)));
+    for (int i = 1; i <= 5; ++i) HireByName(*f, std::string(1, static_cast<char>('A' + i)));
     ASSERT_EQ(f->at(4)->personnelNo(), 5);
     f->removeAndDestroy(4);
     f->save();
     auto g = EmployeeFile::open(db.path.string());
     ASSERT_EQ(g->status(), core::IoStatus::Ok);
-    auto r = hireByName(*g, "Z");
+    auto r = HireByName(*g, "Z");
     ASSERT_EQ(r.outcome, HireResult::Hired);
     EXPECT_EQ(g->at(r.index)->personnelNo(), 6);
     EXPECT_TRUE(g->modified);
@@ -725,7 +725,7 @@ TEST(PayrollRegister, TheCountFieldBoundsTheDatabase) {
     auto f = EmployeeFile::create(db.path.string());
     for (int i = 0; i < kMaxEmployees; ++i) ASSERT_TRUE(f->insert(std::make_unique<EmployeeRecord>()));
     EXPECT_FALSE(f->insert(std::make_unique<EmployeeRecord>()));
-    EXPECT_EQ(hireByName(*f, "One more").outcome, HireResult::Full);
+    EXPECT_EQ(HireByName(*f, "One more").outcome, HireResult::Full);
     EXPECT_EQ(f->lastPersonnelNo, kMaxEmployees);
     f->save();
     ASSERT_TRUE(f->streamOk());
@@ -758,14 +758,14 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        std::string typed = core::cp866::fromUtf8(c.typed);
+        std::string typed = core::cp866::FromUtf8(c.typed);
         int before = f->count();
         f->modified = false;
-        auto r = hireByName(*f, typed);
+        auto r = HireByName(*f, typed);
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.outcome == HireResult::Hired) {
             ASSERT_EQ(f->count(), before + 1);
-            EXPECT_EQ(f->at(r.index)->fullName().view(), core::cp866::fromUtf8(c.stored));
+            EXPECT_EQ(f->at(r.index)->fullName().view(), core::cp866::FromUtf8(c.stored));
             EXPECT_TRUE(f->modified);
             // Zero but for the name and the personnel number; no computation at hiring.
             const auto& img = f->at(r.index)->storedImage();
@@ -800,7 +800,7 @@ TEST(PayrollRegister, DesktopNameAndClose) {
     f->fileNameForDesktop(stream);
     EXPECT_EQ(static_cast<std::size_t>(static_cast<uint8_t>(stream[1])), db.path.string().size());
     EXPECT_EQ(stream.substr(2), db.path.string());
-    hireByName(*f, "A");
+    HireByName(*f, "A");
     f->close();
     EXPECT_EQ(f->count(), 0);
     EXPECT_TRUE(f->fileName().empty());

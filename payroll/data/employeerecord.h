@@ -150,7 +150,7 @@ inline constexpr std::array<TypedResult, 17> kTypedResults = {{
     {results::dedDeposited, 262, 6},  {results::dedOther, 268, 6},
 }};
 // Where a typed results column is kept in the stored part.
-constexpr std::size_t typedStoredOffset(std::size_t resultOffset) {
+constexpr std::size_t TypedStoredOffset(std::size_t resultOffset) {
     for (const auto& t : kTypedResults)
         if (t.result == resultOffset) return t.stored;
     return 0;
@@ -225,7 +225,7 @@ public:
         for (const auto& t : kTypedResults) std::memcpy(stored_.data() + t.stored, results_.data() + t.result, t.size);
     }
     // Sets the typed value of a results column as kept in the stored part.
-    void setTypedReal(std::size_t resultOffset, const core::Real6& v) { setStoredReal(typedStoredOffset(resultOffset), v); }
+    void setTypedReal(std::size_t resultOffset, const core::Real6& v) { setStoredReal(TypedStoredOffset(resultOffset), v); }
 
     int32_t personnelNo() const { return storedI32(stored::personnelNo); }
     void setPersonnelNo(int32_t n) { setStoredI32(stored::personnelNo, n); }

@@ -28,7 +28,7 @@ TEST(PayrollLineBuffer, JoinsWhileWriting) {
     };
     for (const auto& c : cases) {
         PrintLine b(20);
-        EXPECT_EQ(core::cp866::toUtf8(Line(b, c.written)), core::cp866::toUtf8(c.shown)) << core::cp866::toUtf8(c.written);
+        EXPECT_EQ(core::cp866::ToUtf8(Line(b, c.written)), core::cp866::ToUtf8(c.shown)) << core::cp866::ToUtf8(c.written);
     }
 }
 
@@ -36,11 +36,11 @@ TEST(PayrollLineBuffer, JoinsWithTheLineAbove) {
     PrintLine b(20);
     b.startDrawing();
     Line(b, "│┤┐┬├┼a│ "_cp);
-    EXPECT_EQ(core::cp866::toUtf8(Line(b, "┐┌─┬┐┌─┬┐"_cp)), "┤├┴┼┤├─┼┐");
+    EXPECT_EQ(core::cp866::ToUtf8(Line(b, "┐┌─┬┐┌─┬┐"_cp)), "┤├┴┼┤├─┼┐");
     // Rule 3 looks at the line as it was finished, and only at the one directly above.
-    EXPECT_EQ(core::cp866::toUtf8(Line(b, "┐┐┐┐┐┐┐┐┐"_cp)), "┤┤┐┤┤┤┐┤┤");
+    EXPECT_EQ(core::cp866::ToUtf8(Line(b, "┐┐┐┐┐┐┐┐┐"_cp)), "┤┤┐┤┤┤┐┤┤");
     b.startDrawing();
-    EXPECT_EQ(core::cp866::toUtf8(Line(b, "┐┌─┬"_cp)), "┐┌─┬");
+    EXPECT_EQ(core::cp866::ToUtf8(Line(b, "┐┌─┬"_cp)), "┐┌─┬");
 }
 
 TEST(PayrollLineBuffer, HighlightMarksOnTheScreenOnly) {
@@ -75,7 +75,7 @@ TEST(PayrollLineBuffer, SkipsTheOffsetAndDropsPastTheEdge) {
     // A vertical after a skipped corner still joins (rule 2 follows what was written).
     s.start(1);
     s.write("─│x"_cp);
-    EXPECT_EQ(core::cp866::toUtf8(s.text()), "┤x");
+    EXPECT_EQ(core::cp866::ToUtf8(s.text()), "┤x");
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ namespace rs = results;
 constexpr int kCategories = 7;
 constexpr int kTotal = 7;  // the eighth figure of a category row
 
-long double get(const uint8_t* at) { return core::Real6::fromBytes(at).value(); }
-void put(uint8_t* at, long double v) { core::Real6::saturate(v).toBytes(at); }
+long double Get(const uint8_t* at) { return core::Real6::fromBytes(at).value(); }
+void Put(uint8_t* at, long double v) { core::Real6::saturate(v).toBytes(at); }
 
 // The accrual kind each accrual column of the results lands in.
 struct AccrualColumn {
@@ -54,23 +54,23 @@ struct CategoryRow {
     void store(uint8_t* at) const {
         long double total = v[kTotal];
         for (int c = 0; c < kCategories; ++c) {
-            put(at + 6 * c, v[static_cast<std::size_t>(c)]);
-            total += get(at + 6 * c);
+            Put(at + 6 * c, v[static_cast<std::size_t>(c)]);
+            total += Get(at + 6 * c);
         }
-        put(at + 6 * kTotal, total);
+        Put(at + 6 * kTotal, total);
     }
 };
 
-uint8_t* accrualRow(uint8_t* block, int k) { return block + period::accruals + period::accrualRowSize * static_cast<std::size_t>(k); }
-uint8_t* deduction(uint8_t* block, std::size_t i) { return block + period::deductions + 6 * i; }
+uint8_t* AccrualRow(uint8_t* block, int k) { return block + period::accruals + period::accrualRowSize * static_cast<std::size_t>(k); }
+uint8_t* Deduction(uint8_t* block, std::size_t i) { return block + period::deductions + 6 * i; }
 
 // Rows that are the sum of other rows already stored: each of the eight figures the sum of the
 // same figure of `rows`.
-void storeSumOfRows(uint8_t* to, const std::vector<const uint8_t*>& rows) {
+void StoreSumOfRows(uint8_t* to, const std::vector<const uint8_t*>& rows) {
     for (int c = 0; c <= kTotal; ++c) {
         long double s = 0;
-        for (const uint8_t* r : rows) s += get(r + 6 * c);
-        put(to + 6 * c, s);
+        for (const uint8_t* r : rows) s += Get(r + 6 * c);
+        Put(to + 6 * c, s);
     }
 }
 
@@ -117,7 +117,7 @@ struct MonthSums {
 constexpr int kSumRun = 1024;
 
 // Runs work(i) for i = 0 … n − 1 in consecutive parts, one per thread as an open would use.
-void inParts(int n, const std::function<void(int)>& work) {
+void InParts(int n, const std::function<void(int)>& work) {
     const std::vector<EmployeeSlice> parts = PlanSlices(n * kEmployeesPerThread);
     RunOnSlices(parts.size(), [&](std::size_t p) {
         const int first = parts[p].first / kEmployeesPerThread;
@@ -126,11 +126,11 @@ void inParts(int n, const std::function<void(int)>& work) {
     });
 }
 
-MonthSums sumMonth(const EmployeeFile& file) {
+MonthSums SumMonth(const EmployeeFile& file) {
     const int n = file.count();
     const int runs = (n + kSumRun - 1) / kSumRun;
     std::vector<MonthSums> partial(static_cast<std::size_t>(runs));
-    inParts(runs, [&](int r) {
+    InParts(runs, [&](int r) {
         for (int i = r * kSumRun; i < std::min(n, (r + 1) * kSumRun); ++i) partial[static_cast<std::size_t>(r)].add(*file.at(i), i);
     });
     MonthSums all;
@@ -138,77 +138,77 @@ MonthSums sumMonth(const EmployeeFile& file) {
     return all;
 }
 
-void writeMonthBlock(const EmployeeFile& file, PeriodTable& table, int month, MonthFigures& out) {
-    uint8_t* block = table.block(monthPeriod(month));
+void WriteMonthBlock(const EmployeeFile& file, PeriodTable& table, int month, MonthFigures& out) {
+    uint8_t* block = table.block(MonthPeriod(month));
     std::memset(block, 0, kPeriodBlockSize);
-    const MonthSums sums = sumMonth(file);
+    const MonthSums sums = SumMonth(file);
     for (int i : sums.uncategorised) out.uncategorised.push_back(file.at(i)->fullName());
 
     std::vector<const uint8_t*> all, fund;
     for (int k = 0; k < kPeriodTotalRow; ++k) {
-        sums.kinds[static_cast<std::size_t>(k)].store(accrualRow(block, k));
-        all.push_back(accrualRow(block, k));
-        if (k < kFundKinds) fund.push_back(accrualRow(block, k));
+        sums.kinds[static_cast<std::size_t>(k)].store(AccrualRow(block, k));
+        all.push_back(AccrualRow(block, k));
+        if (k < kFundKinds) fund.push_back(AccrualRow(block, k));
     }
-    storeSumOfRows(accrualRow(block, kPeriodTotalRow), all);
-    storeSumOfRows(block + period::fund, fund);
+    StoreSumOfRows(AccrualRow(block, kPeriodTotalRow), all);
+    StoreSumOfRows(block + period::fund, fund);
     sums.headcount.store(block + period::headcount);
     // The deductions up to "Итого удержано": the two after it lie under accrual row 0.
-    for (std::size_t i = 0; i < dCloseEmployees; ++i) put(deduction(block, i), sums.ded[i]);
-    put(table.closingBalances(month), sums.ded[dCloseEmployees]);
-    put(table.closingBalances(month) + 6, sums.ded[dToPay]);
+    for (std::size_t i = 0; i < dCloseEmployees; ++i) Put(Deduction(block, i), sums.ded[i]);
+    Put(table.closingBalances(month), sums.ded[dCloseEmployees]);
+    Put(table.closingBalances(month) + 6, sums.ded[dToPay]);
 
     uint8_t* sick = block + period::sickLeave + 7 * kSickGroupSocial;
     out.sickDaysCut = sums.sickDays > 255;
     sick[0] = static_cast<uint8_t>(std::min(sums.sickDays, 255u));
-    put(sick + 1, sums.sickSum);
+    Put(sick + 1, sums.sickSum);
 }
 
-void writeQuarterBlock(PeriodTable& table, int quarter) {
+void WriteQuarterBlock(PeriodTable& table, int quarter) {
     uint8_t* q = table.block(4 * quarter + 3);
     std::memset(q, 0, kPeriodBlockSize);
     std::array<uint8_t*, 3> m{};
-    for (int i = 0; i < 3; ++i) m[static_cast<std::size_t>(i)] = table.block(monthPeriod(3 * quarter + i));
+    for (int i = 0; i < 3; ++i) m[static_cast<std::size_t>(i)] = table.block(MonthPeriod(3 * quarter + i));
     auto rows = [&](std::size_t offset) {
         std::vector<const uint8_t*> r;
         for (uint8_t* b : m) r.push_back(b + offset);
         return r;
     };
-    storeSumOfRows(q + period::fund, rows(period::fund));
+    StoreSumOfRows(q + period::fund, rows(period::fund));
     for (int k = 0; k <= kPeriodTotalRow; ++k)
-        storeSumOfRows(accrualRow(q, k), rows(period::accruals + period::accrualRowSize * static_cast<std::size_t>(k)));
+        StoreSumOfRows(AccrualRow(q, k), rows(period::accruals + period::accrualRowSize * static_cast<std::size_t>(k)));
     for (int c = 0; c <= kTotal; ++c) {
         long double s = 0;
-        for (uint8_t* b : m) s += get(b + period::headcount + 6 * c);
-        put(q + period::headcount + 6 * c, s / 3);
+        for (uint8_t* b : m) s += Get(b + period::headcount + 6 * c);
+        Put(q + period::headcount + 6 * c, s / 3);
     }
-    put(deduction(q, dOpenEmployees), get(deduction(m[0], dOpenEmployees)));
-    put(deduction(q, dOpenEnterprise), get(deduction(m[0], dOpenEnterprise)));
+    Put(Deduction(q, dOpenEmployees), Get(Deduction(m[0], dOpenEmployees)));
+    Put(Deduction(q, dOpenEnterprise), Get(Deduction(m[0], dOpenEnterprise)));
     for (std::size_t i = kFlowFirst; i <= kFlowLast; ++i) {
         long double s = 0;
-        for (uint8_t* b : m) s += get(deduction(b, i));
-        put(deduction(q, i), s);
+        for (uint8_t* b : m) s += Get(Deduction(b, i));
+        Put(Deduction(q, i), s);
     }
     for (std::size_t g = 0; g < 3; ++g) {
         unsigned days = 0;
         long double s = 0;
         for (uint8_t* b : m) {
             days += b[period::sickLeave + 7 * g];
-            s += get(b + period::sickLeave + 7 * g + 1);
+            s += Get(b + period::sickLeave + 7 * g + 1);
         }
         q[period::sickLeave + 7 * g] = static_cast<uint8_t>(std::min(days, 255u));
-        put(q + period::sickLeave + 7 * g + 1, s);
+        Put(q + period::sickLeave + 7 * g + 1, s);
     }
 }
 
-bool fileExists(const std::string& path) {
+bool FileExists(const std::string& path) {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
 
-CloseCheck checkClose(const EmployeeFile& file, int month, int year) {
+CloseCheck CheckClose(const EmployeeFile& file, int month, int year) {
     if (!file.loaded() || file.readOnly()) return CloseCheck::NotWritable;
     if (month < 0 || month > 11 || year < 1 || year > 9999) return CloseCheck::BadDate;
     const PeriodTable& t = file.periodTable();
@@ -217,7 +217,7 @@ CloseCheck checkClose(const EmployeeFile& file, int month, int year) {
     return t.monthClosed(month) ? CloseCheck::AlreadyClosed : CloseCheck::Ready;
 }
 
-std::string archiveCopyName(const std::string& path, int month, int year) {
+std::string ArchiveCopyName(const std::string& path, int month, int year) {
     const std::size_t slash = path.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
     std::size_t dot = path.rfind('.');
@@ -228,25 +228,25 @@ std::string archiveCopyName(const std::string& path, int month, int year) {
     return path.substr(0, dot) + stamp + ext;
 }
 
-MonthFigures writeMonthSummaries(const EmployeeFile& file, PeriodTable& table, int month) {
+MonthFigures WriteMonthSummaries(const EmployeeFile& file, PeriodTable& table, int month) {
     MonthFigures out;
-    writeMonthBlock(file, table, month, out);
+    WriteMonthBlock(file, table, month, out);
     const int quarter = month / 3, last = 3 * quarter + 2;
-    if (month == last || table.monthClosed(last)) writeQuarterBlock(table, quarter);
+    if (month == last || table.monthClosed(last)) WriteQuarterBlock(table, quarter);
     return out;
 }
 
-void startNextMonth(EmployeeFile& file) {
+void StartNextMonth(EmployeeFile& file) {
     namespace st = stored;
     auto next = [](EmployeeRecord& e) {
         uint8_t* s = e.storedBytes();
         // The closing balance as the results hold it, image for image, is the next opening one.
-        std::memcpy(s + typedStoredOffset(rs::balanceStart), e.resultsBytes() + rs::balanceEnd, 6);
+        std::memcpy(s + TypedStoredOffset(rs::balanceStart), e.resultsBytes() + rs::balanceEnd, 6);
         for (const auto& t : kTypedResults)
             if (t.result != rs::balanceStart) std::memset(s + t.stored, 0, t.size);
         std::memset(s + st::calendarDays, 0, st::highAltitudePct - st::calendarDays);
         s[st::radioactiveWorkDays] = 0;
-        computeEmployee(e);
+        ComputeEmployee(e);
     };
     const std::vector<EmployeeSlice> slices = PlanSlices(file.count());
     RunOnSlices(slices.size(), [&](std::size_t i) {
@@ -258,17 +258,17 @@ namespace {
 
 // The month's summaries written and the month marked closed; a file's first close starts its
 // year, since what its table held came from elsewhere.
-MonthFigures markMonth(const EmployeeFile& file, PeriodTable& table, int month, int year) {
+MonthFigures MarkMonth(const EmployeeFile& file, PeriodTable& table, int month, int year) {
     if (table.markedYear() == 0) {
         table.bytes.fill(0);
         table.yearBlock.fill(0);
     }
-    MonthFigures figures = writeMonthSummaries(file, table, month);
+    MonthFigures figures = WriteMonthSummaries(file, table, month);
     table.setMark(year, static_cast<uint16_t>(table.closedMonths() | (1u << month)));
     return figures;
 }
 
-void startYear(PeriodTable& table, int year) {
+void StartYear(PeriodTable& table, int year) {
     table.bytes.fill(0);
     table.yearBlock.fill(0);
     table.setMark(year, 0);
@@ -276,24 +276,24 @@ void startYear(PeriodTable& table, int year) {
 
 }  // namespace
 
-MonthFigures closeMonthInMemory(EmployeeFile& file, int month, int year) {
+MonthFigures CloseMonthInMemory(EmployeeFile& file, int month, int year) {
     PeriodTable& table = file.periodTable();
-    MonthFigures figures = markMonth(file, table, month, year);
-    if (month == 11) startYear(table, year + 1);
-    startNextMonth(file);
+    MonthFigures figures = MarkMonth(file, table, month, year);
+    if (month == 11) StartYear(table, year + 1);
+    StartNextMonth(file);
     file.modified = true;
     return figures;
 }
 
 CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     CloseResult r;
-    r.check = checkClose(file, month, year);
+    r.check = CheckClose(file, month, year);
     if (r.check != CloseCheck::Ready && !(r.check == CloseCheck::AlreadyClosed && again)) return r;
     PeriodTable& table = file.periodTable();
     const PeriodTable before = table;
     const bool wasModified = file.modified;
-    r.copyPath = archiveCopyName(file.diskPath(), month, year);
-    r.copyKept = fileExists(r.copyPath);
+    r.copyPath = ArchiveCopyName(file.diskPath(), month, year);
+    r.copyKept = FileExists(r.copyPath);
     const bool december = month == 11;
 
     auto fail = [&](CloseResult::Outcome outcome, int err) {
@@ -304,7 +304,7 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     };
 
     // The copy of December holds the year's last summaries too.
-    if (december) r.figures = markMonth(file, table, month, year);
+    if (december) r.figures = MarkMonth(file, table, month, year);
 
     // The copy: where the file on disk holds what memory does, a second name for it; else what
     // memory holds, written beside it on a thread of its own while the close goes on. Either way
@@ -345,11 +345,11 @@ CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
     }
 
     if (december)
-        startYear(table, year + 1);
+        StartYear(table, year + 1);
     else
-        r.figures = markMonth(file, table, month, year);
+        r.figures = MarkMonth(file, table, month, year);
     r.nextYear = table.markedYear();
-    startNextMonth(file);
+    StartNextMonth(file);
     file.modified = true;
     file.save([&] {
         if (copier.joinable()) copier.join();

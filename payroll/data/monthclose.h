@@ -58,11 +58,11 @@ enum class CloseCheck {
     BadDate,        // a month outside 0-11 or a year outside 1-9999
     NotWritable,    // the database was not read whole, or is open for reading only
 };
-CloseCheck checkClose(const EmployeeFile& file, int month, int year);
+CloseCheck CheckClose(const EmployeeFile& file, int month, int year);
 
 // The name of the copy of month `month` of `year` beside the file at `path`: the base name
 // without its extension, ".YYYY-MM" and the extension (".MIB" when it has none).
-std::string archiveCopyName(const std::string& path, int month, int year);
+std::string ArchiveCopyName(const std::string& path, int month, int year);
 
 // The month's figures written into `table`: the month's block, and the quarter's when the
 // quarter's last month is `month` or is closed already. Employees of a category outside 1-7 are
@@ -71,14 +71,14 @@ struct MonthFigures {
     std::vector<core::ShortString> uncategorised;
     bool sickDaysCut = false;
 };
-MonthFigures writeMonthSummaries(const EmployeeFile& file, PeriodTable& table, int month);
+MonthFigures WriteMonthSummaries(const EmployeeFile& file, PeriodTable& table, int month);
 
 // Every employee made ready for the next month, and computed.
-void startNextMonth(EmployeeFile& file);
+void StartNextMonth(EmployeeFile& file);
 
 // The close in memory alone, with no copy and no save (the demo writer builds its year so): the
 // month's summaries, the year mark (December: the next year begun), every employee carried on.
-MonthFigures closeMonthInMemory(EmployeeFile& file, int month, int year);
+MonthFigures CloseMonthInMemory(EmployeeFile& file, int month, int year);
 
 struct CloseResult {
     enum Outcome {

@@ -50,7 +50,7 @@ struct MonthCloseTest : ::testing::Test {
     std::unique_ptr<EmployeeFile> make(const std::vector<Employee>& staff) {
         auto f = EmployeeFile::create(name);
         for (const Employee& e : staff) {
-            HireResult h = hireByName(*f, e.name);
+            HireResult h = HireByName(*f, e.name);
             EmployeeRecord& r = *f->at(h.index);
             r.setStoredByte(stored::category, e.category);
             r.setStoredByte(stored::tariffKind, e.tariff);
@@ -62,8 +62,8 @@ struct MonthCloseTest : ::testing::Test {
             r.setStoredByte(stored::allowClass, 0);
             if (e.category == 3) r.setStoredReal(stored::allowClass, Money(0.1L));
             for (auto [col, v] : e.typed) r.setTypedReal(col, Money(v));
-            r.setStoredByte(typedStoredOffset(rs::sickDays), e.sickDays);
-            computeEmployee(r);
+            r.setStoredByte(TypedStoredOffset(rs::sickDays), e.sickDays);
+            ComputeEmployee(r);
         }
         f->save();
         EXPECT_TRUE(f->streamOk());
@@ -145,7 +145,7 @@ TEST_F(MonthCloseTest, TheNextMonthOpensWithTheClosingBalancesAndAClearTimesheet
     EXPECT_EQ(e.resultReal(rs::balanceEnd), closing + e.resultReal(rs::totalAccrued));
     // The year's summaries show January, as on its last day.
     EXPECT_EQ(back->periodTable().markedYear(), 2026);
-    EXPECT_EQ(periodRowCount(back->periodTable()), 1);
+    EXPECT_EQ(PeriodRowCount(back->periodTable()), 1);
 }
 
 TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
@@ -153,7 +153,7 @@ TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
     for (int m = 0; m < 3; ++m) {
         // A different advance each month, so that the quarter is a sum of three figures.
         f->at(0)->setTypedReal(rs::dedFirstHalf, Money(100 * (m + 1)));
-        computeEmployee(*f->at(0));
+        ComputeEmployee(*f->at(0));
         ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
         if (m < 2) {
             EXPECT_EQ(At(f->periodTable().block(3) + period::fund + 42), 0) << "no quarter before March";
@@ -174,17 +174,17 @@ TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
     EXPECT_NEAR(At(t.block(3) + period::accruals + 11 * period::accrualRowSize + 42), months, 1e-9L);
     // Headcount: January 2.5, then no days in the cleared timesheets.
     EXPECT_NEAR(At(t.block(3) + period::headcount + 42), 2.5L / 3, 1e-12L);
-    EXPECT_EQ(periodRowCount(t), 4);
+    EXPECT_EQ(PeriodRowCount(t), 4);
 }
 
 TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
     auto f = make(kThree);
     for (int m = 0; m < 3; ++m) ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed);
-    const std::string febCopy = archiveCopyName(name, 1, 2026);
+    const std::string febCopy = ArchiveCopyName(name, 1, 2026);
     const auto febCopyBytes = ReadAll(febCopy);
     const auto fileBytes = ReadAll(name);
 
-    EXPECT_EQ(checkClose(*f, 1, 2026), CloseCheck::AlreadyClosed);
+    EXPECT_EQ(CheckClose(*f, 1, 2026), CloseCheck::AlreadyClosed);
     CloseResult refused = closeMonth(*f, 1, 2026, false);
     EXPECT_EQ(refused.outcome, CloseResult::Refused);
     EXPECT_EQ(ReadAll(name), fileBytes) << "without the answer nothing changes";
@@ -195,7 +195,7 @@ TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
         return b;
     }();
     f->at(1)->setTypedReal(rs::dedIncomeTax, Money(7));
-    computeEmployee(*f->at(1));
+    ComputeEmployee(*f->at(1));
     const long double febBefore = At(f->periodTable().deductionsRow(1) + 6 * 5);
     ASSERT_EQ(closeMonth(*f, 1, 2026, true).outcome, CloseResult::Closed);
     PeriodTable& t = f->periodTable();
@@ -204,7 +204,7 @@ TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
     EXPECT_NEAR(At(t.deductionsRow(3) + 6 * 5), At(t.deductionsRow(0) + 6 * 5) + 7 + At(t.deductionsRow(2) + 6 * 5), 1e-9L);
     EXPECT_EQ(std::memcmp(t.block(0), jan.data(), jan.size()), 0) << "January stays";
     EXPECT_EQ(ReadAll(febCopy), febCopyBytes) << "the copy of the first close stays";
-    EXPECT_EQ(checkClose(*f, 0, 2027), CloseCheck::OtherYear);
+    EXPECT_EQ(CheckClose(*f, 0, 2027), CloseCheck::OtherYear);
 }
 
 TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
@@ -223,14 +223,14 @@ TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
 
     // Changes not saved yet go into the copy as well: it is the database the close began with.
     f->at(2)->setTypedReal(rs::dedOther, Money(12));
-    computeEmployee(*f->at(2));
+    ComputeEmployee(*f->at(2));
     f->modified = true;
     ASSERT_EQ(closeMonth(*f, 5, 2026, false).outcome, CloseResult::Closed);
-    ASSERT_EQ(::stat(archiveCopyName(name, 5, 2026).c_str(), &st), 0);
+    ASSERT_EQ(::stat(ArchiveCopyName(name, 5, 2026).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u) << "written from memory, read only as well";
-    auto june = reopen(archiveCopyName(name, 5, 2026));
+    auto june = reopen(ArchiveCopyName(name, 5, 2026));
     EXPECT_EQ(june->at(2)->resultReal(rs::dedOther), 12);
-    EXPECT_EQ(periodRowCount(june->periodTable()), 5 + 1) << "up to May, as it was";
+    EXPECT_EQ(PeriodRowCount(june->periodTable()), 5 + 1) << "up to May, as it was";
 }
 
 TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
@@ -243,7 +243,7 @@ TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
         auto f = make(kThree);
         if (changed) {
             f->at(1)->setTypedReal(rs::dedDeposited, Money(9));
-            computeEmployee(*f->at(1));
+            ComputeEmployee(*f->at(1));
             f->modified = true;
         }
         const auto before = ReadAll(name);
@@ -268,15 +268,15 @@ TEST_F(MonthCloseTest, DecemberStartsAnEmptyYearAndItsCopyShowsTheWholeYear) {
     EXPECT_EQ(f->periodTable().markedYear(), 2027);
     EXPECT_EQ(f->periodTable().closedMonths(), 0);
     for (uint8_t b : f->periodTable().bytes) ASSERT_EQ(b, 0);
-    EXPECT_EQ(periodRowCount(f->periodTable()), 0);
-    EXPECT_EQ(checkClose(*f, 0, 2027), CloseCheck::Ready);
-    EXPECT_EQ(checkClose(*f, 11, 2026), CloseCheck::OtherYear);
+    EXPECT_EQ(PeriodRowCount(f->periodTable()), 0);
+    EXPECT_EQ(CheckClose(*f, 0, 2027), CloseCheck::Ready);
+    EXPECT_EQ(CheckClose(*f, 11, 2026), CloseCheck::OtherYear);
 
-    auto year = reopen(archiveCopyName(name, 11, 2026));
+    auto year = reopen(ArchiveCopyName(name, 11, 2026));
     EXPECT_EQ(year->periodTable().markedYear(), 2026);
     EXPECT_TRUE(year->periodTable().monthClosed(11));
     for (TableKind k : {TableKind::Deductions, TableKind::PayrollFund}) {
-        TableView table(k, *year, periodRowCount(year->periodTable()));
+        TableView table(k, *year, PeriodRowCount(year->periodTable()));
         EXPECT_EQ(table.rowCount(), 16);
     }
     // The fourth quarter adds up its three months.
@@ -302,11 +302,11 @@ TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll)
         r->setStoredByte(stored::timeDays, 21);
         r->setTypedReal(rs::dedFirstHalf, Money(i % 7 * 10.01L));
         r->setTypedReal(rs::balanceStart, Money((i % 5 - 2) * 3.33L));
-        computeEmployee(*r);
+        ComputeEmployee(*r);
         ASSERT_TRUE(f->insert(std::move(r)));
     }
     PeriodTable all, one;
-    writeMonthSummaries(*f, all, 0);
+    WriteMonthSummaries(*f, all, 0);
     cpu_set_t saved, single;
     ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
     CPU_ZERO(&single);
@@ -317,7 +317,7 @@ TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll)
         }
     ASSERT_EQ(::sched_setaffinity(0, sizeof single, &single), 0);
     ASSERT_EQ(DefaultOpenThreads(), 1u);
-    writeMonthSummaries(*f, one, 0);
+    WriteMonthSummaries(*f, one, 0);
     ::sched_setaffinity(0, sizeof saved, &saved);
     EXPECT_EQ(all.bytes, one.bytes);
     EXPECT_EQ(all.yearBlock, one.yearBlock);
@@ -334,9 +334,9 @@ TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll)
 }
 
 TEST(ArchiveCopyName, MonthAndYearBeforeTheExtension) {
-    EXPECT_EQ(archiveCopyName("/a/b/OTDEL.MIB", 0, 2027), "/a/b/OTDEL.2027-01.MIB");
-    EXPECT_EQ(archiveCopyName("dept.mib", 11, 2026), "dept.2026-12.mib");
-    EXPECT_EQ(archiveCopyName("/a.b/OTDEL", 4, 2026), "/a.b/OTDEL.2026-05.MIB");
+    EXPECT_EQ(ArchiveCopyName("/a/b/OTDEL.MIB", 0, 2027), "/a/b/OTDEL.2027-01.MIB");
+    EXPECT_EQ(ArchiveCopyName("dept.mib", 11, 2026), "dept.2026-12.mib");
+    EXPECT_EQ(ArchiveCopyName("/a.b/OTDEL", 4, 2026), "/a.b/OTDEL.2026-05.MIB");
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ DocumentHead DocumentHeadOf(const EmployeeFile& file, const core::LocalDateTime&
         if (stamp[0] == '.' && stamp[5] == '-' && digits(1, 4) && digits(6, 2)) name.resize(name.size() - 8);
     }
     // A file name may hold any byte but "/" and NUL: none of them reaches the printer as a command.
-    std::string department = print::PrintableText(core::cp866::fromUtf8(name));
+    std::string department = print::PrintableText(core::cp866::FromUtf8(name));
     const PeriodTable& t = file.periodTable();
     if (t.markedYear() == 0) return {std::move(department), today.month, today.year};
     const int last = t.lastClosedMonth();  // 0-11, -1 when the year has just begun

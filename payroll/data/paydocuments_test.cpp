@@ -13,7 +13,7 @@ namespace {
 
 using test::ScratchDir;
 
-std::string U(std::string_view cp) { return core::cp866::toUtf8(cp); }
+std::string U(std::string_view cp) { return core::cp866::ToUtf8(cp); }
 
 // A small department: a plain month, a name of 50 characters with a debt carried over, and a
 // third with an opening balance and every deduction.

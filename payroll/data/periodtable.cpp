@@ -7,16 +7,16 @@
 
 namespace payroll {
 
-int periodRowCount(const core::PackedDate& today) {
+int PeriodRowCount(const core::PackedDate& today) {
     int d = today.month;
     if (today.day + 1 == core::DaysInMonth(today.month, today.year)) ++d;
     return d + d / 3;
 }
 
-int periodRowCount() { return periodRowCount(core::Today()); }
+int PeriodRowCount() { return PeriodRowCount(core::Today()); }
 
-int periodRowCount(const PeriodTable& table) {
-    if (table.markedYear() == 0) return periodRowCount();
+int PeriodRowCount(const PeriodTable& table) {
+    if (table.markedYear() == 0) return PeriodRowCount();
     const int d = table.lastClosedMonth() + 1;
     return d + d / 3;
 }
@@ -42,16 +42,16 @@ uint8_t* PeriodTable::deductionsRow(int p) {
     uint8_t* row = shownDeductions_[static_cast<std::size_t>(p)].data();
     std::memcpy(row, block(p) + period::deductions, kDeductionsSize);
     if (markedYear() != 0) {
-        const int m = isQuarterPeriod(p) ? 3 * (p / 4) + 2 : p - p / 4;
+        const int m = IsQuarterPeriod(p) ? 3 * (p / 4) + 2 : p - p / 4;
         std::memcpy(row + kDeductionsSize - kClosingBalancesSize, closingBalances(m), kClosingBalancesSize);
     }
     return row;
 }
 
-core::ShortString periodLabel(int p, int w) {
+core::ShortString PeriodLabel(int p, int w) {
     core::ShortString label;
     if (p < 0 || p >= kPeriodCount) return label;
-    if (!isQuarterPeriod(p)) {
+    if (!IsQuarterPeriod(p)) {
         label = core::MonthNames[static_cast<std::size_t>(p - p / 4)];
         return label;
     }

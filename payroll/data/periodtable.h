@@ -72,7 +72,7 @@ inline constexpr std::size_t closing = 6;
 }  // namespace yearblock
 
 // Period number of month m (0-11).
-inline int monthPeriod(int m) { return m + m / 3; }
+inline int MonthPeriod(int m) { return m + m / 3; }
 
 struct PeriodTable {
     std::array<uint8_t, kPeriodTableSize> bytes{};
@@ -99,18 +99,18 @@ private:
     std::array<std::array<uint8_t, kDeductionsSize>, kPeriodCount> shownDeductions_{};
 };
 
-inline bool isQuarterPeriod(int p) { return (p + 1) % 4 == 0; }
+inline bool IsQuarterPeriod(int p) { return (p + 1) % 4 == 0; }
 
 // The number of period rows shown on the given day: the completed months, each completed quarter
 // adding its quarter row. A month counts as completed on its last day.
-int periodRowCount(const core::PackedDate& today);
-int periodRowCount();  // today's date of the desk's clock
+int PeriodRowCount(const core::PackedDate& today);
+int PeriodRowCount();  // today's date of the desk's clock
 // The rows of a file's summaries: up to its last closed month when it has the year mark (as on
 // that month's last day), else by today's date of the desk's clock.
-int periodRowCount(const PeriodTable& table);
+int PeriodRowCount(const PeriodTable& table);
 
 // The label of period row p in a list pane w columns wide: the month name, or for a quarter
 // (w − 10) div 2 characters "<", the quarter's digit, " КВАРТАЛ" and as many ">".
-core::ShortString periodLabel(int p, int w);
+core::ShortString PeriodLabel(int p, int w);
 
 }  // namespace payroll

@@ -17,7 +17,7 @@ TEST(PayrollPeriodRows, CompletedMonthsAndTheirQuarters) {
         {28, 2, 2026, 2}, {28, 2, 2024, 1},  {29, 2, 2024, 2},   {30, 9, 2026, 12},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(periodRowCount(core::MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
+        EXPECT_EQ(PeriodRowCount(core::MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
 }
 
 TEST(PayrollPeriodRows, TakesTheDesksClock) {
@@ -26,17 +26,17 @@ TEST(PayrollPeriodRows, TakesTheDesksClock) {
     at.month = 5;
     at.day = 31;
     core::ScopedClock clock(core::FixedClock(at));
-    EXPECT_EQ(periodRowCount(), 6);
+    EXPECT_EQ(PeriodRowCount(), 6);
 }
 
 TEST(PayrollPeriodLabel, MonthsAndQuarters) {
-    EXPECT_EQ(periodLabel(0, 22).view(), "Январь"_cp);
-    EXPECT_EQ(periodLabel(4, 22).view(), "Апрель"_cp);
-    EXPECT_EQ(periodLabel(14, 22).view(), "Декабрь"_cp);
-    EXPECT_EQ(periodLabel(3, 23).view(), "<<<<<<1 КВАРТАЛ>>>>>>"_cp);
-    EXPECT_EQ(periodLabel(15, 22).view(), "<<<<<<4 КВАРТАЛ>>>>>>"_cp);
-    EXPECT_EQ(periodLabel(7, 14).view(), "<<2 КВАРТАЛ>>"_cp);
-    EXPECT_EQ(periodLabel(11, 8).view(), "3 КВАРТАЛ"_cp);  // no room for the brackets
+    EXPECT_EQ(PeriodLabel(0, 22).view(), "Январь"_cp);
+    EXPECT_EQ(PeriodLabel(4, 22).view(), "Апрель"_cp);
+    EXPECT_EQ(PeriodLabel(14, 22).view(), "Декабрь"_cp);
+    EXPECT_EQ(PeriodLabel(3, 23).view(), "<<<<<<1 КВАРТАЛ>>>>>>"_cp);
+    EXPECT_EQ(PeriodLabel(15, 22).view(), "<<<<<<4 КВАРТАЛ>>>>>>"_cp);
+    EXPECT_EQ(PeriodLabel(7, 14).view(), "<<2 КВАРТАЛ>>"_cp);
+    EXPECT_EQ(PeriodLabel(11, 8).view(), "3 КВАРТАЛ"_cp);  // no room for the brackets
 }
 
 TEST(PayrollPeriodTable, BlocksLieAfterTheLeadByte) {
@@ -44,8 +44,8 @@ TEST(PayrollPeriodTable, BlocksLieAfterTheLeadByte) {
     EXPECT_EQ(t.block(0) - t.bytes.data(), 1);
     EXPECT_EQ(t.block(15) - t.bytes.data(), 1 + 15 * 802);
     EXPECT_EQ(t.block(15) + kPeriodBlockSize, t.bytes.data() + kPeriodTableSize);
-    for (int p : {3, 7, 11, 15}) EXPECT_TRUE(isQuarterPeriod(p));
-    for (int p : {0, 2, 4, 14}) EXPECT_FALSE(isQuarterPeriod(p));
+    for (int p : {3, 7, 11, 15}) EXPECT_TRUE(IsQuarterPeriod(p));
+    for (int p : {0, 2, 4, 14}) EXPECT_FALSE(IsQuarterPeriod(p));
 }
 
 }  // namespace

@@ -37,18 +37,18 @@ inline constexpr int kDefaultListWidth = 22;
 // The eleven accrual kinds in kind order (row 11 of each period is the period's total).
 extern const std::array<std::string_view, 11> accrualKindNames;
 
-bool isEmployeeTable(TableKind kind);
-std::string_view tableTitle(TableKind kind);      // the window's title
-std::string_view listPaneTitle(TableKind kind);   // "Фамилия Имя Отчество", "По месяцам", …
+bool IsEmployeeTable(TableKind kind);
+std::string_view TableTitle(TableKind kind);      // the window's title
+std::string_view ListPaneTitle(TableKind kind);   // "Фамилия Имя Отчество", "По месяцам", …
 std::unique_ptr<HeaderRoot> columnTree(TableKind kind);
 
 // The label of row r of the accruals table in a list W columns wide.
-core::ShortString accrualRowLabel(int r, int w);
+core::ShortString AccrualRowLabel(int r, int w);
 
 // Where row r of a summary table lies in the period table: the kind's slice of PeriodBlock r (of
 // PeriodBlock r div 12 at accrual row r mod 12 for the accruals table). Null for a row past the
 // sixteen periods, and for the employee tables, whose rows are the employees'.
-uint8_t* summaryRowAddress(TableKind kind, PeriodTable& table, int r);
+uint8_t* SummaryRowAddress(TableKind kind, PeriodTable& table, int r);
 
 // A table over one open database: rows, their labels and their data.
 class TableView {
@@ -90,15 +90,15 @@ private:
 
 // The title of a leaf for an export: its group titles and its own, each trimmed of outer blanks,
 // joined by " / ".
-std::vector<std::string> leafPathTitles(const HeaderRoot& tree);
+std::vector<std::string> LeafPathTitles(const HeaderRoot& tree);
 // The column titles of an export of the table, one a leaf, no two the same: the leaves' path
 // titles, the results' two "Остаток" as "Остаток на начало" (the balance carried in) and
 // "Остаток на конец" (carried out), and any other title met again with " (2)", " (3)" after it.
-std::vector<std::string> exportColumnTitles(TableKind kind, const HeaderRoot& tree);
+std::vector<std::string> ExportColumnTitles(TableKind kind, const HeaderRoot& tree);
 
 // The kind of summary row r, for an export that must tell them apart (a column sum over the
 // months alone leaves the quarters out): "месяц" or "квартал", and for the accruals table's
 // period totals "итого месяца" or "итого квартала" (cp866). Empty for an employee table.
-std::string_view summaryRowKind(TableKind kind, int r);
+std::string_view SummaryRowKind(TableKind kind, int r);
 
 }  // namespace payroll

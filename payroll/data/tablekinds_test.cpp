@@ -26,7 +26,7 @@ TEST(PayrollTableKinds, TreesCoverTheirSlices) {
         {TableKind::SickLeave, period::sickLeaveSize, 6, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(core::cp866::toUtf8(tableTitle(c.kind)));
+        SCOPED_TRACE(core::cp866::ToUtf8(TableTitle(c.kind)));
         auto t = columnTree(c.kind);
         EXPECT_EQ(static_cast<std::size_t>(t->dataSize()), c.dataSize);
         EXPECT_EQ(static_cast<int>(t->leaves().size()), c.leaves);
@@ -71,9 +71,9 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto t = columnTree(c.kind);
-        auto paths = leafPathTitles(*t);
+        auto paths = LeafPathTitles(*t);
         auto leaves = t->leaves();
-        auto it = std::find(paths.begin(), paths.end(), core::cp866::fromUtf8(c.path));
+        auto it = std::find(paths.begin(), paths.end(), core::cp866::FromUtf8(c.path));
         ASSERT_NE(it, paths.end());
         const ColumnNode* leaf = leaves[static_cast<std::size_t>(it - paths.begin())];
         EXPECT_EQ(leaf->field(), c.field);
@@ -87,16 +87,16 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
 TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
     for (TableKind kind : kAllTableKinds) {
         auto t = columnTree(kind);
-        auto titles = exportColumnTitles(kind, *t);
+        auto titles = ExportColumnTitles(kind, *t);
         EXPECT_EQ(titles.size(), t->leaves().size());
         std::sort(titles.begin(), titles.end());
-        EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end()) << tableTitle(kind);
+        EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end()) << TableTitle(kind);
     }
     auto results = columnTree(TableKind::Results);
-    const auto titles = exportColumnTitles(TableKind::Results, *results);
-    EXPECT_EQ(core::cp866::toUtf8(titles[7]), "Остаток на начало");
+    const auto titles = ExportColumnTitles(TableKind::Results, *results);
+    EXPECT_EQ(core::cp866::ToUtf8(titles[7]), "Остаток на начало");
     EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);
-    EXPECT_EQ(core::cp866::toUtf8(titles.back()), "Остаток на конец");
+    EXPECT_EQ(core::cp866::ToUtf8(titles.back()), "Остаток на конец");
     EXPECT_EQ(results->leaves().back()->field(), results::balanceEnd);
 
     struct Case {
@@ -111,15 +111,15 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
         {TableKind::AccrualSummary, 36, "квартал"},  {TableKind::AccrualSummary, 47, "итого квартала"},
         {TableKind::Results, 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::cp866::toUtf8(summaryRowKind(c.kind, c.row)), c.said) << c.row;
+    for (const Case& c : cases) EXPECT_EQ(core::cp866::ToUtf8(SummaryRowKind(c.kind, c.row)), c.said) << c.row;
 }
 
 TEST(PayrollTableKinds, AccrualRowLabels) {
-    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(0, 22).view()), " ┌Повременно");
-    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
-    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(22, 22).view()), " ├П/Довольствие");
-    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(11, 22).view()), "Январь.........Итого");
-    EXPECT_EQ(core::cp866::toUtf8(accrualRowLabel(47, 22).view()), "<<<<<<1 КВАРТАЛ>>>>>>Итого");
+    EXPECT_EQ(core::cp866::ToUtf8(AccrualRowLabel(0, 22).view()), " ┌Повременно");
+    EXPECT_EQ(core::cp866::ToUtf8(AccrualRowLabel(13, 22).view()), " ├Совмещ. профес.");
+    EXPECT_EQ(core::cp866::ToUtf8(AccrualRowLabel(22, 22).view()), " ├П/Довольствие");
+    EXPECT_EQ(core::cp866::ToUtf8(AccrualRowLabel(11, 22).view()), "Январь.........Итого");
+    EXPECT_EQ(core::cp866::ToUtf8(AccrualRowLabel(47, 22).view()), "<<<<<<1 КВАРТАЛ>>>>>>Итого");
     for (auto name : accrualKindNames) EXPECT_LE(name.size(), 20u);
 }
 
@@ -146,14 +146,14 @@ TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
 
 TEST(PayrollTableView, PrintedTimesheetOfThreeEmployees) {
     Db db;
-    for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) hireByName(*db.file, n);
+    for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) HireByName(*db.file, n);
     db.file->at(1)->setStoredByte(stored::calendarDays, 21);
     TableView t(TableKind::Timesheet, *db.file, 0);
     auto lines = t.printedLines();
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_EQ(lines[0], "Табель"_cp);
     std::vector<std::string> list;
-    for (const auto& l : lines) list.push_back(core::cp866::toUtf8(l.substr(0, 22)));
+    for (const auto& l : lines) list.push_back(core::cp866::ToUtf8(l.substr(0, 22)));
     EXPECT_EQ(list, (std::vector<std::string>{
                         "Табель",
                         "┌────────────────────╥",
@@ -168,8 +168,8 @@ TEST(PayrollTableView, PrintedTimesheetOfThreeEmployees) {
                         "└────────────────────╨",
                     }));
     // The timesheet's own personnel number stays 0 at hiring.
-    EXPECT_EQ(core::cp866::toUtf8(lines[8].substr(22, 19)), "          0│    21│");
-    EXPECT_EQ(core::cp866::toUtf8(lines[10].substr(22, 19)), "───────────┴──────┴");
+    EXPECT_EQ(core::cp866::ToUtf8(lines[8].substr(22, 19)), "          0│    21│");
+    EXPECT_EQ(core::cp866::ToUtf8(lines[10].substr(22, 19)), "───────────┴──────┴");
     for (const auto& l : lines) EXPECT_LE(static_cast<int>(l.size()), t.tableWidth());
 }
 

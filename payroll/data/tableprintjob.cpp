@@ -28,7 +28,7 @@ char RightEdge(char c) {
 
 TablePrintJob::TablePrintJob(const TableView& table, const print::PrintSettings& settings, print::PrintXlatTable* xlat,
                              bool titleEveryPage)
-    : title_(tableTitle(table.kind())), settings_(settings), xlat_(xlat), titleEveryPage_(titleEveryPage) {
+    : title_(TableTitle(table.kind())), settings_(settings), xlat_(xlat), titleEveryPage_(titleEveryPage) {
     std::vector<std::string> printed = table.printedLines();
     // The cells hold the file's texts (names, titles): their control bytes go out as blanks.
     titleLine_ = print::PrintableText(printed.front()) + kLineEnd;

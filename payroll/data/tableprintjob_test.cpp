@@ -14,7 +14,7 @@ struct Db {
     ScratchDir dir;
     std::unique_ptr<EmployeeFile> file = EmployeeFile::create(dir.path("T.MIB").string());
     Db() {
-        for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) hireByName(*file, n);
+        for (auto n : {"Ivanov"_cp, "Петров"_cp, "Сидоров"_cp}) HireByName(*file, n);
         file->at(1)->setStoredByte(stored::calendarDays, 21);
     }
 };
@@ -124,8 +124,8 @@ TEST(PayrollTablePrintJob, AWideTablePrintsInStripsOfWholeColumns) {
         const std::string& top = lines[first];
         // The names' pane on the left of each, the frame closed on the right.
         EXPECT_EQ(top.substr(0, kDefaultListWidth), text[1].substr(0, kDefaultListWidth));
-        EXPECT_EQ(core::cp866::toUtf8(top.substr(top.size() - 1)), "┐");
-        EXPECT_EQ(core::cp866::toUtf8(lines[first + perStrip - 1].substr(top.size() - 1)), "┘");
+        EXPECT_EQ(core::cp866::ToUtf8(top.substr(top.size() - 1)), "┐");
+        EXPECT_EQ(core::cp866::ToUtf8(lines[first + perStrip - 1].substr(top.size() - 1)), "┘");
         EXPECT_NE(lines[first + table.tree().headerRows()].find("Ivanov"), std::string::npos);
         widths += static_cast<int>(top.size()) - kDefaultListWidth;
     }
@@ -141,7 +141,7 @@ TEST(PayrollTablePrintJob, AWideTablePrintsInStripsOfWholeColumns) {
 TEST(PayrollTablePrintJob, TheHeaderRowsStartEverySheet) {
     ScratchDir dir;
     auto file = EmployeeFile::create(dir.path("BIG.MIB").string());
-    for (int i = 0; i < 150; ++i) hireByName(*file, "Employee " + std::to_string(i));
+    for (int i = 0; i < 150; ++i) HireByName(*file, "Employee " + std::to_string(i));
     TableView table(TableKind::Timesheet, *file, 0);
     const int H = table.tree().headerRows();
     const auto printed = table.printedLines();
@@ -251,7 +251,7 @@ TEST(PayrollTablePrintJob, TheTextGoesThroughTheCopysCharacterTable) {
         TablePrintJob job(table, settings, &desk);
         const auto steps = Steps(job);
         EXPECT_EQ(steps[9].bytes, c.title + "\r\n");
-        EXPECT_TRUE(steps[11].bytes.starts_with(c.firstLine)) << core::cp866::toUtf8(steps[11].bytes);
+        EXPECT_TRUE(steps[11].bytes.starts_with(c.firstLine)) << core::cp866::ToUtf8(steps[11].bytes);
         // The commands' parameter bytes stay: the right margin 6 + 132 is 8Ah, a box character's
         // code under another table.
         EXPECT_EQ(steps[7].bytes, std::string("\x1B\x51\x8A"));

@@ -24,13 +24,13 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // The cp866 byte of each character UTF-8 writes in two bytes (U+0080 to U+07FF, the Cyrillic
 // letters among them), as the code page's own conversion gives it: kNoChar where it has none.
-const std::array<char, 0x800>& twoByteChars() {
+const std::array<char, 0x800>& TwoByteChars() {
     static const std::array<char, 0x800> table = [] {
         std::array<char, 0x800> t{};
         for (char32_t c = 0x80; c < 0x800; ++c) {
             std::string utf8;
-            core::cp866::appendUtf8(utf8, c);
-            t[c] = core::cp866::fromUtf8(utf8).front();
+            core::cp866::AppendUtf8(utf8, c);
+            t[c] = core::cp866::FromUtf8(utf8).front();
         }
         return t;
     }();
@@ -40,8 +40,8 @@ const std::array<char, 0x800>& twoByteChars() {
 // UTF-8 to cp866 into `out` in one pass, a character of two bytes through the table and any
 // longer one through the code page's conversion; false when the bytes are not UTF-8 (a
 // replacement character written as such counts as UTF-8).
-bool fromUtf8(std::string_view s, std::string& out) {
-    const std::array<char, 0x800>& two = twoByteChars();
+bool FromUtf8(std::string_view s, std::string& out) {
+    const std::array<char, 0x800>& two = TwoByteChars();
     out.resize(s.size());  // a character never takes more bytes in cp866
     char* w = out.data();
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
@@ -62,10 +62,10 @@ bool fromUtf8(std::string_view s, std::string& out) {
         } else {
             const std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
             char32_t c = 0;
-            const std::size_t n = core::cp866::decodeUtf8(rest, c);
+            const std::size_t n = core::cp866::DecodeUtf8(rest, c);
             if (n == 0) return false;
             if (c == U'\uFFFD' && rest.substr(0, 3) != "\xEF\xBF\xBD") return false;
-            *w++ = core::cp866::fromUtf8(rest.substr(0, n)).front();
+            *w++ = core::cp866::FromUtf8(rest.substr(0, n)).front();
             p += n;
         }
     }
@@ -73,18 +73,18 @@ bool fromUtf8(std::string_view s, std::string& out) {
     return true;
 }
 
-std::string fromWindows1251(std::string_view s) {
+std::string FromWindows1251(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char ch : s) {
-        const int b = core::cp866::fromWindows1251(static_cast<uint8_t>(ch));
+        const int b = core::cp866::FromWindows1251(static_cast<uint8_t>(ch));
         out.push_back(b < 0 ? core::cp866::kNoChar : static_cast<char>(b));
     }
     return out;
 }
 
 // The separator of the header row: the more frequent of "," and ";" outside quotes.
-char separatorOf(std::string_view text) {
+char SeparatorOf(std::string_view text) {
     int commas = 0, semicolons = 0;
     bool quoted = false;
     for (char c : text) {
@@ -101,7 +101,7 @@ char separatorOf(std::string_view text) {
 // file's open cuts them (PlanSlices) and on its threads (RunOnSlices). A memory shortage in a
 // slice is thrown here again once every slice has ended.
 template <class Work>
-void inSlices(int count, Work work) {
+void InSlices(int count, Work work) {
     const std::vector<EmployeeSlice> slices = PlanSlices(count);
     std::vector<char> short_(slices.size(), 0);
     RunOnSlices(slices.size(), [&](std::size_t i) {
@@ -121,7 +121,7 @@ void inSlices(int count, Work work) {
 // its quotes (the text never grows by it), so that every field is a view of the buffer. One
 // grammar for finding where the records begin and for reading them; the reading touches its
 // own record's bytes only.
-std::size_t scanRecord(char* buf, std::size_t n, char sep, std::size_t& i, int& line,
+std::size_t ScanRecord(char* buf, std::size_t n, char sep, std::size_t& i, int& line,
                        std::vector<std::string_view>* out, bool& unclosed) {
     const bool rec = out != nullptr;
     std::size_t fields = 0;
@@ -184,18 +184,18 @@ struct RecordStart {
 };
 
 // The record starts as the grammar finds them, one record after another.
-std::vector<RecordStart> startsInOrder(char* buf, std::size_t n, char sep) {
+std::vector<RecordStart> StartsInOrder(char* buf, std::size_t n, char sep) {
     std::vector<RecordStart> starts;
     int line = 1;
     for (std::size_t i = 0; i < n;) {
         starts.push_back({i, line});
         bool unclosed = false;
-        scanRecord(buf, n, sep, i, line, nullptr, unclosed);
+        ScanRecord(buf, n, sep, i, line, nullptr, unclosed);
     }
     return starts;
 }
 
-bool lineBreak(const char* buf, std::size_t n, std::size_t k) {
+bool LineBreak(const char* buf, std::size_t n, std::size_t k) {
     return buf[k] == '\n' || (buf[k] == '\r' && (k + 1 >= n || buf[k + 1] != '\n'));
 }
 
@@ -203,16 +203,16 @@ bool lineBreak(const char* buf, std::size_t n, std::size_t k) {
 // as the spreadsheets write them, a line break ends a record when an even number of quotes
 // stands before it. Whether the file is such a one shows when the records are read; the
 // caller then finds them in order instead.
-std::vector<RecordStart> startsInSlices(const char* buf, std::size_t n) {
+std::vector<RecordStart> StartsInSlices(const char* buf, std::size_t n) {
     const auto count = static_cast<int>(n);
     const std::size_t slices = PlanSlices(count).size();
     std::vector<std::size_t> quotes(slices), breaks(slices);
     std::vector<std::vector<RecordStart>> found(slices);
-    inSlices(count, [&](int first, int size, std::size_t s) {
+    InSlices(count, [&](int first, int size, std::size_t s) {
         std::size_t q = 0, b = 0;  // counted here: neighbouring counters would share a cache line
         for (auto k = static_cast<std::size_t>(first); k < static_cast<std::size_t>(first + size); ++k) {
             q += buf[k] == '"';
-            b += lineBreak(buf, n, k);
+            b += LineBreak(buf, n, k);
         }
         quotes[s] = q;
         breaks[s] = b;
@@ -227,14 +227,14 @@ std::vector<RecordStart> startsInSlices(const char* buf, std::size_t n) {
         q += quotes[s];
         line += static_cast<int>(breaks[s]);
     }
-    inSlices(count, [&](int first, int size, std::size_t s) {
+    InSlices(count, [&](int first, int size, std::size_t s) {
         bool quoted = quotedAt[s];
         int l = lineAt[s];
         if (first == 0) found[s].push_back({0, 1});
         for (auto k = static_cast<std::size_t>(first); k < static_cast<std::size_t>(first + size); ++k) {
             const char c = buf[k];
             if (c == '"') quoted = !quoted;
-            const bool ends = lineBreak(buf, n, k);
+            const bool ends = LineBreak(buf, n, k);
             if (ends) ++l;
             if (ends && !quoted && k + 1 < n) found[s].push_back({k + 1, l});
         }
@@ -245,11 +245,11 @@ std::vector<RecordStart> startsInSlices(const char* buf, std::size_t n) {
 }
 
 // The fields the header row has, read up to `end`, where the next record is thought to begin.
-std::size_t headerWidth(char* buf, std::size_t end, char sep) {
+std::size_t HeaderWidth(char* buf, std::size_t end, char sep) {
     std::size_t i = 0;
     int line = 1;
     bool unclosed = false;
-    return scanRecord(buf, end, sep, i, line, nullptr, unclosed);
+    return ScanRecord(buf, end, sep, i, line, nullptr, unclosed);
 }
 
 // The records of a text without a quote, as the spreadsheets write a sheet of numbers and
@@ -257,18 +257,18 @@ std::size_t headerWidth(char* buf, std::size_t end, char sep) {
 // found and read in one pass over slices of the text at once, each slice reading the records
 // that begin in it (into lists of its own, put together in order), and a record's line is its
 // place in the file.
-void recordsWithoutQuotes(char* buf, std::size_t n, char sep, CsvDocument& doc) {
-    const std::size_t width = headerWidth(buf, n, sep);
+void RecordsWithoutQuotes(char* buf, std::size_t n, char sep, CsvDocument& doc) {
+    const std::size_t width = HeaderWidth(buf, n, sep);
     const auto count = static_cast<int>(n);
     const std::size_t slices = PlanSlices(count).size();
     doc.fieldStores.assign(slices, {});
     std::vector<std::vector<CsvRecord>> found(slices);
-    inSlices(count, [&](int first, int size, std::size_t s) {
+    InSlices(count, [&](int first, int size, std::size_t s) {
         const auto from = static_cast<std::size_t>(first), to = from + static_cast<std::size_t>(size);
         std::size_t i = from;
-        while (i > 0 && i < to && !lineBreak(buf, n, i - 1)) ++i;
+        while (i > 0 && i < to && !LineBreak(buf, n, i - 1)) ++i;
         std::size_t breaks = 0;
-        for (std::size_t k = i; k < to; ++k) breaks += lineBreak(buf, n, k);
+        for (std::size_t k = i; k < to; ++k) breaks += LineBreak(buf, n, k);
         std::vector<std::string_view>& store = doc.fieldStores[s];
         std::vector<CsvRecord>& records = found[s];
         store.reserve((breaks + 1) * width);
@@ -279,7 +279,7 @@ void recordsWithoutQuotes(char* buf, std::size_t n, char sep, CsvDocument& doc) 
             int line = 0;
             bool unclosed = false;
             at.push_back(store.size());
-            scanRecord(buf, n, sep, i, line, &store, unclosed);
+            ScanRecord(buf, n, sep, i, line, &store, unclosed);
             records.emplace_back();
         }
         at.push_back(store.size());
@@ -301,19 +301,19 @@ void recordsWithoutQuotes(char* buf, std::size_t n, char sep, CsvDocument& doc) 
 // read in slices, each record only up to where the next was thought to begin and each slice's
 // fields in a store of its own. When a record does not end exactly there, the text is put back
 // as it was, the starts are found again in order and the records read again.
-void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
+void FindRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
     if (n == 0) return;
-    if (!std::memchr(buf, '"', n)) return recordsWithoutQuotes(buf, n, sep, doc);
-    std::vector<RecordStart> starts = startsInSlices(buf, n);
+    if (!std::memchr(buf, '"', n)) return RecordsWithoutQuotes(buf, n, sep, doc);
+    std::vector<RecordStart> starts = StartsInSlices(buf, n);
     const std::string original(buf, n);  // the reading writes over quoted fields; for a second reading
     // Room for as many fields a record as the header has, so that no store grows as it fills.
-    const std::size_t width = headerWidth(buf, starts.size() > 1 ? starts[1].at : n, sep);
+    const std::size_t width = HeaderWidth(buf, starts.size() > 1 ? starts[1].at : n, sep);
     for (int attempt = 0;; ++attempt) {
         const auto count = static_cast<int>(starts.size());
         doc.fieldStores.assign(PlanSlices(count).size(), {});
         doc.records.assign(starts.size(), {});
         std::vector<char> whole(doc.fieldStores.size(), 1);
-        inSlices(count, [&](int first, int size, std::size_t s) {
+        InSlices(count, [&](int first, int size, std::size_t s) {
             std::vector<std::string_view>& store = doc.fieldStores[s];
             store.reserve(static_cast<std::size_t>(size) * width);
             std::vector<std::size_t> from;
@@ -325,7 +325,7 @@ void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
                 CsvRecord& rec = doc.records[r];
                 rec.line = line;
                 from.push_back(store.size());
-                scanRecord(buf, next, sep, i, line, &store, rec.unclosedQuote);
+                ScanRecord(buf, next, sep, i, line, &store, rec.unclosedQuote);
                 if (i != next || (rec.unclosedQuote && next != n)) whole[s] = 0;
             }
             from.push_back(store.size());
@@ -336,7 +336,7 @@ void findRecords(char* buf, std::size_t n, char sep, CsvDocument& doc) {
         // Found in order, the starts are where the records end: the second reading is the last.
         if (attempt > 0 || std::find(whole.begin(), whole.end(), 0) == whole.end()) return;
         std::memcpy(buf, original.data(), n);
-        starts = startsInOrder(buf, n, sep);
+        starts = StartsInOrder(buf, n, sep);
     }
 }
 
@@ -347,18 +347,18 @@ CsvDocument ReadCsv(std::string_view bytes) {
     auto text = std::make_unique<std::string>();
     if (bytes.substr(0, kBom.size()) == kBom) {
         doc.encoding = CsvEncoding::Utf8Bom;
-        if (!fromUtf8(bytes.substr(kBom.size()), *text)) *text = core::cp866::fromUtf8(bytes.substr(kBom.size()));
-    } else if (fromUtf8(bytes, *text)) {
+        if (!FromUtf8(bytes.substr(kBom.size()), *text)) *text = core::cp866::FromUtf8(bytes.substr(kBom.size()));
+    } else if (FromUtf8(bytes, *text)) {
         doc.encoding = CsvEncoding::Utf8;
     } else {
         doc.encoding = CsvEncoding::Windows1251;
-        *text = fromWindows1251(bytes);
+        *text = FromWindows1251(bytes);
     }
-    doc.separator = separatorOf(*text);
+    doc.separator = SeparatorOf(*text);
     char* const buf = text->data();
     const std::size_t n = text->size();
 
-    findRecords(buf, n, doc.separator, doc);
+    FindRecords(buf, n, doc.separator, doc);
     doc.text = std::move(text);
     return doc;
 }
@@ -368,7 +368,7 @@ CsvDocument ReadCsv(std::string_view bytes) {
 namespace {
 
 // A header title as it is compared: no blanks, upper case, look-alikes Latin.
-std::string titleKey(std::string_view title) {
+std::string TitleKey(std::string_view title) {
     core::ShortString s(title);
     core::DelBlanks(s);
     core::UpLatinStr(s);
@@ -383,7 +383,7 @@ std::string trimmed(std::string_view text) {
 
 // A field as a cell is given it: the no-break blank of a spreadsheet's thousands as a blank,
 // and a whole number written with a decimal part of zeros ("21,00", "21.0") as the number.
-std::string cellText(std::string_view field, const ColumnNode& leaf) {
+std::string CellText(std::string_view field, const ColumnNode& leaf) {
     std::string s(field);
     std::replace(s.begin(), s.end(), '\xFF', ' ');
     if (leaf.alignment() != Alignment::Right || leaf.dataSize() == 6) return s;
@@ -400,7 +400,7 @@ bool blank(std::string_view field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t' || c == '\xFF'; });
 }
 
-std::string numberText(long long v) { return std::to_string(v); }
+std::string NumberText(long long v) { return std::to_string(v); }
 
 // The parts of a message joined (cp866 literals and texts alike).
 template <class... Parts>
@@ -415,7 +415,7 @@ constexpr std::size_t kSheetOffset = stored::sheetPersonnelNo;
 // Whether a field is a plain whole number (an optional minus and up to nine digits, nothing
 // else) and which; such a number equal to what an integer cell holds changes nothing and needs
 // no cell to judge it.
-bool plainNumber(std::string_view f, long long& v) {
+bool PlainNumber(std::string_view f, long long& v) {
     bool minus = !f.empty() && f.front() == '-';
     if (minus) f.remove_prefix(1);
     if (f.empty() || f.size() > 9) return false;
@@ -498,9 +498,9 @@ public:
         if (number != 0) {
             const int who = byNumber_.find(number);
             if (who == -1)
-                problem = cat("неизвестный табельный номер "_cp, numberText(number));
+                problem = cat("неизвестный табельный номер "_cp, NumberText(number));
             else if (who < 0)
-                problem = cat("табельный номер "_cp, numberText(number), " у нескольких сотрудников"_cp);
+                problem = cat("табельный номер "_cp, NumberText(number), " у нескольких сотрудников"_cp);
             return who < 0 ? -1 : who;
         }
         if (blank(name)) {
@@ -509,7 +509,7 @@ public:
         }
         core::ShortString n(name);
         core::LatinLookStr(n);
-        const int who = named(n);
+        const int who = Named(n);
         if (who == -1)
             problem = cat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
         else if (who < 0)
@@ -519,7 +519,7 @@ public:
 
 private:
     // By the full name as the desk compares names; -2 for a name two employees have.
-    int named(const core::ShortString& name) {
+    int Named(const core::ShortString& name) {
         if (byName_.empty()) {
             for (int i = 0; i < file_.count(); ++i) {
                 core::ShortString n = file_.at(i)->fullName();
@@ -539,13 +539,13 @@ private:
 
 // Recomputes the employees; it runs after their figures were written, so it never fails half
 // way: without the memory for the threads it computes them here, one after another.
-void recompute(EmployeeFile& file, const std::vector<int>& employees) noexcept {
+void Recompute(EmployeeFile& file, const std::vector<int>& employees) noexcept {
     auto some = [&](int first, int count, std::size_t) {
         for (int k = first; k < first + count; ++k)
-            if (EmployeeRecord* r = file.at(employees[static_cast<std::size_t>(k)])) computeEmployee(*r);
+            if (EmployeeRecord* r = file.at(employees[static_cast<std::size_t>(k)])) ComputeEmployee(*r);
     };
     try {
-        inSlices(static_cast<int>(employees.size()), some);
+        InSlices(static_cast<int>(employees.size()), some);
     } catch (const std::bad_alloc&) {
         some(0, static_cast<int>(employees.size()), 0);
     }
@@ -576,12 +576,12 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
                                  int& nameField) {
     std::vector<std::string> keys;
     keys.reserve(titles_.size());
-    for (const auto& t : titles_) keys.push_back(titleKey(t));
-    const std::string nameKey = titleKey(listPaneTitle(TableKind::Timesheet));
+    for (const auto& t : titles_) keys.push_back(TitleKey(t));
+    const std::string nameKey = TitleKey(ListPaneTitle(TableKind::Timesheet));
     std::vector<bool> taken(titles_.size(), false);
     leafOfField.assign(header.fields.size(), -1);
     for (std::size_t f = 0; f < header.fields.size(); ++f) {
-        const std::string key = titleKey(header.fields[f]);
+        const std::string key = TitleKey(header.fields[f]);
         if (key.empty()) continue;  // an empty column a spreadsheet leaves at the right
         const std::string shown = trimmed(header.fields[f]);
         if (key == nameKey) {
@@ -607,7 +607,7 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
 }
 
 TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvBytes)
-    : tree_(columnTree(TableKind::Timesheet)), leaves_(tree_->leaves()), titles_(leafPathTitles(*tree_)),
+    : tree_(columnTree(TableKind::Timesheet)), leaves_(tree_->leaves()), titles_(LeafPathTitles(*tree_)),
       doc_(ReadCsv(csvBytes)) {
     if (doc_.records.empty()) {
         problems_.push_back({1, std::string("файл пуст"_cp)});
@@ -664,12 +664,12 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
         return problem(std::string("лишние поля после последней графы"_cp));
     const std::string_view key = keyField < rec.fields.size() ? std::string_view(rec.fields[keyField]) : std::string_view();
     // A plain number of nine digits is one the number cell takes as it stands.
-    if (long long v = 0; plainNumber(key, v)) {
+    if (long long v = 0; PlainNumber(key, v)) {
         number = static_cast<int32_t>(v);
         return true;
     }
     const ColumnNode& keyLeaf = *leaves_.front();
-    const std::string keyText = cellText(key, keyLeaf);
+    const std::string keyText = CellText(key, keyLeaf);
     std::array<uint8_t, 32> scratch{};
     if (!blank(keyText) && (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
         return problem(cat("\"", trimmed(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
@@ -689,9 +689,9 @@ void TimesheetImport::takeOnce(const EmployeeFile& file, std::vector<ImportLine>
     ImportLine& first = lines[static_cast<std::size_t>(seen)];
     const std::string who = file.at(l.employee)->fullName().str();
     if (first.employee >= 0)
-        problems_.push_back({first.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(l.rec->line))});
+        problems_.push_back({first.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(l.rec->line))});
     first.employee = -1;
-    problems_.push_back({l.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, numberText(first.rec->line))});
+    problems_.push_back({l.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(first.rec->line))});
     l.employee = -1;
 }
 
@@ -704,7 +704,7 @@ void TimesheetImport::gatherCells(const EmployeeFile& file, const std::vector<Im
         std::vector<ImportProblem> problems;
     };
     std::vector<Found> found(PlanSlices(static_cast<int>(lines.size())).size());
-    inSlices(static_cast<int>(lines.size()), [&](int first, int count, std::size_t slice) {
+    InSlices(static_cast<int>(lines.size()), [&](int first, int count, std::size_t slice) {
         cellsOf(file, std::span(lines).subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)),
                 leafOfField, found[slice].changes, found[slice].problems);
     });
@@ -759,7 +759,7 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
             const std::string_view field = l.rec->fields[f];
             const std::size_t off = cell.offset, size = cell.size;
             // A plain number its kind holds: the same as the parse, with no text built.
-            if (long long v = 0; cell.integer && plainNumber(field, v) && v >= cell.range.lo && v <= cell.range.hi) {
+            if (long long v = 0; cell.integer && PlainNumber(field, v) && v >= cell.range.lo && v <= cell.range.hi) {
                 if (v == cell.in(now)) continue;
                 cell.store(row.data(), v);
                 changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
@@ -767,7 +767,7 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
             }
             if (blank(field)) continue;
             const ColumnNode& leaf = *cell.node;
-            const std::string text = cellText(field, leaf);
+            const std::string text = CellText(field, leaf);
             if (text.size() > core::ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
                 problems.push_back({l.rec->line, cat("\"", trimmed(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
@@ -809,7 +809,7 @@ ImportUndo TimesheetImport::apply(EmployeeFile& file) const {
         std::memcpy(at, c.bytes.data(), cell.size);
         undo.cells.push_back(cell);
     }
-    recompute(file, undo.employees);
+    Recompute(file, undo.employees);
     return undo;
 }
 
@@ -820,7 +820,7 @@ void ImportUndo::restore(EmployeeFile& file) const {
         if (!r || r != it->record) continue;
         std::memcpy(r->timesheetSlice() + it->offset, it->old.data(), it->size);
     }
-    recompute(file, employees);
+    Recompute(file, employees);
 }
 
 }  // namespace payroll

@@ -56,7 +56,7 @@ TEST(CsvReader, CasesOfTheSpreadsheets) {
         ASSERT_EQ(d.records.size(), c.records.size());
         for (std::size_t i = 0; i < c.records.size(); ++i) {
             std::vector<std::string> want;
-            for (const auto& f : c.records[i]) want.push_back(core::cp866::fromUtf8(f));
+            for (const auto& f : c.records[i]) want.push_back(core::cp866::FromUtf8(f));
             const std::vector<std::string> got(d.records[i].fields.begin(), d.records[i].fields.end());
             EXPECT_EQ(got, want) << "record " << i;
             EXPECT_EQ(d.records[i].line, c.lines[i]) << "record " << i;
@@ -77,7 +77,7 @@ TEST(CsvReader, TheUtf8DecodingIsTheCodePagesOwn) {
     for (char32_t c : {U'\u2116', U'\u2500', U'\u20AC', U'\uFFFD', U'\U0001F600'}) chars.push_back(c);
     for (char32_t c : chars) {
         std::string utf8;
-        core::cp866::appendUtf8(utf8, c);
+        core::cp866::AppendUtf8(utf8, c);
         text += "ab" + utf8 + "\n";
     }
     const CsvDocument d = ReadCsv(text);
@@ -85,9 +85,9 @@ TEST(CsvReader, TheUtf8DecodingIsTheCodePagesOwn) {
     ASSERT_EQ(d.records.size(), chars.size());
     for (std::size_t k = 0; k < chars.size(); ++k) {
         std::string utf8;
-        core::cp866::appendUtf8(utf8, chars[k]);
+        core::cp866::AppendUtf8(utf8, chars[k]);
         ASSERT_EQ(d.records[k].fields.size(), 1u);
-        EXPECT_EQ(std::string(d.records[k].fields[0]), "ab" + core::cp866::fromUtf8(utf8)) << std::hex << static_cast<uint32_t>(chars[k]);
+        EXPECT_EQ(std::string(d.records[k].fields[0]), "ab" + core::cp866::FromUtf8(utf8)) << std::hex << static_cast<uint32_t>(chars[k]);
     }
     for (const char* bad : {"\xD0", "\xC0\x80", "\x80", "\xED\xA0\x80", "\xD0\x31", "\xEF\xBF", "\xF8\x80\x80\x80"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(bad)));
@@ -117,7 +117,7 @@ TEST(CsvReader, ALongTextWithoutQuotesReadsAsOneWithThem) {
         ASSERT_EQ(a.line, b.line) << "record " << k;
         EXPECT_FALSE(a.unclosedQuote);
     }
-    EXPECT_EQ(std::string(plain.records.back().fields[1]), core::cp866::fromUtf8("без конца строки"));
+    EXPECT_EQ(std::string(plain.records.back().fields[1]), core::cp866::FromUtf8("без конца строки"));
 }
 
 // Three employees: Ivanov with timesheet number 101, Petrov whose timesheet number was never
@@ -129,7 +129,7 @@ struct ImportTest : ::testing::Test {
     void SetUp() override {
         file = EmployeeFile::create(dir.path("OTDEL.MIB").string());
         for (const char* n : {"Ivanov Ivan", "Petrov Petr", "Sidorov Sidor"})
-            ASSERT_EQ(hireByName(*file, n).outcome, HireResult::Hired);
+            ASSERT_EQ(HireByName(*file, n).outcome, HireResult::Hired);
         file->at(0)->setStoredI32(stored::sheetPersonnelNo, 101);
         file->at(2)->setStoredI32(stored::sheetPersonnelNo, 103);
         for (int i = 0; i < 3; ++i) {
@@ -139,15 +139,15 @@ struct ImportTest : ::testing::Test {
             r.setStoredByte(stored::normDays, 22);
             r.setStoredByte(stored::calendarDays, 20);
             r.setStoredByte(stored::timeDays, 20);
-            computeEmployee(r);
+            ComputeEmployee(r);
         }
     }
     const ColumnNode& leaf(std::string_view utf8Title) {
         static auto tree = columnTree(TableKind::Timesheet);
-        const auto titles = leafPathTitles(*tree);
+        const auto titles = LeafPathTitles(*tree);
         const auto leaves = tree->leaves();
         for (std::size_t i = 0; i < titles.size(); ++i)
-            if (titles[i] == core::cp866::fromUtf8(utf8Title)) return *leaves[i];
+            if (titles[i] == core::cp866::FromUtf8(utf8Title)) return *leaves[i];
         ADD_FAILURE() << "no column " << utf8Title;
         return *leaves[0];
     }
@@ -155,17 +155,17 @@ struct ImportTest : ::testing::Test {
         std::vector<std::string> out;
         for (const auto& c : im.changes())
             out.push_back(std::to_string(c.line) + " " + std::to_string(c.personnelNo) + " " +
-                          core::cp866::toUtf8(im.columnTitle(c)) + " " + core::cp866::toUtf8(im.before(c)) + ">" +
-                          core::cp866::toUtf8(im.after(c)));
+                          core::cp866::ToUtf8(im.columnTitle(c)) + " " + core::cp866::ToUtf8(im.before(c)) + ">" +
+                          core::cp866::ToUtf8(im.after(c)));
         return out;
     }
     std::vector<std::string> problems(const TimesheetImport& im) {
         std::vector<std::string> out;
-        for (const auto& p : im.problems()) out.push_back(std::to_string(p.line) + " " + core::cp866::toUtf8(p.text));
+        for (const auto& p : im.problems()) out.push_back(std::to_string(p.line) + " " + core::cp866::ToUtf8(p.text));
         return out;
     }
     static std::string refusal(const ColumnNode& l, std::string_view typed) {
-        return "\"" + std::string(typed) + "\": " + core::cp866::toUtf8(WithoutHighlight(CellNoticeText(l, core::cp866::fromUtf8(typed))));
+        return "\"" + std::string(typed) + "\": " + core::cp866::ToUtf8(WithoutHighlight(CellNoticeText(l, core::cp866::FromUtf8(typed))));
     }
 };
 
@@ -258,7 +258,7 @@ TEST_F(ImportTest, AppliedAndTakenBack) {
     // Only Sidorov's timesheet and his results changed, and the results are his recomputed ones.
     EXPECT_NE(file->at(2)->resultsImage(), results[2]);
     EmployeeRecord again = *file->at(2);
-    computeEmployee(again);
+    ComputeEmployee(again);
     EXPECT_EQ(again.resultsImage(), file->at(2)->resultsImage());
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(file->at(i)->storedImage(), stored[static_cast<std::size_t>(i)]);
@@ -317,11 +317,11 @@ TEST(ImportInSlices, ALargeSheetComesInLineByLine) {
             EXPECT_EQ(c.line, lineOf[static_cast<std::size_t>(i)]);
             EXPECT_EQ(im.after(c), i == 10 ? "11" : std::to_string(i % 31 + 1));
         }
-        EXPECT_EQ(core::cp866::toUtf8(std::string(im.document().records[11].fields[0])), "Employee\r\n10");
+        EXPECT_EQ(core::cp866::ToUtf8(std::string(im.document().records[11].fields[0])), "Employee\r\n10");
         const ImportUndo undo = im.apply(*file);
         for (int i = 0; i < kCount; i += 997) {
             EmployeeRecord again = *file->at(i);
-            computeEmployee(again);
+            ComputeEmployee(again);
             EXPECT_EQ(again.resultsImage(), file->at(i)->resultsImage()) << i;
         }
         undo.restore(*file);

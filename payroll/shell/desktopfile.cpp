@@ -30,21 +30,21 @@ namespace {
 constexpr std::size_t kBufferSize = 1024;
 constexpr std::size_t kMaxStoredName = 255;
 
-void stateFileError(std::string_view text) { ui::messageBox(text, ui::mfError | ui::mfCancelButton); }
+void StateFileError(std::string_view text) { ui::MessageBox(text, ui::mfError | ui::mfCancelButton); }
 
 // The open database's name as the file stores it. A database in the desktop file's folder (the
 // current directory) or below it is stored by its name from there, so a copy of the folder opens
 // its own copy; any other by its full name. A name cut short would reopen another file, so a
 // database that cannot be named in a length byte either way is stored as none.
-std::optional<std::string> databaseNameForDesktop() {
+std::optional<std::string> DatabaseNameForDesktop() {
     DatabaseView* db = DatabaseView::current();
     const EmployeeFile* f = db ? db->file() : nullptr;
     if (!f) return std::nullopt;
     const std::string& name = f->fileName();
     std::string stored;
     std::string cwd;
-    if (ui::files::currentDirectoryOnDisk(cwd)) {
-        const std::string dir = ui::files::withSeparator(cwd);
+    if (ui::files::CurrentDirectoryOnDisk(cwd)) {
+        const std::string dir = ui::files::WithSeparator(cwd);
         if (name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0) {
             if (name.size() - dir.size() > kMaxStoredName) return std::nullopt;
             stored.push_back(static_cast<char>(name.size() - dir.size()));
@@ -59,7 +59,7 @@ std::optional<std::string> databaseNameForDesktop() {
 
 }  // namespace
 
-std::string DesktopFilePath() { return ui::files::resolveCaseOnDisk(".", kDesktopFileName); }
+std::string DesktopFilePath() { return ui::files::ResolveCaseOnDisk(".", kDesktopFileName); }
 
 bool DesktopFileExists() {
     struct stat st {};
@@ -70,7 +70,7 @@ void PayrollDeskApp::writeDesktop(svc::ObjectStream& s) {
     s.write(kDesktopText.data(), kDesktopText.size());
     s.write(kDesktopTextEnd.data(), kDesktopTextEnd.size());
     s.write(kDesktopMagic.data(), kDesktopMagic.size());
-    if (const std::optional<std::string> name = databaseNameForDesktop()) {
+    if (const std::optional<std::string> name = DatabaseNameForDesktop()) {
         s.write8(1);
         s.write(name->data(), name->size());
     } else {
@@ -125,14 +125,14 @@ void PayrollDeskApp::openDesktopDatabase(std::string_view fsName) {
     }
     std::string cwd;
     if (!currentDirectoryOrSay(cwd)) return;
-    std::string name = ui::files::normalizeSeparators(fsName);
-    if (name.empty() || name[0] != '/') name = ui::files::withSeparator(cwd) + name;
+    std::string name = ui::files::NormalizeSeparators(fsName);
+    if (name.empty() || name[0] != '/') name = ui::files::WithSeparator(cwd) + name;
     bool inside = false;
     char* folder = ::realpath(cwd.c_str(), nullptr);
     char* real = ::realpath(name.c_str(), nullptr);
     if (!real) real = ::realpath(std::string(name, 0, name.rfind('/') + 1).c_str(), nullptr);
     if (folder && real) {
-        const std::string f = ui::files::withSeparator(folder), r = real;
+        const std::string f = ui::files::WithSeparator(folder), r = real;
         inside = r.compare(0, f.size(), f) == 0 || r + "/" == f;
     }
     std::free(folder);
@@ -144,7 +144,7 @@ void PayrollDeskApp::openDesktopDatabase(std::string_view fsName) {
                               " и называет базу данных\x0D\x03~%s~.\x0D\x0D\x03Открыть ее ?"_cp.data()
                             : "\x03Файл состояния MIB2.DSK называет базу данных\x0D\x03~%s~\x0D\x03вне своей папки."
                               "\x0D\x0D\x03Открыть ее ?"_cp.data();
-        if (ui::messageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
+        if (ui::MessageBox(question, {shown}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
             return;
         openDatabaseOnDisk(fsName, false);
         return;
@@ -170,9 +170,9 @@ void PayrollDeskApp::saveDesktop() {
     const bool taken = f.status() == core::IoStatus::OpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
     if (taken)
-        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
+        StateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
     else
-        stateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
+        StateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
 bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {
@@ -183,7 +183,7 @@ bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {
     const std::string path = DesktopFilePath();
     svc::FileStream f(path, svc::FileMode::Read, kBufferSize);
     if (!f.ok()) {
-        stateFileError("\x03Не могу открыть файл состояния."_cp);
+        StateFileError("\x03Не могу открыть файл состояния."_cp);
         return false;
     }
     // A desktop file that is a link or another user's names nothing the user chose.
@@ -199,9 +199,9 @@ bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {
     f.close();
     if (status == core::IoStatus::BadSignature) {
         ::unlink(path.c_str());
-        stateFileError("\x03Файл состояния испорчен\x0D\x03и будет создан заново."_cp);
+        StateFileError("\x03Файл состояния испорчен\x0D\x03и будет создан заново."_cp);
     } else if (status != core::IoStatus::Ok) {
-        stateFileError("\x03Не могу прочитать файл состояния."_cp);
+        StateFileError("\x03Не могу прочитать файл состояния."_cp);
     }
     return replaced;
 }

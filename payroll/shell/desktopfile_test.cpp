@@ -52,12 +52,12 @@ public:
 
 core::LocalDateTime day(int year, int month, int d) { return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
 
-std::string readAll(const fs::path& p) {
+std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeAll(const fs::path& p, std::string_view bytes) {
+void WriteAll(const fs::path& p, std::string_view bytes) {
     // A new file rather than one cut short and rewritten, which the file system may flush at once.
     fs::remove(p);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -81,12 +81,12 @@ std::ostream& operator<<(std::ostream& o, const WindowState& w) {
              << w.gridRows << " list " << w.listFocused << "/" << w.listTop;
 }
 
-std::vector<WindowState> describe(const ui::Desktop& d) {
+std::vector<WindowState> Describe(const ui::Desktop& d) {
     std::vector<WindowState> out;
     for (const ui::View* v : d.subviews()) {
         const auto* w = dynamic_cast<const ui::Window*>(v);
         if (!w) continue;
-        WindowState s{typeid(*w).name(), w->getBounds(), core::cp866::toUtf8(w->title()), w->number, w->indexOf(w->current())};
+        WindowState s{typeid(*w).name(), w->getBounds(), core::cp866::ToUtf8(w->title()), w->number, w->indexOf(w->current())};
         if (const auto* t = dynamic_cast<const TableWindow*>(w)) {
             s.gridFocused = t->grid->focused;
             s.gridTop = t->grid->topItem;
@@ -111,7 +111,7 @@ struct DesktopFile : ShellFixture {
         auto f = EmployeeFile::create(path("OTDEL.MIB"));
         ASSERT_TRUE(f->streamOk());
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(hireByName(*f, std::string("Сотрудник Номер "_cp) + std::to_string(100 + i)).outcome, HireResult::Hired);
+            ASSERT_EQ(HireByName(*f, std::string("Сотрудник Номер "_cp) + std::to_string(100 + i)).outcome, HireResult::Hired);
         f->save();
         ASSERT_TRUE(f->streamOk());
         f.reset();
@@ -135,7 +135,7 @@ struct DesktopFile : ShellFixture {
             seen.clear();
             if (auto* d = dynamic_cast<ui::Group*>(app->desktop->current()))
                 for (ui::View* v : d->subviews())
-                    if (auto* t = dynamic_cast<ui::StaticText*>(v)) seen += core::cp866::toUtf8(t->getText());
+                    if (auto* t = dynamic_cast<ui::StaticText*>(v)) seen += core::cp866::ToUtf8(t->getText());
             backend.pushScript("Esc");
         });
     }
@@ -185,7 +185,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     ASSERT_EQ(app->desktop->current(), sheet);
     ASSERT_GT(sheet->grid->topItem, 0);
 
-    const std::vector<WindowState> before = describe(*app->desktop);
+    const std::vector<WindowState> before = Describe(*app->desktop);
     ASSERT_EQ(before.size(), 6u);
     std::vector<std::string> screen;
     for (int y = 0; y < 24; ++y) screen.push_back(row(y));
@@ -198,7 +198,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), path("OTDEL.MIB"));
     EXPECT_FALSE(backend.contains("Вы прочли")) << "the about box only comes without the file";
-    const std::vector<WindowState> after = describe(*app->desktop);
+    const std::vector<WindowState> after = Describe(*app->desktop);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
     for (int y = 0; y < 24; ++y) EXPECT_EQ(row(y), screen[static_cast<std::size_t>(y)]) << "row " << y;
@@ -233,7 +233,7 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(calculator->display()->shownText(), " 201");
     sheet->select();
     driver->runUntilIdle();
-    const std::string name = core::cp866::toUtf8(core::CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
+    const std::string name = core::cp866::ToUtf8(core::CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
     EXPECT_NE(row(sheet->origin.y + 2 + sheet->grid->headerRows + 27 - sheet->grid->topItem).find(name.substr(0, 10)),
               std::string::npos);
     driver->run("Alt+F3");
@@ -252,7 +252,7 @@ TEST_F(DesktopFile, EveryTypeTheFileMayHoldIsRegisteredByTheDesk) {
 TEST_F(DesktopFile, WithoutDatabaseTheHeaderIsFiftyBytesAndNothingIsOpened) {
     command(cmCalendar);
     command(cmSaveDesktop);
-    const std::string image = readAll(desktopFile());
+    const std::string image = ReadAll(desktopFile());
     ASSERT_GT(image.size(), 50u);
     EXPECT_EQ(image.substr(0, 42), "Mib 1.0 desktop file (with Velmorant 2.0).");
     EXPECT_EQ(image.substr(42, 3), "\x0D\x0A\x1A");
@@ -303,7 +303,7 @@ TEST_F(DesktopFile, TheDatabaseNameFollowsTheFlagRelativeToTheFolderOrInFull) {
         app->openDatabaseOnDisk(name);
         ASSERT_NE(DatabaseView::current(), nullptr) << name;
         command(cmSaveDesktop);
-        const std::string image = readAll(desktopFile());
+        const std::string image = ReadAll(desktopFile());
         ASSERT_GT(image.size(), 51 + name.size());
         EXPECT_EQ(image[49], '\1');
         EXPECT_EQ(static_cast<uint8_t>(image[50]), name.size()) << name;
@@ -321,16 +321,16 @@ TEST_F(DesktopFile, ACopiedFolderOpensItsOwnCopyOfTheDatabase) {
     DatabaseView::close();
     const std::string copy = cwd.path().string() + ".copy";
     fs::copy(cwd.path(), copy, fs::copy_options::recursive);
-    const std::string original = readAll(path("OTDEL.MIB"));
+    const std::string original = ReadAll(path("OTDEL.MIB"));
     fs::current_path(copy);
     restart();
     ASSERT_NE(DatabaseView::current(), nullptr);
     EXPECT_EQ(DatabaseView::current()->file()->fileName(), copy + "/OTDEL.MIB");
     EXPECT_NE(linked<TimesheetWindow>(TableKind::Timesheet), nullptr);
-    ASSERT_EQ(hireByName(*DatabaseView::current()->file(), "Новый Человек"_cp).outcome, HireResult::Hired);
+    ASSERT_EQ(HireByName(*DatabaseView::current()->file(), "Новый Человек"_cp).outcome, HireResult::Hired);
     DatabaseView::current()->saveDatabase();
-    EXPECT_NE(readAll(copy + "/OTDEL.MIB"), original);
-    EXPECT_EQ(readAll(path("OTDEL.MIB")), original) << "the original folder's file stays as it was";
+    EXPECT_NE(ReadAll(copy + "/OTDEL.MIB"), original);
+    EXPECT_EQ(ReadAll(path("OTDEL.MIB")), original) << "the original folder's file stays as it was";
     DatabaseView::close();
     fs::current_path(cwd.path());
     fs::remove_all(copy);
@@ -385,7 +385,7 @@ TEST_F(DesktopFile, ANameLongerThanItsLengthByteIsStoredFromTheCurrentDirectoryO
     ASSERT_GT(DatabaseView::current()->file()->fileName().size(), 255u);
     command(cmTimesheet);
     command(cmSaveDesktop);
-    std::string image = readAll(desktopFile());
+    std::string image = ReadAll(desktopFile());
     EXPECT_EQ(image[49], '\1');
     EXPECT_EQ(image.substr(50, 1 + dir.size() + 10), static_cast<char>(dir.size() + 10) + dir + "/OTDEL.MIB");
     restart();
@@ -397,14 +397,14 @@ TEST_F(DesktopFile, ANameLongerThanItsLengthByteIsStoredFromTheCurrentDirectoryO
     fs::create_directory(path("other"));
     fs::current_path(path("other"));
     command(cmSaveDesktop);
-    image = readAll(path("other/MIB2.DSK"));
+    image = ReadAll(path("other/MIB2.DSK"));
     EXPECT_EQ(image[49], '\0');
 }
 
 TEST_F(DesktopFile, HeaderFaultsAndTheirMessages) {
     command(cmCalendar);
     command(cmSaveDesktop);
-    const std::string good = readAll(desktopFile());
+    const std::string good = ReadAll(desktopFile());
     DatabaseView::close();
 
     struct Case {
@@ -427,7 +427,7 @@ TEST_F(DesktopFile, HeaderFaultsAndTheirMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         makeApp({});
-        writeAll(desktopFile(), c.change(good));
+        WriteAll(desktopFile(), c.change(good));
         std::string seen;
         if (!c.message.empty()) expectMessage(seen);
         EXPECT_EQ(app->restoreDesktop(), c.restored);
@@ -454,10 +454,10 @@ TEST_F(DesktopFile, AWindowThatWillNotCloseBlocksTheRestoreSilently) {
     auto* stubborn = new Stubborn();
     app->insertWindow(stubborn);
     driver->runUntilIdle();
-    const std::vector<WindowState> before = describe(*app->desktop);
+    const std::vector<WindowState> before = Describe(*app->desktop);
     command(cmRestoreDesktop);
     EXPECT_FALSE(driver->starved()) << "no message";
-    EXPECT_EQ(describe(*app->desktop), before);
+    EXPECT_EQ(Describe(*app->desktop), before);
     EXPECT_EQ(app->desktop->current(), stubborn);
 }
 
@@ -532,7 +532,7 @@ TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
     fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
     accruals = linked<AccrualSummaryWindow>(TableKind::AccrualSummary);
     ASSERT_TRUE(fund && accruals);
-    EXPECT_EQ(periodRowCount(core::PackedDate{14, 5, 1996}), 6);  // five months and the first quarter
+    EXPECT_EQ(PeriodRowCount(core::PackedDate{14, 5, 1996}), 6);  // five months and the first quarter
     EXPECT_EQ(fund->grid->range, 6);
     EXPECT_EQ(fund->listPane->range, 6);
     EXPECT_EQ(accruals->grid->range, 6 * 12);
@@ -545,7 +545,7 @@ TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
 TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     command(cmCalendar);
     command(cmSaveDesktop);
-    const std::string old = readAll(desktopFile());
+    const std::string old = ReadAll(desktopFile());
     command(cmCalculator);
     for (core::SaveFault fault : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(fault));
@@ -553,8 +553,8 @@ TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
         std::string seen;
         expectMessage(seen);
         command(cmSaveDesktop);
-        EXPECT_EQ(seen, core::cp866::toUtf8("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp));
-        EXPECT_EQ(readAll(desktopFile()), old);
+        EXPECT_EQ(seen, core::cp866::ToUtf8("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp));
+        EXPECT_EQ(ReadAll(desktopFile()), old);
     }
     // Low memory: the out-of-memory message, the file untouched.
     std::string seen;
@@ -564,10 +564,10 @@ TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
         command(cmSaveDesktop);
     }
     EXPECT_NE(seen.find("Недостаточно свободной памяти"), std::string::npos) << seen;
-    EXPECT_EQ(readAll(desktopFile()), old);
+    EXPECT_EQ(ReadAll(desktopFile()), old);
     // Without faults the new desktop replaces the old one, and no temporary file is left.
     command(cmSaveDesktop);
-    EXPECT_NE(readAll(desktopFile()), old);
+    EXPECT_NE(ReadAll(desktopFile()), old);
     for (const auto& e : fs::directory_iterator(cwd.path()))
         EXPECT_EQ(e.path().filename().string().rfind(".MIB2.DSK.", 0), std::string::npos) << e.path();
 }
@@ -575,7 +575,7 @@ TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
 TEST_F(DesktopFile, AProgramKilledWhileSavingLeavesTheOldFileWhole) {
     command(cmCalendar);
     command(cmSaveDesktop);
-    const std::string old = readAll(desktopFile());
+    const std::string old = ReadAll(desktopFile());
     command(cmCalculator);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -593,7 +593,7 @@ TEST_F(DesktopFile, AProgramKilledWhileSavingLeavesTheOldFileWhole) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(readAll(desktopFile()), old);
+    EXPECT_EQ(ReadAll(desktopFile()), old);
     // Restored from what stands: the calendar alone.
     command(cmRestoreDesktop);
     ASSERT_EQ(app->desktop->subviews().size(), 2u);
@@ -609,7 +609,7 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     command(cmCalculator);
     driver->run("\"12*3\"");
     command(cmSaveDesktop);
-    const std::string good = readAll(desktopFile());
+    const std::string good = ReadAll(desktopFile());
     ASSERT_GT(good.size(), 1000u);
 
     // Every box a damaged file may lead to: the restore's own, and those of the database it
@@ -633,7 +633,7 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
         return boxes < 100000;
     };
     auto restoreFrom = [&](const std::string& bytes) {
-        writeAll(desktopFile(), bytes);
+        WriteAll(desktopFile(), bytes);
         const bool replaced = app->restoreDesktop();
         // Drawn and idled as the loop would, whatever was restored.
         driver->runUntilIdle();
@@ -678,7 +678,7 @@ TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNor
     // A real desktop file naming OTDEL.MIB, whose name is then put in place of the one it holds.
     openDepartment();
     command(cmSaveDesktop);
-    const std::string good = readAll(desktopFile());
+    const std::string good = ReadAll(desktopFile());
     DatabaseView::close();
     driver->runUntilIdle();
     const std::size_t nameAt = kDesktopFlagOffset + 1;
@@ -696,20 +696,20 @@ TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNor
             ::chmod(secret.c_str(), 0600);
             MakeDatabase((u.folder / "HERE.MIB").string(), {"Здешний Иван"_cp});
         });
-        secretBytes = readAll(secret);
+        secretBytes = ReadAll(secret);
         u.as(u.other, [&] { ASSERT_EQ(::symlink(secret.c_str(), desk.c_str()), 0); });
         u.as(u.victim, [&] {
             ASSERT_EQ(::chdir(u.folder.c_str()), 0);
             answer("стоит ссылка", "Enter");
             command(cmSaveDesktop);
-            EXPECT_EQ(readAll(secret), secretBytes);
+            EXPECT_EQ(ReadAll(secret), secretBytes);
             EXPECT_TRUE(fs::is_symlink(desk));
             EXPECT_EQ(driver->stepsLeft(), 0u) << "the message came";
         });
 
         u.as(u.other, [&] {
             ASSERT_EQ(::unlink(desk.c_str()), 0);
-            writeAll(desk, naming(secret));
+            WriteAll(desk, naming(secret));
         });
         u.as(u.victim, [&] {
             ASSERT_EQ(::chdir(u.folder.c_str()), 0);
@@ -721,7 +721,7 @@ TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNor
         // A name of a file that is not there: an open error, never the question to make it.
         u.as(u.other, [&] {
             ASSERT_EQ(::unlink(desk.c_str()), 0);
-            writeAll(desk, naming((u.home / "NEW.MIB").string()));
+            WriteAll(desk, naming((u.home / "NEW.MIB").string()));
         });
         u.as(u.victim, [&] {
             ASSERT_EQ(::chdir(u.folder.c_str()), 0);
@@ -731,19 +731,19 @@ TEST_F(DesktopFile, InASharedFolderAPlantedDesktopFileIsNeitherWrittenThroughNor
             EXPECT_FALSE(fs::exists(u.home / "NEW.MIB"));
             EXPECT_EQ(driver->stepsLeft(), 0u) << "the question and the error came";
         });
-        EXPECT_EQ(readAll(secret), secretBytes);
+        EXPECT_EQ(ReadAll(secret), secretBytes);
 
         // Her own desktop file: outside the folder asks, inside it does not.
         u.as(u.other, [&] { ASSERT_EQ(::unlink(desk.c_str()), 0); });
         u.as(u.victim, [&] {
             ASSERT_EQ(::chdir(u.folder.c_str()), 0);
-            writeAll(desk, naming(secret));
+            WriteAll(desk, naming(secret));
             answer("вне своей папки", "Enter");  // "Да"
             command(cmRestoreDesktop);
             ASSERT_NE(DatabaseView::current(), nullptr);
             EXPECT_EQ(DatabaseView::current()->file()->fileName(), secret);
             DatabaseView::close();
-            writeAll(desk, naming("HERE.MIB"));
+            WriteAll(desk, naming("HERE.MIB"));
             command(cmRestoreDesktop);
             ASSERT_NE(DatabaseView::current(), nullptr);
             DatabaseView::close();

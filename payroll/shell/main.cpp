@@ -46,7 +46,7 @@ payroll::PayrollDeskApp* theApp = nullptr;
 bool exited = false;
 
 // Runs once, whether the program ends normally or through exit().
-void exitHandler() {
+void ExitHandler() {
     if (exited) return;
     exited = true;
     delete theApp;
@@ -54,14 +54,14 @@ void exitHandler() {
     theBackend.reset();
 }
 
-std::string programFile(const char* argv0) {
+std::string ProgramFile(const char* argv0) {
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) return std::string(buf, static_cast<std::size_t>(n));
     return argv0 ? argv0 : "";
 }
 
-bool canAllocate(std::size_t n) {
+bool CanAllocate(std::size_t n) {
     std::unique_ptr<char[]> p(new (std::nothrow) char[n]);
     return p != nullptr;
 }
@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     if (start.exitCode >= 0) return start.exitCode;
     desk::ApplyDeskSettings(desk::LoadDeskSettings("pelvaro", std::cerr), start);
 
-    const std::string exe = programFile(argc > 0 ? argv[0] : nullptr);
+    const std::string exe = ProgramFile(argc > 0 ? argv[0] : nullptr);
     std::string out;
-    const int code = payroll::StartChecks({exe, canAllocate}, out);
+    const int code = payroll::StartChecks({exe, CanAllocate}, out);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     if (code != payroll::kExitOk) return code;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     theBackend = desk::OpenDeskTerminal("pelvaro", start, std::cerr);
     if (!theBackend) return core::program::kExitFailure;
     theApp = new payroll::PayrollDeskApp(*theBackend, {payroll::DirectoryOf(exe)});
-    std::atexit(exitHandler);
+    std::atexit(ExitHandler);
     uint16_t ended = 0;
     {
         // A hang-up from here on leaves a changed database in its rescue copy.
@@ -96,6 +96,6 @@ int main(int argc, char** argv) {
     // The desktop is saved at the normal end only: the quit the user gave, not a loop that ended
     // for any other reason.
     if (ended == ui::cmQuit) theApp->saveDesktop();
-    exitHandler();
+    ExitHandler();
     return payroll::kExitOk;
 }

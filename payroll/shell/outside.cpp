@@ -23,12 +23,12 @@ namespace {
 
 constexpr std::size_t kMessageMax = 79;
 
-bool isRegularFile(const std::string& p) {
+bool IsRegularFile(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string joinPath(const std::string& dir, const std::string& name) {
+std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
@@ -79,12 +79,12 @@ std::string FindProgram(const std::vector<std::string>& names, const std::string
     auto absolute = [&](const std::string& p) -> std::string {
         if (!p.empty() && p.front() == '/') return p;
         if (cwd.empty()) return {};
-        return p.empty() || p == "." ? cwd : joinPath(cwd, p);
+        return p.empty() || p == "." ? cwd : JoinPath(cwd, p);
     };
     for (const std::string& n : names) {
         if (n.find('/') != std::string::npos) {
             std::string p = absolute(n);
-            if (!p.empty() && isRegularFile(p)) return p;
+            if (!p.empty() && IsRegularFile(p)) return p;
             continue;
         }
         // PATH alone: a program left in a data folder must not start on Alt+Esc. The current
@@ -95,7 +95,7 @@ std::string FindProgram(const std::vector<std::string>& names, const std::string
             std::size_t to = path.find(':', from);
             if (to == std::string::npos) to = path.size();
             const std::string dir = absolute(path.substr(from, to - from));
-            if (!dir.empty() && isRegularFile(joinPath(dir, n))) return joinPath(dir, n);
+            if (!dir.empty() && IsRegularFile(JoinPath(dir, n))) return JoinPath(dir, n);
             from = to + 1;
         }
     }
@@ -130,7 +130,7 @@ std::string RunFailureMessage(std::string_view title, std::string_view file, int
     const std::string name(t.view());
     const bool consonant = !name.empty() && core::IsConsonant(static_cast<uint8_t>(name.back()));
     const std::string ending = consonant ? std::string("а"_cp) : std::string();
-    const std::string shownFile = core::cp866::fromUtf8(file);
+    const std::string shownFile = core::cp866::FromUtf8(file);
     std::string msg = "\x03";
     if (dosError == 2 || dosError == 3) {
         msg += name;
@@ -205,11 +205,11 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
         path.resize(n - 1);
     }
     std::string cwd;
-    ui::files::currentDirectoryOnDisk(cwd);
+    ui::files::CurrentDirectoryOnDisk(cwd);
     const std::string program = FindProgram(request.names, cwd, path);
     app.suspend();
     // On a line of its own on the shell's screen, which the desk's picture has left.
-    const std::string shellText = "\r\n" + core::cp866::toUtf8(ui::texts::kShellText) + "\r\n";
+    const std::string shellText = "\r\n" + core::cp866::ToUtf8(ui::texts::kShellText) + "\r\n";
     std::fwrite(shellText.data(), 1, shellText.size(), stdout);
     std::fflush(stdout);
     // Not found anywhere: nothing is started, not even a file of that name in the current
@@ -221,10 +221,10 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     if (code == 0) return;
     const std::string msg = RunFailureMessage(request.title, request.file, code, request.offerShell);
     if (!request.offerShell) {
-        ui::messageBox(msg, ui::mfError | ui::mfAllButton);
+        ui::MessageBox(msg, ui::mfError | ui::mfAllButton);
         return;
     }
-    if (ui::messageBox(msg, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes)
+    if (ui::MessageBox(msg, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes)
         RunOutsideProgram(app, CommandProcessorRequest());
 }
 

@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeScript(const fs::path& p, const std::string& body, bool executable = true) {
+void WriteScript(const fs::path& p, const std::string& body, bool executable = true) {
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
     ::chmod(p.c_str(), executable ? 0755 : 0644);
 }
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 }  // namespace
 
@@ -77,16 +77,16 @@ TEST(PayrollOutside, ProgramsAreFoundAlongPathOnly) {
     fs::create_directories(dir.path() / "a");
     fs::create_directories(dir.path() / "b");
     fs::create_directories(dir.path() / "c" / "ncmain.exe");  // a directory is no program
-    writeScript(dir.path() / "b" / "ncmain.exe", "exit 0");
+    WriteScript(dir.path() / "b" / "ncmain.exe", "exit 0");
     const std::vector<std::string> nc = {"NCMAIN.EXE", "ncmain.exe"};
     const std::string path = d + "/c:" + d + "/a:" + d + "/b";
     EXPECT_EQ(FindProgram(nc, d, path), d + "/b/ncmain.exe");
-    writeScript(dir.path() / "a" / "NCMAIN.EXE", "exit 0");
+    WriteScript(dir.path() / "a" / "NCMAIN.EXE", "exit 0");
     EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");
-    writeScript(dir.path() / "a" / "ncmain.exe", "exit 0");
+    WriteScript(dir.path() / "a" / "ncmain.exe", "exit 0");
     EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");  // the upper-case name first
     // One in the current directory is not looked at unless PATH names that directory.
-    writeScript(dir.path() / "NCMAIN.EXE", "exit 0");
+    WriteScript(dir.path() / "NCMAIN.EXE", "exit 0");
     EXPECT_EQ(FindProgram(nc, d, path), d + "/a/NCMAIN.EXE");
     EXPECT_EQ(FindProgram(nc, d, d + "/c"), "");
     EXPECT_EQ(FindProgram(nc, d, ""), "");
@@ -114,7 +114,7 @@ struct PayrollOutsideRun : ShellFixture {
 
 TEST_F(PayrollOutsideRun, CommanderNotFoundOffersTheCommandProcessorWhichFails) {
     ScopedEnv path("PATH", bin.string());
-    writeScript(bin / "shell", "exit 0", false);  // not executable
+    WriteScript(bin / "shell", "exit 0", false);  // not executable
     ScopedEnv comspec("COMSPEC", (bin / "shell").string());
     driver->then([&] {
         EXPECT_TRUE(backend.contains("Norton Commanderне найден."));
@@ -156,7 +156,7 @@ TEST_F(PayrollOutsideRun, CommandProcessorNotFoundAndNoThanks) {
 
 TEST_F(PayrollOutsideRun, ProgramRunsWithoutArgumentsAndTheDeskComesBack) {
     const fs::path mark = cwd.path() / "ran";
-    writeScript(bin / "ncmain.exe", "echo \"$# $PWD\" > " + mark.string() + "; exit 7");
+    WriteScript(bin / "ncmain.exe", "echo \"$# $PWD\" > " + mark.string() + "; exit 7");
     ScopedEnv path("PATH", "/nonexistent:" + bin.string());
     driver->run("Alt+Esc");
     std::ifstream in(mark);
@@ -174,8 +174,8 @@ TEST_F(PayrollOutsideRun, ProgramRunsWithoutArgumentsAndTheDeskComesBack) {
 TEST_F(PayrollOutsideRun, CommanderInTheCurrentDirectoryIsNotRun) {
     // Planted beside the data, where a bare name would have found it first.
     const fs::path mark = cwd.path() / "planted-ran";
-    writeScript(cwd.path() / "NCMAIN.EXE", "echo > " + mark.string());
-    writeScript(cwd.path() / "ncmain.exe", "echo > " + mark.string());
+    WriteScript(cwd.path() / "NCMAIN.EXE", "echo > " + mark.string());
+    WriteScript(cwd.path() / "ncmain.exe", "echo > " + mark.string());
     ScopedEnv path("PATH", bin.string());
     answer("Norton Commanderне найден.", "\"н\"");
     driver->run("Alt+Esc");
@@ -192,7 +192,7 @@ TEST_F(PayrollOutsideRun, TerminalKeysReachTheProgramNotTheDesk) {
     // handling of the signal is back afterwards.
     struct sigaction before {};
     sigaction(SIGINT, nullptr, &before);
-    writeScript(bin / "ncmain.exe", "kill -INT $PPID; trap - INT; kill -INT $$; exit 0");
+    WriteScript(bin / "ncmain.exe", "kill -INT $PPID; trap - INT; kill -INT $$; exit 0");
     ScopedEnv path("PATH", bin.string());
     driver->run("Alt+Esc");
     struct sigaction after {};
@@ -215,7 +215,7 @@ TEST_F(PayrollOutsideRun, TheProgramInheritsNoDescriptorOfASave) {
     ASSERT_TRUE(desktop.ok());
 
     const fs::path list = bin / "fds";
-    writeScript(bin / "ncmain.exe", "PATH=/usr/bin:/bin; for f in /proc/$$/fd/*; do readlink \"$f\"; done > " + list.string());
+    WriteScript(bin / "ncmain.exe", "PATH=/usr/bin:/bin; for f in /proc/$$/fd/*; do readlink \"$f\"; done > " + list.string());
     ScopedEnv path("PATH", bin.string());
     driver->run("Alt+Esc");
     std::ifstream in(list);

@@ -32,11 +32,11 @@ namespace {
 
 using ui::menuItem;
 using ui::Rect;
-using ui::separatorLine;
+using ui::SeparatorLine;
 using ui::statusItem;
-using ui::subMenu;
+using ui::SubMenu;
 
-uint16_t fkey(int n, uint8_t shift = 0) { return term::functionKey(n, shift); }
+uint16_t Fkey(int n, uint8_t shift = 0) { return term::FunctionKey(n, shift); }
 
 }  // namespace
 
@@ -106,35 +106,35 @@ ui::MenuBar* PayrollDeskApp::initMenuBar(Rect r) {
                      cmGrid25, cmGrid29});
     r.a.y += 1;
     r.b.y = r.a.y + 1;
-    return new ui::MenuBar(r, ui::makeMenu({
-        subMenu("&Ё"_cp, hcSystemMenu, {
+    return new ui::MenuBar(r, ui::MakeMenu({
+        SubMenu("&Ё"_cp, hcSystemMenu, {
             menuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
-            menuItem("&Калькулятор"_cp, cmCalculator, fkey(9), hcCalculator),
+            menuItem("&Калькулятор"_cp, cmCalculator, Fkey(9), hcCalculator),
         }),
-        subMenu("&Файлы"_cp, hcFilesMenu, {
+        SubMenu("&Файлы"_cp, hcFilesMenu, {
             menuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
             menuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
             menuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
             menuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
         }),
-        subMenu("&Окна"_cp, hcWindowsMenu, {
-            menuItem("&Двигать"_cp, ui::cmResize, fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            menuItem("Р&азмер"_cp, ui::cmResize, fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            menuItem("&Распахнуть"_cp, ui::cmZoom, fkey(5), hcZoom, "F5"),
-            menuItem("&Следующее"_cp, ui::cmNext, fkey(6), hcNextPrev, "F6"),
-            menuItem("&Предыдущее"_cp, ui::cmPrev, fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
-            menuItem("&Закрыть"_cp, ui::cmClose, fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
+        SubMenu("&Окна"_cp, hcWindowsMenu, {
+            menuItem("&Двигать"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            menuItem("Р&азмер"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            menuItem("&Распахнуть"_cp, ui::cmZoom, Fkey(5), hcZoom, "F5"),
+            menuItem("&Следующее"_cp, ui::cmNext, Fkey(6), hcNextPrev, "F6"),
+            menuItem("&Предыдущее"_cp, ui::cmPrev, Fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
+            menuItem("&Закрыть"_cp, ui::cmClose, Fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
             menuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
             menuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
         }),
-        subMenu("&База"_cp, ui::hcNoContext, {
-            menuItem("&Открыть..."_cp, cmOpenBase, fkey(4), ui::hcNoContext, "F4"),
-            menuItem("&Закрыть"_cp, cmCloseBase, fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
-            subMenu("&Сводки"_cp, ui::hcNoContext, {
+        SubMenu("&База"_cp, ui::hcNoContext, {
+            menuItem("&Открыть..."_cp, cmOpenBase, Fkey(4), ui::hcNoContext, "F4"),
+            menuItem("&Закрыть"_cp, cmCloseBase, Fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
+            SubMenu("&Сводки"_cp, ui::hcNoContext, {
                 menuItem("Сводка &начислений..."_cp, cmAccrualSummary),
                 menuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
                 menuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
@@ -142,14 +142,14 @@ ui::MenuBar* PayrollDeskApp::initMenuBar(Rect r) {
                 menuItem("&Больничные листы"_cp, cmSickLeave),
             }),
             menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("&Информация"_cp, cmStaffInfo),
             menuItem("&Табель"_cp, cmTimesheet),
             menuItem("&Результаты"_cp, cmResults),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
             menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
-            separatorLine(),
+            SeparatorLine(),
             menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
             menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
@@ -160,16 +160,16 @@ ui::StatusLine* PayrollDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     ui::StatusDef def;  // every help context, 0 to 65535
     def.items = {
-        statusItem("~F1~ Помощь"_cp, fkey(1), ui::cmHelp),
-        statusItem("~F10~ Меню"_cp, fkey(10), ui::cmMenu),
+        statusItem("~F1~ Помощь"_cp, Fkey(1), ui::cmHelp),
+        statusItem("~F10~ Меню"_cp, Fkey(10), ui::cmMenu),
         statusItem("~Alt-X~ Выход"_cp, key("Alt+X"), ui::cmQuit),
-        statusItem("~F2~ Записать"_cp, fkey(2), cmSaveBase),
-        statusItem({}, fkey(2, term::kLeftShift), cmShiftF2),
+        statusItem("~F2~ Записать"_cp, Fkey(2), cmSaveBase),
+        statusItem({}, Fkey(2, term::kLeftShift), cmShiftF2),
         statusItem({}, term::kb::AltEsc, cmNorton),
-        statusItem({}, fkey(9), cmCalculator),
-        statusItem({}, fkey(5, term::kCtrlShift), ui::cmResize),
-        statusItem({}, fkey(5), ui::cmZoom),
-        statusItem({}, fkey(3, term::kAltShift), ui::cmClose),
+        statusItem({}, Fkey(9), cmCalculator),
+        statusItem({}, Fkey(5, term::kCtrlShift), ui::cmResize),
+        statusItem({}, Fkey(5), ui::cmZoom),
+        statusItem({}, Fkey(3, term::kAltShift), ui::cmClose),
     };
     // The notices of the tables (what a cell accepts) show on it in place of the keys.
     return new ui::StatusLine(r, {def});
@@ -224,7 +224,7 @@ void PayrollDeskApp::rescue() {
 }
 
 void PayrollDeskApp::outOfMemory() {
-    ui::messageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
+    ui::MessageBox("\x03Недостаточно свободной памяти\x0D\x03для выполнения команды."_cp,
                    ui::mfError | ui::mfCancelButton);
 }
 
@@ -254,10 +254,10 @@ void PayrollDeskApp::aboutBox() {
 }
 
 bool PayrollDeskApp::currentDirectoryOrSay(std::string& fsDir) {
-    if (ui::files::currentDirectoryOnDisk(fsDir)) return true;
+    if (ui::files::CurrentDirectoryOnDisk(fsDir)) return true;
     // Removed under the desk, or no longer reachable: a relative name leads nowhere, and the
     // root must not stand in for it (the desk would offer to make the database there).
-    ui::messageBox("\x03Текущий каталог недоступен.\x0D\x03Смените подкаталог или задайте полное имя."_cp,
+    ui::MessageBox("\x03Текущий каталог недоступен.\x0D\x03Смените подкаталог или задайте полное имя."_cp,
                    ui::mfError | ui::mfOKButton);
     return false;
 }
@@ -265,11 +265,11 @@ bool PayrollDeskApp::currentDirectoryOrSay(std::string& fsDir) {
 void PayrollDeskApp::openDatabaseDialog(std::string_view mask) {
     // Not cut to the 80 characters of a DOS path: a cut path would name another directory.
     std::string dir, wild;
-    ui::files::splitPath(ui::files::normalizeSeparators(mask), dir, wild);
+    ui::files::SplitPath(ui::files::NormalizeSeparators(mask), dir, wild);
     if (wild.empty()) wild = "*.MIB";
     std::string cwd = "/";
     if ((dir.empty() || dir[0] != '/') && !currentDirectoryOrSay(cwd)) return;
-    const std::string startDir = ui::files::expandPath(dir.empty() ? "." : dir, ui::files::fromFs(cwd));
+    const std::string startDir = ui::files::ExpandPath(dir.empty() ? "." : dir, ui::files::FromFs(cwd));
     auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,
                                  ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory, startDir);
     d->helpCtx = hcOpenBase;
@@ -285,7 +285,7 @@ void PayrollDeskApp::openDatabaseDialog(std::string_view mask) {
 }
 
 void PayrollDeskApp::openDatabaseFile(std::string_view cp866Name) {
-    openDatabaseOnDisk(ui::files::toFs(cp866Name));
+    openDatabaseOnDisk(ui::files::ToFs(cp866Name));
 }
 
 void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate) {
@@ -295,18 +295,18 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
     struct stat literal {};
     std::string name = fsGiven.find('\\') != std::string_view::npos && ::stat(std::string(fsGiven).c_str(), &literal) == 0
                            ? std::string(fsGiven)
-                           : ui::files::normalizeSeparators(fsGiven);
+                           : ui::files::NormalizeSeparators(fsGiven);
     if (name.empty() || name[0] != '/') {
         std::string cwd;
         if (!currentDirectoryOrSay(cwd)) return;
-        name = ui::files::expandPath(name, cwd, false);
+        name = ui::files::ExpandPath(name, cwd, false);
     } else {
-        name = ui::files::expandPath(name, "/", false);
+        name = ui::files::ExpandPath(name, "/", false);
     }
     {
         std::string dir, base;
-        ui::files::splitPath(name, dir, base);
-        name = dir + ui::files::resolveCaseOnDisk(dir, base);
+        ui::files::SplitPath(name, dir, base);
+        name = dir + ui::files::ResolveCaseOnDisk(dir, base);
     }
     const std::string shown = ShownFileName(name);
     std::unique_ptr<EmployeeFile> file;
@@ -322,11 +322,11 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
         file = EmployeeFile::open(name);
     } else {
         if (!offerCreate) {
-            ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
+            ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
             return;
         }
         const uint16_t answer =
-            ui::messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
+            ui::MessageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
                            ui::mfConfirmation | ui::mfYesNoCancel);
         if (answer != ui::cmYes) return;
         file = EmployeeFile::create(name);
@@ -338,11 +338,11 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
     if (!file->streamOk()) {
         file->close();
         file.reset();
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
+        ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
         return;
     }
     if (file->heldElsewhere() &&
-        ui::messageBox(desk::LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
+        ui::MessageBox(desk::LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
             ui::cmYes) {
         file->close();
         return;
@@ -350,13 +350,13 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
     // The writer is told when the name of its rescue copy is taken by someone else's link or file.
     if (!file->readOnly())
         if (std::optional<std::string> instead = core::PlantedRescueCopy(file->diskPath()))
-            ui::messageBox(desk::PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
+            ui::MessageBox(desk::PlantedRescueCopyText(shown, *instead), ui::mfWarning | ui::mfOKButton);
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&
-        ui::messageBox(desk::RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
+        ui::MessageBox(desk::RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
         !file->takeRescueCopy())
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(core::NewerRescueCopy(file->diskPath()))},
+        ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(core::NewerRescueCopy(file->diskPath()))},
                        ui::mfError | ui::mfOKButton);
     DatabaseView::open(std::move(file));
 }
@@ -364,14 +364,14 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
 void PayrollDeskApp::openParameter(std::string_view param) {
     const ParameterTarget t = ParameterTargetOf(param);
     if (t.mask)
-        openDatabaseDialog(ui::files::fromFs(t.name));
+        openDatabaseDialog(ui::files::FromFs(t.name));
     else
         openDatabaseOnDisk(t.name);
 }
 
 void PayrollDeskApp::sayDatabaseOpen(std::string_view shownName) {
     const DatabaseView* db = DatabaseView::current();
-    ui::messageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
+    ui::MessageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
                    "\x03закройте её, чтобы открыть ~%s~."_cp,
                    {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
 }

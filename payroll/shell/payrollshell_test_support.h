@@ -68,7 +68,7 @@ private:
 inline void MakeDatabase(const std::string& fsName, std::initializer_list<std::string_view> names) {
     auto f = EmployeeFile::create(fsName);
     ASSERT_TRUE(f->streamOk()) << fsName;
-    for (std::string_view n : names) ASSERT_EQ(hireByName(*f, n).outcome, HireResult::Hired);
+    for (std::string_view n : names) ASSERT_EQ(HireByName(*f, n).outcome, HireResult::Hired);
     f->save();
     ASSERT_TRUE(f->streamOk());
 }

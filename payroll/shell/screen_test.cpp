@@ -28,7 +28,7 @@ struct PayrollScreen : ShellFixture {
         std::ostringstream out, err;
         const desk::DeskStart start = desk::ReadDeskCommandLine("pelvaro", "", args, out, err);
         EXPECT_EQ(start.exitCode, -1) << err.str();
-        term::applyScreenOptions(desk::DeskTerminalOptions(start));
+        term::ApplyScreenOptions(desk::DeskTerminalOptions(start));
         makeApp({});
         app->openDatabaseFile(path("STAFF.MIB"));
         driver->runUntilIdle();
@@ -44,28 +44,28 @@ struct PayrollScreen : ShellFixture {
     }
 };
 
-bool has(const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; }
+bool Has(const std::string& s, std::string_view what) { return s.find(what) != std::string::npos; }
 
 }  // namespace
 
 TEST_F(PayrollScreen, CyrillicLettersAsThemselvesByDefaultAndTheLookAlikesOneSettingAway) {
     ScopedEnv none("DESK_LATIN_GLYPHS", "");
     const std::string plain = sentFor({});
-    EXPECT_TRUE(has(plain, "База:")) << plain;  // the title row, before the file's name
-    EXPECT_TRUE(has(plain, "айлы"));            // the menu's "&Файлы" after its hot letter
-    EXPECT_TRUE(has(plain, path("STAFF.MIB")));
-    EXPECT_FALSE(has(plain, "Бaзa"));
+    EXPECT_TRUE(Has(plain, "База:")) << plain;  // the title row, before the file's name
+    EXPECT_TRUE(Has(plain, "айлы"));            // the menu's "&Файлы" after its hot letter
+    EXPECT_TRUE(Has(plain, path("STAFF.MIB")));
+    EXPECT_FALSE(Has(plain, "Бaзa"));
 
     // "Б" and "з" have no Latin look-alike; "а" goes out as "a".
     const std::string option = sentFor({"--latin-glyphs"});
-    EXPECT_TRUE(has(option, "Бaзa:")) << option;
-    EXPECT_TRUE(has(option, "aйлы"));
-    EXPECT_FALSE(has(option, "База"));
+    EXPECT_TRUE(Has(option, "Бaзa:")) << option;
+    EXPECT_TRUE(Has(option, "aйлы"));
+    EXPECT_FALSE(Has(option, "База"));
     {
         ScopedEnv on("DESK_LATIN_GLYPHS", "1");
         const std::string variable = sentFor({});
-        EXPECT_TRUE(has(variable, "Бaзa:")) << variable;
-        EXPECT_FALSE(has(variable, "База"));
+        EXPECT_TRUE(Has(variable, "Бaзa:")) << variable;
+        EXPECT_FALSE(Has(variable, "База"));
     }
     // Only the screen: the hot keys and the texts in memory are the same either way.
     EXPECT_EQ(app->menuBar->menu->items.back().name, "&База"_cp);
@@ -82,13 +82,13 @@ struct Koi8Locale {
 TEST_F(PayrollScreen, AKoi8LocaleSendsKoi8Bytes) {
     ScopedEnv none("DESK_LATIN_GLYPHS", "");
     const Koi8Locale locale;
-    const term::DisplayEnvironment display = term::readDisplayEnvironment();
+    const term::DisplayEnvironment display = term::ReadDisplayEnvironment();
     ASSERT_EQ(display.refusal, "");
     ASSERT_EQ(display.charset, core::charset::Kind::Koi8r);
     const std::string sent = sentFor({}, display.charset);
     // "База" of the menu and the title row in KOI8-R.
-    EXPECT_TRUE(has(sent, "\xE2\xC1\xDA\xC1:")) << sent;
-    EXPECT_TRUE(has(sent, "\xC1\xCA\xCC\xD9"));  // "айлы" of "&Файлы"
-    EXPECT_FALSE(has(sent, "База"));
-    EXPECT_FALSE(has(sent, "═"));  // no UTF-8 box drawing either
+    EXPECT_TRUE(Has(sent, "\xE2\xC1\xDA\xC1:")) << sent;
+    EXPECT_TRUE(Has(sent, "\xC1\xCA\xCC\xD9"));  // "айлы" of "&Файлы"
+    EXPECT_FALSE(Has(sent, "База"));
+    EXPECT_FALSE(Has(sent, "═"));  // no UTF-8 box drawing either
 }

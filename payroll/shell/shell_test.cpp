@@ -110,7 +110,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     std::vector<Row> rows;
     std::function<void(const ui::Menu&, int)> walk = [&](const ui::Menu& m, int depth) {
         for (const ui::MenuItem& i : m.items) {
-            rows.push_back({depth, core::cp866::toUtf8(i.name), i.keyCode, i.keyText, i.command, i.helpCtx});
+            rows.push_back({depth, core::cp866::ToUtf8(i.name), i.keyCode, i.keyText, i.command, i.helpCtx});
             if (i.submenu) walk(*i.submenu, depth + 1);
         }
     };
@@ -178,7 +178,7 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     };
     ASSERT_EQ(def.items.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(core::cp866::toUtf8(def.items[i].text), std::get<0>(keys[i])) << i;
+        EXPECT_EQ(core::cp866::ToUtf8(def.items[i].text), std::get<0>(keys[i])) << i;
         EXPECT_EQ(def.items[i].keyCode, std::get<1>(keys[i])) << i;
         EXPECT_EQ(def.items[i].command, std::get<2>(keys[i])) << i;
     }
@@ -355,7 +355,7 @@ TEST_F(PayrollShell, ANameWithABlankOpensThroughTheDialogTypedAndPicked) {
             }
             // "A.MIB" first, then the name: Tab to the list, Down, Enter.
             ASSERT_GE(d->fileList->entries().size(), 2u);
-            EXPECT_EQ(d->fileList->entries()[1].name, core::cp866::fromUtf8(name));
+            EXPECT_EQ(d->fileList->entries()[1].name, core::cp866::FromUtf8(name));
             backend.pushScript("Tab Down Enter");
         });
         driver->run("F4");
@@ -398,9 +398,9 @@ TEST_F(PayrollShell, MessagesShowTheirKindsAndButtons) {
         driver->then([&] {
             seen.clear();
             if (auto* d = dynamic_cast<ui::Dialog*>(frontWindow())) {
-                seen = core::cp866::toUtf8(d->title());
+                seen = core::cp866::ToUtf8(d->title());
                 d->forEach([&](ui::View* v) {
-                    if (auto* b = dynamic_cast<ui::Button*>(v)) seen += "|" + core::cp866::toUtf8(b->title);
+                    if (auto* b = dynamic_cast<ui::Button*>(v)) seen += "|" + core::cp866::ToUtf8(b->title);
                 });
             }
             backend.pushScript("Esc");
@@ -612,7 +612,7 @@ TEST_F(PayrollShell, TheDatabaseMenuOpensEachEmployeeWindowOnceWithItsTitle) {
         driver->run(std::string("F10 Left \"б\" ") + hot);
         auto* w = dynamic_cast<DatabaseWindow*>(frontWindow());
         ASSERT_NE(w, nullptr) << title;
-        EXPECT_EQ(core::cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(core::cp866::ToUtf8(w->title()), title);
         EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
         // Asked again, the open window comes to the front; none is built.
         const std::size_t count = app->desktop->subviews().size();
@@ -644,7 +644,7 @@ TEST_F(PayrollShell, TheSummariesMenuOpensEachSummaryOnceWithItsTitle) {
         driver->run(std::string("F10 Left \"б\" \"с\" ") + hot);
         auto* w = dynamic_cast<SummaryWindow*>(frontWindow());
         ASSERT_NE(w, nullptr) << title;
-        EXPECT_EQ(core::cp866::toUtf8(w->title()), title);
+        EXPECT_EQ(core::cp866::ToUtf8(w->title()), title);
         EXPECT_EQ(DatabaseView::current()->link(w->kind()), w);
         EXPECT_EQ(w->size, (ui::Point{70, 21}));
         opened.push_back(w);
@@ -774,8 +774,8 @@ TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
     EXPECT_EQ(desk::LocateHelpFile("/nonexistent", "/nonexistent", "/nonexistent"), "");
     // Installed: last, the package's data folder beside the program's bin/.
     fs::create_directories(dir + "/usr/bin");
-    fs::create_directories(dir + "/usr/share/" + std::string(core::program::packageName()));
-    const std::string installed = dir + "/usr/share/" + std::string(core::program::packageName()) + "/MIBHLP.HLP";
+    fs::create_directories(dir + "/usr/share/" + std::string(core::program::PackageName()));
+    const std::string installed = dir + "/usr/share/" + std::string(core::program::PackageName()) + "/MIBHLP.HLP";
     std::ofstream(installed) << "x";
     EXPECT_EQ(desk::LocateHelpFile("/nonexistent", dir + "/usr/bin", "/nonexistent"), installed);
     EXPECT_EQ(desk::LocateHelpFile("/nonexistent", dir + "/usr/bin", dir + "/p2"), dir + "/p2/mibhlp.hlp");

@@ -12,7 +12,7 @@ constexpr const char* kBanner = "Pelvaro 286, Beta version 0.5/Velmorant 2.0\r\n
 // What a step of the start found, as its message below reports it.
 enum : int { lrOk = 0, lrNotFound = -2, lrNoMemory = -3, lrIoError = -4 };
 
-const char* resultMessage(int r) {
+const char* ResultMessage(int r) {
     switch (r) {
         case lrNotFound: return "Overlay file not found";
         case lrNoMemory: return "Not enough memory";
@@ -22,8 +22,8 @@ const char* resultMessage(int r) {
 }
 
 // The result check: a failure of the program file or of memory ends the start.
-bool failed(int result, std::string& out) {
-    const char* m = resultMessage(result);
+bool Failed(int result, std::string& out) {
+    const char* m = ResultMessage(result);
     if (!m) return false;
     out += m;
     out += ", program aborted.\r\n";
@@ -31,7 +31,7 @@ bool failed(int result, std::string& out) {
 }
 
 // The code is in the program file itself: it must be there and readable from its beginning.
-int openProgramFile(const std::string& file) {
+int OpenProgramFile(const std::string& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return lrNotFound;
     unsigned char head[64];
@@ -53,15 +53,15 @@ std::string DirectoryOf(const std::string& file) {
 int StartChecks(const StartEnvironment& env, std::string& out) {
     out += kBanner;
     // The processor check passes: every x86-64 processor is of the highest class the desk knows.
-    if (failed(openProgramFile(env.programFile), out)) return kExitStartFailed;
+    if (Failed(OpenProgramFile(env.programFile), out)) return kExitStartFailed;
     // There is no expanded memory to move the code into, nor any driver for it to be missing:
     // the start goes on without a word about it.
     if (env.canAllocate && !env.canAllocate(kCodeBufferSize)) {
-        failed(lrNoMemory, out);
+        Failed(lrNoMemory, out);
         return kExitStartFailed;
     }
     if (env.canAllocate && !env.canAllocate(kLeastFreeMemory)) {
-        failed(lrNoMemory, out);
+        Failed(lrNoMemory, out);
         return kExitStartFailed;
     }
     return kExitOk;

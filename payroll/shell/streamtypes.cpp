@@ -8,8 +8,8 @@
 namespace payroll {
 
 void RegisterPayrollStreamTypes() {
-    ui::registerControlTypes();  // and the views under them
-    desk::registerDeskUiTypes();
+    ui::RegisterControlTypes();  // and the views under them
+    desk::RegisterDeskUiTypes();
     svc::RegisterHelpFile();
     RegisterTableTypes();
 }

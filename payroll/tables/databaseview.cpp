@@ -32,7 +32,7 @@ namespace {
 DatabaseView* theDatabase = nullptr;
 
 // The commands that exist only while a database is open.
-void enableDatabaseCommands(bool on) {
+void EnableDatabaseCommands(bool on) {
     const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
                                                   cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
                                                   cmPayrollFund,    cmHeadcount,        cmSickLeave,
@@ -56,7 +56,7 @@ constexpr std::array<TableKind, 5> kSummaryKinds = {TableKind::SickLeave, TableK
                                                     TableKind::Deductions, TableKind::PayrollFund,
                                                     TableKind::Headcount};
 
-void destroyWindow(DatabaseWindow* w) {
+void DestroyWindow(DatabaseWindow* w) {
     if (!w) return;
     if (w->owner) w->owner->remove(w);
     delete w;  // the window clears its link
@@ -64,7 +64,7 @@ void destroyWindow(DatabaseWindow* w) {
 
 }  // namespace
 
-std::string ShownFileName(std::string_view fsName) { return core::cp866::fromUtf8(fsName); }
+std::string ShownFileName(std::string_view fsName) { return core::cp866::FromUtf8(fsName); }
 
 // ---- DatabaseWindow ----
 
@@ -88,7 +88,7 @@ bool DatabaseWindow::valid(uint16_t command) {
     if (!l) return false;
     if (*l && *l != this) {
         if (!(*l)->valid(ui::cmClose)) return false;
-        destroyWindow(*l);
+        DestroyWindow(*l);
     }
     if (!ui::Dialog::valid(command)) return false;
     *l = this;
@@ -123,7 +123,7 @@ DatabaseView* DatabaseView::open(std::unique_ptr<EmployeeFile> file) {
     row.b.y = row.a.y + 1;
     auto* v = new DatabaseView(row, std::move(file));
     theDatabase = v;
-    enableDatabaseCommands(true);
+    EnableDatabaseCommands(true);
     if (!app->validView(v)) return nullptr;  // deleted, which closed the file
     app->insert(v);
     return v;
@@ -142,12 +142,12 @@ DatabaseView::~DatabaseView() {
     if (desk::PrintProgressWindow* w = printWindow_) {
         printWindow_ = nullptr;
         w->task().cancel();
-        ui::deleteLater(w);
+        ui::DeleteLater(w);
     }
-    for (TableKind k : kAllTableKinds) destroyWindow(std::exchange(link(k), nullptr));
+    for (TableKind k : kAllTableKinds) DestroyWindow(std::exchange(link(k), nullptr));
     if (theDatabase == this) {
         theDatabase = nullptr;
-        enableDatabaseCommands(false);
+        EnableDatabaseCommands(false);
     }
     if (file_) file_->close();
     file_.reset();
@@ -253,7 +253,7 @@ void DatabaseView::handleEvent(ui::Event& e) {
 bool DatabaseView::valid(uint16_t command) {
     if (command == ui::cmValid) {
         if (!file_ || !file_->streamOk()) {
-            ui::messageBox("\x03Ошибка открытия базы данных."_cp, ui::mfError | ui::mfCancelButton);
+            ui::MessageBox("\x03Ошибка открытия базы данных."_cp, ui::mfError | ui::mfCancelButton);
             return false;
         }
         return true;
@@ -265,12 +265,12 @@ bool DatabaseView::valid(uint16_t command) {
     }
     // A print ends with the database, once the user agrees; it goes on if anything refuses.
     if (printWindow_ && printWindow_->printing() &&
-        ui::messageBox("\x03Идет печать таблицы.\x0D\x0D\x03Прервать печать?"_cp,
+        ui::MessageBox("\x03Идет печать таблицы.\x0D\x0D\x03Прервать печать?"_cp,
                        ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
         return false;
     if (!file_ || !file_->modified) return true;
     const uint16_t answer =
-        ui::messageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,
+        ui::MessageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,
                        ui::mfError | ui::mfYesNoCancel);
     if (answer == ui::cmYes) {
         saveDatabase();
@@ -295,7 +295,7 @@ bool DatabaseView::commitEdits() {
 void DatabaseView::saveDatabase() {
     if (!file_ || !commitEdits()) return;
     if (file_->readOnly()) {
-        ui::messageBox(desk::ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
+        ui::MessageBox(desk::ReadOnlySaveText(shownName()), ui::mfError | ui::mfCancelButton);
         return;
     }
     setActivity(acWriting);
@@ -308,7 +308,7 @@ void DatabaseView::saveDatabase() {
         if (ui::Application* app = ui::application()) app->outOfMemory();
     } else {
         const std::string name = shownName();
-        ui::messageBox("\x03Ошибка записи файла ~%s~,\x0D\x0D\x03Информация не сохранена."_cp, {name},
+        ui::MessageBox("\x03Ошибка записи файла ~%s~,\x0D\x0D\x03Информация не сохранена."_cp, {name},
                        ui::mfError | ui::mfCancelButton);
     }
     setActivity(acNone);
@@ -333,7 +333,7 @@ void DatabaseView::recomputeRow(int index) {
     setActivity(acComputing);
     // A cell of the results window may have been typed: the record keeps it before computing.
     r->keepTypedResults();
-    computeEmployee(*r);
+    ComputeEmployee(*r);
     for (TableKind k : kEmployeeKinds)
         if (DatabaseWindow* w = link(k)) w->rowChanged(index);
     file_->modified = true;
@@ -379,17 +379,17 @@ int DatabaseView::hireEmployee() {
 
 int DatabaseView::hireByTypedName(std::string_view typed) {
     if (!file_) return -1;
-    const HireResult r = hireByName(*file_, typed);
+    const HireResult r = HireByName(*file_, typed);
     switch (r.outcome) {
         case HireResult::EmptyName: return -1;
         case HireResult::Duplicate: {
             const std::string name = core::CyrillicLookWords(r.name.view());
-            ui::messageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
+            ui::MessageBox("\x03Сотрудник ~%s~\x0D\x03уже работает в этом отделе."_cp, {name},
                            ui::mfError | ui::mfCancelButton);
             return -1;
         }
         case HireResult::Full:
-            ui::messageBox("\x03В отделе уже %d сотрудников:\x0D\x03больше база не вмещает."_cp, {kMaxEmployees},
+            ui::MessageBox("\x03В отделе уже %d сотрудников:\x0D\x03больше база не вмещает."_cp, {kMaxEmployees},
                            ui::mfError | ui::mfCancelButton);
             return -1;
         case HireResult::Hired: break;
@@ -404,7 +404,7 @@ void DatabaseView::dismissEmployee(int index) {
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
     const std::string name = core::CyrillicLookWords(r->fullName().view());
-    const uint16_t answer = ui::messageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
+    const uint16_t answer = ui::MessageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
                                            {name}, ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;
     file_->modified = true;
@@ -437,7 +437,7 @@ void DatabaseView::importTimesheet() {
     std::string bytes;
     bool read = false;
     try {
-        std::ifstream in(ui::files::toFs(chosen), std::ios::binary);
+        std::ifstream in(ui::files::ToFs(chosen), std::ios::binary);
         if (in.is_open()) {
             in.seekg(0, std::ios::end);
             const auto size = in.tellg();
@@ -452,12 +452,12 @@ void DatabaseView::importTimesheet() {
         return;
     }
     if (!read) {
-        ui::messageBox("\x03Ошибка открытия файла ~%s~"_cp, {chosen}, ui::mfError | ui::mfOKButton);
+        ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {chosen}, ui::mfError | ui::mfOKButton);
         return;
     }
     // The preview names the file without its directory: a long path would not fit its line.
     std::string dir, base;
-    ui::files::splitPath(chosen, dir, base);
+    ui::files::SplitPath(chosen, dir, base);
     importTimesheetFrom(base.empty() ? chosen : base, bytes);
 }
 

@@ -10,7 +10,7 @@ namespace payroll {
 
 namespace {
 
-EmployeeRecord* employee(DatabaseView* db, int row) {
+EmployeeRecord* Employee(DatabaseView* db, int row) {
     EmployeeFile* f = db ? db->file() : nullptr;
     return f ? f->at(row) : nullptr;
 }
@@ -26,7 +26,7 @@ StaffInfoWindow::StaffInfoWindow(DatabaseView* db) : EmployeeTableWindow("Инф
 std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::columnTree(TableKind::StaffInfo); }
 DatabaseWindow** StaffInfoWindow::linkAddress() { return database ? &database->infoWindow : nullptr; }
 uint8_t* StaffInfoWindow::rowAddress(int row) {
-    EmployeeRecord* r = employee(database, row);
+    EmployeeRecord* r = Employee(database, row);
     return r ? r->cardSlice() : nullptr;
 }
 
@@ -44,7 +44,7 @@ TimesheetWindow::TimesheetWindow(DatabaseView* db) : EmployeeTableWindow("Таб
 std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::columnTree(TableKind::Timesheet); }
 DatabaseWindow** TimesheetWindow::linkAddress() { return database ? &database->timesheetWindow : nullptr; }
 uint8_t* TimesheetWindow::rowAddress(int row) {
-    EmployeeRecord* r = employee(database, row);
+    EmployeeRecord* r = Employee(database, row);
     return r ? r->timesheetSlice() : nullptr;
 }
 
@@ -57,7 +57,7 @@ ResultsWindow::ResultsWindow(DatabaseView* db) : EmployeeTableWindow("Резул
 std::unique_ptr<HeaderRoot> ResultsWindow::columnTree() const { return payroll::columnTree(TableKind::Results); }
 DatabaseWindow** ResultsWindow::linkAddress() { return database ? &database->resultsWindow : nullptr; }
 uint8_t* ResultsWindow::rowAddress(int row) {
-    EmployeeRecord* r = employee(database, row);
+    EmployeeRecord* r = Employee(database, row);
     return r ? r->resultsSlice() : nullptr;
 }
 

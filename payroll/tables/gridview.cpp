@@ -21,7 +21,7 @@ namespace {
 constexpr uint8_t kChangedMark = 0x11;  // the left-pointing triangle of the screen font
 constexpr uint8_t kCtrlU = 0x15;
 
-bool isPrintable(uint8_t c) { return c >= 0x20; }
+bool IsPrintable(uint8_t c) { return c >= 0x20; }
 
 }  // namespace
 
@@ -376,7 +376,7 @@ bool GridView::textCellKey(uint16_t code, uint8_t ch) {
                 // Back as the cursor found it.
                 text = entry_;
                 reached_ = true;
-            } else if (isPrintable(ch)) {
+            } else if (IsPrintable(ch)) {
                 if (!typeInCell(text, pos, ch, reached)) return true;
             } else {
                 reached_ = reached;
@@ -436,7 +436,7 @@ void GridView::handleEvent(Event& e) {
     if (e.what == evKeyDown || e.what == evMouseDown) ClearStatusNotice();
     if (e.what == evKeyDown) {
         const uint16_t code = e.key.keyCode;
-        const bool used = horizontalKey(code) || verticalKey(code) || editKey(e.key) || isPrintable(e.key.charCode());
+        const bool used = horizontalKey(code) || verticalKey(code) || editKey(e.key) || IsPrintable(e.key.charCode());
         // The cursor walked by characters: what is typed next goes into the text where it
         // stands, in this cell or the one it walked into.
         if (code == term::kb::Left || code == term::kb::Right || code == term::kb::Home || code == term::kb::End)

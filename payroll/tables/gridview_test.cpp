@@ -21,7 +21,7 @@ struct GridTest : TablesFixture {
         for (const ColumnNode* l = g.tree()->firstLeaf(); l; x += l->width(), l = l->nextLeaf()) {
             core::ShortString t(l->title());
             core::TrimBlanks(t);
-            if (core::cp866::toUtf8(t.view()) == title) return x;
+            if (core::cp866::ToUtf8(t.view()) == title) return x;
         }
         ADD_FAILURE() << "no column " << title;
         return 0;
@@ -32,7 +32,7 @@ struct GridTest : TablesFixture {
         ASSERT_TRUE(w->grid->moveTo(row, columnOf(*w->grid, title)));
         driver->runUntilIdle();
     }
-    std::string edit(const GridView& g) const { return core::cp866::toUtf8(g.editText()); }
+    std::string edit(const GridView& g) const { return core::cp866::ToUtf8(g.editText()); }
     long double real(int employee, std::size_t off) { return file().at(employee)->storedReal(off); }
 };
 
@@ -169,7 +169,7 @@ TEST_F(GridTest, AWholeNumberOutsideItsCellIsRefusedWithTheRange) {
         driver->run(std::string("\"") + c.typed + "\" Down");
         EXPECT_TRUE(g.cellChanged()) << c.column;
         EXPECT_EQ(g.tableColumn() - g.leafStart(), c.cursor) << c.column;
-        EXPECT_NE(StatusNotice().find(core::cp866::fromUtf8(c.range)), std::string::npos) << core::cp866::toUtf8(StatusNotice());
+        EXPECT_NE(StatusNotice().find(core::cp866::FromUtf8(c.range)), std::string::npos) << core::cp866::ToUtf8(StatusNotice());
         EXPECT_EQ(g.focused, 0);
         driver->run("Ctrl+U");
         EXPECT_EQ(edit(g), before) << "the row keeps its value";
@@ -195,7 +195,7 @@ TEST_F(GridTest, TypedAmountIsStoredRecomputedEverywhereAndTheCursorMovesDown) {
     driver->runUntilIdle();
     const GridView& r = *results->grid;
     const ui::Point salary = r.makeGlobal({columnOf(r, "Оклад") - r.horizontalOffset(), r.headerRows});
-    EXPECT_EQ(core::cp866::toUtf8(cells(salary.x, salary.y, 8)), "  125,00");
+    EXPECT_EQ(core::cp866::ToUtf8(cells(salary.x, salary.y, 8)), "  125,00");
     EXPECT_EQ(backend->charAt(1, 0), '*');
     EXPECT_EQ(backend->charAt(4, 0), '?');
 }
@@ -301,7 +301,7 @@ TEST_F(GridTest, EditingKeysAndCommands) {
     toCell(w, 0, "По календарю");
     app->putEvent(ui::Event::command(cmCopyCell));
     driver->runUntilIdle();
-    EXPECT_EQ(core::cp866::toUtf8(GridView::clipboard()), "7");
+    EXPECT_EQ(core::cp866::ToUtf8(GridView::clipboard()), "7");
     auto* info = open<StaffInfoWindow>();
     toCell(info, 0, "Кат");
     driver->run("Shift+Ins");
@@ -346,7 +346,7 @@ TEST_F(GridTest, TheListAndTheGridFocusTheSameRowBothWays) {
     std::vector<std::string> names;
     for (int i = 0; i < 40; ++i) names.push_back("Employee " + std::to_string(i));
     openDatabase({});
-    for (const auto& n : names) hireByName(file(), n);
+    for (const auto& n : names) HireByName(file(), n);
     auto* w = open<TimesheetWindow>();
     GridView& g = *w->grid;
     ASSERT_EQ(g.range, 40);
@@ -375,7 +375,7 @@ TEST_F(GridTest, AClickMovesToTheCellAndTheWheelScrolls) {
     driver->runUntilIdle();
     EXPECT_EQ(w->current(), &g);
     EXPECT_EQ(g.focused, 2);
-    EXPECT_EQ(core::cp866::toUtf8(g.currentLeaf()->title()), "Часы");
+    EXPECT_EQ(core::cp866::ToUtf8(g.currentLeaf()->title()), "Часы");
     EXPECT_EQ(w->listPane->focused, 2);
     // Reached by the click, typing replaces the cell; a second click inside it edits in place.
     EXPECT_TRUE(g.cellJustReached());
@@ -412,7 +412,7 @@ TEST_F(GridTest, ANameEditedInTheInformationWindowShowsInTheOtherTwoAndSetsTheMa
     driver->runUntilIdle();
     ASSERT_EQ(info->current(), info->listPane);
     driver->run("End \" Jr\"");
-    EXPECT_EQ(core::cp866::toUtf8(file().at(0)->fullName().view()), "Ivanov Jr");
+    EXPECT_EQ(core::cp866::ToUtf8(file().at(0)->fullName().view()), "Ivanov Jr");
     // The text cursor stands after the name.
     const ui::Point after = info->listPane->makeGlobal({1 + 9, info->listPane->headerRows});
     EXPECT_EQ(backend->cursorX(), after.x);
@@ -425,11 +425,11 @@ TEST_F(GridTest, ANameEditedInTheInformationWindowShowsInTheOtherTwoAndSetsTheMa
     EXPECT_EQ(viewRow(*sheet->listPane, sheet->listPane->headerRows), "│Ivanov              ║");
     // The editing keys of the name: Home, overwrite, Del, Backspace.
     driver->run("Home Ins \"J\" Del End Backspace");
-    EXPECT_EQ(core::cp866::toUtf8(file().at(0)->fullName().view()), "Jano");
+    EXPECT_EQ(core::cp866::ToUtf8(file().at(0)->fullName().view()), "Jano");
     EXPECT_EQ(info->nameList()->cursorColumn(), 4);
     // Esc is a key, never a character of the name.
     driver->run("Esc");
-    EXPECT_EQ(core::cp866::toUtf8(file().at(0)->fullName().view()), "Jano");
+    EXPECT_EQ(core::cp866::ToUtf8(file().at(0)->fullName().view()), "Jano");
 }
 
 TEST_F(GridTest, NamesStoredWithLatinLookAlikesReadAsRussianOnTheScreen) {
@@ -464,7 +464,7 @@ TEST_F(GridTest, AfterTheTerminalShrinksAndGrowsBackTheRowsAboveFillTheTable) {
     std::vector<std::string> names;
     for (int i = 0; i < 40; ++i) names.push_back("Employee " + std::to_string(100 + i));
     openDatabase({});
-    for (const std::string& n : names) hireByName(file(), n);
+    for (const std::string& n : names) HireByName(file(), n);
     db().refreshRows();
     auto* w = open<TimesheetWindow>();
     GridView& g = *w->grid;
@@ -507,7 +507,7 @@ TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
         w->select();
         w->listPane->focus();
         driver->run("\"xy\" Backspace Del Ctrl+U");
-        EXPECT_EQ(core::cp866::toUtf8(file().at(0)->fullName().view()), "Ivanov") << w->title();
+        EXPECT_EQ(core::cp866::ToUtf8(file().at(0)->fullName().view()), "Ivanov") << w->title();
         EXPECT_FALSE(file().modified);
     }
 }
@@ -524,7 +524,7 @@ TEST_F(GridTest, AFailedCommitIsReportedAndASaveTakesTheCellBeingTyped) {
     // letters.
     driver->run("Ctrl+U Home Ctrl+Del \"99999999999\" F2");
     EXPECT_EQ(w->grid->tableColumn(), 9);  // on the digit that overflows
-    EXPECT_NE(StatusNotice().find("только число от -2147483648 до 2147483647"_cp), std::string::npos) << core::cp866::toUtf8(StatusNotice());
+    EXPECT_NE(StatusNotice().find("только число от -2147483648 до 2147483647"_cp), std::string::npos) << core::cp866::ToUtf8(StatusNotice());
     EXPECT_EQ(StatusNotice().find("букв"_cp), std::string::npos);
     EXPECT_EQ(file().at(0)->storedI32(stored::sheetPersonnelNo), 0);
     driver->run("Ctrl+U");

@@ -23,7 +23,7 @@ struct ImportTest : TablesFixture {
             r.setStoredReal(stored::rateStart, *core::Real6::from(100.0L));
             r.setStoredByte(stored::calendarDays, 20);
             r.setStoredByte(stored::timeDays, 20);
-            computeEmployee(r);
+            ComputeEmployee(r);
         }
     }
     std::vector<EmployeeRecord::StoredImage> storedImages() {
@@ -48,7 +48,7 @@ const std::string kThreeLines =
 TEST_F(ImportTest, ThePreviewListsEveryChangeAndEveryLineThatCannotBeUsed) {
     const TimesheetImport im(file(), kThreeLines);
     std::vector<std::string> rows;
-    for (const auto& r : ImportPreviewRows(im, file())) rows.push_back(core::cp866::toUtf8(r));
+    for (const auto& r : ImportPreviewRows(im, file())) rows.push_back(core::cp866::ToUtf8(r));
     EXPECT_EQ(rows, (std::vector<std::string>{
                         "      1 Ivanov               По календарю             20 ->     21",
                         "      2 Petrov               Повременно / Часы         0 ->    160",
@@ -61,23 +61,23 @@ TEST_F(ImportTest, ThePreviewListsEveryChangeAndEveryLineThatCannotBeUsed) {
         EXPECT_TRUE(backend->contains("Petrov               Повременно / Часы         0 ->    160")) << backend->text();
         backend->pushScript("Esc");
     });
-    EXPECT_FALSE(db().importTimesheetFrom(core::cp866::fromUtf8("SHEET.CSV"), kThreeLines));
+    EXPECT_FALSE(db().importTimesheetFrom(core::cp866::FromUtf8("SHEET.CSV"), kThreeLines));
 }
 
 // A name the file keeps with Latin look-alikes ("Koлecникoвa", as the hire dialog stores it)
 // reads in the preview as in the tables.
 TEST_F(ImportTest, ThePreviewShowsANameAsTheTablesDo) {
-    file().at(0)->setFullName(core::cp866::fromUtf8("Koлecникoвa Иpинa"));
+    file().at(0)->setFullName(core::cp866::FromUtf8("Koлecникoвa Иpинa"));
     const TimesheetImport im(file(), kThreeLines);
     const auto rows = ImportPreviewRows(im, file());
     ASSERT_FALSE(rows.empty());
-    EXPECT_NE(core::cp866::toUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << core::cp866::toUtf8(rows[0]);
-    EXPECT_EQ(file().at(0)->fullName().str(), core::cp866::fromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
+    EXPECT_NE(core::cp866::ToUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << core::cp866::ToUtf8(rows[0]);
+    EXPECT_EQ(file().at(0)->fullName().str(), core::cp866::FromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
     // So in a line that cannot be used.
     const TimesheetImport twice(file(), "Табельный номер;По календарю\r\n1;21\r\n1;22\r\n");
     const auto lines = ImportPreviewRows(twice, file());
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(core::cp866::toUtf8(lines[1]), "Строка 2: сотрудник Колесникова Ирина есть и в строке 3");
+    EXPECT_EQ(core::cp866::ToUtf8(lines[1]), "Строка 2: сотрудник Колесникова Ирина есть и в строке 3");
 }
 
 TEST_F(ImportTest, ApplyRecomputesAndMarksCancelChangesNothing) {
@@ -101,7 +101,7 @@ TEST_F(ImportTest, ApplyRecomputesAndMarksCancelChangesNothing) {
     // Both employees recomputed, Sidorov untouched.
     for (int i = 0; i < 2; ++i) {
         EmployeeRecord again = *file().at(i);
-        computeEmployee(again);
+        ComputeEmployee(again);
         EXPECT_EQ(again.resultsImage(), file().at(i)->resultsImage()) << i;
     }
     EXPECT_NE(file().at(0)->resultsImage(), computed[0]);

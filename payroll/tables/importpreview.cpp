@@ -21,7 +21,7 @@ constexpr int kNumberWidth = 7, kNameWidth = 20, kColumnWidth = 20, kValueWidth 
 
 // A column as the list has room for it: its own title, with the group above it when the own
 // title alone says too little ("Дни", "Часы", "О", "III").
-std::string shortColumnTitle(std::string_view path) {
+std::string ShortColumnTitle(std::string_view path) {
     const std::size_t last = path.rfind(" / ");
     if (last == std::string_view::npos) return std::string(path);
     std::string_view own = path.substr(last + 3);
@@ -30,7 +30,7 @@ std::string shortColumnTitle(std::string_view path) {
     return std::string(before == std::string_view::npos || before >= last ? path : path.substr(before + 3));
 }
 
-std::string rightAligned(std::string_view text, int width) {
+std::string RightAligned(std::string_view text, int width) {
     const auto n = static_cast<int>(text.size());
     return n >= width ? std::string(text) : std::string(static_cast<std::size_t>(width - n), ' ') + std::string(text);
 }
@@ -47,11 +47,11 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
         // The name as the tables show it: look-alike Latin letters in a Cyrillic word as Cyrillic.
         row += FitText(r ? core::CyrillicLookWords(r->fullName().view()) : std::string(), kNameWidth);
         row += ' ';
-        row += FitText(shortColumnTitle(im.columnTitle(c)), kColumnWidth);
+        row += FitText(ShortColumnTitle(im.columnTitle(c)), kColumnWidth);
         row += ' ';
-        row += rightAligned(im.before(c), kValueWidth);
+        row += RightAligned(im.before(c), kValueWidth);
         row += " -> ";
-        row += rightAligned(im.after(c), kValueWidth);
+        row += RightAligned(im.after(c), kValueWidth);
         rows.push_back(std::move(row));
     }
     if (!im.problems().empty()) {
@@ -80,8 +80,8 @@ bool RunImportPreview(const TimesheetImport& im, const EmployeeFile& file, std::
         summary += std::to_string(im.problems().size());
     }
     d->insert(new ui::StaticText(ui::Rect(2, 2, 74, 3), summary));
-    std::string header = rightAligned("Таб. №"_cp, kNumberWidth) + " " + FitText("Фамилия Имя Отчество"_cp, kNameWidth) +
-                         " " + FitText("Графа"_cp, kColumnWidth) + " " + rightAligned("Сейчас"_cp, kValueWidth) +
+    std::string header = RightAligned("Таб. №"_cp, kNumberWidth) + " " + FitText("Фамилия Имя Отчество"_cp, kNameWidth) +
+                         " " + FitText("Графа"_cp, kColumnWidth) + " " + RightAligned("Сейчас"_cp, kValueWidth) +
                          "    " + std::string("Из файла"_cp);
     d->insert(new ui::StaticText(ui::Rect(3, 4, 73, 5), header));
     auto* bar = new ui::ScrollBar(ui::Rect(72, 5, 73, 16));

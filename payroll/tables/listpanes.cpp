@@ -90,11 +90,11 @@ void ListPane::setState(uint16_t flags, bool enable) {
 
 RowLabelList::RowLabelList(const Rect& bounds, ScrollBar* v, std::string_view t) : ListPane(bounds, nullptr, v, t) {}
 
-core::ShortString RowLabelList::label(int row) const { return periodLabel(row, size.x); }
+core::ShortString RowLabelList::label(int row) const { return PeriodLabel(row, size.x); }
 
 std::string RowLabelList::itemText(int item) const { return label(item).str(); }
 
-core::ShortString AccrualKindList::label(int row) const { return accrualRowLabel(row, size.x); }
+core::ShortString AccrualKindList::label(int row) const { return AccrualRowLabel(row, size.x); }
 
 // ---- NameListView ----
 

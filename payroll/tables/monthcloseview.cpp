@@ -31,11 +31,11 @@ struct CloseRecord {
 // At most this many employees without a category are named in the report; the rest are counted.
 constexpr std::size_t kNamesShown = 5;
 
-std::string monthAndYear(int month, int year) {
+std::string MonthAndYear(int month, int year) {
     return std::string(core::MonthNames[static_cast<std::size_t>(month)]) + " " + std::to_string(year);
 }
 
-std::string baseName(const std::string& path) {
+std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -68,7 +68,7 @@ void DatabaseView::closeMonth() {
     CloseRecord rec{static_cast<uint16_t>(today.month + 1), static_cast<uint16_t>(today.year)};
     if (app->executeDialog(d, &rec) == ui::cmCancel) return;
     if (rec.month < 1 || rec.month > 12 || rec.year < 1 || rec.year > 9999) {
-        ui::messageBox("\x03Месяц - число от 1 до 12,\x0D\x03год - от 1 до 9999."_cp, ui::mfError | ui::mfCancelButton);
+        ui::MessageBox("\x03Месяц - число от 1 до 12,\x0D\x03год - от 1 до 9999."_cp, ui::mfError | ui::mfCancelButton);
         return;
     }
     closeMonthOf(rec.month - 1, rec.year);
@@ -79,28 +79,28 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     if (file_->readOnly()) {
         // Nothing is closed, not even in memory: the copy and the save are the close.
         const std::string name = shownName();
-        ui::messageBox("\x03Файл ~%s~ открыт только для чтения.\x0D\x0D\x03Месяц не закрыт."_cp, {name},
+        ui::MessageBox("\x03Файл ~%s~ открыт только для чтения.\x0D\x0D\x03Месяц не закрыт."_cp, {name},
                        ui::mfError | ui::mfCancelButton);
         return false;
     }
-    const std::string when = monthAndYear(month, year);
+    const std::string when = MonthAndYear(month, year);
     bool again = false;
-    switch (checkClose(*file_, month, year)) {
+    switch (CheckClose(*file_, month, year)) {
         case CloseCheck::Ready: break;
         case CloseCheck::AlreadyClosed:
-            if (ui::messageBox("\x03Месяц ~%s~ уже закрыт.\x0D\x03Заменить его итоги нынешними\x0D"
+            if (ui::MessageBox("\x03Месяц ~%s~ уже закрыт.\x0D\x03Заменить его итоги нынешними\x0D"
                                "\x03и перенести остатки еще раз?"_cp,
                                {when}, ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
                 return false;
             again = true;
             break;
         case CloseCheck::OtherYear:
-            ui::messageBox("\x03В базе ведется ~%d~ год:\x0D\x03закрыть можно только его месяцы."_cp,
+            ui::MessageBox("\x03В базе ведется ~%d~ год:\x0D\x03закрыть можно только его месяцы."_cp,
                            {file_->periodTable().markedYear()}, ui::mfError | ui::mfCancelButton);
             return false;
         case CloseCheck::BadDate:
         case CloseCheck::NotWritable:
-            ui::messageBox("\x03Месяц ~%s~ закрыть нельзя."_cp, {when}, ui::mfError | ui::mfCancelButton);
+            ui::MessageBox("\x03Месяц ~%s~ закрыть нельзя."_cp, {when}, ui::mfError | ui::mfCancelButton);
             return false;
     }
 
@@ -116,13 +116,13 @@ bool DatabaseView::closeMonthOf(int month, int year) {
             for (int i = 0; i < file_->count(); ++i) w->rowChanged(i);
     computeSummaries();
 
-    const std::string copy = baseName(r.copyPath);
+    const std::string copy = BaseName(r.copyPath);
     switch (r.outcome) {
         case CloseResult::Closed: break;
         case CloseResult::Refused: return false;
         case CloseResult::CopyFailed: {
-            const std::string why = core::cp866::fromUtf8(std::strerror(r.err));
-            ui::messageBox("\x03Копию ~%s~ сделать не удалось:\x0D\x03%s.\x0D\x0D\x03Месяц не закрыт."_cp, {copy, why},
+            const std::string why = core::cp866::FromUtf8(std::strerror(r.err));
+            ui::MessageBox("\x03Копию ~%s~ сделать не удалось:\x0D\x03%s.\x0D\x0D\x03Месяц не закрыт."_cp, {copy, why},
                            ui::mfError | ui::mfCancelButton);
             return false;
         }
@@ -131,7 +131,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
                 if (ui::Application* app = ui::application()) app->outOfMemory();
             } else {
                 const std::string name = shownName();
-                ui::messageBox("\x03Месяц закрыт, но файл ~%s~\x0D\x03записать не удалось.\x0D\x0D"
+                ui::MessageBox("\x03Месяц закрыт, но файл ~%s~\x0D\x03записать не удалось.\x0D\x0D"
                                "\x03Запишите базу еще раз (F2)."_cp,
                                {name}, ui::mfError | ui::mfCancelButton);
             }
@@ -152,7 +152,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
             report.append("\x03и еще "_cp).append(std::to_string(names.size() - kNamesShown)).append("\x0D");
     }
     if (r.figures.sickDaysCut) report.append("\x03Дней больничных больше 255: в сводке 255.\x0D"_cp);
-    ui::messageBox(report, ui::mfInformation | ui::mfOKButton);
+    ui::MessageBox(report, ui::mfInformation | ui::mfOKButton);
     drawView();
     return true;
 }

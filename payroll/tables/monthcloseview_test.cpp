@@ -23,11 +23,11 @@ struct MonthCloseView : TablesFixture {
 
     // Puts the grid's cursor on the first column of the leaf whose path of titles is `path`.
     void toLeaf(EmployeeTableWindow* w, int row, const std::string& path) {
-        const auto titles = leafPathTitles(*w->grid->tree());
+        const auto titles = LeafPathTitles(*w->grid->tree());
         int x = 0;
         const ColumnNode* leaf = w->grid->tree()->firstLeaf();
         for (std::size_t i = 0; i < titles.size(); ++i, leaf = leaf->nextLeaf()) {
-            if (core::cp866::toUtf8(titles[i]) == path) break;
+            if (core::cp866::ToUtf8(titles[i]) == path) break;
             x += leaf->width();
             ASSERT_NE(i + 1, titles.size()) << "no column " << path;
         }
@@ -84,7 +84,7 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
     openDatabase({"Ivanov"});
     file().at(0)->setStoredByte(stored::category, 1);
     file().at(0)->setTypedReal(results::dedFirstHalf, *core::Real6::from(250));
-    computeEmployee(*file().at(0));
+    ComputeEmployee(*file().at(0));
     auto* deductions = open<DeductionSummaryWindow>();
     EXPECT_EQ(deductions->grid->range, 0) << "nothing closed, and no month over on 20 January";
 
@@ -112,9 +112,9 @@ TEST_F(MonthCloseView, TheDialogClosesTheMonthOfTodayAndTheSummaryShowsIt) {
 // The report names the employees without a category as the tables show their names.
 TEST_F(MonthCloseView, TheReportNamesTheUncategorisedInCyrillic) {
     openDatabase({"Ivanov"});
-    file().at(0)->setFullName(core::cp866::fromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
+    file().at(0)->setFullName(core::cp866::FromUtf8("Opлoв Cepгeй"));  // as the hire dialog stores it
     file().at(0)->setStoredByte(stored::category, 9);
-    computeEmployee(*file().at(0));
+    ComputeEmployee(*file().at(0));
     driver->then([this] {
         EXPECT_TRUE(backend->contains("Орлов Сергей")) << backend->text();
         backend->pushScript("Enter");

@@ -39,17 +39,17 @@ public:
     ui::MenuBar* initMenuBar(ui::Rect r) override {
         r.a.y += 1;
         r.b.y = r.a.y + 1;
-        return new ui::MenuBar(r, ui::makeMenu({}));
+        return new ui::MenuBar(r, ui::MakeMenu({}));
     }
     ui::StatusLine* initStatusLine(ui::Rect r) override {
         r.a.y = r.b.y - 1;
         ui::StatusDef def;
         def.items = {
-            ui::statusItem("~F2~ Записать"_cp, term::functionKey(2, 0), cmSaveBase),
-            ui::statusItem({}, term::functionKey(5, 0), ui::cmZoom),
-            ui::statusItem({}, term::functionKey(5, term::kCtrlShift), ui::cmResize),
-            ui::statusItem({}, term::functionKey(6, 0), ui::cmNext),
-            ui::statusItem({}, term::functionKey(3, term::kAltShift), ui::cmClose),
+            ui::statusItem("~F2~ Записать"_cp, term::FunctionKey(2, 0), cmSaveBase),
+            ui::statusItem({}, term::FunctionKey(5, 0), ui::cmZoom),
+            ui::statusItem({}, term::FunctionKey(5, term::kCtrlShift), ui::cmResize),
+            ui::statusItem({}, term::FunctionKey(6, 0), ui::cmNext),
+            ui::statusItem({}, term::FunctionKey(3, term::kAltShift), ui::cmClose),
         };
         return new ui::StatusLine(r, {def});
     }
@@ -96,7 +96,7 @@ struct TablesFixture : ::testing::Test {
         const std::string file = path("OTDEL.MIB");
         {
             auto f = EmployeeFile::create(file);
-            for (std::string_view n : names) EXPECT_EQ(hireByName(*f, n).outcome, HireResult::Hired);
+            for (std::string_view n : names) EXPECT_EQ(HireByName(*f, n).outcome, HireResult::Hired);
             f->save();
             EXPECT_TRUE(f->streamOk());
         }
@@ -130,7 +130,7 @@ struct TablesFixture : ::testing::Test {
     // The text of a view's row y as the screen shows it (UTF-8).
     std::string viewRow(const ui::View& v, int y) const {
         const ui::Point at = v.makeGlobal({0, y});
-        return core::cp866::toUtf8(cells(at.x, at.y, v.size.x));
+        return core::cp866::ToUtf8(cells(at.x, at.y, v.size.x));
     }
     std::string cells(int x, int y, int n) const {
         std::string s;

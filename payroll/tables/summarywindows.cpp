@@ -8,7 +8,7 @@ namespace payroll {
 
 // ---- PeriodSummaryWindow ----
 
-PeriodSummaryWindow::PeriodSummaryWindow(TableKind kind, DatabaseView* db) : SummaryWindow(tableTitle(kind), kind, db) {}
+PeriodSummaryWindow::PeriodSummaryWindow(TableKind kind, DatabaseView* db) : SummaryWindow(TableTitle(kind), kind, db) {}
 
 std::unique_ptr<HeaderRoot> PeriodSummaryWindow::columnTree() const { return payroll::columnTree(kind()); }
 
@@ -16,7 +16,7 @@ uint8_t* PeriodSummaryWindow::rowAddress(int row) {
     EmployeeFile* f = database ? database->file() : nullptr;
     // Only the rows shown: a period past today's is not reported yet.
     if (!f || !grid || row < 0 || row >= grid->range) return nullptr;
-    return summaryRowAddress(kind(), f->periodTable(), row);
+    return SummaryRowAddress(kind(), f->periodTable(), row);
 }
 
 // ---- the five kinds ----
@@ -25,7 +25,7 @@ AccrualSummaryWindow::AccrualSummaryWindow(DatabaseView* db) : PeriodSummaryWind
     buildPanes();
 }
 TablePane* AccrualSummaryWindow::makeRowList(const ui::Rect& bounds, GridView*, ui::ScrollBar* vScrollBar) {
-    auto* list = new AccrualKindList(bounds, vScrollBar, listPaneTitle(TableKind::AccrualSummary));
+    auto* list = new AccrualKindList(bounds, vScrollBar, ListPaneTitle(TableKind::AccrualSummary));
     list->growMode = ui::gfGrowHiY;
     return list;
 }

@@ -13,13 +13,13 @@ using namespace payroll::testing;
 
 namespace {
 
-core::ClockSource dayClock(int year, int month, int day) { return core::FixedClock({.year = year, .month = month, .day = day}); }
+core::ClockSource DayClock(int year, int month, int day) { return core::FixedClock({.year = year, .month = month, .day = day}); }
 
-void putReal(uint8_t* at, long double v) { core::Real6::from(v)->toBytes(at); }
+void PutReal(uint8_t* at, long double v) { core::Real6::from(v)->toBytes(at); }
 
 struct SummaryWindowTest : TablesFixture {
     // A day in late summer: January to July and the first two quarters, nine periods.
-    core::ScopedClock clock{dayClock(2024, 8, 15)};
+    core::ScopedClock clock{DayClock(2024, 8, 15)};
 
     std::string gridRow(SummaryWindow* w, int row) {
         return viewRow(*w->grid, w->grid->headerRows + row - w->grid->topItem);
@@ -57,13 +57,13 @@ TEST_F(SummaryWindowTest, EachKindHasItsTitleLinkRowsAndList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         SummaryWindow* w = c.window;
-        EXPECT_EQ(core::cp866::toUtf8(w->title()), c.title);
+        EXPECT_EQ(core::cp866::ToUtf8(w->title()), c.title);
         EXPECT_EQ(db().*c.link, w);
         EXPECT_EQ(w->size, (ui::Point{70, 21}));
         EXPECT_EQ(w->grid->range, c.rows);
         EXPECT_EQ(w->listPane->range, c.rows);
         EXPECT_FALSE(w->grid->editable);
-        EXPECT_EQ(core::cp866::toUtf8(static_cast<ListPane*>(w->listPane)->title), c.listTitle);
+        EXPECT_EQ(core::cp866::ToUtf8(static_cast<ListPane*>(w->listPane)->title), c.listTitle);
     }
     // Closed, a window clears its own link only.
     cases[2].window->close();
@@ -85,8 +85,8 @@ TEST_F(SummaryWindowTest, TheColumnTitlesKeepTheirBlanks) {
     EXPECT_EQ(viewRow(*deductions->grid, 1).find("Остаток на начало│"), 0u);
     auto column = [&](int y) {
         // After the two leaves of "Остаток на начало", 9 columns each.
-        const std::string row = core::cp866::fromUtf8(viewRow(*deductions->grid, y));
-        return core::cp866::toUtf8(row.substr(18, 8));
+        const std::string row = core::cp866::FromUtf8(viewRow(*deductions->grid, y));
+        return core::cp866::ToUtf8(row.substr(18, 8));
     };
     EXPECT_EQ(column(1), " Всего  ");
     EXPECT_EQ(column(2), "начислен");
@@ -96,10 +96,10 @@ TEST_F(SummaryWindowTest, TheColumnTitlesKeepTheirBlanks) {
 TEST_F(SummaryWindowTest, DeductionsAndAccrualsShowTheSameTwelveBytes) {
     openDatabase({});
     uint8_t* march = file().periodTable().block(2);
-    putReal(march + period::accruals, 5);      // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
-    putReal(march + period::accruals + 6, 7);  // "К выдаче" = "Повременно" / "Служащие"
-    putReal(march + 144, 3);   // " Итого  удержано" only
-    putReal(march + 162, 11);  // "Повременно" / "Рабочие" only
+    PutReal(march + period::accruals, 5);      // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
+    PutReal(march + period::accruals + 6, 7);  // "К выдаче" = "Повременно" / "Служащие"
+    PutReal(march + 144, 3);   // " Итого  удержано" only
+    PutReal(march + 162, 11);  // "Повременно" / "Рабочие" only
     auto* deductions = open<DeductionSummaryWindow>();
     showEnd(deductions, 2);
     const std::string d = gridRow(deductions, 2);
@@ -119,8 +119,8 @@ TEST_F(SummaryWindowTest, DeductionsAndAccrualsShowTheSameTwelveBytes) {
 TEST_F(SummaryWindowTest, FundAndHeadcountHaveTheSameColumnsOverTheirOwnBytes) {
     openDatabase({});
     uint8_t* january = file().periodTable().block(0);
-    putReal(january + period::fund, 1500);
-    putReal(january + period::headcount, 12);
+    PutReal(january + period::fund, 1500);
+    PutReal(january + period::headcount, 12);
     auto* fund = open<PayrollFundWindow>();
     auto* heads = open<HeadcountWindow>();
     EXPECT_EQ(gridRow(heads, 0).find("   12,00│    0,00│"), 0u) << gridRow(heads, 0);
@@ -142,7 +142,7 @@ TEST_F(SummaryWindowTest, TheRowsOfTheDay) {
     } cases[] = {{1, 1, 0}, {1, 31, 1}, {3, 31, 4}, {8, 15, 9}, {12, 31, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day));
-        core::ScopedClock day(dayClock(2023, c.month, c.day));
+        core::ScopedClock day(DayClock(2023, c.month, c.day));
         auto* fund = open<PayrollFundWindow>();
         auto* accruals = open<AccrualSummaryWindow>();
         EXPECT_EQ(fund->grid->range, c.periods);
@@ -170,10 +170,10 @@ TEST_F(SummaryWindowTest, ComputeRedrawsAllFiveAndChangesNoFigure) {
     driver->runUntilIdle();
     // Figures put in behind the windows' backs: on view only once the windows are drawn anew.
     uint8_t* january = file().periodTable().block(0);
-    putReal(january + period::accruals, 1);
-    putReal(january + period::deductions, 2);
-    putReal(january + period::fund, 3);
-    putReal(january + period::headcount, 4);
+    PutReal(january + period::accruals, 1);
+    PutReal(january + period::deductions, 2);
+    PutReal(january + period::fund, 3);
+    PutReal(january + period::headcount, 4);
     january[period::sickLeave] = 5;
     const auto before = file().periodTable().bytes;
     EXPECT_EQ(gridRow(windows[2], 0).find("    0,00│"), 0u);
@@ -190,13 +190,13 @@ TEST_F(SummaryWindowTest, ComputeRedrawsAllFiveAndChangesNoFigure) {
 
 TEST_F(SummaryWindowTest, TypingIntoASummaryCellChangesNothing) {
     openDatabase({"Ivanov"});
-    putReal(file().periodTable().block(1) + period::deductions, 42);
+    PutReal(file().periodTable().block(1) + period::deductions, 42);
     SummaryWindow* windows[] = {open<AccrualSummaryWindow>(), open<DeductionSummaryWindow>(), open<PayrollFundWindow>(),
                                 open<HeadcountWindow>(), open<SickLeaveWindow>()};
     const auto before = file().periodTable().bytes;
     GridView::clipboard() = "77";
     for (SummaryWindow* w : windows) {
-        SCOPED_TRACE(core::cp866::toUtf8(w->title()));
+        SCOPED_TRACE(core::cp866::ToUtf8(w->title()));
         w->select();
         w->grid->focus();
         driver->run("Down \"9,5\" Space Shift+Space Backspace Ctrl+Del Shift+Del Shift+Ins Up Down Right Left");

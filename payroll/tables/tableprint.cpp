@@ -39,7 +39,7 @@ public:
 
 // The table of a window as it stands: its rows (the periods it shows, not today's) and the width
 // of its list pane.
-TableView tableOf(TableWindow& window, EmployeeFile& file) {
+TableView TableOf(TableWindow& window, EmployeeFile& file) {
     const int rows = window.grid->range;
     const int periods = window.kind() == TableKind::AccrualSummary ? rows / kAccrualRowsPerPeriod : rows;
     return TableView(window.kind(), file, periods, window.listPane->size.x);
@@ -56,7 +56,7 @@ desk::PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::st
     Application* app = application();
     if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
-        messageBox("\x03Идет печать другой таблицы.\x0D\x0D\x03Дождитесь ее окончания."_cp, mfInformation | mfOKButton);
+        MessageBox("\x03Идет печать другой таблицы.\x0D\x0D\x03Дождитесь ее окончания."_cp, mfInformation | mfOKButton);
         return nullptr;
     }
     // What is typed is printed: the cells are committed first, or the print does not start.
@@ -90,7 +90,7 @@ bool& TableTitleEverySheet() {
 desk::PrintProgressWindow* PrintTable(TableWindow& window) {
     EmployeeFile* file = window.database ? window.database->file() : nullptr;
     if (!file || !window.grid || !window.listPane) return nullptr;
-    const TableView table = tableOf(window, *file);
+    const TableView table = TableOf(window, *file);
     desk::PrintOption everySheet{"&Заголовок на каждом листе"_cp, TableTitleEverySheet()};
     desk::PrintProgressWindow* win = StartPrint(
         window.database, &window, "Печать документов"_cp, hcPrintMode,

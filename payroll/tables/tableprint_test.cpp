@@ -29,7 +29,7 @@ const std::string kJobStart = std::string("\x1B" "@") + "\x1B" "c" "\x02" + "\x1
                               "\x1B" "l" "\x06" + "\x1B" "x" "0" + "\x1B" "~" "0" + "\x1B" "Q" "\x8A" + "\x1B" "a" "\x01";
 
 // The lines of a job's text up to each CR LF; what follows the last one is left in `rest`.
-std::vector<std::string> crlfLines(std::string_view s, std::string* rest = nullptr) {
+std::vector<std::string> CrlfLines(std::string_view s, std::string* rest = nullptr) {
     std::vector<std::string> out;
     for (std::size_t at; (at = s.find("\r\n")) != std::string_view::npos; s.remove_prefix(at + 2))
         out.emplace_back(s.substr(0, at));
@@ -117,7 +117,7 @@ TEST_F(TablePrintTest, TheTimesheetOfThreeEmployeesWhileTheDeskAnswersKeys) {
     const std::string out = printed();
     ASSERT_TRUE(out.starts_with(kJobStart));
     std::string rest;
-    const auto lines = crlfLines(std::string_view(out).substr(kJobStart.size()), &rest);
+    const auto lines = CrlfLines(std::string_view(out).substr(kJobStart.size()), &rest);
     EXPECT_TRUE(rest.empty());
     // The title; the pitch for 6 + 133 columns (133-158: elite) before the first table line;
     // H + 3 + 1 table lines of the table's width.
@@ -161,12 +161,12 @@ TEST_F(TablePrintTest, ATableWiderThanTheLinePrintsInStrips) {
     ASSERT_TRUE(printToEnd());
     const std::string out = printed();
     ASSERT_TRUE(out.starts_with(kJobStart));
-    const auto lines = crlfLines(std::string_view(out).substr(kJobStart.size()));
+    const auto lines = CrlfLines(std::string_view(out).substr(kJobStart.size()));
     ASSERT_EQ(lines.size(), 1u + (6 + 1 + 1) + 1 + (6 + 1 + 1));
     EXPECT_EQ(lines[0], "Результаты"_cp);
     EXPECT_EQ(lines[9], "");
     for (std::size_t i : {7u, 16u}) EXPECT_TRUE(lines[i].starts_with("│Ivanov"_cp)) << i;
-    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << core::cp866::toUtf8(lines[11]);
+    EXPECT_NE(lines[11].find("║Остаток│"_cp), std::string::npos) << core::cp866::ToUtf8(lines[11]);
     for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;
     EXPECT_LE(lines[2].size(), 255u);
 }
@@ -177,7 +177,7 @@ TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) 
     openDatabase({"Ivanov", "Petrov"});
     file().at(0)->setStoredReal(stored::rateNew, *core::Real6::from(123456.789L));
     file().at(1)->setStoredReal(stored::rateNew, *core::Real6::from(1234.5L));
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(computeEmployee(*file().at(i)));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(ComputeEmployee(*file().at(i)));
     ASSERT_EQ(core::FormatFixed(file().at(0)->resultReal(results::salary), 0, 2), "1234567.89");
     auto* w = open<ResultsWindow>();
     const GridView& g = *w->grid;
@@ -185,10 +185,10 @@ TEST_F(TablePrintTest, ASalaryTooWideForItsCellShowsWholeSomOnScreenAndOnPaper) 
     EXPECT_NE(viewRow(g, g.headerRows + 1).find("│12345,00│"), std::string::npos) << viewRow(g, g.headerRows + 1);
     startPrint();
     ASSERT_TRUE(printToEnd());
-    const auto lines = crlfLines(std::string_view(printed()).substr(kJobStart.size()));
+    const auto lines = CrlfLines(std::string_view(printed()).substr(kJobStart.size()));
     ASSERT_EQ(lines.size(), 1u + (6 + 2 + 1) + 1 + (6 + 2 + 1));  // two strips
-    EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << core::cp866::toUtf8(lines[7]);
-    EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << core::cp866::toUtf8(lines[8]);
+    EXPECT_NE(lines[7].find("│ 1234568│"_cp), std::string::npos) << core::cp866::ToUtf8(lines[7]);
+    EXPECT_NE(lines[8].find("│12345,00│"_cp), std::string::npos) << core::cp866::ToUtf8(lines[8]);
     for (std::size_t i = 3; i < 10; ++i) EXPECT_EQ(lines[i].size(), lines[2].size()) << i;  // the width kept
 }
 
@@ -237,9 +237,9 @@ TEST_F(TablePrintTest, WhatIsTypedIsPrintedAndEditsAfterTheStartAreNot) {
     driver->run("Ctrl+Del \"17\" Ctrl+Right");
     ASSERT_TRUE(printToEnd());
     EXPECT_EQ(file().at(0)->storedByte(stored::calendarDays), 17);
-    const auto lines = crlfLines(printed());
+    const auto lines = CrlfLines(printed());
     ASSERT_EQ(lines.size(), 1u + 6 + 1 + 1);
-    EXPECT_EQ(core::cp866::toUtf8(lines[7].substr(22, 19)), "          0│    21│");
+    EXPECT_EQ(core::cp866::ToUtf8(lines[7].substr(22, 19)), "          0│    21│");
 }
 
 TEST_F(TablePrintTest, APrinterGivenUpOnEndsTheJobQuietly) {
@@ -393,7 +393,7 @@ TEST_F(TablePrintTest, TheResultsWindowOffersTheSlipAtItsCursor) {
 // top of the second sheet; cleared, they head the table only, and the desk keeps the choice.
 TEST_F(TablePrintTest, TheTitleOnEverySheetIsAChoiceThatStays) {
     openDatabase({"Ivanov"});
-    for (int i = 0; i < 59; ++i) hireByName(file(), "Employee " + std::to_string(i));
+    for (int i = 0; i < 59; ++i) HireByName(file(), "Employee " + std::to_string(i));
     open<TimesheetWindow>();
     auto headers = [&] {
         const std::string out = printed();

@@ -147,7 +147,7 @@ void TableWindow::read(svc::ObjectStream& s) {
 
 void RegisterTableTypes(svc::StreamRegistry* registry) {
     svc::StreamRegistry& r = registry ? *registry : svc::StreamRegistry::global();
-    ui::registerControlTypes(&r);
+    ui::RegisterControlTypes(&r);
     r.add<DatabaseView>("DatabaseView");
     r.add<NameListView>("NameListView");
     r.add<RowLabelList>("RowLabelList");

@@ -26,14 +26,14 @@ struct TableStreams : TablesFixture {
         TablesFixture::SetUp();
         RegisterTableTypes();
     }
-    static std::string imageOf(const svc::Streamable* obj) {
+    static std::string ImageOf(const svc::Streamable* obj) {
         svc::MemoryStream mem;
         svc::ObjectStream out(mem);
         out.writeObject(obj);
         EXPECT_TRUE(out.ok());
         return mem.bytes();
     }
-    static std::unique_ptr<TableWindow> readBack(const std::string& image, core::IoStatus* status = nullptr) {
+    static std::unique_ptr<TableWindow> ReadBack(const std::string& image, core::IoStatus* status = nullptr) {
         svc::MemoryStream mem(image);
         svc::ObjectStream in(mem);
         std::unique_ptr<TableWindow> w = in.readObject<TableWindow>();
@@ -58,7 +58,7 @@ TEST_F(TableStreams, EachKindComesBackAsItselfWithItsRowsAndANewTree) {
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(w->streamId(), TableWindowStreamId(kind));
 
-        std::unique_ptr<TableWindow> back = readBack(imageOf(w));
+        std::unique_ptr<TableWindow> back = ReadBack(ImageOf(w));
         ASSERT_NE(back, nullptr);
         const TableWindow& read = *back;
         EXPECT_EQ(typeid(read), typeid(*w));
@@ -97,9 +97,9 @@ TEST_F(TableStreams, EachKindComesBackAsItselfWithItsRowsAndANewTree) {
 TEST_F(TableStreams, WithoutDatabaseAWindowReadsButIsNotAccepted) {
     openDatabase({"Иванов"});
     auto* w = open<TimesheetWindow>();
-    const std::string image = imageOf(w);
+    const std::string image = ImageOf(w);
     DatabaseView::close();
-    std::unique_ptr<TableWindow> back = readBack(image);
+    std::unique_ptr<TableWindow> back = ReadBack(image);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->database, nullptr);
     EXPECT_FALSE(back->valid(ui::cmValid));
@@ -135,16 +135,16 @@ TEST_F(TableStreams, ReferencesThatDoNotNameTheKindsPanesAreDamage) {
         TablePane* list = c.window->listPane;
         GridView* g = c.window->grid;
         c.spoil();
-        const std::string image = imageOf(c.window);
+        const std::string image = ImageOf(c.window);
         c.window->listPane = list;
         c.window->grid = g;
         g->linked = list;
         if (rows) c.window->destroy(rows);
         rows = nullptr;
         core::IoStatus status = core::IoStatus::Ok;
-        EXPECT_EQ(readBack(image, &status), nullptr);
+        EXPECT_EQ(ReadBack(image, &status), nullptr);
         EXPECT_EQ(status, core::IoStatus::BadData);
     }
     EXPECT_EQ(sheet->listPane, names);
-    EXPECT_NE(readBack(imageOf(sheet)), nullptr) << "the window as it is reads";
+    EXPECT_NE(ReadBack(ImageOf(sheet)), nullptr) << "the window as it is reads";
 }

@@ -16,7 +16,7 @@ using namespace ui;
 
 namespace {
 
-int freeWindowNumber() {
+int FreeWindowNumber() {
     Application* app = application();
     return app && app->desktop ? app->desktop->firstFreeNumber() : Window::kNoNumber;
 }
@@ -37,7 +37,7 @@ Button* button(Group& g, const Rect& r, std::string_view title, uint16_t command
 // ---- TableWindow ----
 
 TableWindow::TableWindow(std::string_view title, TableKind kind, DatabaseView* db)
-    : DatabaseWindow(standardBounds(), title, kind, db, freeWindowNumber()) {
+    : DatabaseWindow(standardBounds(), title, kind, db, FreeWindowNumber()) {
     options |= ofCentered;
     flags = wfMove | wfGrow | wfClose | wfZoom;
 }
@@ -240,7 +240,7 @@ TablePane* SummaryWindow::makeRowList(const Rect& bounds, GridView*, ScrollBar* 
 
 int SummaryWindow::rowCount() {
     EmployeeFile* f = database ? database->file() : nullptr;
-    return f ? periodRowCount(f->periodTable()) : periodRowCount();
+    return f ? PeriodRowCount(f->periodTable()) : PeriodRowCount();
 }
 
 bool SummaryWindow::takesListPane(const TablePane* pane) const {

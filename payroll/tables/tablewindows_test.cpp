@@ -18,7 +18,7 @@ struct TableWindowTest : TablesFixture {
     std::vector<std::pair<std::string, ui::Rect>> buttons(const ui::Group& w) {
         std::vector<std::pair<std::string, ui::Rect>> out;
         for (ui::View* v : w.subviews())
-            if (auto* b = dynamic_cast<ui::Button*>(v)) out.emplace_back(core::cp866::toUtf8(b->title), b->getBounds());
+            if (auto* b = dynamic_cast<ui::Button*>(v)) out.emplace_back(core::cp866::ToUtf8(b->title), b->getBounds());
         return out;
     }
     std::string rowOf(EmployeeTableWindow* w, int row) {
@@ -40,12 +40,12 @@ public:
     int rowCount() override { return 5; }
 };
 
-bool enabled(std::initializer_list<uint16_t> cmds) {
+bool Enabled(std::initializer_list<uint16_t> cmds) {
     for (uint16_t c : cmds)
         if (!ui::View::commandEnabled(c)) return false;
     return true;
 }
-bool disabled(std::initializer_list<uint16_t> cmds) {
+bool Disabled(std::initializer_list<uint16_t> cmds) {
     for (uint16_t c : cmds)
         if (ui::View::commandEnabled(c)) return false;
     return true;
@@ -58,7 +58,7 @@ TEST_F(TableWindowTest, LayoutOfTheTwoKinds) {
     auto* sheet = open<TimesheetWindow>();
     EXPECT_EQ(sheet->size, (ui::Point{70, 21}));
     EXPECT_EQ(sheet->origin, (ui::Point{5, 0}));  // centred on the 80 × 22 desktop
-    EXPECT_EQ(core::cp866::toUtf8(sheet->title()), "Табель");
+    EXPECT_EQ(core::cp866::ToUtf8(sheet->title()), "Табель");
     EXPECT_EQ(sheet->number, 1);
     EXPECT_EQ(sheet->listPane->getBounds(), ui::Rect(1, 1, 23, 16));
     EXPECT_EQ(sheet->grid->getBounds(), ui::Rect(23, 1, 69, 16));
@@ -117,11 +117,11 @@ TEST_F(TableWindowTest, HiringFromATableShowsZerosAndTheCardDefaults) {
     auto* sheet = open<TimesheetWindow>();
     file().at(0)->setStoredByte(stored::calendarDays, 21);
     // Alt+Ins is a key of its own, not Alt+Esc of the commander.
-    ASSERT_EQ(term::keyCodeByName("Alt+Ins"), 0xA200);
+    ASSERT_EQ(term::KeyCodeByName("Alt+Ins"), 0xA200);
     answer("Новый сотрудник", "\"Sidorov\" Enter");
     driver->run("Alt+Ins");
     ASSERT_EQ(file().count(), 3);
-    EXPECT_EQ(core::cp866::toUtf8(file().at(2)->fullName().view()), "Sidorov");
+    EXPECT_EQ(core::cp866::ToUtf8(file().at(2)->fullName().view()), "Sidorov");
     EXPECT_EQ(file().at(2)->personnelNo(), 3);
     EXPECT_TRUE(file().modified);
     // Both windows have the row; the one that hired shows it.
@@ -139,7 +139,7 @@ TEST_F(TableWindowTest, HiringFromATableShowsZerosAndTheCardDefaults) {
     for (const ColumnNode* l = info->grid->tree()->firstLeaf(); l->title() != "Премия"_cp; l = l->nextLeaf())
         bonus += l->width();
     ASSERT_TRUE(info->grid->moveTo(2, bonus));
-    EXPECT_EQ(core::cp866::toUtf8(info->grid->editText()), " Есть ");
+    EXPECT_EQ(core::cp866::ToUtf8(info->grid->editText()), " Есть ");
     // The button does the same; "Сброс" hires nobody.
     answer("Новый сотрудник", "Esc");
     app->putEvent(ui::Event::command(cmHireEmployee));
@@ -172,7 +172,7 @@ TEST_F(TableWindowTest, DismissalAsksWithTheNameAndOnlyYesRemoves) {
     answer("Petrov  ?", "\"д\"");
     driver->run("Alt+Del");
     ASSERT_EQ(file().count(), 2);
-    EXPECT_EQ(core::cp866::toUtf8(file().at(1)->fullName().view()), "Sidorov");
+    EXPECT_EQ(core::cp866::ToUtf8(file().at(1)->fullName().view()), "Sidorov");
     EXPECT_TRUE(file().modified);
     EXPECT_EQ(info->grid->range, 2);
     EXPECT_EQ(results->listPane->range, 2);
@@ -183,16 +183,16 @@ TEST_F(TableWindowTest, TheGridsEnableTheirCommandsWhenTheyGetTheFocus) {
     openDatabase({});
     auto* sheet = open<TimesheetWindow>();
     sheet->grid->focus();
-    EXPECT_TRUE(disabled({17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));  // no rows
+    EXPECT_TRUE(Disabled({17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));  // no rows
     sheet->listPane->focus();
-    hireByName(file(), "Ivanov");
+    HireByName(file(), "Ivanov");
     db().refreshRows();
     sheet->grid->focus();
-    EXPECT_TRUE(enabled({17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+    EXPECT_TRUE(Enabled({17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
     auto* fund = open<FivePeriodWindow>();
     fund->grid->focus();
-    EXPECT_TRUE(enabled({21, 25, 29}));
-    EXPECT_TRUE(disabled({17, 20, 22, 23, 24, 26, 27, 28}));
+    EXPECT_TRUE(Enabled({21, 25, 29}));
+    EXPECT_TRUE(Disabled({17, 20, 22, 23, 24, 26, 27, 28}));
 }
 
 TEST_F(TableWindowTest, ASummaryWindowShowsItsPeriodsAndTakesNoEdits) {

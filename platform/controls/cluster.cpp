@@ -28,7 +28,7 @@ int Cluster::columnWidth(int column) const {
     const int rows = std::max(size.y, 1);
     int w = 0;
     for (int i = column * rows; i < std::min(itemCount(), (column + 1) * rows); ++i)
-        w = std::max(w, shownLength(items_[static_cast<std::size_t>(i)]));
+        w = std::max(w, ShownLength(items_[static_cast<std::size_t>(i)]));
     return w + kMarkerWidth + 1;
 }
 
@@ -152,7 +152,7 @@ bool Cluster::focusedKey(uint16_t code) {
 bool Cluster::hotKey(uint16_t code, bool plain) {
     for (int i = 0; i < itemCount(); ++i) {
         if (!itemEnabled(i)) continue;
-        if (matchesHotKey(items_[static_cast<std::size_t>(i)], code, plain)) {
+        if (MatchesHotKey(items_[static_cast<std::size_t>(i)], code, plain)) {
             if (focus()) {
                 sel_ = i;
                 press(i);

@@ -37,13 +37,13 @@ namespace {
 
 constexpr uint16_t kMaxItems = 4096;
 
-void putText(svc::ObjectStream& s, std::string_view text) {
+void PutText(svc::ObjectStream& s, std::string_view text) {
     const std::size_t n = std::min<std::size_t>(text.size(), 0xFFFF);
     s.write16(static_cast<uint16_t>(n));
     s.write(text.data(), n);
 }
 
-std::string getText(svc::ObjectStream& s, std::size_t maxLen) {
+std::string GetText(svc::ObjectStream& s, std::size_t maxLen) {
     const uint16_t n = s.read16();
     std::string out;
     if (n > maxLen) {
@@ -54,36 +54,36 @@ std::string getText(svc::ObjectStream& s, std::size_t maxLen) {
     return out;
 }
 
-void putTexts(svc::ObjectStream& s, const std::vector<std::string>& items) {
+void PutTexts(svc::ObjectStream& s, const std::vector<std::string>& items) {
     s.write16(static_cast<uint16_t>(std::min<std::size_t>(items.size(), kMaxItems)));
-    for (std::size_t i = 0; i < items.size() && i < kMaxItems; ++i) putText(s, items[i]);
+    for (std::size_t i = 0; i < items.size() && i < kMaxItems; ++i) PutText(s, items[i]);
 }
 
-std::vector<std::string> getTexts(svc::ObjectStream& s) {
+std::vector<std::string> GetTexts(svc::ObjectStream& s) {
     const uint16_t n = s.readCount(kMaxItems);
     std::vector<std::string> out;
-    for (uint16_t i = 0; i < n && s.ok(); ++i) out.push_back(getText(s, 0xFFFF));
+    for (uint16_t i = 0; i < n && s.ok(); ++i) out.push_back(GetText(s, 0xFFFF));
     return out;
 }
 
-void putInt(svc::ObjectStream& s, int v) { s.writeInt16(static_cast<int16_t>(std::clamp(v, -32768, 32767))); }
+void PutInt(svc::ObjectStream& s, int v) { s.writeInt16(static_cast<int16_t>(std::clamp(v, -32768, 32767))); }
 
 }  // namespace
 
 void InputLine::write(svc::ObjectStream& s) const {
     View::write(s);
     s.write16(static_cast<uint16_t>(maxLen_));
-    putText(s, data_);
-    putInt(s, curPos_);
-    putInt(s, firstPos_);
-    putInt(s, selStart_);
-    putInt(s, selEnd_);
+    PutText(s, data_);
+    PutInt(s, curPos_);
+    PutInt(s, firstPos_);
+    PutInt(s, selStart_);
+    PutInt(s, selEnd_);
 }
 
 void InputLine::read(svc::ObjectStream& s) {
     View::read(s);
     maxLen_ = std::min<int>(s.read16(), 255);
-    data_ = getText(s, static_cast<std::size_t>(maxLen_));
+    data_ = GetText(s, static_cast<std::size_t>(maxLen_));
     const int len = static_cast<int>(data_.size());
     curPos_ = std::clamp<int>(s.readInt16(), 0, len);
     firstPos_ = std::clamp<int>(s.readInt16(), 0, len);
@@ -95,9 +95,9 @@ void InputLine::read(svc::ObjectStream& s) {
 void Cluster::write(svc::ObjectStream& s) const {
     View::write(s);
     s.write16(value);
-    putInt(s, sel_);
+    PutInt(s, sel_);
     s.write32(enableMask);
-    putTexts(s, items_);
+    PutTexts(s, items_);
 }
 
 void Cluster::read(svc::ObjectStream& s) {
@@ -105,13 +105,13 @@ void Cluster::read(svc::ObjectStream& s) {
     value = s.read16();
     const int sel = s.readInt16();
     enableMask = s.read32();
-    items_ = getTexts(s);
+    items_ = GetTexts(s);
     sel_ = items_.empty() ? 0 : std::clamp(sel, 0, itemCount() - 1);
 }
 
 void ScrollBar::write(svc::ObjectStream& s) const {
     View::write(s);
-    for (int v : {value, minVal, maxVal, pgStep, arStep}) putInt(s, v);
+    for (int v : {value, minVal, maxVal, pgStep, arStep}) PutInt(s, v);
 }
 
 void ScrollBar::read(svc::ObjectStream& s) {
@@ -128,7 +128,7 @@ void ListViewer::write(svc::ObjectStream& s) const {
     View::write(s);
     s.writePeerRef(hScrollBar);
     s.writePeerRef(vScrollBar);
-    for (int v : {numCols, topItem, focused, range}) putInt(s, v);
+    for (int v : {numCols, topItem, focused, range}) PutInt(s, v);
 }
 
 void ListViewer::read(svc::ObjectStream& s) {
@@ -146,12 +146,12 @@ void ListViewer::read(svc::ObjectStream& s) {
 
 void ListBox::write(svc::ObjectStream& s) const {
     ListViewer::write(s);
-    putTexts(s, items_);
+    PutTexts(s, items_);
 }
 
 void ListBox::read(svc::ObjectStream& s) {
     ListViewer::read(s);
-    items_ = getTexts(s);
+    items_ = GetTexts(s);
     range = static_cast<int>(items_.size());
     focused = std::clamp(focused, 0, std::max(range - 1, 0));
     topItem = std::clamp(topItem, 0, std::max(range - 1, 0));
@@ -175,10 +175,10 @@ void Memo::write(svc::ObjectStream& s) const {
     s.writePeerRef(vScrollBar);
     s.writePeerRef(indicator);
     s.write16(static_cast<uint16_t>(bufSize_));
-    putText(s, buf_);
+    PutText(s, buf_);
     s.write16(static_cast<uint16_t>(cur_));
-    putInt(s, delta.x);
-    putInt(s, delta.y);
+    PutInt(s, delta.x);
+    PutInt(s, delta.y);
 }
 
 void Memo::read(svc::ObjectStream& s) {
@@ -187,7 +187,7 @@ void Memo::read(svc::ObjectStream& s) {
     s.readPeerRef(vScrollBar);
     s.readPeerRef(indicator);
     bufSize_ = s.read16();
-    buf_ = getText(s, bufSize_);
+    buf_ = GetText(s, bufSize_);
     cur_ = std::min<std::size_t>(s.read16(), buf_.size());
     // Never inside a line end.
     if (cur_ > 0 && cur_ < buf_.size() && buf_[cur_] == '\n' && buf_[cur_ - 1] == '\r') --cur_;
@@ -199,7 +199,7 @@ void Memo::read(svc::ObjectStream& s) {
 
 void ProgressBar::write(svc::ObjectStream& s) const {
     View::write(s);
-    putInt(s, value_);
+    PutInt(s, value_);
 }
 
 void ProgressBar::read(svc::ObjectStream& s) {
@@ -207,8 +207,8 @@ void ProgressBar::read(svc::ObjectStream& s) {
     value_ = std::clamp<int>(s.readInt16(), 0, 100);
 }
 
-void registerControlTypes(svc::StreamRegistry* registry) {
-    registerViewTypes(registry);
+void RegisterControlTypes(svc::StreamRegistry* registry) {
+    RegisterViewTypes(registry);
     svc::StreamRegistry& r = registry ? *registry : svc::StreamRegistry::global();
     r.add<InputLine>("InputLine");
     r.add<RadioButtons>("RadioButtons");

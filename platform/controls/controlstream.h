@@ -11,6 +11,6 @@ namespace ui {
 // Registers the view types of the platform and InputLine, RadioButtons, CheckBoxes,
 // ScrollBar, ListViewer, ListBox, History, Memo, MemoIndicator and ProgressBar, in the given
 // registry (the program's global one by default). Harmless twice.
-void registerControlTypes(svc::StreamRegistry* registry = nullptr);
+void RegisterControlTypes(svc::StreamRegistry* registry = nullptr);
 
 }  // namespace ui

@@ -26,7 +26,7 @@ using namespace ui;
 namespace {
 
 struct ControlsStream : ControlsFixture {
-    void SetUp() override { registerControlTypes(); }
+    void SetUp() override { RegisterControlTypes(); }
 
     // Controls of every kind, with data, the memo in focus.
     Dialog* makeDialog() {
@@ -61,7 +61,7 @@ struct ControlsStream : ControlsFixture {
 };
 
 template <class T>
-T* find(Group* g) {
+T* Find(Group* g) {
     for (View* v : g->subviews())
         if (auto* t = dynamic_cast<T*>(v)) return t;
     return nullptr;
@@ -86,23 +86,23 @@ TEST_F(ControlsStream, DialogWithControlsComesBackWithItsDataAndFocus) {
     EXPECT_EQ(back->indexOf(back->current()), d->indexOf(d->current()));
     EXPECT_TRUE(dynamic_cast<Memo*>(back->current()));
     // References between peers point at the views read back.
-    auto* list = find<ListBox>(back.get());
+    auto* list = Find<ListBox>(back.get());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->vScrollBar, find<ScrollBar>(back.get()));
+    EXPECT_EQ(list->vScrollBar, Find<ScrollBar>(back.get()));
     EXPECT_EQ(list->getText(4, 20), "пять"_cp);
-    auto* memo = find<Memo>(back.get());
-    EXPECT_EQ(memo->indicator, find<MemoIndicator>(back.get()));
+    auto* memo = Find<Memo>(back.get());
+    EXPECT_EQ(memo->indicator, Find<MemoIndicator>(back.get()));
     EXPECT_EQ(memo->text(), "a\r\nbcde");
-    auto* history = find<History>(back.get());
-    EXPECT_EQ(history->link, find<InputLine>(back.get()));
+    auto* history = Find<History>(back.get());
+    EXPECT_EQ(history->link, Find<InputLine>(back.get()));
     EXPECT_EQ(history->historyId, 100);
-    EXPECT_EQ(find<Label>(back.get())->link, find<InputLine>(back.get()));
-    EXPECT_EQ(find<RadioButtons>(back.get())->item(1), "&Рабочее"_cp);
+    EXPECT_EQ(Find<Label>(back.get())->link, Find<InputLine>(back.get()));
+    EXPECT_EQ(Find<RadioButtons>(back.get())->item(1), "&Рабочее"_cp);
     // The copy works as a dialog: on the desktop it takes keys.
     Dialog* shown = back.release();
     app.insertWindow(shown);
     driver.run("Ctrl+PgDn \"!\"");
-    EXPECT_EQ(find<Memo>(shown)->text(), "a\r\nbcde!");
+    EXPECT_EQ(Find<Memo>(shown)->text(), "a\r\nbcde!");
     delete d;
 }
 

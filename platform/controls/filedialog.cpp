@@ -22,7 +22,7 @@ namespace {
 
 std::string shownName(const files::DirEntry& e) { return e.directory ? e.name + "/" : e.name; }
 
-uint16_t errorBox(std::string_view text) { return messageBox(text, mfError | mfOKButton); }
+uint16_t ErrorBox(std::string_view text) { return MessageBox(text, mfError | mfOKButton); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void FileList::setState(uint16_t f, bool enable) {
 
 FileInfoPane::FileInfoPane(const Rect& bounds) : View(bounds) { eventMask |= evBroadcast; }
 
-std::string fileInfoLine(const files::DirEntry& e, int width) {
+std::string FileInfoLine(const files::DirEntry& e, int width) {
     std::tm t{};
     const std::time_t when = e.modified;
     localtime_r(&when, &t);
@@ -100,7 +100,7 @@ void FileInfoPane::draw() {
         DrawBuffer b(size.x);
         b.moveChar(0, ' ', color, size.x);
         if (y == 0) b.moveStr(1, path, color);
-        if (y == 1 && hasEntry) b.moveStr(0, fileInfoLine(entry, size.x), color);
+        if (y == 1 && hasEntry) b.moveStr(0, FileInfoLine(entry, size.x), color);
         writeLine(0, y, size.x, 1, b);
     }
 }
@@ -117,13 +117,13 @@ void FileInfoPane::handleEvent(Event& e) {
 
 // ---- the name check ----
 
-bool validFileName(std::string_view name, std::string_view baseDir) {
+bool ValidFileName(std::string_view name, std::string_view baseDir) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return false;
     // "\" as a character of its own when the name exists so: then its directory does too.
-    if (files::exists(files::expandPath(name, baseDir, false))) return true;
+    if (files::Exists(files::ExpandPath(name, baseDir, false))) return true;
     std::string dir, rest;
-    files::splitPath(name, dir, rest);
-    return dir.empty() || files::isDirectory(files::expandPath(dir, baseDir));
+    files::SplitPath(name, dir, rest);
+    return dir.empty() || files::IsDirectory(files::ExpandPath(dir, baseDir));
 }
 
 // ---- FileDialog ----
@@ -155,12 +155,12 @@ FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::s
                        uint16_t opts, uint16_t historyId, std::string_view startDir)
     : Dialog(Rect(0, 0, 50, 20), title), wildCard_(wildCard) {
     options |= ofCentered;
-    directory_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/", false);
+    directory_ = files::ExpandPath(startDir.empty() ? files::CurrentDirectory() : std::string(startDir), "/", false);
 
     fileName = new FileInputLine(Rect(3, 3, 31, 4), 79, wildCard_);
     fileName->setText(wildCard_);
     insert(fileName);
-    insert(new Label(Rect(2, 2, 3 + shownLength(inputLabel), 3), inputLabel, fileName));
+    insert(new Label(Rect(2, 2, 3 + ShownLength(inputLabel), 3), inputLabel, fileName));
     insert(new History(Rect(31, 3, 34, 4), fileName, historyId));
 
     auto* bar = new ScrollBar(Rect(3, 15, 34, 16));
@@ -195,15 +195,15 @@ bool FileDialog::readDirectory(const std::string& dir) {
     std::vector<files::DirEntry> entries;
     bool truncated = false;
     if (!files::readDirectory(dir, wildCard_, maxEntries, entries, truncated)) {
-        errorBox(texts::kInvalidDrive);
+        ErrorBox(texts::kInvalidDrive);
         return false;
     }
     directory_ = dir;
-    infoPane->path = files::withSeparator(directory_) + wildCard_;
+    infoPane->path = files::WithSeparator(directory_) + wildCard_;
     infoPane->hasEntry = false;
     fileList->setEntries(std::move(entries));
     infoPane->drawView();
-    if (truncated) errorBox(texts::kTooManyFiles);
+    if (truncated) ErrorBox(texts::kTooManyFiles);
     return true;
 }
 
@@ -213,9 +213,9 @@ const files::DirEntry* FileDialog::pickedEntry() const {
 
 std::string FileDialog::getFileName() const {
     if (const files::DirEntry* e = pickedEntry(); e && !e->directory)
-        return files::withSeparator(directory_) + e->name;
-    std::string typed = files::withWildCardExtension(fileName->text(), wildCard_);
-    return files::resolvePathCase(files::expandTyped(typed, directory_));
+        return files::WithSeparator(directory_) + e->name;
+    std::string typed = files::WithWildCardExtension(fileName->text(), wildCard_);
+    return files::ResolvePathCase(files::ExpandTyped(typed, directory_));
 }
 
 void FileDialog::handleEvent(Event& e) {
@@ -249,24 +249,24 @@ bool FileDialog::valid(uint16_t command) {
     if (const files::DirEntry* e = pickedEntry()) {
         if (!e->directory) return true;
         // A directory of the list: shown with the wildcard, whatever its name holds.
-        const std::string target = files::expandPath(files::withSeparator(directory_) + e->name, "/", false);
-        if (files::isDirectory(target))
+        const std::string target = files::ExpandPath(files::WithSeparator(directory_) + e->name, "/", false);
+        if (files::IsDirectory(target))
             readDirectory(target);
         else
-            errorBox(texts::kInvalidDrive);
+            ErrorBox(texts::kInvalidDrive);
         fileName->setText(wildCard_);
         fileName->select();
         return false;
     }
-    const std::string typed = files::normalizeSeparators(fileName->text());
+    const std::string typed = files::NormalizeSeparators(fileName->text());
     // A wildcard: the list shows that directory and mask.
     std::string dir, rest;
-    files::splitPath(typed, dir, rest);
-    if (files::hasWildcards(typed)) {
+    files::SplitPath(typed, dir, rest);
+    if (files::HasWildcards(typed)) {
         const std::string target =
-            dir.empty() ? directory_ : files::resolvePathCase(files::expandPath(dir, directory_));
-        if (!files::isDirectory(target)) {
-            errorBox(texts::kInvalidDrive);
+            dir.empty() ? directory_ : files::ResolvePathCase(files::ExpandPath(dir, directory_));
+        if (!files::IsDirectory(target)) {
+            ErrorBox(texts::kInvalidDrive);
             return false;
         }
         wildCard_ = rest;
@@ -276,11 +276,11 @@ bool FileDialog::valid(uint16_t command) {
         return false;
     }
     if (typed.empty()) return false;
-    const std::string full = files::resolvePathCase(files::expandTyped(fileName->text(), directory_));
+    const std::string full = files::ResolvePathCase(files::ExpandTyped(fileName->text(), directory_));
     const bool named = typed.back() == '/';
-    if (files::isDirectory(full) || named) {
-        if (!files::isDirectory(full)) {
-            errorBox(texts::kInvalidDrive);
+    if (files::IsDirectory(full) || named) {
+        if (!files::IsDirectory(full)) {
+            ErrorBox(texts::kInvalidDrive);
             return false;
         }
         readDirectory(full);
@@ -288,8 +288,8 @@ bool FileDialog::valid(uint16_t command) {
         fileName->select();
         return false;
     }
-    if (!validFileName(fileName->text(), directory_)) {
-        errorBox(texts::kInvalidFileName);
+    if (!ValidFileName(fileName->text(), directory_)) {
+        ErrorBox(texts::kInvalidFileName);
         return false;
     }
     return true;
@@ -300,7 +300,7 @@ bool FileDialog::valid(uint16_t command) {
 DirListBox::DirListBox(const Rect& bounds, ScrollBar* bar) : ListViewer(bounds, 1, nullptr, bar) {}
 
 void DirListBox::newDirectory(const std::string& dir) {
-    dir_ = files::expandPath(dir, "/", false);
+    dir_ = files::ExpandPath(dir, "/", false);
     items_.clear();
     items_.push_back({std::string(texts::kDrives), "/"});
     std::vector<std::string> parts;
@@ -311,7 +311,7 @@ void DirListBox::newDirectory(const std::string& dir) {
         i = j + 1;
     }
     std::vector<std::string> children;
-    files::readSubdirectories(dir_, children);
+    files::ReadSubdirectories(dir_, children);
     std::string path;
     std::string indent;
     for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -325,7 +325,7 @@ void DirListBox::newDirectory(const std::string& dir) {
     const int current = static_cast<int>(items_.size()) - 1;
     for (std::size_t k = 0; k < children.size(); ++k) {
         const std::string branch = k + 1 == children.size() ? "\xC0\xC4\xC4" : "\xC3\xC4\xC4";
-        items_.push_back({indent + branch + children[k], files::withSeparator(dir_) + children[k]});
+        items_.push_back({indent + branch + children[k], files::WithSeparator(dir_) + children[k]});
     }
     focused = 0;
     topItem = 0;
@@ -345,7 +345,7 @@ void DirListBox::selectItem(int) { putEvent(Event::command(cmChangeDir)); }
 ChDirDialog::ChDirDialog(uint16_t opts, uint16_t historyId, std::string_view startDir)
     : Dialog(Rect(0, 0, 50, 19), texts::kChDirTitle) {
     options |= ofCentered;
-    startDir_ = files::expandPath(startDir.empty() ? files::currentDirectory() : std::string(startDir), "/", false);
+    startDir_ = files::ExpandPath(startDir.empty() ? files::CurrentDirectory() : std::string(startDir), "/", false);
 
     dirInput = new InputLine(Rect(3, 3, 34, 4), 79);
     insert(dirInput);
@@ -381,10 +381,10 @@ void ChDirDialog::handleEvent(Event& e) {
             const int i = dirList->focused;
             if (i >= 0 && i < static_cast<int>(dirList->items().size())) {
                 const std::string path = dirList->items()[static_cast<std::size_t>(i)].path;
-                if (files::isDirectory(path))
+                if (files::IsDirectory(path))
                     setUpDialog(path);
                 else
-                    errorBox(texts::kInvalidDirectory);
+                    ErrorBox(texts::kInvalidDirectory);
             }
             dirList->select();
             clearEvent(e);
@@ -400,9 +400,9 @@ void ChDirDialog::handleEvent(Event& e) {
 
 bool ChDirDialog::valid(uint16_t command) {
     if (command != cmOK) return Dialog::valid(command);
-    const std::string dir = files::resolvePathCase(files::expandTyped(dirInput->text(), dirList->directory()));
-    if (!files::isDirectory(dir) || ::chdir(files::toFs(dir).c_str()) != 0) {
-        errorBox(texts::kInvalidDirectory);
+    const std::string dir = files::ResolvePathCase(files::ExpandTyped(dirInput->text(), dirList->directory()));
+    if (!files::IsDirectory(dir) || ::chdir(files::ToFs(dir).c_str()) != 0) {
+        ErrorBox(texts::kInvalidDirectory);
         dirInput->select();
         return false;
     }

@@ -77,11 +77,11 @@ public:
 // The information line of an entry: " %-12s %-12s %2d %-4s %4d %2d:%02d " with "Подкаталог"
 // for a directory, the size for a file. Given the pane's width, a longer line packs: the size
 // after one blank, and the name cut only as far as the date and time need.
-std::string fileInfoLine(const files::DirEntry& e, int width = 0);
+std::string FileInfoLine(const files::DirEntry& e, int width = 0);
 // The name check of the dialog: the directory part, if any, must exist. Any other character
 // Linux allows in a name is taken: blanks, Cyrillic, punctuation ("\" typed is a separator, see
 // files::expandTyped).
-bool validFileName(std::string_view cp866Name, std::string_view baseDir);
+bool ValidFileName(std::string_view cp866Name, std::string_view baseDir);
 
 class FileDialog : public Dialog {
 public:

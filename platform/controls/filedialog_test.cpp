@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::time_t march5() {
+std::time_t March5() {
     std::tm t{};
     t.tm_year = 2024 - 1900;
     t.tm_mon = 2;
@@ -35,7 +35,7 @@ std::time_t march5() {
     return std::mktime(&t);
 }
 
-void touch(const fs::path& p, std::size_t bytes, std::time_t when) {
+void Touch(const fs::path& p, std::size_t bytes, std::time_t when) {
     std::ofstream(p) << std::string(bytes, 'x');
     struct timespec times[2] = {{when, 0}, {when, 0}};
     ::utimensat(AT_FDCWD, p.c_str(), times, 0);
@@ -50,14 +50,14 @@ struct ControlsFileDialog : ControlsFixture {
         char tmpl[] = "/tmp/filedialog-XXXXXX";
         root = ::mkdtemp(tmpl);
         rootCp = root.string();  // ASCII
-        touch(root / "DATA.MIB", 1234, march5());
-        touch(root / "other.mib", 10, march5());
-        touch(root / "notes.txt", 5, march5());
-        touch(root / ".hidden.mib", 5, march5());
+        Touch(root / "DATA.MIB", 1234, March5());
+        Touch(root / "other.mib", 10, March5());
+        Touch(root / "notes.txt", 5, March5());
+        Touch(root / ".hidden.mib", 5, March5());
         fs::create_directory(root / "ARCHIVE");
         fs::create_directory(root / "Бухгалтерия");
-        touch(root / "ARCHIVE" / "OLD.MIB", 7, march5());
-        const std::time_t when = march5();
+        Touch(root / "ARCHIVE" / "OLD.MIB", 7, March5());
+        const std::time_t when = March5();
         struct timespec times[2] = {{when, 0}, {when, 0}};
         ::utimensat(AT_FDCWD, (root / "ARCHIVE").c_str(), times, 0);
     }
@@ -101,23 +101,23 @@ TEST_F(ControlsFileDialog, ListsMatchingFilesThenDirectoriesWhateverTheCase) {
 TEST_F(ControlsFileDialog, ANameWithABlankShowsInFullWithItsTime) {
     // In the pane's 48 columns: the size after one blank; a name too long for any room gives up
     // its end, never the date and time.
-    EXPECT_EQ(fileInfoLine({std::string("Зарплата 2026.MIB"_cp), false, 13183, march5()}, 48),
+    EXPECT_EQ(FileInfoLine({std::string("Зарплата 2026.MIB"_cp), false, 13183, March5()}, 48),
               " Зарплата 2026.MIB 13183  5 Март 2024 14:07 "_cp);
-    EXPECT_EQ(fileInfoLine({std::string(40, 'N'), true, 0, march5()}, 48),
+    EXPECT_EQ(FileInfoLine({std::string(40, 'N'), true, 0, March5()}, 48),
               " " + std::string(16, 'N') + std::string(" Подкаталог  5 Март 2024 14:07 "_cp));
-    EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}, 48), fileInfoLine({"DATA.MIB", false, 1234, march5()}));
+    EXPECT_EQ(FileInfoLine({"DATA.MIB", false, 1234, March5()}, 48), FileInfoLine({"DATA.MIB", false, 1234, March5()}));
 
     // The list takes one column of its whole width while a name does not fit half of it.
     FileDialog* d = makeDialog();
     EXPECT_EQ(d->fileList->numCols, 2);
     delete d;
-    touch(root / "Зарплата 2026.MIB", 13183, march5());
+    Touch(root / "Зарплата 2026.MIB", 13183, March5());
     d = makeDialog();
     EXPECT_EQ(d->fileList->numCols, 1);
     // The time on screen is the one the file system gives (a faked clock shifts it too).
     std::string shown;
     for (const files::DirEntry& e : d->fileList->entries())
-        if (e.name == std::string("Зарплата 2026.MIB"_cp)) shown = core::cp866::toUtf8(fileInfoLine(e, 48));
+        if (e.name == std::string("Зарплата 2026.MIB"_cp)) shown = core::cp866::ToUtf8(FileInfoLine(e, 48));
     ASSERT_NE(shown.find("Зарплата 2026.MIB 13183 "), std::string::npos) << shown;
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     driver.then([&] {
@@ -133,8 +133,8 @@ TEST_F(ControlsFileDialog, ANameWithABlankShowsInFullWithItsTime) {
 }
 
 TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
-    EXPECT_EQ(fileInfoLine({"DATA.MIB", false, 1234, march5()}), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
-    EXPECT_EQ(fileInfoLine({"ARCHIVE", true, 0, march5()}), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(FileInfoLine({"DATA.MIB", false, 1234, March5()}), " DATA.MIB     1234          5 Март 2024 14:07 "_cp);
+    EXPECT_EQ(FileInfoLine({"ARCHIVE", true, 0, March5()}), " ARCHIVE      Подкаталог    5 Март 2024 14:07 "_cp);
     // The list takes each entry's size and time from the file itself (under a faked clock the
     // times a stat gives are faked too, so they are compared with a stat, not with a date).
     FileDialog* d = makeDialog();
@@ -150,7 +150,7 @@ TEST_F(ControlsFileDialog, InformationLineOfAFileAndOfADirectory) {
     const files::DirEntry& dir = d->fileList->entries()[2];
     EXPECT_TRUE(dir.directory);
     EXPECT_EQ(dir.modified, modified("ARCHIVE"));
-    const std::string dirLine = core::cp866::toUtf8(fileInfoLine(dir));
+    const std::string dirLine = core::cp866::ToUtf8(FileInfoLine(dir));
     // On screen: the pane follows the focus in the list, and the name line shows the entry.
     driver.then([&] {
         backend.pushScript("Tab Down Down");
@@ -198,9 +198,9 @@ TEST(ControlsFileNames, ANameWithoutExtensionTakesTheWildCards) {
         {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"}, {"/d/NEW", "*.*", "/d/NEW"},
         {"/d/NEW", "*", "/d/NEW"},           {"/d/NEW", "*.M?B", "/d/NEW"},
     };
-    for (const auto& c : cases) EXPECT_EQ(files::withWildCardExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
-    EXPECT_EQ(files::withWildCardExtension("/d/", "*.MIB"), "/d/");  // a directory
-    EXPECT_EQ(files::withWildCardExtension("/d/N*", "*.MIB"), "/d/N*");  // a wild card of its own
+    for (const auto& c : cases) EXPECT_EQ(files::WithWildCardExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
+    EXPECT_EQ(files::WithWildCardExtension("/d/", "*.MIB"), "/d/");  // a directory
+    EXPECT_EQ(files::WithWildCardExtension("/d/N*", "*.MIB"), "/d/N*");  // a wild card of its own
 }
 
 TEST_F(ControlsFileDialog, RefusesANameInADirectoryThatIsNotThere) {
@@ -223,8 +223,8 @@ TEST_F(ControlsFileDialog, RefusesANameInADirectoryThatIsNotThere) {
 TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
     const char* odd[] = {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib",
                            "star*.mib", " blank first.MIB"};
-    for (const char* n : odd) touch(root / n, 1, march5());
-    auto full = [&](const char* n) { return rootCp + "/" + core::cp866::fromUtf8(n); };
+    for (const char* n : odd) Touch(root / n, 1, March5());
+    auto full = [&](const char* n) { return rootCp + "/" + core::cp866::FromUtf8(n); };
 
     // Typed: as it stands (with the wildcard's extension where it has none of its own).
     for (const char* typed : {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib"}) {
@@ -242,7 +242,7 @@ TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
         const auto& entries = d->fileList->entries();
         int at = -1;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].name == core::cp866::fromUtf8(picked)) at = static_cast<int>(i);
+            if (entries[i].name == core::cp866::FromUtf8(picked)) at = static_cast<int>(i);
         ASSERT_GE(at, 0) << picked;
         std::string script = "Tab";
         for (int i = 0; i < at; ++i) script += " Down";
@@ -267,14 +267,14 @@ TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
 TEST_F(ControlsFileDialog, DirectoriesWithAnyNameOpenAndBecomeCurrent) {
     const fs::path odd = root / "2026\\Январь";
     fs::create_directory(odd);
-    touch(odd / "DEC.MIB", 1, march5());
-    const std::string oddCp = rootCp + "/" + core::cp866::fromUtf8("2026\\Январь");
+    Touch(odd / "DEC.MIB", 1, March5());
+    const std::string oddCp = rootCp + "/" + core::cp866::FromUtf8("2026\\Январь");
     std::unique_ptr<FileDialog> dialog(makeDialog());  // freed on a failed assertion too
     FileDialog* d = dialog.get();
     const auto& entries = d->fileList->entries();
     int at = -1;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name == core::cp866::fromUtf8("2026\\Январь")) at = static_cast<int>(i);
+        if (entries[i].name == core::cp866::FromUtf8("2026\\Январь")) at = static_cast<int>(i);
     ASSERT_GE(at, 0);
     std::string script = "Tab";
     for (int i = 0; i < at; ++i) script += " Down";

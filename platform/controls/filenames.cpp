@@ -15,30 +15,30 @@ namespace ui::files {
 
 namespace {
 
-uint8_t foldCase(uint8_t c) {
+uint8_t FoldCase(uint8_t c) {
     if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
     return core::UpCaseRus(c);
 }
 
-bool lessByName(std::string_view a, std::string_view b) {
+bool LessByName(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t x = foldCase(static_cast<uint8_t>(a[i])), y = foldCase(static_cast<uint8_t>(b[i]));
+        const uint8_t x = FoldCase(static_cast<uint8_t>(a[i])), y = FoldCase(static_cast<uint8_t>(b[i]));
         if (x != y) return x < y;
     }
     return a.size() < b.size();
 }
 
-bool equalFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && !lessByName(a, b) && !lessByName(b, a);
+bool EqualFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && !LessByName(a, b) && !LessByName(b, a);
 }
 
-bool matchAt(std::string_view n, std::string_view m) {
+bool MatchAt(std::string_view n, std::string_view m) {
     // Iterative matching with one point to come back to for the last "*".
     std::size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
     while (i < n.size()) {
-        if (j < m.size() && (m[j] == '?' || foldCase(static_cast<uint8_t>(m[j])) ==
-                                                foldCase(static_cast<uint8_t>(n[i])))) {
+        if (j < m.size() && (m[j] == '?' || FoldCase(static_cast<uint8_t>(m[j])) ==
+                                                FoldCase(static_cast<uint8_t>(n[i])))) {
             ++i;
             ++j;
         } else if (j < m.size() && m[j] == '*') {
@@ -57,10 +57,10 @@ bool matchAt(std::string_view n, std::string_view m) {
 
 }  // namespace
 
-std::string toFs(std::string_view name) { return core::charset::encode(name, core::charset::fileNameSet()); }
-std::string fromFs(std::string_view name) { return core::charset::decode(name, core::charset::fileNameSet()); }
+std::string ToFs(std::string_view name) { return core::charset::Encode(name, core::charset::FileNameSet()); }
+std::string FromFs(std::string_view name) { return core::charset::Decode(name, core::charset::FileNameSet()); }
 
-std::string normalizeSeparators(std::string_view name) {
+std::string NormalizeSeparators(std::string_view name) {
     std::string out;
     for (char c : name) {
         if (c == '\\') c = '/';
@@ -72,7 +72,7 @@ std::string normalizeSeparators(std::string_view name) {
 
 namespace {
 
-std::string collapseSlashes(std::string_view name) {
+std::string CollapseSlashes(std::string_view name) {
     std::string out;
     for (char c : name)
         if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
@@ -81,11 +81,11 @@ std::string collapseSlashes(std::string_view name) {
 
 }  // namespace
 
-std::string expandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates) {
-    auto separated = [&](std::string_view s) { return backslashSeparates ? normalizeSeparators(s) : collapseSlashes(s); };
+std::string ExpandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates) {
+    auto separated = [&](std::string_view s) { return backslashSeparates ? NormalizeSeparators(s) : CollapseSlashes(s); };
     std::string path = separated(name);
     // The base is a directory the file system gave: its "\" are its own.
-    if (path.empty() || path[0] != '/') path = collapseSlashes(std::string(baseDir) + "/" + path);
+    if (path.empty() || path[0] != '/') path = CollapseSlashes(std::string(baseDir) + "/" + path);
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i < path.size()) {
@@ -104,16 +104,16 @@ std::string expandPath(std::string_view name, std::string_view baseDir, bool bac
     return out.empty() ? "/" : out;
 }
 
-std::string expandTyped(std::string_view name, std::string_view baseDir) {
+std::string ExpandTyped(std::string_view name, std::string_view baseDir) {
     if (name.find('\\') != std::string_view::npos) {
-        std::string literal = expandPath(name, baseDir, false);
-        if (exists(literal)) return literal;
+        std::string literal = ExpandPath(name, baseDir, false);
+        if (Exists(literal)) return literal;
     }
-    return expandPath(name, baseDir);
+    return ExpandPath(name, baseDir);
 }
 
-void splitPath(std::string_view name, std::string& dir, std::string& rest) {
-    const std::string n = normalizeSeparators(name);
+void SplitPath(std::string_view name, std::string& dir, std::string& rest) {
+    const std::string n = NormalizeSeparators(name);
     const std::size_t at = n.rfind('/');
     if (at == std::string::npos) {
         dir.clear();
@@ -124,17 +124,17 @@ void splitPath(std::string_view name, std::string& dir, std::string& rest) {
     }
 }
 
-bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-bool matchesMask(std::string_view name, std::string_view mask) { return matchAt(name, mask); }
+bool MatchesMask(std::string_view name, std::string_view mask) { return MatchAt(name, mask); }
 
-std::string withSeparator(std::string_view dir) {
+std::string WithSeparator(std::string_view dir) {
     std::string d(dir);
     if (d.empty() || d.back() != '/') d += '/';
     return d;
 }
 
-bool currentDirectoryOnDisk(std::string& out) {
+bool CurrentDirectoryOnDisk(std::string& out) {
     // Sized by the C library, so a path longer than a fixed buffer is not a failure of ours.
     char* cwd = ::getcwd(nullptr, 0);
     if (!cwd) return false;
@@ -143,35 +143,35 @@ bool currentDirectoryOnDisk(std::string& out) {
     return true;
 }
 
-std::string currentDirectory() {
+std::string CurrentDirectory() {
     std::string dir;
-    return currentDirectoryOnDisk(dir) ? fromFs(dir) : std::string();
+    return CurrentDirectoryOnDisk(dir) ? FromFs(dir) : std::string();
 }
 
-bool isDirectory(std::string_view p) {
+bool IsDirectory(std::string_view p) {
     struct stat st {};
-    return ::stat(toFs(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(ToFs(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool exists(std::string_view p) {
+bool Exists(std::string_view p) {
     struct stat st {};
-    return ::stat(toFs(p).c_str(), &st) == 0;
+    return ::stat(ToFs(p).c_str(), &st) == 0;
 }
 
-std::string resolveCaseOnDisk(std::string_view fsDir, std::string_view fsName) {
+std::string ResolveCaseOnDisk(std::string_view fsDir, std::string_view fsName) {
     const std::string dir(fsDir);
     std::string name(fsName);
     struct stat st {};
-    if (::stat(withSeparator(dir).append(name).c_str(), &st) == 0) return name;
+    if (::stat(WithSeparator(dir).append(name).c_str(), &st) == 0) return name;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return name;
     // Compared as the screen shows them; an entry whose bytes have no cp866 form of their own
     // ("?" stands in) is only ever the name it is.
-    const std::string wanted = fromFs(name);
+    const std::string wanted = FromFs(name);
     std::string found = name;
     while (dirent* e = ::readdir(d)) {
-        const std::string shown = fromFs(e->d_name);
-        if (equalFolded(shown, wanted) && toFs(shown) == e->d_name) {
+        const std::string shown = FromFs(e->d_name);
+        if (EqualFolded(shown, wanted) && ToFs(shown) == e->d_name) {
             found = e->d_name;
             break;
         }
@@ -180,18 +180,18 @@ std::string resolveCaseOnDisk(std::string_view fsDir, std::string_view fsName) {
     return found;
 }
 
-std::string resolveCase(std::string_view dir, std::string_view name) {
-    return fromFs(resolveCaseOnDisk(toFs(dir), toFs(name)));
+std::string ResolveCase(std::string_view dir, std::string_view name) {
+    return FromFs(ResolveCaseOnDisk(ToFs(dir), ToFs(name)));
 }
 
-std::string resolvePathCase(std::string_view path) {
+std::string ResolvePathCase(std::string_view path) {
     std::string out;
     std::size_t i = 1;
     while (i <= path.size()) {
         std::size_t j = path.find('/', i);
         if (j == std::string_view::npos) j = path.size();
         const std::string part(path.substr(i, j - i));
-        if (!part.empty()) out += "/" + resolveCase(out.empty() ? "/" : out, part);
+        if (!part.empty()) out += "/" + ResolveCase(out.empty() ? "/" : out, part);
         i = j + 1;
     }
     return out.empty() ? "/" : out;
@@ -201,7 +201,7 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
                    std::vector<DirEntry>& out, bool& truncated) {
     out.clear();
     truncated = false;
-    const std::string fsDir = toFs(dir);
+    const std::string fsDir = ToFs(dir);
     DIR* d = ::opendir(fsDir.c_str());
     if (!d) return false;
     std::vector<DirEntry> files, dirs;
@@ -211,11 +211,11 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
         struct stat st {};
         if (::stat((fsDir + "/" + raw).c_str(), &st) != 0) continue;
         DirEntry entry;
-        entry.name = fromFs(raw);
+        entry.name = FromFs(raw);
         entry.directory = S_ISDIR(st.st_mode);
         entry.size = static_cast<uint64_t>(st.st_size);
         entry.modified = st.st_mtime;
-        if (!entry.directory && !matchesMask(entry.name, mask)) continue;
+        if (!entry.directory && !MatchesMask(entry.name, mask)) continue;
         if (files.size() + dirs.size() >= limit) {
             truncated = true;
             break;
@@ -223,12 +223,12 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
         (entry.directory ? dirs : files).push_back(std::move(entry));
     }
     ::closedir(d);
-    auto byName = [](const DirEntry& a, const DirEntry& b) { return lessByName(a.name, b.name); };
+    auto byName = [](const DirEntry& a, const DirEntry& b) { return LessByName(a.name, b.name); };
     std::sort(files.begin(), files.end(), byName);
     std::sort(dirs.begin(), dirs.end(), byName);
     out = std::move(files);
     out.insert(out.end(), dirs.begin(), dirs.end());
-    if (expandPath(dir, "/", false) != "/") {
+    if (ExpandPath(dir, "/", false) != "/") {
         DirEntry up;
         up.name = "..";
         up.directory = true;
@@ -239,7 +239,7 @@ bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limi
     return true;
 }
 
-bool readSubdirectories(std::string_view dir, std::vector<std::string>& out) {
+bool ReadSubdirectories(std::string_view dir, std::vector<std::string>& out) {
     out.clear();
     std::vector<DirEntry> entries;
     bool truncated = false;
@@ -252,7 +252,7 @@ bool readSubdirectories(std::string_view dir, std::vector<std::string>& out) {
 // A name typed without an extension takes the wildcard's ("NEW" under "*.MIB" is NEW.MIB), so
 // that a file made under that name is one the same wildcard lists again. A wildcard such as
 // "*.*" names no extension of its own.
-std::string withWildCardExtension(std::string name, std::string_view wildCard) {
+std::string WithWildCardExtension(std::string name, std::string_view wildCard) {
     const std::size_t sep = name.find_last_of("\\/");
     const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
     if (start == name.size() || name.find('.', start) != std::string::npos) return name;

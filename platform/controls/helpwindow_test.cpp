@@ -30,7 +30,7 @@ constexpr std::string_view kSource =
     ".topic hcThird = 7\n"
     "Третья тема.\n";
 
-std::string compiledHelp() {
+std::string CompiledHelp() {
     svc::CompiledHelp help;
     std::vector<svc::HelpDiagnostic> errors;
     EXPECT_TRUE(svc::CompileHelpSource(kSource, help, errors));
@@ -40,14 +40,14 @@ std::string compiledHelp() {
     return out.bytes();
 }
 
-std::unique_ptr<svc::HelpFile> openHelp(std::string bytes) {
+std::unique_ptr<svc::HelpFile> OpenHelp(std::string bytes) {
     return std::make_unique<svc::HelpFile>(std::make_unique<svc::MemoryStream>(std::move(bytes)));
 }
 
 struct ControlsHelp : ControlsFixture {
     void SetUp() override { svc::RegisterHelpFile(); }
     HelpWindow* open(std::string bytes, uint16_t context) {
-        auto* w = new HelpWindow(openHelp(std::move(bytes)), context, app.desktop->firstFreeNumber());
+        auto* w = new HelpWindow(OpenHelp(std::move(bytes)), context, app.desktop->firstFreeNumber());
         app.insertWindow(w);
         driver.runUntilIdle();
         return w;
@@ -57,7 +57,7 @@ struct ControlsHelp : ControlsFixture {
 }  // namespace
 
 TEST_F(ControlsHelp, WindowShowsTheTopic) {
-    HelpWindow* w = open(compiledHelp(), 5);
+    HelpWindow* w = open(CompiledHelp(), 5);
     EXPECT_EQ(w->size, (Point{50, 18}));
     EXPECT_EQ(w->viewer->size, (Point{46, 16}));
     EXPECT_EQ(w->number, 1);
@@ -79,7 +79,7 @@ TEST_F(ControlsHelp, WindowShowsTheTopic) {
 }
 
 TEST_F(ControlsHelp, TabAndEnterFollowACrossReference) {
-    HelpWindow* w = open(compiledHelp(), 5);
+    HelpWindow* w = open(CompiledHelp(), 5);
     EXPECT_EQ(w->viewer->selected(), 0);
     driver.run("Tab");
     EXPECT_EQ(w->viewer->selected(), 1);
@@ -96,7 +96,7 @@ TEST_F(ControlsHelp, TabAndEnterFollowACrossReference) {
 }
 
 TEST_F(ControlsHelp, ClickOnAReferenceFollowsIt) {
-    HelpWindow* w = open(compiledHelp(), 5);
+    HelpWindow* w = open(CompiledHelp(), 5);
     const auto& r = w->viewer->layout().refs[0];
     const Point p = w->viewer->makeGlobal({r.column + 1, r.line});
     backend.pushClick(p.x, p.y);
@@ -107,7 +107,7 @@ TEST_F(ControlsHelp, ClickOnAReferenceFollowsIt) {
 }
 
 TEST_F(ControlsHelp, ContextWithoutTopicAndModalRun) {
-    auto* w = new HelpWindow(openHelp(compiledHelp()), 99);
+    auto* w = new HelpWindow(OpenHelp(CompiledHelp()), 99);
     driver.then([&] {
         EXPECT_TRUE(backend.contains("Не могу помоч в данной ситуации."));
         backend.pushScript("Esc");
@@ -118,7 +118,7 @@ TEST_F(ControlsHelp, ContextWithoutTopicAndModalRun) {
 }
 
 TEST_F(ControlsHelp, DamagedFilesNeverCrashTheViewer) {
-    const std::string good = compiledHelp();
+    const std::string good = CompiledHelp();
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
         std::string bytes = good;

@@ -15,7 +15,7 @@ namespace ui {
 namespace {
 constexpr uint16_t kCtrlY = 0x1519;
 constexpr int kMaxLineWidth = 256;
-bool isBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 }  // namespace
 
 // ---- MemoIndicator ----
@@ -104,14 +104,14 @@ std::size_t Memo::posAt(int line, int column) const {
 }
 
 std::size_t Memo::wordLeft(std::size_t p) const {
-    while (p > 0 && isBlank(buf_[p - 1])) --p;
-    while (p > 0 && !isBlank(buf_[p - 1])) --p;
+    while (p > 0 && IsBlank(buf_[p - 1])) --p;
+    while (p > 0 && !IsBlank(buf_[p - 1])) --p;
     return p;
 }
 
 std::size_t Memo::wordRight(std::size_t p) const {
-    while (p < buf_.size() && !isBlank(buf_[p])) ++p;
-    while (p < buf_.size() && isBlank(buf_[p])) ++p;
+    while (p < buf_.size() && !IsBlank(buf_[p])) ++p;
+    while (p < buf_.size() && IsBlank(buf_[p])) ++p;
     return p;
 }
 

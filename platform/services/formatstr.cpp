@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kMaxWidth = 255;
 
-std::string decimal(long long v) {
+std::string Decimal(long long v) {
     // Through unsigned so that the smallest long long has a magnitude.
     unsigned long long m = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     std::string digits;
@@ -21,7 +21,7 @@ std::string decimal(long long v) {
     return v < 0 ? "-" + digits : digits;
 }
 
-void pad(std::string& out, std::string_view body, int width, bool left, bool zeros) {
+void Pad(std::string& out, std::string_view body, int width, bool left, bool zeros) {
     std::size_t fill = body.size() < static_cast<std::size_t>(width) ? width - body.size() : 0;
     if (left) {
         out += body;
@@ -90,11 +90,11 @@ std::string FormatStr(std::string_view format, std::span<const FormatArg> args) 
                 case 's':
                     body = a->kind() == FormatArg::Kind::Text ? std::string(a->text())
                            : a->kind() == FormatArg::Kind::Char ? std::string(1, static_cast<char>(a->number()))
-                                                                : decimal(a->number());
+                                                                : Decimal(a->number());
                     if (precision >= 0 && body.size() > static_cast<std::size_t>(precision)) body.resize(precision);
                     break;
                 case 'd':
-                    body = a->kind() == FormatArg::Kind::Text ? std::string(a->text()) : decimal(a->number());
+                    body = a->kind() == FormatArg::Kind::Text ? std::string(a->text()) : Decimal(a->number());
                     break;
                 case 'c':
                     if (a->kind() == FormatArg::Kind::Text)
@@ -104,7 +104,7 @@ std::string FormatStr(std::string_view format, std::span<const FormatArg> args) 
                     break;
             }
         }
-        pad(out, body, width, left, zeros && conv == 'd' && (!a || a->kind() != FormatArg::Kind::Text));
+        Pad(out, body, width, left, zeros && conv == 'd' && (!a || a->kind() != FormatArg::Kind::Text));
     }
     return out;
 }

@@ -35,14 +35,14 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-bool isIdentifier(std::string_view s) {
+bool IsIdentifier(std::string_view s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
 }
 
-std::optional<uint16_t> parseNumber(std::string_view s) {
+std::optional<uint16_t> ParseNumber(std::string_view s) {
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v > UINT16_MAX) return std::nullopt;
@@ -67,7 +67,7 @@ public:
             if (src.empty()) break;
         }
         endTopic();
-        resolve();
+        Resolve();
     }
 
 private:
@@ -120,7 +120,7 @@ private:
         std::string refBody;  // UTF-8 source of the reference being read
         std::size_t i = 0;
         auto put = [&](char32_t c) -> bool {
-            int b = core::cp866::fromUnicode(c);
+            int b = core::cp866::FromUnicode(c);
             if (b < 0 || c == 0xFFFD) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "character U+%04X has no cp866 form", static_cast<unsigned>(c));
@@ -132,7 +132,7 @@ private:
         };
         while (i < line.size()) {
             char32_t c;
-            std::size_t used = core::cp866::decodeUtf8(line.substr(i), c);
+            std::size_t used = core::cp866::DecodeUtf8(line.substr(i), c);
             if (used == 0) used = line.size() - i, c = 0xFFFD;
             if (c == 0xFFFD) {
                 error("malformed UTF-8");
@@ -144,7 +144,7 @@ private:
                     if (!finishRef(*open, refBody, lt)) return false;
                     open.reset();
                 } else {
-                    core::cp866::appendUtf8(refBody, c);
+                    core::cp866::AppendUtf8(refBody, c);
                 }
                 ++column;
                 continue;
@@ -191,7 +191,7 @@ private:
             error("cross-reference without text");
             return false;
         }
-        if (!isIdentifier(r.target) && !parseNumber(r.target)) {
+        if (!IsIdentifier(r.target) && !ParseNumber(r.target)) {
             error("cross-reference to \"" + r.target + "\", which is neither a context name nor a number");
             return false;
         }
@@ -242,7 +242,7 @@ private:
     void defineContext(const std::string& item) {
         std::size_t eq = item.find('=');
         std::string name = trimmed(std::string_view(item).substr(0, eq));
-        if (!isIdentifier(name)) {
+        if (!IsIdentifier(name)) {
             error("\"" + name + "\" is not a context name");
             return;
         }
@@ -254,7 +254,7 @@ private:
             }
             number = static_cast<uint16_t>(*lastNumber_ + 1);
         } else {
-            auto n = parseNumber(trimmed(std::string_view(item).substr(eq + 1)));
+            auto n = ParseNumber(trimmed(std::string_view(item).substr(eq + 1)));
             if (!n) {
                 error("context " + name + ": the number must be 0-65535");
                 return;
@@ -295,11 +295,11 @@ private:
         topic_ = nullptr;
     }
 
-    void resolve() {
+    void Resolve() {
         for (PendingRef& r : refs_) {
             line_ = r.line;
             uint16_t context;
-            if (auto n = parseNumber(r.target)) {
+            if (auto n = ParseNumber(r.target)) {
                 context = *n;
             } else if (auto it = byName_.find(r.target); it != byName_.end()) {
                 context = it->second.number;

@@ -26,7 +26,7 @@ const char* const kSource =
     ".topic hcOpenFile = 1001\r\n"
     "Диалог открытия. Назад: {к началу:hcStart}, {число:0}.\r\n";
 
-CompiledHelp compile(std::string_view src) {
+CompiledHelp Compile(std::string_view src) {
     CompiledHelp help;
     std::vector<HelpDiagnostic> errors;
     EXPECT_TRUE(CompileHelpSource(src, help, errors));
@@ -34,18 +34,18 @@ CompiledHelp compile(std::string_view src) {
     return help;
 }
 
-std::string helpImage(const CompiledHelp& help) {
+std::string HelpImage(const CompiledHelp& help) {
     MemoryStream m;
     EXPECT_TRUE(WriteHelpFile(m, help.topics));
     return m.bytes();
 }
 
-HelpFile openImage(const std::string& bytes) { return HelpFile(std::make_unique<MemoryStream>(bytes)); }
+HelpFile OpenImage(const std::string& bytes) { return HelpFile(std::make_unique<MemoryStream>(bytes)); }
 
 }  // namespace
 
 TEST(SvcHelpCompiler, ParagraphsReferencesAndContexts) {
-    CompiledHelp help = compile(kSource);
+    CompiledHelp help = Compile(kSource);
     ASSERT_EQ(help.topics.size(), 2u);
     EXPECT_EQ(help.topics[0].contexts, (std::vector<uint16_t>{0, 1}));  // hcStart follows 0
     EXPECT_EQ(help.topics[1].contexts, (std::vector<uint16_t>{1001}));
@@ -102,9 +102,9 @@ TEST(SvcHelpCompiler, ErrorsNameTheirLines) {
 }
 
 TEST(SvcHelpFile, CompiledFileReadsBackAndFollowsAReference) {
-    std::string bytes = helpImage(compile(kSource));
+    std::string bytes = HelpImage(Compile(kSource));
     EXPECT_EQ(bytes.substr(0, 4), "FBHF");
-    HelpFile hf = openImage(bytes);
+    HelpFile hf = OpenImage(bytes);
     ASSERT_TRUE(hf.ok());
     EXPECT_TRUE(hf.hasTopic(0));
     EXPECT_TRUE(hf.hasTopic(1001));
@@ -124,14 +124,14 @@ TEST(SvcHelpFile, MissingTopicAndFileWithoutSignatureShowTheNoHelpText) {
     const std::string noHelp = "\r" + std::string("Не могу помоч в данной ситуации."_cp);
     EXPECT_EQ(noHelp.size(), 33u);
 
-    HelpFile hf = openImage(helpImage(compile(kSource)));
+    HelpFile hf = OpenImage(HelpImage(Compile(kSource)));
     auto t = hf.getTopic(555);
     ASSERT_EQ(t->paragraphs.size(), 1u);
     EXPECT_EQ(t->paragraphs[0], (HelpParagraph{false, noHelp}));
     EXPECT_TRUE(hf.ok());
 
     for (const std::string& notHelp : {std::string(), std::string("FB"), std::string("MZ not a help file at all")}) {
-        HelpFile e = openImage(notHelp);
+        HelpFile e = OpenImage(notHelp);
         EXPECT_TRUE(e.ok());
         EXPECT_TRUE(e.empty());
         EXPECT_EQ(e.getTopic(1)->paragraphs[0].text, noHelp);
@@ -139,21 +139,21 @@ TEST(SvcHelpFile, MissingTopicAndFileWithoutSignatureShowTheNoHelpText) {
 }
 
 TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
-    std::string good = helpImage(compile(kSource));
+    std::string good = HelpImage(Compile(kSource));
     auto withIndexAt = [&](uint32_t at) {
         std::string b = good;
         for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>(at >> (8 * i));
         return b;
     };
-    EXPECT_EQ(openImage(withIndexAt(4)).status(), core::IoStatus::BadData);
-    EXPECT_EQ(openImage(withIndexAt(0x7FFFFFFF)).status(), core::IoStatus::BadData);
-    EXPECT_EQ(openImage(withIndexAt(12)).status(), core::IoStatus::BadData);  // a topic where the index belongs
-    EXPECT_EQ(openImage(good.substr(0, good.size() - 3)).status(), core::IoStatus::ReadPastEnd);
+    EXPECT_EQ(OpenImage(withIndexAt(4)).status(), core::IoStatus::BadData);
+    EXPECT_EQ(OpenImage(withIndexAt(0x7FFFFFFF)).status(), core::IoStatus::BadData);
+    EXPECT_EQ(OpenImage(withIndexAt(12)).status(), core::IoStatus::BadData);  // a topic where the index belongs
+    EXPECT_EQ(OpenImage(good.substr(0, good.size() - 3)).status(), core::IoStatus::ReadPastEnd);
 
     // The first topic (at 12, after its 2-byte type) claiming 60000 paragraphs.
     std::string many = good;
     many[14] = '\x60', many[15] = '\xEA';
-    HelpFile hm = openImage(many);
+    HelpFile hm = OpenImage(many);
     ASSERT_TRUE(hm.ok());
     hm.getTopic(0);
     EXPECT_EQ(hm.status(), core::IoStatus::NoMemory);
@@ -165,7 +165,7 @@ TEST(SvcHelpFile, DamageIsReportedNeverTrusted) {
     e.contexts = {7};
     MemoryStream m;
     ASSERT_TRUE(WriteHelpFile(m, {e}));
-    HelpFile bad = openImage(m.bytes());
+    HelpFile bad = OpenImage(m.bytes());
     ASSERT_TRUE(bad.ok());
     EXPECT_EQ(bad.getTopic(7)->paragraphs[0].text[0], '\r');  // the no-help text
     EXPECT_EQ(bad.status(), core::IoStatus::BadData);
@@ -181,7 +181,7 @@ TEST(SvcHelpFile, WriterRefusesContextsTwice) {
 }
 
 TEST(SvcHelpFile, FuzzedFilesNeverCrash) {
-    std::string good = helpImage(compile(kSource));
+    std::string good = HelpImage(Compile(kSource));
     std::mt19937 rng(4711);
     int damaged = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -189,7 +189,7 @@ TEST(SvcHelpFile, FuzzedFilesNeverCrash) {
         if (round % 7 == 6) b.resize(rng() % b.size());
         int flips = 1 + static_cast<int>(rng() % 3);
         for (int k = 0; k < flips && !b.empty(); ++k) b[rng() % b.size()] = static_cast<char>(rng());
-        HelpFile hf = openImage(b);
+        HelpFile hf = OpenImage(b);
         for (uint16_t ctx : {0, 1, 1001, 3}) {
             auto t = hf.getTopic(ctx);
             ASSERT_TRUE(t);

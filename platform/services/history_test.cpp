@@ -7,7 +7,7 @@
 using namespace svc;
 
 namespace {
-std::vector<std::string> entries(const HistoryStore& h, uint16_t id) {
+std::vector<std::string> Entries(const HistoryStore& h, uint16_t id) {
     std::vector<std::string> v;
     for (std::size_t i = 0; i < h.count(id); ++i) v.emplace_back(h.entry(id, i));
     return v;
@@ -21,11 +21,11 @@ TEST(SvcHistory, MostRecentFirstDuplicatesMoveUpOldestDropped) {
     h.add(101, "*.PLA");
     h.add(100, "");  // not kept
     h.add(100, "*.MIB");
-    EXPECT_EQ(entries(h, 100), (std::vector<std::string>{"*.MIB", std::string("ОТДЕЛ.MIB"_cp)}));
+    EXPECT_EQ(Entries(h, 100), (std::vector<std::string>{"*.MIB", std::string("ОТДЕЛ.MIB"_cp)}));
     h.add(100, "A");
     h.add(100, "B");  // the fourth: the oldest goes
-    EXPECT_EQ(entries(h, 100), (std::vector<std::string>{"B", "A", "*.MIB"}));
-    EXPECT_EQ(entries(h, 101), (std::vector<std::string>{"*.PLA"}));
+    EXPECT_EQ(Entries(h, 100), (std::vector<std::string>{"B", "A", "*.MIB"}));
+    EXPECT_EQ(Entries(h, 101), (std::vector<std::string>{"*.PLA"}));
     EXPECT_EQ(h.count(102), 0u);
     EXPECT_EQ(h.entry(100, 3), "");
     EXPECT_EQ(h.entry(102, 0), "");

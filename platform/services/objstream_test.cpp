@@ -139,7 +139,7 @@ protected:
         return m.bytes();
     }
 
-    std::unique_ptr<Group> readBack(const std::string& bytes, core::IoStatus* status = nullptr) {
+    std::unique_ptr<Group> ReadBack(const std::string& bytes, core::IoStatus* status = nullptr) {
         MemoryStream m(bytes);
         ObjectStream os(m, reg);
         auto g = os.readObject<Group>();
@@ -155,7 +155,7 @@ protected:
 TEST_F(SvcObjectStream, TreeReadsBackWithItsFocusAndLinks) {
     auto tree = sampleTree();
     core::IoStatus status = core::IoStatus::Ok;
-    auto back = readBack(image(tree.get()), &status);
+    auto back = ReadBack(image(tree.get()), &status);
     ASSERT_EQ(status, core::IoStatus::Ok);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name.view(), "Окно"_cp);
@@ -187,7 +187,7 @@ TEST_F(SvcObjectStream, NullObjectAndReferenceOutsideTheGroup) {
     Item outsider("x", 1);
     root->add(std::make_unique<Item>("a", 1))->link = &outsider;  // not written: stored as none
     root->current = &outsider;
-    auto back = readBack(image(root.get()));
+    auto back = ReadBack(image(root.get()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->current, nullptr);
     EXPECT_EQ(back->children[0]->link, nullptr);
@@ -226,7 +226,7 @@ TEST_F(SvcObjectStream, UnregisteredTypeFailsOnBothSides) {
 namespace {
 
 // Builds a group image by hand: its name, value, peer link, children and current number.
-std::string groupBytes(uint16_t count, std::string_view children, uint16_t current) {
+std::string GroupBytes(uint16_t count, std::string_view children, uint16_t current) {
     MemoryStream m;
     m.write16(Group::kStreamId);
     m.writeString("g");
@@ -238,7 +238,7 @@ std::string groupBytes(uint16_t count, std::string_view children, uint16_t curre
     return m.bytes();
 }
 
-std::string itemBytes(uint16_t link) {
+std::string ItemBytes(uint16_t link) {
     MemoryStream m;
     m.write16(Item::kStreamId);
     m.writeString("i");
@@ -256,17 +256,17 @@ TEST_F(SvcObjectStream, DamagedImagesReportTheirStatus) {
         std::string bytes;
         core::IoStatus status;
     } cases[] = {
-        {"whole", groupBytes(2, itemBytes(2) + itemBytes(1), 1), core::IoStatus::Ok},
-        {"count beyond the bound", groupBytes(60000, itemBytes(0), 0), core::IoStatus::NoMemory},
-        {"count beyond the data", groupBytes(5, itemBytes(0), 0), core::IoStatus::ReadPastEnd},
-        {"current beyond the members", groupBytes(1, itemBytes(0), 2), core::IoStatus::BadData},
-        {"peer link beyond the members", groupBytes(1, itemBytes(3), 0), core::IoStatus::BadData},
-        {"member of the wrong type", groupBytes(1, other, 0), core::IoStatus::BadData},
-        {"unknown child", groupBytes(1, std::string("\x01\x02", 2), 0), core::IoStatus::UnknownType},
+        {"whole", GroupBytes(2, ItemBytes(2) + ItemBytes(1), 1), core::IoStatus::Ok},
+        {"count beyond the bound", GroupBytes(60000, ItemBytes(0), 0), core::IoStatus::NoMemory},
+        {"count beyond the data", GroupBytes(5, ItemBytes(0), 0), core::IoStatus::ReadPastEnd},
+        {"current beyond the members", GroupBytes(1, ItemBytes(0), 2), core::IoStatus::BadData},
+        {"peer link beyond the members", GroupBytes(1, ItemBytes(3), 0), core::IoStatus::BadData},
+        {"member of the wrong type", GroupBytes(1, other, 0), core::IoStatus::BadData},
+        {"unknown child", GroupBytes(1, std::string("\x01\x02", 2), 0), core::IoStatus::UnknownType},
     };
     for (const Case& c : cases) {
         core::IoStatus status = core::IoStatus::Ok;
-        auto g = readBack(c.bytes, &status);
+        auto g = ReadBack(c.bytes, &status);
         EXPECT_EQ(status, c.status) << c.what;
         EXPECT_EQ(g != nullptr, c.status == core::IoStatus::Ok) << c.what;
     }
@@ -274,10 +274,10 @@ TEST_F(SvcObjectStream, DamagedImagesReportTheirStatus) {
 
 TEST_F(SvcObjectStream, NestingTooDeepIsDamage) {
     // 200 groups each holding the next: the reader stops at its depth bound.
-    std::string bytes = itemBytes(0);
-    for (int i = 0; i < 200; ++i) bytes = groupBytes(1, bytes, 0);
+    std::string bytes = ItemBytes(0);
+    for (int i = 0; i < 200; ++i) bytes = GroupBytes(1, bytes, 0);
     core::IoStatus status = core::IoStatus::Ok;
-    EXPECT_EQ(readBack(bytes, &status), nullptr);
+    EXPECT_EQ(ReadBack(bytes, &status), nullptr);
     EXPECT_EQ(status, core::IoStatus::BadData);
 }
 
@@ -285,7 +285,7 @@ TEST_F(SvcObjectStream, EveryTruncationFailsCleanly) {
     std::string whole = image(sampleTree().get());
     for (std::size_t n = 0; n < whole.size(); ++n) {
         core::IoStatus status = core::IoStatus::Ok;
-        auto g = readBack(whole.substr(0, n), &status);
+        auto g = ReadBack(whole.substr(0, n), &status);
         EXPECT_EQ(g, nullptr) << n;
         EXPECT_EQ(status, core::IoStatus::ReadPastEnd) << n;
     }
@@ -308,7 +308,7 @@ TEST_F(SvcObjectStream, FuzzedImagesNeverCrash) {
             for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
         }
         core::IoStatus status = core::IoStatus::Ok;
-        auto g = readBack(bytes, &status);
+        auto g = ReadBack(bytes, &status);
         ASSERT_EQ(g != nullptr, status == core::IoStatus::Ok) << round;
         if (!g) {
             ++failures;

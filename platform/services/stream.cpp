@@ -149,7 +149,7 @@ void MemoryStream::doWrite(const void* buf, std::size_t n) {
 
 namespace {
 
-std::size_t preadAll(int fd, void* buf, std::size_t n, uint64_t at, int& err) {
+std::size_t PreadAll(int fd, void* buf, std::size_t n, uint64_t at, int& err) {
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -164,7 +164,7 @@ std::size_t preadAll(int fd, void* buf, std::size_t n, uint64_t at, int& err) {
     return done;
 }
 
-bool pwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
+bool PwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -225,7 +225,7 @@ bool FileStream::flushBuffer() {
     dirty_ = false;
     int err = 0;
     bool written = mode_ == FileMode::Create ? save_.writeAt(buf_.data(), bufLen_, bufStart_)
-                                             : pwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err);
+                                             : PwriteAll(fd_, buf_.data(), bufLen_, bufStart_, err);
     if (!written) {
         writeFailed_ = true;
         setError(core::IoStatus::WriteError, mode_ == FileMode::Create ? save_.error() : err);
@@ -259,14 +259,14 @@ std::size_t FileStream::doRead(void* buf, std::size_t n) {
         int err = 0;
         if (n - done >= buf_.size()) {
             // A large read goes straight to the caller's memory.
-            std::size_t got = preadAll(fd_, out + done, n - done, pos_, err);
+            std::size_t got = PreadAll(fd_, out + done, n - done, pos_, err);
             done += got;
             pos_ += got;
             if (err) setError(core::IoStatus::ReadError, err);
             return done;
         }
         bufStart_ = pos_;
-        bufLen_ = preadAll(fd_, buf_.data(), buf_.size(), pos_, err);
+        bufLen_ = PreadAll(fd_, buf_.data(), buf_.size(), pos_, err);
         if (err) {
             setError(core::IoStatus::ReadError, err);
             return done;

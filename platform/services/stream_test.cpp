@@ -19,14 +19,14 @@ using namespace svc;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
+std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void spit(const fs::path& p, std::string_view bytes) {
+void Spit(const fs::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -146,7 +146,7 @@ TEST_F(SvcFileStream, BufferedRandomAccessMatchesTheBytes) {
         EXPECT_FALSE(fs::exists(p));  // the new image is not in place before close
         EXPECT_TRUE(f.close());
     }
-    EXPECT_EQ(slurp(p), model);
+    EXPECT_EQ(Slurp(p), model);
     EXPECT_EQ(entries(), 1u);  // no temporary file left
 
     FileStream r(p, FileMode::Read, 16);
@@ -160,7 +160,7 @@ TEST_F(SvcFileStream, BufferedRandomAccessMatchesTheBytes) {
 
 TEST_F(SvcFileStream, ReadWriteRewritesInPlaceAndNeverShortens) {
     fs::path p = dir / "data.bin";
-    spit(p, "0123456789");
+    Spit(p, "0123456789");
     {
         FileStream f(p, FileMode::ReadWrite);
         ASSERT_TRUE(f.ok());
@@ -168,7 +168,7 @@ TEST_F(SvcFileStream, ReadWriteRewritesInPlaceAndNeverShortens) {
         f.write("ab", 2);
         EXPECT_TRUE(f.close());
     }
-    EXPECT_EQ(slurp(p), "01ab456789");
+    EXPECT_EQ(Slurp(p), "01ab456789");
 }
 
 TEST_F(SvcFileStream, OpenFailuresCarryErrno) {
@@ -188,12 +188,12 @@ TEST_F(SvcFileStream, OpenFailuresCarryErrno) {
 
 TEST_F(SvcFileStream, WritesToAReadStreamFail) {
     fs::path p = dir / "ro";
-    spit(p, "abc");
+    Spit(p, "abc");
     FileStream f(p, FileMode::Read);
     f.write8(1);
     f.flush();
     EXPECT_EQ(f.status(), core::IoStatus::WriteError);
-    EXPECT_EQ(slurp(p), "abc");
+    EXPECT_EQ(Slurp(p), "abc");
 }
 
 TEST_F(SvcFileStream, WriteFailureOfTheDeviceIsReported) {
@@ -209,7 +209,7 @@ TEST_F(SvcFileStream, WriteFailureOfTheDeviceIsReported) {
 
 TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
     fs::path p = dir / "MIB2.DSK";
-    spit(p, "old contents");
+    Spit(p, "old contents");
     {
         FileStream f(p, FileMode::Create);
         f.write("new", 3);
@@ -217,7 +217,7 @@ TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
         f.reset();              // the caller's status test resets it; the image is still bad
         EXPECT_FALSE(f.close());
     }
-    EXPECT_EQ(slurp(p), "old contents");
+    EXPECT_EQ(Slurp(p), "old contents");
     EXPECT_EQ(entries(), 1u);
 
     {
@@ -225,13 +225,13 @@ TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
         f.write("new", 3);
         f.discard();
     }
-    EXPECT_EQ(slurp(p), "old contents");
+    EXPECT_EQ(Slurp(p), "old contents");
     EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(SvcFileStream, CreateKeepsTheOwnerAndPermissionsOfTheFileItReplaces) {
     fs::path p = dir / "f";
-    spit(p, "x");
+    Spit(p, "x");
     chmod(p.c_str(), 0640);
     // Root can give the file away first; anyone else owns it anyway.
     if (geteuid() == 0) {
@@ -248,12 +248,12 @@ TEST_F(SvcFileStream, CreateKeepsTheOwnerAndPermissionsOfTheFileItReplaces) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_uid, before.st_uid);
     EXPECT_EQ(st.st_gid, before.st_gid);
-    EXPECT_EQ(slurp(p), "y");
+    EXPECT_EQ(Slurp(p), "y");
 }
 
 TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
     fs::path p = dir / "MIB2.DSK";
-    spit(p, "old contents");
+    Spit(p, "old contents");
     for (core::SaveFault step : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
         core::ScopedSaveFault fault(step, 5);
@@ -262,7 +262,7 @@ TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
         EXPECT_FALSE(f.close());
         EXPECT_EQ(f.status(), step == core::SaveFault::MakeTemp ? core::IoStatus::OpenError : core::IoStatus::WriteError);
         EXPECT_EQ(f.errorInfo(), step == core::SaveFault::Write ? ENOSPC : EIO);
-        EXPECT_EQ(slurp(p), "old contents");
+        EXPECT_EQ(Slurp(p), "old contents");
         EXPECT_EQ(entries(), 1u);
     }
     {
@@ -274,12 +274,12 @@ TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
         EXPECT_FALSE(f.close());
         EXPECT_EQ(f.status(), core::IoStatus::WriteError);
     }
-    EXPECT_EQ(slurp(p), "new");
+    EXPECT_EQ(Slurp(p), "new");
 }
 
 TEST_F(SvcFileStream, ProcessDyingHalfWayLeavesTheOldFile) {
     fs::path p = dir / "MIB2.DSK";
-    spit(p, "old contents");
+    Spit(p, "old contents");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -290,5 +290,5 @@ TEST_F(SvcFileStream, ProcessDyingHalfWayLeavesTheOldFile) {
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    EXPECT_EQ(slurp(p), "old contents");
+    EXPECT_EQ(Slurp(p), "old contents");
 }

@@ -33,7 +33,7 @@ enum : uint32_t {
     kRightAlt_ = 57449, kRightMeta_ = 57452, kPrivateFirst = 57344, kPrivateLast = 63743,
 };
 
-CsiParams parseParams(std::string_view body) {
+CsiParams ParseParams(std::string_view body) {
     CsiParams out;
     std::size_t i = 0;
     if (!body.empty() && body[0] >= 0x3C && body[0] <= 0x3F) out.marker = body[i++];
@@ -58,7 +58,7 @@ CsiParams parseParams(std::string_view body) {
 // Where the control sequence from `start` ends. Final: at its final byte, put in `j`; Cut: not
 // all here yet; Noise: a byte no sequence holds, or too many, at `j`.
 enum class CsiEnd { Final, Cut, Noise };
-CsiEnd findFinal(std::string_view s, std::size_t start, bool final, std::size_t& j) {
+CsiEnd FindFinal(std::string_view s, std::size_t start, bool final, std::size_t& j) {
     for (j = start; j < s.size(); ++j) {
         const uint8_t c = static_cast<uint8_t>(s[j]);
         if (c >= 0x40 && c <= 0x7E) return CsiEnd::Final;
@@ -76,7 +76,7 @@ CsiEnd findFinal(std::string_view s, std::size_t start, bool final, std::size_t&
 
 // The button code of a mouse report (X10's less 32, SGR's as sent): its modifiers and button,
 // at cell x, y.
-MouseReport mouseButton(long cb, int x, int y) {
+MouseReport MouseButton(long cb, int x, int y) {
     MouseReport m;
     m.x = x;
     m.y = y;
@@ -86,12 +86,12 @@ MouseReport mouseButton(long cb, int x, int y) {
 }
 
 // An SGR (1006) mouse report: CSI < button ; x ; y M, or m for a release.
-std::optional<MouseReport> sgrMouse(const CsiParams& prm, char f) {
+std::optional<MouseReport> SgrMouse(const CsiParams& prm, char f) {
     if ((f != 'M' && f != 'm') || !prm.intermediates.empty()) return std::nullopt;
     const long cb = prm.get(0), x = prm.get(1), y = prm.get(2);
     if (cb < 0 || x < 1 || y < 1) return std::nullopt;
     if (cb & 128) return std::nullopt;  // buttons 8-11
-    MouseReport m = mouseButton(cb, static_cast<int>(x - 1), static_cast<int>(y - 1));
+    MouseReport m = MouseButton(cb, static_cast<int>(x - 1), static_cast<int>(y - 1));
     if (cb & 64) {
         if (f == 'm' || m.button > 1) return std::nullopt;
         m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
@@ -104,7 +104,7 @@ std::optional<MouseReport> sgrMouse(const CsiParams& prm, char f) {
 }
 
 // The terminal's answers with the '?' marker: the kitty flags, DA1, DECXCPR and DECRPM.
-std::optional<DecodedEvent> privateReply(const CsiParams& prm, char f) {
+std::optional<DecodedEvent> PrivateReply(const CsiParams& prm, char f) {
     DecodedEvent e;
     if (f == 'u' && prm.intermediates.empty()) {
         e.kind = DecodedEvent::KittyFlags;
@@ -127,7 +127,7 @@ std::optional<DecodedEvent> privateReply(const CsiParams& prm, char f) {
 
 // xterm's modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta; kitty adds Super 8,
 // Hyper 16, Meta 32, Caps Lock 64, Num Lock 128) as BIOS shift bits. Meta counts as Alt.
-uint8_t shiftOfModifiers(long mods, bool kitty = false) {
+uint8_t ShiftOfModifiers(long mods, bool kitty = false) {
     if (mods < 1) return 0;
     long m = mods - 1;
     uint8_t s = 0;
@@ -140,7 +140,7 @@ uint8_t shiftOfModifiers(long mods, bool kitty = false) {
 
 // The key of CSI n ~ (and of rxvt's CSI n $ ^ @): a cursor-pad key or F1-F12 with the
 // function-key number as a negative value; 0 when unknown.
-int tildeKey(long n, uint8_t& shift) {
+int TildeKey(long n, uint8_t& shift) {
     switch (n) {
         case 1: case 7: return kb::Home;
         case 2: return kb::Ins;
@@ -163,7 +163,7 @@ int tildeKey(long n, uint8_t& shift) {
     return 0;
 }
 
-int letterKey(char f) {
+int LetterKey(char f) {
     switch (f) {
         case 'A': return kb::Up;
         case 'B': return kb::Down;
@@ -180,19 +180,19 @@ int letterKey(char f) {
     }
 }
 
-uint16_t resolve(int key, uint8_t shift) {
-    return key < 0 ? functionKey(-key, shift) : padKey(static_cast<uint16_t>(key), shift);
+uint16_t Resolve(int key, uint8_t shift) {
+    return key < 0 ? FunctionKey(-key, shift) : PadKey(static_cast<uint16_t>(key), shift);
 }
 
-char32_t upperOf(char32_t c) {
+char32_t UpperOf(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 0x20;
     if (c >= 0x430 && c <= 0x44F) return c - 0x20;
     if (c >= 0x450 && c <= 0x45F) return c - 0x50;
     return c;
 }
 
-uint8_t cp866Of(char32_t c) {
-    int b = core::cp866::fromUnicode(c);
+uint8_t Cp866Of(char32_t c) {
+    int b = core::cp866::FromUnicode(c);
     return b < 0 ? static_cast<uint8_t>(core::cp866::kNoChar) : static_cast<uint8_t>(b);
 }
 
@@ -261,17 +261,17 @@ void InputDecoder::emitTextKey(char32_t key, uint8_t shift, char32_t text) {
         default: break;
     }
     if (key < 0x20 || (key >= 0x7F && key < 0xA0)) return;
-    uint8_t base = cp866Of(key);
+    uint8_t base = Cp866Of(key);
     if (shift & kAltShift) {
-        if (auto k = altKey(base)) emitKey(*k, shift);
+        if (auto k = AltKey(base)) emitKey(*k, shift);
         return;
     }
     if (shift & kCtrlShift) {
         if (key == ' ') { emitKey(kb::Space, shift); return; }
-        if (auto k = ctrlKey(latinOfKey(base))) emitKey(*k, shift);
+        if (auto k = CtrlKey(LatinOfKey(base))) emitKey(*k, shift);
         return;
     }
-    char32_t c = text ? text : (shift & kLeftShift) ? upperOf(key) : key;
+    char32_t c = text ? text : (shift & kLeftShift) ? UpperOf(key) : key;
     emitChar(c, shift);
 }
 
@@ -320,7 +320,7 @@ void InputDecoder::kittyKey(uint32_t key, uint32_t shifted, uint8_t shift, int e
                                               kb::Home, kb::End, kb::Ins, kb::Del, kb::Center};
         if (key == kKpEnter) { emitTextKey(13, shift, 0); return; }
         if (key < kKpLeft) { emitTextKey(static_cast<char32_t>(kKpChars[key - kKpFirst - 10]), shift, text); return; }
-        emitKey(padKey(kKpPad[key - kKpLeft], shift), shift);
+        emitKey(PadKey(kKpPad[key - kKpLeft], shift), shift);
         return;
     }
     if (key >= kPrivateFirst && key <= kPrivateLast) {
@@ -353,12 +353,12 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
             case 0x1D: emitKey(0x1B1D, kCtrlShift); break;
             case 0x1E: emitKey(0x071E, kCtrlShift); break;
             case 0x1F: emitKey(0x0C1F, kCtrlShift); break;
-            default: emitKey(*ctrlKey(static_cast<uint8_t>('A' + b - 1)), kCtrlShift); break;
+            default: emitKey(*CtrlKey(static_cast<uint8_t>('A' + b - 1)), kCtrlShift); break;
         }
         return Result::Done;
     }
     if (b < 0x80) {
-        emitKey(charKey(b), 0);
+        emitKey(CharKey(b), 0);
         return Result::Done;
     }
     if (singleByte_) {
@@ -367,7 +367,7 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
         return Result::Done;
     }
     char32_t c;
-    std::size_t n = core::cp866::decodeUtf8(s, c);
+    std::size_t n = core::cp866::DecodeUtf8(s, c);
     if (n == 0) return settleCut(s, final, used);
     used = n;
     if (c != 0xFFFD && c >= 0xA0) emitChar(c, 0);
@@ -401,7 +401,7 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
 // Esc with one byte and nothing after it in time: what the user typed was Alt with that key.
 InputDecoder::Result InputDecoder::altWith(char c, std::size_t& used) {
     if (c == kEsc) emitKey(kb::AltEsc, kAltShift);
-    else if (auto k = altKey(static_cast<uint8_t>(c))) emitKey(*k, kAltShift);
+    else if (auto k = AltKey(static_cast<uint8_t>(c))) emitKey(*k, kAltShift);
     used = 2;
     return Result::Done;
 }
@@ -444,12 +444,12 @@ InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, 
         default: break;
     }
     if (b >= 0x01 && b <= 0x1A) {
-        emitKey(*altKey(static_cast<uint8_t>('A' + b - 1)), kAltShift | kCtrlShift);
+        emitKey(*AltKey(static_cast<uint8_t>('A' + b - 1)), kAltShift | kCtrlShift);
         return Result::Done;
     }
     if (b < 0x20) return Result::Done;  // Alt with a control character nobody types: dropped
     if (b < 0x80) {
-        if (auto k = altKey(b)) emitKey(*k, kAltShift);
+        if (auto k = AltKey(b)) emitKey(*k, kAltShift);
         return Result::Done;
     }
     char32_t c;
@@ -457,12 +457,12 @@ InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, 
     if (singleByte_) {
         c = singleByte_->unicode[b];
     } else {
-        n = core::cp866::decodeUtf8(s.substr(1), c);
+        n = core::cp866::DecodeUtf8(s.substr(1), c);
         if (n == 0) return settleCut(s, final, used);
     }
     used = 1 + n;
     if (c != 0xFFFD && c >= 0xA0)
-        if (auto k = altKey(cp866Of(c))) emitKey(*k, kAltShift);
+        if (auto k = AltKey(Cp866Of(c))) emitKey(*k, kAltShift);
     return Result::Done;
 }
 
@@ -475,9 +475,9 @@ InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t star
     if (i >= s.size()) return settleCut(s, final, used);
     used = i + 1;
     const char f = s[i];
-    uint8_t shift = static_cast<uint8_t>(shiftOfModifiers(mods) | extraShift);
-    if (int key = letterKey(f)) {
-        emitKey(resolve(key, shift), shift);
+    uint8_t shift = static_cast<uint8_t>(ShiftOfModifiers(mods) | extraShift);
+    if (int key = LetterKey(f)) {
+        emitKey(Resolve(key, shift), shift);
         return Result::Done;
     }
     switch (f) {
@@ -505,7 +505,7 @@ InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t star
     if (s[start] == '[') return parseConsoleFunctionKey(s, start, final, used, extraShift);
     if (s[start] == 'M') return parseX10Mouse(s, start, final, used);
     std::size_t j = start;
-    switch (findFinal(s, start, final, j)) {
+    switch (FindFinal(s, start, final, j)) {
         case CsiEnd::Final: break;
         case CsiEnd::Cut: return settleCut(s, final, used);
         case CsiEnd::Noise:
@@ -514,11 +514,11 @@ InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t star
     }
     used = j + 1;
     const char f = s[j];
-    const CsiParams prm = parseParams(s.substr(start, j - start));
+    const CsiParams prm = ParseParams(s.substr(start, j - start));
     if (prm.marker == '<') {
-        if (auto m = sgrMouse(prm, f)) emitMouse(*m);
+        if (auto m = SgrMouse(prm, f)) emitMouse(*m);
     } else if (prm.marker == '?') {
-        if (auto e = privateReply(prm, f)) events_.push_back(*e);
+        if (auto e = PrivateReply(prm, f)) events_.push_back(*e);
     } else if (!prm.marker) {
         csiKey(prm, f, extraShift);
     }
@@ -531,7 +531,7 @@ InputDecoder::Result InputDecoder::parseConsoleFunctionKey(std::string_view s, s
     if (i + 1 >= s.size()) return settleCut(s, final, used);
     used = i + 2;
     const char f = s[i + 1];
-    if (f >= 'A' && f <= 'E') emitKey(functionKey(f - 'A' + 1, extraShift), extraShift);
+    if (f >= 'A' && f <= 'E') emitKey(FunctionKey(f - 'A' + 1, extraShift), extraShift);
     return Result::Done;
 }
 
@@ -543,7 +543,7 @@ InputDecoder::Result InputDecoder::parseX10Mouse(std::string_view s, std::size_t
     const int x = static_cast<uint8_t>(s[i + 2]) - 33;
     const int y = static_cast<uint8_t>(s[i + 3]) - 33;
     if (x < 0 || y < 0 || cb < 0) return Result::Done;
-    MouseReport m = mouseButton(cb, x, y);
+    MouseReport m = MouseButton(cb, x, y);
     if (cb & 64) {
         if (m.button > 1) return Result::Done;
         m.kind = m.button == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
@@ -564,7 +564,7 @@ void InputDecoder::csiKey(const CsiParams& prm, char f, uint8_t extraShift) {
     }
     if (!prm.intermediates.empty()) return;
     const int eventType = static_cast<int>(prm.get(1, 1, 1));
-    uint8_t shift = static_cast<uint8_t>(shiftOfModifiers(prm.get(1, 0, 1), f == 'u') | extraShift);
+    uint8_t shift = static_cast<uint8_t>(ShiftOfModifiers(prm.get(1, 0, 1), f == 'u') | extraShift);
     if (f == '~') {
         tildeSequence(prm, shift, extraShift, eventType);
     } else if (f == 'u') {
@@ -573,15 +573,15 @@ void InputDecoder::csiKey(const CsiParams& prm, char f, uint8_t extraShift) {
         shift |= kLeftShift;
         keyOrRelease(kb::ShiftTab, shift, eventType);
     } else if (f == 'G' && prm.p.size() == 1 && prm.get(0) < 0) {  // the Linux console's keypad 5
-        keyOrRelease(padKey(kb::Center, shift), shift, eventType);
+        keyOrRelease(PadKey(kb::Center, shift), shift, eventType);
     } else if (f >= 'a' && f <= 'd' && prm.get(0) < 0) {  // rxvt's Shift+arrows
         static constexpr uint16_t kArrows[] = {kb::Up, kb::Down, kb::Right, kb::Left};
         shift |= kLeftShift;
         emitKey(kArrows[f - 'a'], shift);
-    } else if (int key = letterKey(f)) {
+    } else if (int key = LetterKey(f)) {
         // CSI r ; c R is a cursor position report, never a key; F3 comes as CSI R or CSI 1;m R.
         if (f == 'R' && prm.get(0, 0, 1) != 1) return;
-        keyOrRelease(resolve(key, shift), shift, eventType);
+        keyOrRelease(Resolve(key, shift), shift, eventType);
     }
     // focus reports and everything else: dropped
 }
@@ -596,7 +596,7 @@ void InputDecoder::keyOrRelease(uint16_t code, uint8_t shift, int eventType) {
 void InputDecoder::rxvtShiftedKey(const CsiParams& prm, char f, uint8_t extraShift) {
     if (prm.p.size() != 1 || !prm.intermediates.empty()) return;
     uint8_t shift = static_cast<uint8_t>(extraShift | (f == '$' ? kLeftShift : f == '^' ? kCtrlShift : kLeftShift | kCtrlShift));
-    if (int key = tildeKey(prm.get(0), shift)) emitKey(resolve(key, shift), shift);
+    if (int key = TildeKey(prm.get(0), shift)) emitKey(Resolve(key, shift), shift);
 }
 
 // CSI n ; m ~: a cursor-pad or function key, or modifyOtherKeys' CSI 27 ; modifiers ; code ~.
@@ -605,10 +605,10 @@ void InputDecoder::tildeSequence(const CsiParams& prm, uint8_t shift, uint8_t ex
     if (n == 27) {
         const long code = prm.get(2);
         if (code < 0 || prm.p.size() != 3) return;
-        kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(shiftOfModifiers(prm.get(1, 0, 1)) | extraShift), 1, 0);
+        kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(ShiftOfModifiers(prm.get(1, 0, 1)) | extraShift), 1, 0);
         return;
     }
-    if (int key = tildeKey(n, shift)) keyOrRelease(resolve(key, shift), shift, eventType);
+    if (int key = TildeKey(n, shift)) keyOrRelease(Resolve(key, shift), shift, eventType);
     else if (n != 200 && n != 201) altTapArmed_ = false;
 }
 

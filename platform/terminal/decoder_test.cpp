@@ -16,7 +16,7 @@ struct Decoded {
     int taps = 0;
 };
 
-Decoded decode(std::string_view bytes, bool settle = true) {
+Decoded Decode(std::string_view bytes, bool settle = true) {
     InputDecoder d;
     d.feed(bytes, 1000);
     if (settle) d.expire(1000 + InputDecoder::kTimeoutMs);
@@ -31,7 +31,7 @@ Decoded decode(std::string_view bytes, bool settle = true) {
     return out;
 }
 
-std::string hex(const std::vector<KeyStroke>& keys) {
+std::string Hex(const std::vector<KeyStroke>& keys) {
     std::string s;
     char buf[16];
     for (auto k : keys) {
@@ -49,19 +49,19 @@ struct KeyCase {
     uint8_t shift;
 };
 
-void expectKeys(std::initializer_list<KeyCase> cases) {
+void ExpectKeys(std::initializer_list<KeyCase> cases) {
     for (const auto& c : cases) {
-        auto d = decode(c.bytes);
+        auto d = Decode(c.bytes);
         std::string shown;
         for (const char* p = c.bytes; *p; ++p) shown += *p == 0x1B ? std::string("\\e") : std::string(1, *p);
-        ASSERT_EQ(d.keys.size(), 1u) << shown << " gave " << hex(d.keys);
-        EXPECT_EQ(d.keys[0].code, c.code) << shown << " gave " << hex(d.keys);
-        EXPECT_EQ(d.keys[0].shift, c.shift) << shown << " gave " << hex(d.keys);
+        ASSERT_EQ(d.keys.size(), 1u) << shown << " gave " << Hex(d.keys);
+        EXPECT_EQ(d.keys[0].code, c.code) << shown << " gave " << Hex(d.keys);
+        EXPECT_EQ(d.keys[0].shift, c.shift) << shown << " gave " << Hex(d.keys);
     }
 }
 
 TEST(Decoder, PlainAndControlCharacters) {
-    expectKeys({
+    ExpectKeys({
         {"a", 0x1E61, 0}, {"Z", 0x2C5A, 0}, {"5", 0x0635, 0}, {" ", 0x3920, 0},
         {"\r", 0x1C0D, 0}, {"\n", 0x1C0A, C}, {"\t", 0x0F09, 0}, {"\x7f", 0x0E08, 0},
         {"\x08", 0x0E08, 0}, {"\x01", 0x1E01, C}, {"\x19", 0x1519, C}, {"\x1a", 0x2C1A, C},
@@ -70,7 +70,7 @@ TEST(Decoder, PlainAndControlCharacters) {
 }
 
 TEST(Decoder, Utf8CyrillicBecomesCp866OnItsPhysicalKey) {
-    auto d = decode("Иванов ёЁ№");
+    auto d = Decode("Иванов ёЁ№");
     std::string typed;
     for (auto k : d.keys) typed += static_cast<char>(k.code & 0xFF);
     EXPECT_EQ(typed, std::string("Иванов ёЁ№"_cp));
@@ -79,7 +79,7 @@ TEST(Decoder, Utf8CyrillicBecomesCp866OnItsPhysicalKey) {
     EXPECT_EQ(d.keys[9].code >> 8, 0);     // № is no key of its own here
     // A character cp866 lacks is the key that says so (never a "?" stored as typed); a
     // malformed byte is dropped.
-    auto e = decode("\xe2\x82\xac\xff");
+    auto e = Decode("\xe2\x82\xac\xff");
     ASSERT_EQ(e.keys.size(), 1u);
     EXPECT_EQ(e.keys[0].code, kb::NoCp866Char);
 }
@@ -94,16 +94,16 @@ TEST(Decoder, TypographicCharactersAreTypedAsTheirNearestCp866Text) {
     };
     for (const auto& [utf8, want] : cases) {
         std::string typed;
-        for (auto k : decode(utf8).keys) typed += static_cast<char>(k.code & 0xFF);
+        for (auto k : Decode(utf8).keys) typed += static_cast<char>(k.code & 0xFF);
         EXPECT_EQ(typed, want) << utf8;
     }
     std::vector<uint16_t> codes;
-    for (auto k : decode("ü€×").keys) codes.push_back(k.code);
+    for (auto k : Decode("ü€×").keys) codes.push_back(k.code);
     EXPECT_EQ(codes, (std::vector<uint16_t>{kb::NoCp866Char, kb::NoCp866Char, kb::NoCp866Char}));
 }
 
 TEST(Decoder, AltAsAnEscPrefix) {
-    expectKeys({
+    ExpectKeys({
         {"\x1bx", 0x2D00, A}, {"\x1bX", 0x2D00, A}, {"\x1b" "1", 0x7800, A}, {"\x1b=", 0x8300, A},
         {"\x1b ", 0x0200, A}, {"\x1b\x7f", 0x000E, A}, {"\x1b\r", 0x001C, A},
         {"\x1b\xd0\xbd", 0x1500, A},  // Alt+н is the key Y
@@ -114,7 +114,7 @@ TEST(Decoder, AltAsAnEscPrefix) {
 }
 
 TEST(Decoder, XtermCursorAndFunctionKeys) {
-    expectKeys({
+    ExpectKeys({
         {"\x1b[A", 0x4800, 0}, {"\x1b[B", 0x5000, 0}, {"\x1b[C", 0x4D00, 0}, {"\x1b[D", 0x4B00, 0},
         {"\x1b[H", 0x4700, 0}, {"\x1b[F", 0x4F00, 0}, {"\x1bOA", 0x4800, 0}, {"\x1bOH", 0x4700, 0},
         {"\x1bOP", 0x3B00, 0}, {"\x1bOS", 0x3E00, 0}, {"\x1b[15~", 0x3F00, 0}, {"\x1b[21~", 0x4400, 0},
@@ -136,7 +136,7 @@ TEST(Decoder, XtermCursorAndFunctionKeys) {
 }
 
 TEST(Decoder, RxvtAndLinuxConsoleForms) {
-    expectKeys({
+    ExpectKeys({
         {"\x1b[[A", 0x3B00, 0}, {"\x1b[[E", 0x3F00, 0}, {"\x1b[G", 0x4C00, 0},
         {"\x1b[25~", 0x5600, S}, {"\x1b[34~", 0x5D00, S}, {"\x1b[7~", 0x4700, 0}, {"\x1b[8~", 0x4F00, 0},
         {"\x1b[2$", 0xD200, S}, {"\x1b[3^", 0x9300, C}, {"\x1b[2@", 0x9200, C | S},
@@ -145,7 +145,7 @@ TEST(Decoder, RxvtAndLinuxConsoleForms) {
 }
 
 TEST(Decoder, ModifyOtherKeysAndCsiU) {
-    expectKeys({
+    ExpectKeys({
         {"\x1b[27;5;13~", 0x1C0A, C}, {"\x1b[27;3;13~", 0x001C, A}, {"\x1b[27;5;121~", 0x1519, C},
         {"\x1b[27;3;120~", 0x2D00, A}, {"\x1b[27;2;9~", 0x0F00, S}, {"\x1b[27;3;32~", 0x0200, A},
         {"\x1b[27;3;127~", 0x000E, A},
@@ -161,22 +161,22 @@ TEST(Decoder, ModifyOtherKeysAndCsiU) {
 
 TEST(Decoder, KittyEventTypesAndTheAltTap) {
     // Alt pressed and released alone: a tap, no key.
-    auto tap = decode("\x1b[57443;3u\x1b[57443;1:3u");
+    auto tap = Decode("\x1b[57443;3u\x1b[57443;1:3u");
     EXPECT_EQ(tap.taps, 1);
     EXPECT_TRUE(tap.keys.empty());
     // Right Alt counts too.
-    EXPECT_EQ(decode("\x1b[57449;3u\x1b[57449;1:3u").taps, 1);
+    EXPECT_EQ(Decode("\x1b[57449;3u\x1b[57449;1:3u").taps, 1);
     // Alt with a letter in between: Alt+X, no tap.
-    auto withKey = decode("\x1b[57443;3u\x1b[120;3u\x1b[120;3:3u\x1b[57443;1:3u");
+    auto withKey = Decode("\x1b[57443;3u\x1b[120;3u\x1b[120;3:3u\x1b[57443;1:3u");
     EXPECT_EQ(withKey.taps, 0);
     ASSERT_EQ(withKey.keys.size(), 1u);
     EXPECT_EQ(withKey.keys[0].code, 0x2D00);
     // Ctrl held, then Alt: not Alt alone.
-    EXPECT_EQ(decode("\x1b[57442;5u\x1b[57443;7u\x1b[57443;5:3u\x1b[57442;1:3u").taps, 0);
+    EXPECT_EQ(Decode("\x1b[57442;5u\x1b[57443;7u\x1b[57443;5:3u\x1b[57442;1:3u").taps, 0);
     // A release of another key pressed before Alt does not spoil the tap.
-    EXPECT_EQ(decode("\x1b[57443;3u\x1b[97;1:3u\x1b[57443;1:3u").taps, 1);
+    EXPECT_EQ(Decode("\x1b[57443;3u\x1b[97;1:3u\x1b[57443;1:3u").taps, 1);
     // Repeats are presses, releases deliver nothing.
-    auto rep = decode("\x1b[1;1:2A\x1b[1;1:3A\x1b[97;1:3u");
+    auto rep = Decode("\x1b[1;1:2A\x1b[1;1:3A\x1b[97;1:3u");
     ASSERT_EQ(rep.keys.size(), 1u);
     EXPECT_EQ(rep.keys[0].code, 0x4800);
 }
@@ -194,7 +194,7 @@ TEST(Decoder, ShiftStateFollowsTheLastKeyAndKittyReports) {
 }
 
 TEST(Decoder, MouseReports) {
-    auto d = decode("\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<18;3;4M\x1b[<35;2;2M");
+    auto d = Decode("\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<18;3;4M\x1b[<35;2;2M");
     ASSERT_EQ(d.mice.size(), 7u);
     EXPECT_EQ(d.mice[0], (MouseReport{MouseReport::Press, 9, 4, 0, 0}));
     EXPECT_EQ(d.mice[1], (MouseReport{MouseReport::Motion, 10, 4, 0, 0}));
@@ -203,7 +203,7 @@ TEST(Decoder, MouseReports) {
     EXPECT_EQ(d.mice[4].kind, MouseReport::WheelDown);
     EXPECT_EQ(d.mice[5], (MouseReport{MouseReport::Press, 2, 3, 2, C}));
     EXPECT_EQ(d.mice[6], (MouseReport{MouseReport::Motion, 1, 1, 3, 0}));
-    auto x10 = decode("\x1b[M !!\x1b[M#!!");
+    auto x10 = Decode("\x1b[M !!\x1b[M#!!");
     ASSERT_EQ(x10.mice.size(), 2u);
     EXPECT_EQ(x10.mice[0], (MouseReport{MouseReport::Press, 0, 0, 0, 0}));
     EXPECT_EQ(x10.mice[1].kind, MouseReport::Release);
@@ -211,7 +211,7 @@ TEST(Decoder, MouseReports) {
 }
 
 TEST(Decoder, RepliesToQueries) {
-    auto d = decode("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c\x1b[>1;95;0c\x1b[?1;3R\x1b[?1;2;1R");
+    auto d = Decode("\x1b[?31u\x1b[?2026;2$y\x1b[?62;22c\x1b[>1;95;0c\x1b[?1;3R\x1b[?1;2;1R");
     ASSERT_EQ(d.others.size(), 5u);
     EXPECT_EQ(d.others[3].kind, DecodedEvent::CursorReport);
     EXPECT_EQ(d.others[3].mode, 1);
@@ -233,8 +233,8 @@ TEST(Decoder, UnknownAndMalformedSequencesAreDroppedWhole) {
         "\x1b[57358u", "\x1b[<1;2M" /* too few */, "\x1b[=5c",
     };
     for (const char* n : noise) {
-        auto d = decode(n);
-        EXPECT_TRUE(d.keys.empty() && d.mice.empty()) << (n + 1) << " gave " << hex(d.keys);
+        auto d = Decode(n);
+        EXPECT_TRUE(d.keys.empty() && d.mice.empty()) << (n + 1) << " gave " << Hex(d.keys);
     }
     // Cut short and never finished: nothing typed, and the keys after it come through.
     InputDecoder dec;
@@ -255,7 +255,7 @@ TEST(Decoder, UnknownAndMalformedSequencesAreDroppedWhole) {
         while (cut.next(e)) EXPECT_NE(e.kind, DecodedEvent::Key) << (first + 1) << " gave " << e.key.code;
     }
     // A sequence interrupted by another: the first is dropped, the second decoded.
-    auto two = decode("\x1b[1;\x1b[B");
+    auto two = Decode("\x1b[1;\x1b[B");
     ASSERT_EQ(two.keys.size(), 1u);
     EXPECT_EQ(two.keys[0].code, 0x5000);
 }
@@ -330,7 +330,7 @@ TEST(DecoderFuzz, ArbitraryBytesNeverHangOrLeak) {
             seq += "wxyz"[rng() % 4];
             bytes += seq;
         }
-        auto d = decode(bytes);
+        auto d = Decode(bytes);
         std::string typed;
         for (auto k : d.keys) typed += static_cast<char>(k.code & 0xFF);
         ASSERT_EQ(typed, letters);

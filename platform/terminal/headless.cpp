@@ -110,7 +110,7 @@ void HeadlessBackend::pushText(std::string_view utf8) {
     // without a cp866 counterpart as the key that says so.
     while (!utf8.empty()) {
         char32_t c = 0;
-        const std::size_t n = core::cp866::decodeUtf8(utf8, c);
+        const std::size_t n = core::cp866::DecodeUtf8(utf8, c);
         if (n == 0) break;
         utf8.remove_prefix(n);
         for (uint16_t k : KeysOfTyped(c)) pushKey(k);
@@ -174,7 +174,7 @@ bool HeadlessBackend::pushScript(std::string_view script) {
             if (twice) scratch.pushClick(x, y, true);
             continue;
         }
-        auto key = keyByName(word);
+        auto key = KeyByName(word);
         if (!key) return false;
         scratch.pushKey(key->code, key->shift);
     }
@@ -189,7 +189,7 @@ std::string HeadlessBackend::rowUtf8(int y, bool translated) const {
     const Cell* row = screen_.row(y);
     for (int x = 0; x < screen_.width(); ++x) {
         uint8_t ch = translated ? core::ScreenXlat[row[x].ch] : row[x].ch;
-        core::cp866::appendUtf8(out, core::cp866::glyph(ch));
+        core::cp866::AppendUtf8(out, core::cp866::Glyph(ch));
     }
     return out;
 }
@@ -215,7 +215,7 @@ uint8_t HeadlessBackend::charAt(int x, int y) const {
 }
 
 bool HeadlessBackend::find(std::string_view utf8, int& x, int& y) const {
-    std::string needle = core::cp866::fromUtf8(utf8);
+    std::string needle = core::cp866::FromUtf8(utf8);
     if (needle.empty()) return false;
     for (int row = 0; row < screen_.height(); ++row) {
         std::string line(screen_.width(), ' ');

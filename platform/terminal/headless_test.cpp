@@ -22,7 +22,7 @@ TEST(Headless, ScriptTurnsIntoKeyWordsInOrder) {
     }
     const std::string ivan = std::string("Иван"_cp);
     std::vector<uint16_t> expected = {0x4400, 0x4D00, 0x5000, 0x1C0D};
-    for (char ch : ivan) expected.push_back(charKey(static_cast<uint8_t>(ch)));
+    for (char ch : ivan) expected.push_back(CharKey(static_cast<uint8_t>(ch)));
     for (uint16_t k : {0x3920, 0x2822, 0x0231, 0x2822, 0x2D00, 0xD300}) expected.push_back(k);
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(shiftOfLast, kLeftShift);

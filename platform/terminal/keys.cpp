@@ -21,7 +21,7 @@ constexpr std::array<uint8_t, 95> kAsciiScan = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -42,7 +42,7 @@ constexpr std::array<PadName, 13> kPadNames = {{
 
 }  // namespace
 
-uint8_t latinOfKey(uint8_t c) {
+uint8_t LatinOfKey(uint8_t c) {
     int index = -1;
     if (c >= 0x80 && c <= 0x9F) index = c - 0x80;
     else if (c >= 0xA0 && c <= 0xAF) index = c - 0xA0;
@@ -52,7 +52,7 @@ uint8_t latinOfKey(uint8_t c) {
     return c;
 }
 
-uint8_t scanCodeOfChar(uint8_t c) {
+uint8_t ScanCodeOfChar(uint8_t c) {
     if (c >= 0x20 && c < 0x7F) return kAsciiScan[c - 0x20];
     switch (c) {
         case 0x08: return 0x0E;
@@ -64,11 +64,11 @@ uint8_t scanCodeOfChar(uint8_t c) {
         default: break;
     }
     if (c >= 0x01 && c <= 0x1A) return kAsciiScan['a' + c - 1 - 0x20];
-    uint8_t latin = latinOfKey(c);
-    return latin != c ? scanCodeOfChar(latin) : 0;
+    uint8_t latin = LatinOfKey(c);
+    return latin != c ? ScanCodeOfChar(latin) : 0;
 }
 
-uint16_t functionKey(int n, uint8_t shift) {
+uint16_t FunctionKey(int n, uint8_t shift) {
     if (n < 1 || n > 12) return 0;
     int scan;
     if (n <= 10) {
@@ -83,18 +83,18 @@ uint16_t functionKey(int n, uint8_t shift) {
     return static_cast<uint16_t>(scan << 8);
 }
 
-std::optional<uint16_t> altKey(uint8_t c) {
+std::optional<uint16_t> AltKey(uint8_t c) {
     if (c < 0x20 || c == 0x7F) return std::nullopt;
-    uint8_t scan = scanCodeOfChar(c);
+    uint8_t scan = ScanCodeOfChar(c);
     if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((0x76 + scan) << 8);  // Alt+1 … Alt+=
     if (scan == 0x39) return kb::AltSpace;
     if (scan == 0) return std::nullopt;
     return static_cast<uint16_t>(scan << 8);
 }
 
-std::optional<uint16_t> ctrlKey(uint8_t c) {
+std::optional<uint16_t> CtrlKey(uint8_t c) {
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(scanCodeOfChar(c) << 8 | (c & 0x1F));
+    if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(ScanCodeOfChar(c) << 8 | (c & 0x1F));
     switch (c) {
         case '[': return 0x1A1B;
         case '\\': return 0x2B1C;
@@ -106,7 +106,7 @@ std::optional<uint16_t> ctrlKey(uint8_t c) {
     }
 }
 
-uint16_t padKey(uint16_t plain, uint8_t shift) {
+uint16_t PadKey(uint16_t plain, uint8_t shift) {
     const bool ctrl = shift & kCtrlShift, alt = shift & kAltShift;
     const bool sh = shift & (kLeftShift | kRightShift);
     switch (plain) {
@@ -129,16 +129,16 @@ uint16_t padKey(uint16_t plain, uint8_t shift) {
     }
 }
 
-KeyStroke withHeldModifiers(KeyStroke key, uint8_t held) {
+KeyStroke WithHeldModifiers(KeyStroke key, uint8_t held) {
     if (key.shift != 0 || held == 0) return key;
     const bool sh = held & (kLeftShift | kRightShift);
     const uint8_t scan = static_cast<uint8_t>(key.code >> 8);
     if ((key.code & 0xFF) == 0) {
         for (const auto& p : kPadNames)
-            if (p.code == key.code) return {padKey(key.code, held), held};
+            if (p.code == key.code) return {PadKey(key.code, held), held};
         int n = scan >= 0x3B && scan <= 0x44 ? scan - 0x3B + 1 : scan == 0x85 ? 11 : scan == 0x86 ? 12 : 0;
         if (n > 10 && sh) n -= 10;
-        if (n) return {functionKey(n, held), held};
+        if (n) return {FunctionKey(n, held), held};
     }
     if (key.code == kb::Enter && (held & kCtrlShift)) return {kb::CtrlEnter, held};
     if (key.code == kb::Tab && sh) return {kb::ShiftTab, held};
@@ -146,16 +146,16 @@ KeyStroke withHeldModifiers(KeyStroke key, uint8_t held) {
     return {key.code, held};
 }
 
-std::optional<KeyStroke> keyByName(std::string_view name) {
+std::optional<KeyStroke> KeyByName(std::string_view name) {
     uint8_t shift = 0;
     // Modifier prefixes; a lone "+" key stays a key.
     for (;;) {
         auto plus = name.find('+');
         if (plus == std::string_view::npos || plus == 0 || plus + 1 >= name.size()) break;
         std::string_view mod = name.substr(0, plus);
-        if (equalsNoCase(mod, "Shift")) shift |= kLeftShift;
-        else if (equalsNoCase(mod, "Ctrl")) shift |= kCtrlShift;
-        else if (equalsNoCase(mod, "Alt")) shift |= kAltShift;
+        if (EqualsNoCase(mod, "Shift")) shift |= kLeftShift;
+        else if (EqualsNoCase(mod, "Ctrl")) shift |= kCtrlShift;
+        else if (EqualsNoCase(mod, "Alt")) shift |= kAltShift;
         else return std::nullopt;
         name.remove_prefix(plus + 1);
     }
@@ -167,17 +167,17 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
             if (ch < '0' || ch > '9') { digits = false; break; }
             n = n * 10 + (ch - '0');
         }
-        if (digits && n >= 1 && n <= 12) return KeyStroke{functionKey(n, shift), shift};
+        if (digits && n >= 1 && n <= 12) return KeyStroke{FunctionKey(n, shift), shift};
     }
     for (const auto& p : kPadNames)
-        if (equalsNoCase(name, p.name)) return KeyStroke{padKey(p.code, shift), shift};
-    if (equalsNoCase(name, "Enter"))
+        if (EqualsNoCase(name, p.name)) return KeyStroke{PadKey(p.code, shift), shift};
+    if (EqualsNoCase(name, "Enter"))
         return KeyStroke{alt ? kb::AltEnter : ctrl ? kb::CtrlEnter : kb::Enter, shift};
-    if (equalsNoCase(name, "Esc")) return KeyStroke{alt ? kb::AltEsc : kb::Esc, shift};
-    if (equalsNoCase(name, "Tab")) return KeyStroke{sh && !ctrl && !alt ? kb::ShiftTab : kb::Tab, shift};
-    if (equalsNoCase(name, "Backspace"))
+    if (EqualsNoCase(name, "Esc")) return KeyStroke{alt ? kb::AltEsc : kb::Esc, shift};
+    if (EqualsNoCase(name, "Tab")) return KeyStroke{sh && !ctrl && !alt ? kb::ShiftTab : kb::Tab, shift};
+    if (EqualsNoCase(name, "Backspace"))
         return KeyStroke{alt ? kb::AltBackspace : ctrl ? kb::CtrlBackspace : kb::Backspace, shift};
-    if (equalsNoCase(name, "Space")) return KeyStroke{alt ? kb::AltSpace : kb::Space, shift};
+    if (EqualsNoCase(name, "Space")) return KeyStroke{alt ? kb::AltSpace : kb::Space, shift};
     // One character: printable ASCII, or a UTF-8 character with a cp866 form (Russian letters).
     uint8_t c = 0;
     if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7F) {
@@ -185,38 +185,38 @@ std::optional<KeyStroke> keyByName(std::string_view name) {
     } else if (!name.empty() && static_cast<uint8_t>(name[0]) >= 0x80) {
         char32_t u;
         int b = -1;
-        if (core::cp866::decodeUtf8(name, u) == name.size()) b = core::cp866::fromUnicode(u);
+        if (core::cp866::DecodeUtf8(name, u) == name.size()) b = core::cp866::FromUnicode(u);
         if (b >= 0x80) c = static_cast<uint8_t>(b);
     }
     if (c) {
         if (alt) {
-            if (auto k = altKey(c)) return KeyStroke{*k, shift};
+            if (auto k = AltKey(c)) return KeyStroke{*k, shift};
             return std::nullopt;
         }
         if (ctrl) {
-            if (auto k = ctrlKey(latinOfKey(c))) return KeyStroke{*k, shift};
+            if (auto k = CtrlKey(LatinOfKey(c))) return KeyStroke{*k, shift};
             return std::nullopt;
         }
         if (sh) c = core::UpCaseRus(c);
         if (sh && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-        return KeyStroke{charKey(c), shift};
+        return KeyStroke{CharKey(c), shift};
     }
     return std::nullopt;
 }
 
-std::optional<uint16_t> keyCodeByName(std::string_view name) {
-    if (auto k = keyByName(name)) return k->code;
+std::optional<uint16_t> KeyCodeByName(std::string_view name) {
+    if (auto k = KeyByName(name)) return k->code;
     return std::nullopt;
 }
 
 std::vector<uint16_t> KeysOfTyped(char32_t c) {
     std::vector<uint16_t> keys;
-    if (const std::string_view near = core::cp866::nearestText(c); !near.empty()) {
-        for (char ch : near) keys.push_back(charKey(static_cast<uint8_t>(ch)));
+    if (const std::string_view near = core::cp866::NearestText(c); !near.empty()) {
+        for (char ch : near) keys.push_back(CharKey(static_cast<uint8_t>(ch)));
         return keys;
     }
-    const int b = core::cp866::fromUnicode(c);
-    keys.push_back(b < 0 ? kb::NoCp866Char : charKey(static_cast<uint8_t>(b)));
+    const int b = core::cp866::FromUnicode(c);
+    keys.push_back(b < 0 ? kb::NoCp866Char : CharKey(static_cast<uint8_t>(b)));
     return keys;
 }
 

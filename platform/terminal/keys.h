@@ -46,11 +46,11 @@ struct KeyStroke {
 // Scan code of the key that carries a cp866 character: Latin letters, digits and punctuation by
 // the US layout, Russian letters by the Latin key they lie on in the standard Russian layout
 // (Ё on the key left of 1). 0 for a character no key carries.
-uint8_t scanCodeOfChar(uint8_t cp866Char);
+uint8_t ScanCodeOfChar(uint8_t cp866Char);
 
 // The key word of a typed cp866 character, with the scan code of its physical key.
-inline uint16_t charKey(uint8_t cp866Char) {
-    return static_cast<uint16_t>(scanCodeOfChar(cp866Char) << 8 | cp866Char);
+inline uint16_t CharKey(uint8_t cp866Char) {
+    return static_cast<uint16_t>(ScanCodeOfChar(cp866Char) << 8 | cp866Char);
 }
 
 // The key words a typed Unicode character gives: its cp866 character's key, the nearest text's
@@ -59,33 +59,33 @@ std::vector<uint16_t> KeysOfTyped(char32_t c);
 
 // Function key n (1-12) with modifiers: F1 3B00h, Shift+F1 5400h, Ctrl+F1 5E00h, Alt+F1 6800h,
 // F11 8500h …; Alt wins over Ctrl, Ctrl over Shift, as the BIOS decides.
-uint16_t functionKey(int n, uint8_t shift);
+uint16_t FunctionKey(int n, uint8_t shift);
 
 // The key word of the key carrying a cp866 character pressed with Alt: scan × 100h, the digit
 // row as 7800h-8300h, Alt+Space 0200h; nullopt for a character no key carries.
-std::optional<uint16_t> altKey(uint8_t cp866Char);
+std::optional<uint16_t> AltKey(uint8_t cp866Char);
 // The same with Ctrl: the control character of a Latin letter (either case) and of [ \ ] 2 6 -;
 // nullopt where the BIOS delivers nothing.
-std::optional<uint16_t> ctrlKey(uint8_t latinChar);
+std::optional<uint16_t> CtrlKey(uint8_t latinChar);
 // The Latin letter on the key of a Russian letter in the standard layout; the character itself
 // for any other.
-uint8_t latinOfKey(uint8_t cp866Char);
+uint8_t LatinOfKey(uint8_t cp866Char);
 
 // A cursor-pad key (one of kb::Up … kb::Del, kb::Center) with modifiers: the Ctrl forms of the
 // BIOS and of the conversion table, Alt+Ins/Del of the table; otherwise the plain word (the
 // shift bits tell Shift+arrow apart).
-uint16_t padKey(uint16_t plain, uint8_t shift);
+uint16_t PadKey(uint16_t plain, uint8_t shift);
 
 // A key the Linux console sent without its modifiers, with the modifiers held at the time (the
 // console tells them): Ctrl+Up, Shift+Ins, Ctrl+F5 … as the BIOS words. Shift+F1 and Shift+F2
 // come from the console as F11 and F12.
-KeyStroke withHeldModifiers(KeyStroke key, uint8_t held);
+KeyStroke WithHeldModifiers(KeyStroke key, uint8_t held);
 
 // "F1", "Shift+F1", "Ctrl+F1", "Alt+F1", "Alt+X", "Ctrl+Y", "Enter", "Esc", "Tab", "Shift+Tab",
 // "Backspace", "Space", "Up" … "Del", "Ctrl+Left", "Ctrl+PgUp", "Ctrl+Ins", "Shift+Ins",
 // "Shift+Up", "Alt+Space", "Ctrl+Enter", "Alt+1", a single printable ASCII character …;
 // case of the modifier and key names does not matter. nullopt for a name not known.
-std::optional<KeyStroke> keyByName(std::string_view name);
-std::optional<uint16_t> keyCodeByName(std::string_view name);
+std::optional<KeyStroke> KeyByName(std::string_view name);
+std::optional<uint16_t> KeyCodeByName(std::string_view name);
 
 }  // namespace term

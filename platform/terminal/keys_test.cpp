@@ -45,13 +45,13 @@ TEST(KeyNames, GiveTheBiosKeyWords) {
         {"н", 0x15AD, 0}, {"Shift+н", 0x158D, kLeftShift},
     };
     for (const auto& c : cases) {
-        auto k = keyByName(c.name);
+        auto k = KeyByName(c.name);
         ASSERT_TRUE(k.has_value()) << c.name;
         EXPECT_EQ(k->code, c.code) << c.name;
         EXPECT_EQ(k->shift, c.shift) << c.name;
     }
     for (const char* bad : {"F13", "F0", "Hyper+A", "Alt+", "Ctrl+№", "Pause", "€", "ab", ""})
-        EXPECT_FALSE(keyByName(bad).has_value()) << bad;
+        EXPECT_FALSE(KeyByName(bad).has_value()) << bad;
 }
 
 TEST(KeyNames, ModifiersHeldOnTheLinuxConsole) {
@@ -68,24 +68,24 @@ TEST(KeyNames, ModifiersHeldOnTheLinuxConsole) {
         {0x0F09, kLeftShift, 0x0F00}, {0x0E08, kCtrlShift, 0x0E7F}, {0x1E61, kLeftShift, 0x1E61},
     };
     for (const auto& c : cases) {
-        KeyStroke k = withHeldModifiers({c.sent, 0}, c.held);
+        KeyStroke k = WithHeldModifiers({c.sent, 0}, c.held);
         EXPECT_EQ(k.code, c.code) << std::hex << c.sent << " " << int(c.held);
         EXPECT_EQ(k.shift, c.held);
     }
     // A key that came with its modifiers keeps them.
-    EXPECT_EQ(withHeldModifiers({0x4800, kLeftShift}, kCtrlShift), (KeyStroke{0x4800, kLeftShift}));
+    EXPECT_EQ(WithHeldModifiers({0x4800, kLeftShift}, kCtrlShift), (KeyStroke{0x4800, kLeftShift}));
 }
 
 TEST(KeyNames, CharactersCarryTheScanCodeOfTheirPhysicalKey) {
-    EXPECT_EQ(charKey('Y'), 0x1559);
-    EXPECT_EQ(charKey('!'), 0x0221);
+    EXPECT_EQ(CharKey('Y'), 0x1559);
+    EXPECT_EQ(CharKey('!'), 0x0221);
     // Н and н lie on Y, А on F, Я on Z, Ё on the key left of 1 in the standard layout.
-    EXPECT_EQ(charKey(static_cast<uint8_t>("Н"_cp[0])), 0x158D);
-    EXPECT_EQ(charKey(static_cast<uint8_t>("н"_cp[0])), 0x15AD);
-    EXPECT_EQ(scanCodeOfChar(static_cast<uint8_t>("а"_cp[0])), 0x21);
-    EXPECT_EQ(scanCodeOfChar(static_cast<uint8_t>("я"_cp[0])), 0x2C);
-    EXPECT_EQ(scanCodeOfChar(static_cast<uint8_t>("Ё"_cp[0])), 0x29);
-    EXPECT_EQ(scanCodeOfChar(static_cast<uint8_t>("░"_cp[0])), 0);
+    EXPECT_EQ(CharKey(static_cast<uint8_t>("Н"_cp[0])), 0x158D);
+    EXPECT_EQ(CharKey(static_cast<uint8_t>("н"_cp[0])), 0x15AD);
+    EXPECT_EQ(ScanCodeOfChar(static_cast<uint8_t>("а"_cp[0])), 0x21);
+    EXPECT_EQ(ScanCodeOfChar(static_cast<uint8_t>("я"_cp[0])), 0x2C);
+    EXPECT_EQ(ScanCodeOfChar(static_cast<uint8_t>("Ё"_cp[0])), 0x29);
+    EXPECT_EQ(ScanCodeOfChar(static_cast<uint8_t>("░"_cp[0])), 0);
 }
 
 }  // namespace

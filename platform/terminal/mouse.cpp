@@ -3,7 +3,7 @@
 namespace term {
 namespace {
 
-uint8_t bitOf(int button) {
+uint8_t BitOf(int button) {
     switch (button) {
         case 0: return 1;  // left
         case 1: return 4;  // middle
@@ -45,7 +45,7 @@ void MouseTracker::report(const MouseReport& r, int64_t nowMs, std::vector<Mouse
 
 // A button down, a double click when it is the same button on the same cell soon enough.
 bool MouseTracker::press(const MouseReport& r, int64_t nowMs, MouseInput& m) {
-    const uint8_t bit = bitOf(r.button);
+    const uint8_t bit = BitOf(r.button);
     if (!bit) return false;
     m.kind = MouseInput::Down;
     m.changed = bit;
@@ -65,7 +65,7 @@ bool MouseTracker::press(const MouseReport& r, int64_t nowMs, MouseInput& m) {
 // Each button let go, one event apiece; a report that does not say which button (X10) releases
 // all of them.
 void MouseTracker::release(const MouseReport& r, MouseInput m, std::vector<MouseInput>& out) {
-    const uint8_t bits = r.button == 3 ? buttons_ : static_cast<uint8_t>(bitOf(r.button) & buttons_);
+    const uint8_t bits = r.button == 3 ? buttons_ : static_cast<uint8_t>(BitOf(r.button) & buttons_);
     for (uint8_t bit : {uint8_t{1}, uint8_t{2}, uint8_t{4}}) {
         if (!(bits & bit)) continue;
         buttons_ &= static_cast<uint8_t>(~bit);

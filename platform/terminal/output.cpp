@@ -13,11 +13,11 @@ namespace {
 // Text-mode colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
 constexpr std::array<int, 8> kAnsiOf = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
-std::string csi(int n, char final, bool omitOne = true) {
+std::string Csi(int n, char final, bool omitOne = true) {
     std::string s = "\x1b[";
-    if (!(omitOne && n == 1)) appendNumber(s, n);
+    if (!(omitOne && n == 1)) AppendNumber(s, n);
     s += final;
     return s;
 }
@@ -25,14 +25,14 @@ std::string csi(int n, char final, bool omitOne = true) {
 }  // namespace
 
 void ScreenWriter::setCharset(core::charset::Kind kind) {
-    const core::charset::SingleByteSet* set = core::charset::singleByte(kind);
+    const core::charset::SingleByteSet* set = core::charset::SingleByte(kind);
     for (int b = 0; b < 256; ++b) {
         std::string& g = glyphs_[static_cast<std::size_t>(b)];
         g.clear();
         if (set)
             g.push_back(static_cast<char>(set->glyph[static_cast<std::size_t>(b)]));
         else
-            core::cp866::appendUtf8(g, core::cp866::glyph(static_cast<uint8_t>(b)));
+            core::cp866::AppendUtf8(g, core::cp866::Glyph(static_cast<uint8_t>(b)));
     }
     invalidate();
 }
@@ -84,7 +84,7 @@ std::string ScreenWriter::renditionOf(uint8_t attr) const {
     std::string s;
     auto add = [&](int n) {
         if (!s.empty()) s += ';';
-        appendNumber(s, n);
+        AppendNumber(s, n);
     };
     if (caps_.colors >= 8) {
         add(r.fg < 8 ? 30 + r.fg : 90 + r.fg - 8);
@@ -119,7 +119,7 @@ void ScreenWriter::setAttr(State& st, uint8_t attr, std::string& out) const {
         std::string s;
         auto add = [&](int n) {
             if (!s.empty()) s += ';';
-            appendNumber(s, n);
+            AppendNumber(s, n);
         };
         if (caps_.colors >= 8) {
             if (have.fg != want.fg) add(want.fg < 8 ? 30 + want.fg : 90 + want.fg - 8);
@@ -138,10 +138,10 @@ void ScreenWriter::setAttr(State& st, uint8_t attr, std::string& out) const {
 
 std::string ScreenWriter::cheapestMove(const State& st, int x, int y) const {
     std::string best = "\x1b[";
-    if (y > 0 || x > 0) appendNumber(best, y + 1);
+    if (y > 0 || x > 0) AppendNumber(best, y + 1);
     if (x > 0) {
         best += ';';
-        appendNumber(best, x + 1);
+        AppendNumber(best, x + 1);
     }
     best += 'H';
     if (st.y < 0) return best;
@@ -153,14 +153,14 @@ std::string ScreenWriter::cheapestMove(const State& st, int x, int y) const {
         std::string h;
         if (from == x) return h;
         std::string cand = "\r";
-        if (x > 0) cand += csi(x, 'C');
+        if (x > 0) cand += Csi(x, 'C');
         if (from >= 0) {
             int d = x - from;
-            std::string rel = d > 0 ? csi(d, 'C') : (d >= -3 ? std::string(static_cast<std::size_t>(-d), '\b') : csi(-d, 'D'));
+            std::string rel = d > 0 ? Csi(d, 'C') : (d >= -3 ? std::string(static_cast<std::size_t>(-d), '\b') : Csi(-d, 'D'));
             if (rel.size() < cand.size()) cand = rel;
         }
         if (caps_.columnAddress) {
-            std::string hpa = csi(x + 1, 'G', true);
+            std::string hpa = Csi(x + 1, 'G', true);
             if (hpa.size() < cand.size()) cand = hpa;
         }
         return cand;
@@ -168,11 +168,11 @@ std::string ScreenWriter::cheapestMove(const State& st, int x, int y) const {
     int dy = y - st.y;
     std::string vertical;
     if (dy > 0) {
-        vertical = dy <= 4 ? std::string(static_cast<std::size_t>(dy), '\n') : csi(dy, 'B');
-        if (caps_.columnAddress && csi(y + 1, 'd').size() < vertical.size()) vertical = csi(y + 1, 'd');
+        vertical = dy <= 4 ? std::string(static_cast<std::size_t>(dy), '\n') : Csi(dy, 'B');
+        if (caps_.columnAddress && Csi(y + 1, 'd').size() < vertical.size()) vertical = Csi(y + 1, 'd');
     } else if (dy < 0) {
-        vertical = csi(-dy, 'A');
-        if (caps_.columnAddress && csi(y + 1, 'd').size() < vertical.size()) vertical = csi(y + 1, 'd');
+        vertical = Csi(-dy, 'A');
+        if (caps_.columnAddress && Csi(y + 1, 'd').size() < vertical.size()) vertical = Csi(y + 1, 'd');
     }
     consider(vertical + horizontal(st.x));
     return best;
@@ -223,9 +223,9 @@ void ScreenWriter::emitRange(int y, int from, int to, const Shown* want, Shown* 
         while (x + run < to && want[x + run] == w) ++run;
         const std::string& g = glyphs_[w.ch];
         if (caps_.repeat && (g.size() == 1 || caps_.repeatWide) && run > 1 &&
-            g.size() + csi(run - 1, 'b', false).size() < g.size() * run) {
+            g.size() + Csi(run - 1, 'b', false).size() < g.size() * run) {
             putCell(st, w, out);
-            out += csi(run - 1, 'b', false);
+            out += Csi(run - 1, 'b', false);
             st.x = x + run >= width_ ? -1 : x + run;
             for (int k = 0; k < run; ++k) shown[x + k] = w;
             x += run;

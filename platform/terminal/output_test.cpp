@@ -32,7 +32,7 @@ public:
                 std::size_t j = i + 2;
                 while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E)) ++j;
                 ASSERT_LT(j, s.size());
-                csi(std::string(s.substr(i + 2, j - i - 2)), s[j]);
+                Csi(std::string(s.substr(i + 2, j - i - 2)), s[j]);
                 if (testing::Test::HasFatalFailure()) return;
                 i = j + 1;
             } else if (b == '\r') {
@@ -46,7 +46,7 @@ public:
             } else {
                 ASSERT_GE(b, 0x20) << "control byte " << int(b);
                 char32_t c;
-                std::size_t n = core::cp866::decodeUtf8(s.substr(i), c);
+                std::size_t n = core::cp866::DecodeUtf8(s.substr(i), c);
                 ASSERT_GT(n, 0u);
                 put(c);
                 i += n;
@@ -74,7 +74,7 @@ private:
         last_ = c;
         if (x_ < w_ - 1) ++x_;
     }
-    void csi(const std::string& p, char f) {
+    void Csi(const std::string& p, char f) {
         std::vector<int> n;
         bool priv = !p.empty() && p[0] == '?';
         {
@@ -156,29 +156,29 @@ private:
 };
 
 // What a 16-colour terminal must show for an attribute byte: text-mode colours in ANSI order.
-MiniVt::Cell expected16(const term::Cell& c) {
+MiniVt::Cell Expected16(const term::Cell& c) {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     MiniVt::Cell v;
-    v.ch = core::cp866::glyph(core::ScreenXlat[c.ch]);
+    v.ch = core::cp866::Glyph(core::ScreenXlat[c.ch]);
     v.fg = kAnsi[c.attr & 7] + (c.attr & 8);
     v.bg = kAnsi[(c.attr >> 4) & 7] + ((c.attr >> 4) & 8);
     return v;
 }
 
-void expectShows(const MiniVt& vt, const CellGrid& g, const char* what) {
+void ExpectShows(const MiniVt& vt, const CellGrid& g, const char* what) {
     for (int y = 0; y < g.height(); ++y)
         for (int x = 0; x < g.width(); ++x)
-            ASSERT_EQ(vt.at(x, y), expected16(g.at(x, y))) << what << " at " << x << "," << y;
+            ASSERT_EQ(vt.at(x, y), Expected16(g.at(x, y))) << what << " at " << x << "," << y;
 }
 
-CellGrid filled(int w, int h, uint8_t ch, uint8_t attr) {
+CellGrid Filled(int w, int h, uint8_t ch, uint8_t attr) {
     CellGrid g(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) g.at(x, y) = {ch, attr};
     return g;
 }
 
-void drawBox(CellGrid& g, int x0, int y0, int w, int h, uint8_t attr) {
+void DrawBox(CellGrid& g, int x0, int y0, int w, int h, uint8_t attr) {
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
             uint8_t ch = (y == y0 || y == y0 + h - 1) ? 0xCD : (x == x0 || x == x0 + w - 1) ? 0xBA : static_cast<uint8_t>('a' + ((x - x0) * 7 + y) % 26);
@@ -197,15 +197,15 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
     for (const auto& caps : capsList) {
         ScreenWriter w(caps);
         MiniVt vt(40, 12);
-        CellGrid g = filled(40, 12, 0xB0, 0x17);
+        CellGrid g = Filled(40, 12, 0xB0, 0x17);
         for (int frame = 0; frame < 300; ++frame) {
             int kind = static_cast<int>(rng() % 5);
             if (kind == 0) {  // scattered cells
                 for (int k = static_cast<int>(rng() % 6); k >= 0; --k)
                     g.at(static_cast<int>(rng() % 40), static_cast<int>(rng() % 12)) = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256)};
             } else if (kind == 1) {  // a window somewhere
-                g = filled(40, 12, 0xB0, 0x17);
-                drawBox(g, static_cast<int>(rng() % 36), static_cast<int>(rng() % 9), 3 + static_cast<int>(rng() % 20), 3 + static_cast<int>(rng() % 6), 0x1F);
+                g = Filled(40, 12, 0xB0, 0x17);
+                DrawBox(g, static_cast<int>(rng() % 36), static_cast<int>(rng() % 9), 3 + static_cast<int>(rng() % 20), 3 + static_cast<int>(rng() % 6), 0x1F);
             } else if (kind == 2) {  // a row shifted by one
                 int y = static_cast<int>(rng() % 12);
                 std::vector<Cell> row(g.row(y), g.row(y) + 40);
@@ -221,7 +221,7 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
             w.update(g, static_cast<int>(rng() % 40), static_cast<int>(rng() % 12), rng() % 3 ? CursorShape::Hidden : CursorShape::Underline, out);
             vt.run(out);
             ASSERT_FALSE(testing::Test::HasFatalFailure()) << "frame " << frame;
-            expectShows(vt, g, "random frame");
+            ExpectShows(vt, g, "random frame");
             if (frame % 50 == 0) w.invalidate();
         }
     }
@@ -229,7 +229,7 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
 
 TEST(ScreenWriter, NothingChangedSendsNothingAndOneCellIsShort) {
     ScreenWriter w;
-    CellGrid g = filled(80, 25, ' ', 0x07);
+    CellGrid g = Filled(80, 25, ' ', 0x07);
     std::string out;
     w.update(g, 0, 0, CursorShape::Hidden, out);
     EXPECT_EQ(out, "\x1b[0;37;40m\x1b[H\x1b[2J\x1b[?25l");
@@ -303,30 +303,30 @@ TEST(ScreenWriter, AttributesInSixteenEightAndNoColours) {
 TEST(ScreenWriter, AWindowMovedSidewaysShiftsRows) {
     ScreenWriter w;
     MiniVt vt(80, 25);
-    CellGrid before = filled(80, 25, 0xB0, 0x17);
-    drawBox(before, 20, 5, 40, 12, 0x1F);
-    CellGrid after = filled(80, 25, 0xB0, 0x17);
-    drawBox(after, 21, 5, 40, 12, 0x1F);
+    CellGrid before = Filled(80, 25, 0xB0, 0x17);
+    DrawBox(before, 20, 5, 40, 12, 0x1F);
+    CellGrid after = Filled(80, 25, 0xB0, 0x17);
+    DrawBox(after, 21, 5, 40, 12, 0x1F);
     std::string out;
     w.update(before, 0, 0, CursorShape::Hidden, out);
     vt.run(out);
     out.clear();
     w.update(after, 0, 0, CursorShape::Hidden, out);
     vt.run(out);
-    expectShows(vt, after, "moved right");
+    ExpectShows(vt, after, "moved right");
     EXPECT_NE(out.find("\x1b[@"), std::string::npos);
     EXPECT_LT(out.size(), 12u * 20);  // far less than rewriting 12 rows of 40 cells
     out.clear();
     w.update(before, 0, 0, CursorShape::Hidden, out);
     vt.run(out);
-    expectShows(vt, before, "moved back");
+    ExpectShows(vt, before, "moved back");
     EXPECT_NE(out.find("\x1b[P"), std::string::npos);
 }
 
 TEST(ScreenWriter, RepeatsRunsWhereTheTerminalCan) {
     TerminalCaps caps;
     caps.repeat = true;
-    CellGrid g = filled(30, 2, ' ', 0x07);
+    CellGrid g = Filled(30, 2, ' ', 0x07);
     for (int x = 0; x < 20; ++x) g.at(x, 0).ch = 'x', g.at(x, 1).ch = 0xC4;  // x and ─
     std::string ascii;
     ScreenWriter(caps).update(g, 0, 0, CursorShape::Hidden, ascii);
@@ -338,14 +338,14 @@ TEST(ScreenWriter, RepeatsRunsWhereTheTerminalCan) {
     EXPECT_NE(wide.find("\xe2\x94\x80\x1b[19b"), std::string::npos);
     MiniVt vt(30, 2);
     vt.run(wide);
-    expectShows(vt, g, "repeated");
+    ExpectShows(vt, g, "repeated");
 }
 
 TEST(ScreenWriter, SynchronizedOutputWrapsOnlyWhatIsSent) {
     TerminalCaps caps;
     caps.synchronized = true;
     ScreenWriter w(caps);
-    CellGrid g = filled(20, 3, ' ', 0x07);
+    CellGrid g = Filled(20, 3, ' ', 0x07);
     std::string out;
     w.update(g, 0, 0, CursorShape::Hidden, out);
     EXPECT_TRUE(out.starts_with("\x1b[?2026h"));
@@ -358,7 +358,7 @@ TEST(ScreenWriter, SynchronizedOutputWrapsOnlyWhatIsSent) {
 TEST(ScreenWriter, CursorShapeAndVisibility) {
     ScreenWriter w;
     MiniVt vt(20, 5);
-    CellGrid g = filled(20, 5, ' ', 0x07);
+    CellGrid g = Filled(20, 5, ' ', 0x07);
     std::string out;
     w.update(g, 3, 2, CursorShape::Underline, out);
     vt.run(out);

@@ -15,14 +15,14 @@ struct sigaction g_found[std::size(kRescueSignals)];
 volatile sig_atomic_t g_pending = 0;
 bool g_installed = false;
 
-std::size_t indexOf(int sig) {
+std::size_t IndexOf(int sig) {
     for (std::size_t i = 0; i < std::size(kRescueSignals); ++i)
         if (kRescueSignals[i] == sig) return i;
     return 0;
 }
 
 // Only records the first signal; the loop does the writing. Runs with the others blocked.
-void onRescueSignal(int sig) {
+void OnRescueSignal(int sig) {
     if (g_pending == 0) {
         g_pending = sig;
         return;
@@ -32,7 +32,7 @@ void onRescueSignal(int sig) {
     // someone insisting.
     if (sig == SIGHUP) return;
     // A second one while the rescue is to come or under way: the end at once, as without us.
-    sigaction(sig, &g_found[indexOf(sig)], nullptr);
+    sigaction(sig, &g_found[IndexOf(sig)], nullptr);
     raise(sig);  // delivered when this handler returns, to the handler just put back
 }
 
@@ -40,7 +40,7 @@ void onRescueSignal(int sig) {
 
 RescueSignals::RescueSignals() {
     struct sigaction sa {};
-    sa.sa_handler = onRescueSignal;
+    sa.sa_handler = OnRescueSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : kRescueSignals) sigaddset(&sa.sa_mask, sig);
     for (std::size_t i = 0; i < std::size(kRescueSignals); ++i) sigaction(kRescueSignals[i], &sa, &g_found[i]);
@@ -56,7 +56,7 @@ int PendingRescueSignal() { return g_pending; }
 
 void EndByRescueSignal() {
     const int sig = g_pending != 0 ? static_cast<int>(g_pending) : SIGTERM;
-    if (g_installed) sigaction(sig, &g_found[indexOf(sig)], nullptr);
+    if (g_installed) sigaction(sig, &g_found[IndexOf(sig)], nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);

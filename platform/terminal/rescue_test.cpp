@@ -11,7 +11,7 @@ namespace {
 
 // Runs `body` in a child; returns its wait status.
 template <typename Body>
-int inChild(Body body) {
+int InChild(Body body) {
     pid_t pid = ::fork();
     if (pid == 0) {
         body();
@@ -23,12 +23,12 @@ int inChild(Body body) {
 }
 
 // The handler in place before the rescue: what the terminal's is to it.
-void foundHandler(int) { ::_exit(42); }
+void FoundHandler(int) { ::_exit(42); }
 
 TEST(RescueSignals, TheFirstSignalIsOnlyRecorded) {
     for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(sig);
-        const int status = inChild([sig] {
+        const int status = InChild([sig] {
             term::RescueSignals rescue;
             if (term::PendingRescueSignal() != 0) ::_exit(1);
             ::raise(sig);
@@ -40,8 +40,8 @@ TEST(RescueSignals, TheFirstSignalIsOnlyRecorded) {
 }
 
 TEST(RescueSignals, ASecondSignalEndsAtOnceThroughTheHandlerFoundBefore) {
-    const int status = inChild([] {
-        ::signal(SIGTERM, foundHandler);
+    const int status = InChild([] {
+        ::signal(SIGTERM, FoundHandler);
         term::RescueSignals rescue;
         ::raise(SIGHUP);
         ::raise(SIGTERM);  // during the rescue
@@ -53,8 +53,8 @@ TEST(RescueSignals, ASecondSignalEndsAtOnceThroughTheHandlerFoundBefore) {
 
 TEST(RescueSignals, TheSecondHangUpOfALostTerminalIsNoInsistence) {
     // The kernel's SIGHUP and the one the shell passes on to its jobs: the rescue still comes.
-    const int status = inChild([] {
-        ::signal(SIGHUP, foundHandler);
+    const int status = InChild([] {
+        ::signal(SIGHUP, FoundHandler);
         term::RescueSignals rescue;
         ::raise(SIGHUP);
         ::raise(SIGHUP);
@@ -66,15 +66,15 @@ TEST(RescueSignals, TheSecondHangUpOfALostTerminalIsNoInsistence) {
 
 TEST(RescueSignals, TheEndIsByTheRecordedSignal) {
     // Through the handler found, when there is one; by the signal itself otherwise.
-    int status = inChild([] {
-        ::signal(SIGHUP, foundHandler);
+    int status = InChild([] {
+        ::signal(SIGHUP, FoundHandler);
         term::RescueSignals rescue;
         ::raise(SIGHUP);
         term::EndByRescueSignal();
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
-    status = inChild([] {
+    status = InChild([] {
         ::signal(SIGTERM, SIG_DFL);
         term::RescueSignals rescue;
         ::raise(SIGTERM);

@@ -29,7 +29,7 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool hasCap(const char* name) { return terminfo::string(name) != nullptr; }
+bool HasCap(const char* name) { return terminfo::String(name) != nullptr; }
 
 // ---- what the signal handlers need: plain data, written only outside handlers ----
 struct SignalShared {
@@ -47,7 +47,7 @@ struct SignalShared {
 };
 SignalShared g;
 
-void writeAll(int fd, const char* p, std::size_t n) {
+void WriteAll(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t k = ::write(fd, p, n);
         if (k < 0) {
@@ -65,21 +65,21 @@ void writeAll(int fd, const char* p, std::size_t n) {
 }
 
 // Both run inside signal handlers: write(2), poll(2), tcsetattr(3) and nothing else.
-void leaveTerminal() {
+void LeaveTerminal() {
     if (!g.active) return;
     g.active = 0;
-    writeAll(g.fd, g.leave, g.leaveLen);
+    WriteAll(g.fd, g.leave, g.leaveLen);
     tcsetattr(g.fd, TCSAFLUSH, &g.saved);
 }
 
-void enterTerminal() {
+void EnterTerminal() {
     if (g.active || !g.open || g.handedOver) return;
     tcsetattr(g.fd, TCSAFLUSH, &g.raw);
-    writeAll(g.fd, g.enter, g.enterLen);
+    WriteAll(g.fd, g.enter, g.enterLen);
     g.active = 1;
 }
 
-void wake(char c) {
+void Wake(char c) {
     if (g.wakeWrite >= 0) {
         int saved = errno;
         [[maybe_unused]] ssize_t r = ::write(g.wakeWrite, &c, 1);
@@ -101,22 +101,22 @@ constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kOtherSi
 struct sigaction g_previous[kSignalCount];
 
 template <typename F>
-void forEachSignal(F f) {
+void ForEachSignal(F f) {
     std::size_t i = 0;
     for (int sig : kEndSignals) f(sig, g_previous[i++]);
     for (int sig : kOtherSignals) f(sig, g_previous[i++]);
     for (int sig : kIgnoredSignals) f(sig, g_previous[i++]);
 }
 
-void onEndSignal(int sig) {
-    leaveTerminal();
+void OnEndSignal(int sig) {
+    LeaveTerminal();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-void onStop(int) {
+void OnStop(int) {
     int saved = errno;
-    leaveTerminal();
+    LeaveTerminal();
     signal(SIGTSTP, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -125,28 +125,28 @@ void onStop(int) {
     raise(SIGTSTP);
     // Continued (SIGCONT has run), or not stopped at all (an orphaned process group).
     struct sigaction sa {};
-    sa.sa_handler = onStop;
+    sa.sa_handler = OnStop;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTSTP, &sa, nullptr);
     if (!g.active) {
-        enterTerminal();
-        wake('C');
+        EnterTerminal();
+        Wake('C');
     }
     errno = saved;
 }
 
-void onContinue(int) {
+void OnContinue(int) {
     int saved = errno;
     if (g.open && !g.active) {
-        enterTerminal();
-        wake('C');
+        EnterTerminal();
+        Wake('C');
     }
     errno = saved;
 }
 
-void onWinch(int) { wake('W'); }
+void OnWinch(int) { Wake('W'); }
 
-void atExitRestore() { leaveTerminal(); }
+void AtExitRestore() { LeaveTerminal(); }
 
 class Terminal final : public Backend {
 public:
@@ -173,7 +173,7 @@ private:
     void handleDecoded(const DecodedEvent& e);
     int consoleShift() const;
     void pushMouse(const std::vector<MouseInput>& ms);
-    void send(std::string_view s) { writeAll(fd_, s.data(), s.size()); }
+    void send(std::string_view s) { WriteAll(fd_, s.data(), s.size()); }
     void awaitReplies(int ms);
 
     int fd_;
@@ -200,11 +200,11 @@ private:
 bool Terminal::start(std::string* error) {
     const char* termName = std::getenv("TERM");  // checked by readDisplayEnvironment
     linuxConsole_ = std::string_view(termName) == "linux" || std::string_view(termName).starts_with("linux-");
-    TerminalCaps caps = capabilitiesOf(termName, fd_);
+    TerminalCaps caps = CapabilitiesOf(termName, fd_);
     if (display_.noColor) caps.colors = 2;
     writer_.setCaps(caps);
     writer_.setCharset(display_.charset);
-    decoder_.setSingleByteInput(core::charset::singleByte(display_.charset));
+    decoder_.setSingleByteInput(core::charset::SingleByte(display_.charset));
 
     if (tcgetattr(fd_, &g.saved) != 0) {
         if (error) *error = std::string("tcgetattr: ") + std::strerror(errno);
@@ -234,34 +234,34 @@ bool Terminal::start(std::string* error) {
     g.open = 1;
     static bool atExitInstalled = false;
     if (!atExitInstalled) {
-        std::atexit(atExitRestore);
+        std::atexit(AtExitRestore);
         atExitInstalled = true;
     }
-    forEachSignal([](int sig, struct sigaction& old) { sigaction(sig, nullptr, &old); });
+    ForEachSignal([](int sig, struct sigaction& old) { sigaction(sig, nullptr, &old); });
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onEndSignal;
+    sa.sa_handler = OnEndSignal;
     sa.sa_flags = SA_RESETHAND;
     for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
     sa.sa_flags = 0;
-    sa.sa_handler = onStop;
+    sa.sa_handler = OnStop;
     sigaction(SIGTSTP, &sa, nullptr);
-    sa.sa_handler = onContinue;
+    sa.sa_handler = OnContinue;
     sigaction(SIGCONT, &sa, nullptr);
     sa.sa_flags = SA_RESTART;
-    sa.sa_handler = onWinch;
+    sa.sa_handler = OnWinch;
     sigaction(SIGWINCH, &sa, nullptr);
     sa.sa_flags = 0;
     sa.sa_handler = SIG_IGN;
     for (int sig : kIgnoredSignals) sigaction(sig, &sa, nullptr);
 
-    enterTerminal();
+    EnterTerminal();
     if (options_.keyboardProtocols && !linuxConsole_) {
         // The answers come back with the input; DA1, which every terminal answers, comes last.
         // First REP is tried where the first frame will cover it: the cursor column after
         // "x" and one repeat, then after "░" and one repeat, tells what the terminal repeats.
         // A single-byte set has one byte per character: "x" tells all.
-        if (core::charset::singleByte(display_.charset)) {
+        if (core::charset::SingleByte(display_.charset)) {
             send("\x1b[Hx\x1b[1b\x1b[?6n");
             repeatProbes_ = 1;
             singleByteProbe_ = true;
@@ -277,8 +277,8 @@ bool Terminal::start(std::string* error) {
 
 void Terminal::buildSequences() {
     std::string enter, leave;
-    const char* smcup = terminfo::string("smcup");
-    const char* rmcup = terminfo::string("rmcup");
+    const char* smcup = terminfo::String("smcup");
+    const char* rmcup = terminfo::String("rmcup");
     enter += smcup ? smcup : "\x1b[?1049h";
     enter += "\x1b[?7l";  // no auto-wrap: the last column of the last row is written safely
     if (options_.mouse) enter += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
@@ -323,9 +323,9 @@ void Terminal::close() {
         suspended_ = false;
         g.handedOver = 0;
     }
-    leaveTerminal();
+    LeaveTerminal();
     g.open = 0;
-    forEachSignal([](int sig, struct sigaction& old) { sigaction(sig, &old, nullptr); });
+    ForEachSignal([](int sig, struct sigaction& old) { sigaction(sig, &old, nullptr); });
     if (g.wakeWrite >= 0) ::close(g.wakeWrite);
     g.wakeWrite = -1;
     if (wakeRead_ >= 0) ::close(wakeRead_);
@@ -385,7 +385,7 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
             KeyStroke key = e.key;
             // The console sends Ctrl+Up, Shift+Ins … as the plain keys; the modifiers still held
             // tell them apart.
-            if (int held = consoleShift(); held > 0) key = withHeldModifiers(key, static_cast<uint8_t>(held));
+            if (int held = consoleShift(); held > 0) key = WithHeldModifiers(key, static_cast<uint8_t>(held));
             Input in;
             in.kind = Input::Key;
             in.keyCode = key.code;
@@ -515,7 +515,7 @@ void Terminal::suspend() {
     // Hand the terminal back as it was before the program started: the alternate screen left
     // (a console without one cleared), so that the last picture, a question box included, does
     // not stay under the other program's prompt as if it were still at work.
-    leaveTerminal();
+    LeaveTerminal();
     g.handedOver = 1;
     suspended_ = true;
     mouse_.reset();
@@ -525,7 +525,7 @@ void Terminal::resume() {
     if (!suspended_) return;
     suspended_ = false;
     g.handedOver = 0;
-    enterTerminal();
+    EnterTerminal();
     readSize();
     writer_.invalidate();
 }
@@ -535,33 +535,33 @@ void Terminal::resume() {
 namespace {
 
 // A value from the environment, fit to be quoted in a message: printable ASCII only.
-std::string shownValue(std::string_view v) {
+std::string ShownValue(std::string_view v) {
     std::string s;
     for (char c : v.substr(0, 40)) s += (c >= 0x20 && c < 0x7F) ? c : '?';
     return s;
 }
 
-bool setInEnvironment(const char* name) {
+bool SetInEnvironment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
 
-bool showsRussian(core::charset::Kind kind) { return kind == core::charset::Kind::Utf8 || core::charset::singleByte(kind); }
+bool ShowsRussian(core::charset::Kind kind) { return kind == core::charset::Kind::Utf8 || core::charset::SingleByte(kind); }
 
 // A message in Russian where the locale's set has the letters, in its bytes; in English otherwise.
-std::string inLocale(core::charset::Kind kind, std::string_view russian, const std::string& english) {
-    return showsRussian(kind) ? core::charset::fromUtf8(russian, kind) : english;
+std::string InLocale(core::charset::Kind kind, std::string_view russian, const std::string& english) {
+    return ShowsRussian(kind) ? core::charset::FromUtf8(russian, kind) : english;
 }
 
 }  // namespace
 
-DisplayEnvironment readDisplayEnvironment() {
+DisplayEnvironment ReadDisplayEnvironment() {
     DisplayEnvironment d;
-    d.noColor = setInEnvironment("NO_COLOR");
-    const std::string codeset = core::charset::localeCodeset();
-    d.charset = core::charset::kindOf(codeset);
+    d.noColor = SetInEnvironment("NO_COLOR");
+    const std::string codeset = core::charset::LocaleCodeset();
+    d.charset = core::charset::KindOf(codeset);
     auto refuse = [&](std::string_view russian, const std::string& english) {
-        d.refusal = inLocale(d.charset, russian, english);
+        d.refusal = InLocale(d.charset, russian, english);
     };
     const char* termName = std::getenv("TERM");
     constexpr const char* kExample = "for example TERM=xterm-256color";
@@ -571,50 +571,50 @@ DisplayEnvironment readDisplayEnvironment() {
                std::string("TERM is not set: set it to the terminal's type, ") + kExample);
         return d;
     }
-    const std::string name = shownValue(termName);
-    if (!terminfo::load(termName, STDERR_FILENO)) {
+    const std::string name = ShownValue(termName);
+    if (!terminfo::Load(termName, STDERR_FILENO)) {
         refuse("неизвестный тип терминала \"" + name + "\" (в terminfo его нет): укажите в TERM тип терминала, " +
                    kExampleRu,
                "unknown terminal type \"" + name + "\" (terminfo has no entry for it): set TERM to the terminal's type, " +
                    kExample);
         return d;
     }
-    if (!terminfo::string("cup") || terminfo::flag("hc")) {
+    if (!terminfo::String("cup") || terminfo::Flag("hc")) {
         refuse("терминал типа \"" + name + "\" не умеет ставить курсор: запустите программу в полноэкранном "
                    "терминале (TERM=xterm-256color, linux, screen, tmux-256color)",
                "the terminal type \"" + name + "\" cannot place the cursor: run the desk in a full-screen terminal "
                    "(TERM=xterm-256color, linux, screen, tmux-256color)");
         return d;
     }
-    if (!showsRussian(d.charset)) {
+    if (!ShowsRussian(d.charset)) {
         // The variable that decides the character set, in the order the C library reads them.
-        const char* var = setInEnvironment("LC_ALL") ? "LC_ALL" : setInEnvironment("LC_CTYPE") ? "LC_CTYPE" : "LANG";
-        d.refusal = "the locale's character set " + shownValue(codeset.empty() ? "(none)" : codeset) +
+        const char* var = SetInEnvironment("LC_ALL") ? "LC_ALL" : SetInEnvironment("LC_CTYPE") ? "LC_CTYPE" : "LANG";
+        d.refusal = "the locale's character set " + ShownValue(codeset.empty() ? "(none)" : codeset) +
                     " cannot show Russian text: set " + var +
                     "=C.UTF-8 (or a Russian locale in UTF-8, KOI8-R, CP1251 or CP866)";
     }
     return d;
 }
 
-void applyScreenOptions(const TerminalOptions& options) {
+void ApplyScreenOptions(const TerminalOptions& options) {
     core::SetScreenCodePage(core::Settings.ScreenCodePage, options.latinGlyphs);
 }
 
-TerminalCaps capabilitiesOf(const char* termName, int fd) {
+TerminalCaps CapabilitiesOf(const char* termName, int fd) {
     TerminalCaps caps;
     const std::string_view name = termName ? termName : "";
-    if (!terminfo::load(termName, fd)) {
+    if (!terminfo::Load(termName, fd)) {
         // Unknown type: what every terminal of today understands.
         caps.colors = 16;
         return caps;
     }
-    int colors = terminfo::number("colors");
+    int colors = terminfo::Number("colors");
     caps.colors = colors < 0 ? 2 : colors;
-    caps.backColorErase = terminfo::flag("bce");
-    caps.repeat = hasCap("rep");
-    caps.insertDelete = hasCap("ich") && hasCap("dch");
-    caps.columnAddress = hasCap("hpa") && hasCap("vpa");
-    caps.cursorShape = hasCap("Ss");
+    caps.backColorErase = terminfo::Flag("bce");
+    caps.repeat = HasCap("rep");
+    caps.insertDelete = HasCap("ich") && HasCap("dch");
+    caps.columnAddress = HasCap("hpa") && HasCap("vpa");
+    caps.cursorShape = HasCap("Ss");
     const bool linuxConsole = name == "linux" || name.starts_with("linux-");
     if (linuxConsole) caps.blinkIsBrightBg = true;
     // xterm and its relatives show the bright colours even where their entry says 8.
@@ -636,12 +636,12 @@ TerminalCaps capabilitiesOf(const char* termName, int fd) {
     return caps;
 }
 
-std::unique_ptr<Backend> openTerminal(std::string* error, const TerminalOptions& options) {
+std::unique_ptr<Backend> OpenTerminal(std::string* error, const TerminalOptions& options) {
     if (g.open) {
         if (error) *error = "the terminal is already open";
         return nullptr;
     }
-    DisplayEnvironment display = readDisplayEnvironment();
+    DisplayEnvironment display = ReadDisplayEnvironment();
     if (!display.refusal.empty()) {
         if (error) *error = display.refusal;
         return nullptr;
@@ -650,11 +650,11 @@ std::unique_ptr<Backend> openTerminal(std::string* error, const TerminalOptions&
     if (fd < 0) {
         const std::string reason = std::strerror(errno);
         if (error)
-            *error = inLocale(display.charset, "нет терминала, на котором работать (/dev/tty: " + reason + ")",
+            *error = InLocale(display.charset, "нет терминала, на котором работать (/dev/tty: " + reason + ")",
                               "no terminal to run on (/dev/tty: " + reason + ")");
         return nullptr;
     }
-    applyScreenOptions(options);
+    ApplyScreenOptions(options);
     auto t = std::make_unique<Terminal>(fd, options, std::move(display));
     if (!t->start(error)) {
         ::close(fd);

@@ -40,18 +40,18 @@ struct DisplayEnvironment {
     // when they can.
     std::string refusal;
 };
-DisplayEnvironment readDisplayEnvironment();
+DisplayEnvironment ReadDisplayEnvironment();
 
 // Puts the options that concern the picture in force: the screen table's look-alike setting.
 // openTerminal does it; a test on the headless screen does it the same way.
-void applyScreenOptions(const TerminalOptions& options);
+void ApplyScreenOptions(const TerminalOptions& options);
 
 // Opens the controlling terminal (/dev/tty). Null, with a reason in `error`, when the
 // environment refuses it (see above) or there is none.
-std::unique_ptr<Backend> openTerminal(std::string* error = nullptr, const TerminalOptions& options = {});
+std::unique_ptr<Backend> OpenTerminal(std::string* error = nullptr, const TerminalOptions& options = {});
 
 // The capabilities a terminal type has, from terminfo (setupterm on `fd`) and what is known
 // of terminals that say less than they can; `term` is the value of TERM.
-TerminalCaps capabilitiesOf(const char* term, int fd);
+TerminalCaps CapabilitiesOf(const char* term, int fd);
 
 }  // namespace term

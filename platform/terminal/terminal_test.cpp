@@ -27,12 +27,12 @@ namespace term {
 namespace {
 
 // The program under test, in the child: reports what it gets on `report`, ends on Esc.
-[[noreturn]] void childMain(int report) {
+[[noreturn]] void ChildMain(int report) {
     auto say = [&](const std::string& s) { [[maybe_unused]] auto r = ::write(report, s.data(), s.size()); };
     struct termios before {};
     tcgetattr(0, &before);
     std::string err;
-    auto b = openTerminal(&err);
+    auto b = OpenTerminal(&err);
     if (!b) {
         say("error " + err + "\n");
         _exit(10);
@@ -115,7 +115,7 @@ public:
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             ::close(fds[0]);
-            childMain(fds[1]);
+            ChildMain(fds[1]);
         }
         ::close(fds[1]);
         report_ = fds[0];
@@ -209,28 +209,28 @@ TEST(TerminalCaps, FromTerminfoAndWhatIsKnownOfTerminals) {
         if (const char* value = std::getenv(v)) saved.emplace_back(v, value);
     for (const char* v : vars) unsetenv(v);
 
-    TerminalCaps xterm = capabilitiesOf("xterm-256color", -1);
+    TerminalCaps xterm = CapabilitiesOf("xterm-256color", -1);
     EXPECT_EQ(xterm.colors, 256);
     EXPECT_TRUE(xterm.backColorErase);
     EXPECT_TRUE(xterm.repeat);
     EXPECT_FALSE(xterm.repeatWide);  // a terminal of unknown make that says it is xterm
     setenv("XTERM_VERSION", "XTerm(390)", 1);
-    EXPECT_TRUE(capabilitiesOf("xterm-256color", -1).repeatWide);
+    EXPECT_TRUE(CapabilitiesOf("xterm-256color", -1).repeatWide);
     setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);  // the outer terminal's type inside tmux
-    EXPECT_FALSE(capabilitiesOf("xterm-256color", -1).repeatWide);
+    EXPECT_FALSE(CapabilitiesOf("xterm-256color", -1).repeatWide);
     unsetenv("TMUX");
     unsetenv("XTERM_VERSION");
 
-    TerminalCaps tmux = capabilitiesOf("tmux-256color", -1);
+    TerminalCaps tmux = CapabilitiesOf("tmux-256color", -1);
     EXPECT_TRUE(tmux.backColorErase);  // tmux erases with the background, its entry says nothing
     EXPECT_FALSE(tmux.repeat);
-    TerminalCaps console = capabilitiesOf("linux", -1);
+    TerminalCaps console = CapabilitiesOf("linux", -1);
     EXPECT_EQ(console.colors, 8);
     EXPECT_TRUE(console.blinkIsBrightBg);
     EXPECT_FALSE(console.cursorShape);
-    EXPECT_EQ(capabilitiesOf("xterm", -1).colors, 16);  // xterm shows the bright colours
-    EXPECT_LT(capabilitiesOf("vt100", -1).colors, 8);   // monochrome
-    EXPECT_EQ(capabilitiesOf("no-such-terminal-type", -1).colors, 16);
+    EXPECT_EQ(CapabilitiesOf("xterm", -1).colors, 16);  // xterm shows the bright colours
+    EXPECT_LT(CapabilitiesOf("vt100", -1).colors, 8);   // monochrome
+    EXPECT_EQ(CapabilitiesOf("no-such-terminal-type", -1).colors, 16);
 
     for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
 }

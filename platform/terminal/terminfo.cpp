@@ -5,21 +5,21 @@
 
 namespace terminfo {
 
-bool load(const char* termName, int fd) {
+bool Load(const char* termName, int fd) {
     // One description at a time: the one loaded before is freed, not left behind.
     if (cur_term) del_curterm(cur_term);
     int err = 0;
     return setupterm(const_cast<char*>(termName), fd, &err) == OK;
 }
 
-int number(const char* cap) {
+int Number(const char* cap) {
     int n = tigetnum(const_cast<char*>(cap));
     return n < 0 ? -1 : n;
 }
 
-bool flag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
+bool Flag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
 
-const char* string(const char* cap) {
+const char* String(const char* cap) {
     char* s = tigetstr(const_cast<char*>(cap));
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
     return s;

@@ -4,9 +4,9 @@
 
 namespace terminfo {
 
-bool load(const char* termName, int fd);  // setupterm; false for an unknown type
-int number(const char* cap);              // -1 when absent
-bool flag(const char* cap);
-const char* string(const char* cap);      // nullptr when absent
+bool Load(const char* termName, int fd);  // setupterm; false for an unknown type
+int Number(const char* cap);              // -1 when absent
+bool Flag(const char* cap);
+const char* String(const char* cap);      // nullptr when absent
 
 }  // namespace terminfo

@@ -26,7 +26,7 @@ Application* theApplication = nullptr;
 
 Application* application() { return theApplication; }
 
-void deleteLater(View* p) {
+void DeleteLater(View* p) {
     if (!p) return;
     if (theApplication)
         theApplication->deleteLater(p);
@@ -83,20 +83,20 @@ Desktop* Application::initDesktop(Rect r) {
 
 MenuBar* Application::initMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
-    return new MenuBar(r, makeMenu({}));
+    return new MenuBar(r, MakeMenu({}));
 }
 
 StatusLine* Application::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     StatusDef def;
     def.items = {
-        statusItem("~Alt-X~ Выход"_cp, term::keyCodeByName("Alt+X").value_or(0), cmQuit),
-        statusItem({}, term::functionKey(10, 0), cmMenu),
-        statusItem({}, term::functionKey(3, term::kAltShift), cmClose),
-        statusItem({}, term::functionKey(5, 0), cmZoom),
-        statusItem({}, term::functionKey(5, term::kCtrlShift), cmResize),
-        statusItem({}, term::functionKey(6, 0), cmNext),
-        statusItem({}, term::functionKey(6, term::kLeftShift), cmPrev),
+        statusItem("~Alt-X~ Выход"_cp, term::KeyCodeByName("Alt+X").value_or(0), cmQuit),
+        statusItem({}, term::FunctionKey(10, 0), cmMenu),
+        statusItem({}, term::FunctionKey(3, term::kAltShift), cmClose),
+        statusItem({}, term::FunctionKey(5, 0), cmZoom),
+        statusItem({}, term::FunctionKey(5, term::kCtrlShift), cmResize),
+        statusItem({}, term::FunctionKey(6, 0), cmNext),
+        statusItem({}, term::FunctionKey(6, term::kLeftShift), cmPrev),
     };
     return new StatusLine(r, {def});
 }
@@ -454,7 +454,7 @@ int Application::systemError(int code, int drive) {
     line.moveChar(0, ' ', normal, W);
     const char letter = static_cast<char>('A' + std::clamp(drive, 0, 25));
     line.moveStr(1, svc::FormatStr(texts::kCriticalErrors[static_cast<std::size_t>(code)], letter), normal);
-    const int promptWidth = shownLength(texts::kCriticalPrompt);
+    const int promptWidth = ShownLength(texts::kCriticalPrompt);
     line.moveCStr(W - 1 - promptWidth, texts::kCriticalPrompt, normal, hot);
 
     std::vector<term::Cell> saved(screen_.row(H - 1), screen_.row(H - 1) + W);

@@ -181,6 +181,6 @@ private:
 // The running application (null when there is none).
 Application* application();
 // Application::deleteLater of the running application; without one the view is deleted now.
-void deleteLater(View* p);
+void DeleteLater(View* p);
 
 }  // namespace ui

@@ -43,7 +43,7 @@ void Button::drawState(bool down) {
             b.moveChar(shift, ' ', face, faceWidth);
             if (!down) b.moveChar(W - 1, y == 0 ? 0xDC : 0xDB, shadow, 1);
             if (y == titleRow) {
-                const int len = shownLength(title);
+                const int len = ShownLength(title);
                 int x = (flags & bfLeftJust) ? 1 : (faceWidth - len) / 2;
                 if (x < 0) x = 0;
                 b.moveCStr(x + shift, title, face, hot);
@@ -84,7 +84,7 @@ void Button::handleEvent(Event& e) {
     if (e.what == evKeyDown) {
         if (state & sfDisabled) return;
         const bool post = owner && owner->phase() == Group::PostProcess;
-        if (matchesHotKey(title, e.key.keyCode, post) ||
+        if (MatchesHotKey(title, e.key.keyCode, post) ||
             ((state & sfFocused) && owner && owner->phase() == Group::Focused && e.key.keyCode == term::kb::Space)) {
             press();
             clearEvent(e);

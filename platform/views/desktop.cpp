@@ -26,7 +26,7 @@ Desktop::Desktop(const Rect& bounds) : Group(bounds) {
 
 Background* Desktop::initBackground(const Rect& bounds) { return new Background(bounds, 0xB0); }
 
-static std::vector<View*> tileable(const Group& g) {
+static std::vector<View*> Tileable(const Group& g) {
     std::vector<View*> out;
     // Front to back, so the front window gets the first place.
     for (auto it = g.subviews().rbegin(); it != g.subviews().rend(); ++it)
@@ -34,10 +34,10 @@ static std::vector<View*> tileable(const Group& g) {
     return out;
 }
 
-bool Desktop::hasTileable() const { return !tileable(*this).empty(); }
+bool Desktop::hasTileable() const { return !Tileable(*this).empty(); }
 
 void Desktop::tile(const Rect& r) {
-    const auto views = tileable(*this);
+    const auto views = Tileable(*this);
     const int n = static_cast<int>(views.size());
     if (n == 0) return;
     const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
@@ -66,7 +66,7 @@ void Desktop::tile(const Rect& r) {
 }
 
 void Desktop::cascade(const Rect& r) {
-    const auto views = tileable(*this);  // front first
+    const auto views = Tileable(*this);  // front first
     const int n = static_cast<int>(views.size());
     if (n == 0) return;
     for (View* v : views) {

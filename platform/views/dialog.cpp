@@ -57,7 +57,7 @@ ArrowNavigator::ArrowNavigator() : View(Rect(0, 0, 0, 0)) {
 
 namespace {
 
-Point centre(const View* v) { return {v->origin.x + v->size.x / 2, v->origin.y + v->size.y / 2}; }
+Point Centre(const View* v) { return {v->origin.x + v->size.x / 2, v->origin.y + v->size.y / 2}; }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ View* ArrowNavigator::target(uint16_t keyCode) const {
     const Group* dlg = owner;
     if (!dlg || dlg->subviews().empty()) return nullptr;
     const View* cur = dlg->current();
-    const Point c = cur ? centre(cur) : Point{0, 0};
+    const Point c = cur ? Centre(cur) : Point{0, 0};
     switch (keyCode) {
         case term::kb::Up: return cur ? nextInDirection(cur, 0, -1) : nullptr;
         case term::kb::Down: return cur ? nextInDirection(cur, 0, 1) : nullptr;
@@ -91,7 +91,7 @@ bool ArrowNavigator::isCandidate(const View* v, const View* cur) const {
 // An arrow: the nearest control on that side of `cur`, a step across counting four along.
 View* ArrowNavigator::nextInDirection(const View* cur, int dx, int dy) const {
     const auto& all = owner->subviews();
-    const Point c = centre(cur);
+    const Point c = Centre(cur);
     // Visited from the last control, then from the first onwards.
     std::vector<View*> order;
     order.push_back(all.back());
@@ -100,7 +100,7 @@ View* ArrowNavigator::nextInDirection(const View* cur, int dx, int dy) const {
     long bestDistance = std::numeric_limits<long>::max();
     for (View* v : order) {
         if (!isCandidate(v, cur)) continue;
-        const Point p = centre(v);
+        const Point p = Centre(v);
         const long along = dx ? (p.x - c.x) * dx : (p.y - c.y) * dy;
         if (along <= 0) continue;
         const long across = dx ? std::labs(static_cast<long>(p.y - c.y)) : std::labs(static_cast<long>(p.x - c.x));
@@ -121,7 +121,7 @@ View* ArrowNavigator::nearestTo(const View* cur, Point goal) const {
     long bestDistance = std::numeric_limits<long>::max();
     for (View* v : owner->subviews()) {
         if (!isCandidate(v, cur)) continue;
-        const Point p = centre(v);
+        const Point p = Centre(v);
         const long ddx = p.x - goal.x, ddy = p.y - goal.y;
         const long d = ddx * ddx + ddy * ddy;
         if (d < bestDistance) {

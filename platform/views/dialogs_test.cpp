@@ -47,7 +47,7 @@ struct Record {
     uint16_t second;
 };
 
-Dialog* counterDialog(Counter** firstOut = nullptr) {
+Dialog* CounterDialog(Counter** firstOut = nullptr) {
     auto* d = new Dialog(Rect(10, 3, 60, 15), "Счёт"_cp);
     auto* first = new Counter(Rect(2, 2, 12, 3));
     d->insert(first);
@@ -77,7 +77,7 @@ TEST_F(ViewsDialogs, ModalRunReturnsTheEndingCommandAndTheDataRecord) {
     for (const Case& c : cases) {
         Record rec{5, 20};
         ASSERT_TRUE(backend.pushScript(c.script));
-        EXPECT_EQ(app.executeDialog(counterDialog(), &rec), c.command) << c.script;
+        EXPECT_EQ(app.executeDialog(CounterDialog(), &rec), c.command) << c.script;
         EXPECT_EQ(rec.first, c.after.first) << c.script;
         EXPECT_EQ(rec.second, c.after.second) << c.script;
         EXPECT_FALSE(driver.starved()) << c.script;
@@ -102,7 +102,7 @@ TEST_F(ViewsDialogs, DialogShowsAsAGreyBoxWithGreenButtons) {
         EXPECT_TRUE(backend.contains("Счёт"));
         backend.pushScript("Esc");
     });
-    EXPECT_EQ(app.executeDialog(counterDialog(), nullptr), cmCancel);
+    EXPECT_EQ(app.executeDialog(CounterDialog(), nullptr), cmCancel);
     EXPECT_FALSE(driver.starved());
 }
 
@@ -212,7 +212,7 @@ struct Place {
 };
 
 // A dialog of buttons at the given places, in that insertion order.
-Dialog* buttonDialog(std::initializer_list<Place> places, std::vector<Button*>& out) {
+Dialog* ButtonDialog(std::initializer_list<Place> places, std::vector<Button*>& out) {
     auto* d = new Dialog(Rect(0, 0, 70, 20), "Т"_cp);
     for (const Place& p : places) {
         auto* b = new Button(p.r, p.name, 600, bfNormal);
@@ -226,7 +226,7 @@ Dialog* buttonDialog(std::initializer_list<Place> places, std::vector<Button*>& 
 
 TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
     std::vector<Button*> b;
-    Dialog* d = buttonDialog({
+    Dialog* d = ButtonDialog({
         {"A", Rect(2, 2, 12, 4)},    // centre (7, 3)
         {"B", Rect(14, 2, 24, 4)},   // (19, 3)
         {"C", Rect(30, 2, 40, 4)},   // (35, 3): 16 right of B on its line
@@ -258,7 +258,7 @@ TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
 
 TEST_F(ViewsDialogs, EqualDistancesGoToTheLastControlFirstThenTheFirstOnwards) {
     std::vector<Button*> b;
-    Dialog* d = buttonDialog({
+    Dialog* d = ButtonDialog({
         {"M", Rect(2, 6, 12, 8)},    // centre (7, 7)
         {"P", Rect(12, 4, 22, 6)},   // (17, 5): 10 + 8
         {"Q", Rect(12, 8, 22, 10)},  // (17, 9): 10 + 8, and the last control

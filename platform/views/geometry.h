@@ -45,7 +45,7 @@ struct Rect {
 
 // A rectangle moved, and cut where it is larger, so that it lies within (0, 0)-(area.x, area.y):
 // how windows keep within a desktop that shrank.
-inline Rect fittedInto(const Rect& r, Point area) {
+inline Rect FittedInto(const Rect& r, Point area) {
     const int w = std::min(r.width(), area.x), h = std::min(r.height(), area.y);
     const int x = std::clamp(r.a.x, 0, std::max(0, area.x - w));
     const int y = std::clamp(r.a.y, 0, std::max(0, area.y - h));

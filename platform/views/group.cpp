@@ -129,7 +129,7 @@ void Group::setCurrent(View* p, SelectMode mode) {
     current_ = p;
 }
 
-static bool selectable(const View* v) {
+static bool Selectable(const View* v) {
     return (v->options & ofSelectable) && (v->state & sfVisible) && !(v->state & sfDisabled);
 }
 
@@ -140,7 +140,7 @@ View* Group::nextSelectable(bool backwards) const {
     for (int k = 1; k <= n; ++k) {
         const int i = ((start + (backwards ? -k : k)) % n + n) % n;
         View* v = subviews_[static_cast<std::size_t>(i)];
-        if (v != current_ && selectable(v)) return v;
+        if (v != current_ && Selectable(v)) return v;
     }
     return nullptr;
 }

@@ -64,14 +64,14 @@ void WaitTicks(uint16_t n) {
 
 namespace ui {
 
-int shownLength(std::string_view text) {
+int ShownLength(std::string_view text) {
     int n = 0;
     for (char c : text)
         if (c != '~' && c != '&') ++n;
     return n;
 }
 
-bool matchesHotKey(std::string_view text, uint16_t keyCode, bool postProcess) {
+bool MatchesHotKey(std::string_view text, uint16_t keyCode, bool postProcess) {
     const uint8_t c = LabelHotKey(text);
     if (c == 0) return false;
     if (keyCode == AltKeyCode(c)) return true;

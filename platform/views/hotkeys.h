@@ -32,10 +32,10 @@ void WaitTicks(uint16_t n);
 namespace ui {
 
 // Texts with "~" (highlight on/off) and "&" (hot letter) marks: the length shown on screen.
-int shownLength(std::string_view text);
+int ShownLength(std::string_view text);
 
 // Whether a key event selects the item with hot-key text `text`: the Alt key word of its hot
 // letter always, the plain character only when `postProcess` (the focused view left the key).
-bool matchesHotKey(std::string_view text, uint16_t keyCode, bool postProcess);
+bool MatchesHotKey(std::string_view text, uint16_t keyCode, bool postProcess);
 
 }  // namespace ui

@@ -13,14 +13,14 @@ struct PoolState {
     bool simulated = false;
 };
 
-PoolState& pool() {
+PoolState& Pool() {
     static PoolState s;
     return s;
 }
 
 // Called by operator new when it cannot allocate: releasing the reserve lets it try again.
-void releaseReserve() {
-    PoolState& s = pool();
+void ReleaseReserve() {
+    PoolState& s = Pool();
     if (s.block) {
         std::free(s.block);
         s.block = nullptr;
@@ -32,27 +32,27 @@ void releaseReserve() {
 }  // namespace
 
 void SafetyPool::install(std::size_t bytes) {
-    PoolState& s = pool();
+    PoolState& s = Pool();
     s.size = bytes;
     if (s.block) std::free(s.block);
     s.block = std::malloc(bytes);
     s.installed = true;
-    std::set_new_handler(releaseReserve);
+    std::set_new_handler(ReleaseReserve);
 }
 
 bool SafetyPool::lowMemory() {
-    PoolState& s = pool();
+    PoolState& s = Pool();
     if (s.simulated) return true;
     if (!s.installed) install(s.size);
     if (!s.block) {
         s.block = std::malloc(s.size);
         if (!s.block) return true;
-        std::set_new_handler(releaseReserve);
+        std::set_new_handler(ReleaseReserve);
     }
     return false;
 }
 
-void SafetyPool::simulateShortage(bool on) { pool().simulated = on; }
-std::size_t SafetyPool::size() { return pool().size; }
+void SafetyPool::simulateShortage(bool on) { Pool().simulated = on; }
+std::size_t SafetyPool::size() { return Pool().size; }
 
 }  // namespace ui

@@ -25,17 +25,17 @@ MenuItem menuItem(std::string_view name, uint16_t command, uint16_t keyCode, uin
     return m;
 }
 
-MenuItem subMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items) {
+MenuItem SubMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items) {
     MenuItem m;
     m.name = name;
     m.helpCtx = helpCtx;
-    m.submenu = makeMenu(std::move(items));
+    m.submenu = MakeMenu(std::move(items));
     return m;
 }
 
-MenuItem separatorLine() { return MenuItem{}; }
+MenuItem SeparatorLine() { return MenuItem{}; }
 
-std::shared_ptr<Menu> makeMenu(std::vector<MenuItem> items) {
+std::shared_ptr<Menu> MakeMenu(std::vector<MenuItem> items) {
     auto m = std::make_shared<Menu>();
     m->items = std::move(items);
     return m;
@@ -62,10 +62,10 @@ int MenuView::findHotLetter(uint8_t ch) const {
     return -1;
 }
 
-static const MenuItem* acceleratorIn(const Menu& m, uint16_t keyCode) {
+static const MenuItem* AcceleratorIn(const Menu& m, uint16_t keyCode) {
     for (const MenuItem& it : m.items) {
         if (it.submenu) {
-            if (const MenuItem* found = acceleratorIn(*it.submenu, keyCode)) return found;
+            if (const MenuItem* found = AcceleratorIn(*it.submenu, keyCode)) return found;
         } else if (!it.isSeparator() && it.keyCode != 0 && it.keyCode == keyCode) {
             return &it;
         }
@@ -74,7 +74,7 @@ static const MenuItem* acceleratorIn(const Menu& m, uint16_t keyCode) {
 }
 
 const MenuItem* MenuView::findAccelerator(uint16_t keyCode) const {
-    return menu && keyCode ? acceleratorIn(*menu, keyCode) : nullptr;
+    return menu && keyCode ? AcceleratorIn(*menu, keyCode) : nullptr;
 }
 
 int MenuView::step(int from, int direction) const {
@@ -104,8 +104,8 @@ Rect MenuBox::boundsFor(const Menu& menu, Point at) {
     int inner = 10;
     for (const MenuItem& it : menu.items) {
         if (it.isSeparator()) continue;
-        int w = shownLength(it.name);
-        if (!it.keyText.empty()) w += 2 + shownLength(it.keyText);
+        int w = ShownLength(it.name);
+        if (!it.keyText.empty()) w += 2 + ShownLength(it.keyText);
         if (it.submenu) w += 2;
         inner = std::max(inner, w);
     }
@@ -167,7 +167,7 @@ MenuBar::MenuBar(const Rect& bounds, std::shared_ptr<Menu> m) : MenuView(bounds,
 int MenuBar::itemX(int i) const {
     int x = 1;
     for (int k = 0; menu && k < i && k < static_cast<int>(menu->items.size()); ++k)
-        x += shownLength(menu->items[static_cast<std::size_t>(k)].name) + 2;
+        x += ShownLength(menu->items[static_cast<std::size_t>(k)].name) + 2;
     return x;
 }
 
@@ -175,7 +175,7 @@ int MenuBar::itemAtColumn(int x) const {
     if (!menu) return -1;
     for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
         const int from = itemX(i);
-        const int w = shownLength(menu->items[static_cast<std::size_t>(i)].name) + 2;
+        const int w = ShownLength(menu->items[static_cast<std::size_t>(i)].name) + 2;
         if (x >= from && x < from + w) return i;
     }
     return -1;
@@ -192,7 +192,7 @@ void MenuBar::draw() {
                                       : getColor(on ? Role::MenuNormal : Role::MenuDisabled);
         const uint8_t hot = !on ? text : getColor(selected ? Role::MenuSelectedHot : Role::MenuHot);
         const int x = itemX(i);
-        b.moveChar(x, ' ', text, shownLength(it.name) + 2);
+        b.moveChar(x, ' ', text, ShownLength(it.name) + 2);
         b.moveCStr(x + 1, it.name, text, hot);
     }
     writeLine(0, 0, size.x, 1, b);

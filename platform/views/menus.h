@@ -39,9 +39,9 @@ struct Menu {
 
 MenuItem menuItem(std::string_view name, uint16_t command, uint16_t keyCode = 0,
                   uint16_t helpCtx = hcNoContext, std::string_view keyText = {});
-MenuItem subMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items);
-MenuItem separatorLine();
-std::shared_ptr<Menu> makeMenu(std::vector<MenuItem> items);
+MenuItem SubMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items);
+MenuItem SeparatorLine();
+std::shared_ptr<Menu> MakeMenu(std::vector<MenuItem> items);
 
 class MenuView : public View {
 public:

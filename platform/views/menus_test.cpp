@@ -19,7 +19,7 @@ using namespace ui;
 
 namespace {
 
-uint16_t key(const char* name) { return term::keyCodeByName(name).value(); }
+uint16_t Key(const char* name) { return term::KeyCodeByName(name).value(); }
 
 class MenuApp : public Application {
 public:
@@ -27,35 +27,35 @@ public:
 
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
-        return new MenuBar(r, makeMenu({
-            subMenu("&Ё"_cp, 7, {
+        return new MenuBar(r, MakeMenu({
+            SubMenu("&Ё"_cp, 7, {
                 menuItem("&О системе"_cp, 1002, term::kb::AltSpace, 8),
-                separatorLine(),
+                SeparatorLine(),
                 menuItem("Ка&лендарь"_cp, 1004, 0, 10),
             }),
-            subMenu("&Файлы"_cp, 13, {
-                menuItem("&Открыть..."_cp, 800, key("F3"), 14, "F3"),
-                menuItem("&Записать..."_cp, 18, key("F2"), 15, "F2"),
-                separatorLine(),
-                menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), 17, "Alt-X"),
+            SubMenu("&Файлы"_cp, 13, {
+                menuItem("&Открыть..."_cp, 800, Key("F3"), 14, "F3"),
+                menuItem("&Записать..."_cp, 18, Key("F2"), 15, "F2"),
+                SeparatorLine(),
+                menuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), 17, "Alt-X"),
             }),
-            subMenu("&База"_cp, 0, {
-                menuItem("&Открыть..."_cp, 180, key("F4"), 0, "F4"),
-                subMenu("&Сводки"_cp, 0, {
+            SubMenu("&База"_cp, 0, {
+                menuItem("&Открыть..."_cp, 180, Key("F4"), 0, "F4"),
+                SubMenu("&Сводки"_cp, 0, {
                     menuItem("Сводка &начислений..."_cp, 190),
                     menuItem("Сводка &удержаний..."_cp, 191),
                 }),
-                separatorLine(),
+                SeparatorLine(),
                 menuItem("&Табель"_cp, 184),
             }),
         }));
     }
     StatusLine* initStatusLine(Rect r) override {
         r.a.y = r.b.y - 1;
-        StatusDef common{0, 99, {statusItem("~F10~ Меню"_cp, key("F10"), cmMenu),
-                                 statusItem("~F2~ Записать"_cp, key("F2"), 18),
-                                 statusItem({}, key("F9"), 1005)}};
-        StatusDef other{100, 200, {statusItem("~F7~ Другое"_cp, key("F7"), 700)}};
+        StatusDef common{0, 99, {statusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
+                                 statusItem("~F2~ Записать"_cp, Key("F2"), 18),
+                                 statusItem({}, Key("F9"), 1005)}};
+        StatusDef other{100, 200, {statusItem("~F7~ Другое"_cp, Key("F7"), 700)}};
         return new StatusLine(r, {common, other});
     }
     // Commands that no view carried out.
@@ -249,7 +249,7 @@ public:
     void filterEvent(Event& e) override {
         if (e.what == evKeyDown) keysSeen.push_back(e.key.keyCode);
         if (e.what == evMouseDown && e.mouse.buttons != mbLeftButton) e.what = evNothing;
-        if (e.what == evKeyDown && e.key.keyCode == key("F9")) e.what = evNothing;
+        if (e.what == evKeyDown && e.key.keyCode == Key("F9")) e.what = evNothing;
     }
     std::vector<uint16_t> keysSeen;
 };
@@ -298,7 +298,7 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     // is no command.
     app.commands.clear();
     driver.run("F2 F9");
-    EXPECT_EQ(app.keysSeen, (std::vector<uint16_t>{key("F2"), key("F9")}));
+    EXPECT_EQ(app.keysSeen, (std::vector<uint16_t>{Key("F2"), Key("F9")}));
     EXPECT_EQ(app.commands, std::vector<uint16_t>{18});
 
     // The left button works as usual, and in a modal loop the filter still applies: a right

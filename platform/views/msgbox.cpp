@@ -13,7 +13,7 @@
 
 namespace ui {
 
-Dialog* makeMessageBox(std::string_view text, uint16_t options, Point area) {
+Dialog* MakeMessageBox(std::string_view text, uint16_t options, Point area) {
     struct BoxButton {
         uint16_t bit;
         texts::ButtonCaption caption;
@@ -61,20 +61,20 @@ Dialog* makeMessageBox(std::string_view text, uint16_t options, Point area) {
     return d;
 }
 
-uint16_t messageBox(std::string_view msg, uint16_t options) {
+uint16_t MessageBox(std::string_view msg, uint16_t options) {
     Application* app = application();
     if (!app || !app->desktop) return cmCancel;
     // Not through executeDialog, which refuses every dialog while the low-memory reserve is
     // gone: a box this small is how the user learns of the shortage (and of anything else that
     // went wrong meanwhile), and the reserve is kept so that it can still be shown.
-    Dialog* d = makeMessageBox(msg, options, app->desktop->size);
+    Dialog* d = MakeMessageBox(msg, options, app->desktop->size);
     const uint16_t result = app->desktop->execView(d);
     delete d;
     return result;
 }
 
-uint16_t messageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options) {
-    return messageBox(svc::FormatStr(format, std::span<const svc::FormatArg>(params.begin(), params.size())), options);
+uint16_t MessageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options) {
+    return MessageBox(svc::FormatStr(format, std::span<const svc::FormatArg>(params.begin(), params.size())), options);
 }
 
 }  // namespace ui

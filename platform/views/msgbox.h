@@ -30,12 +30,12 @@ enum MessageOptions : uint16_t {
 };
 
 // Builds the box for a text (already formatted) centred in an area of the given size.
-Dialog* makeMessageBox(std::string_view text, uint16_t options, Point areaSize);
+Dialog* MakeMessageBox(std::string_view text, uint16_t options, Point areaSize);
 
 // Shows a message and returns the command of the button pressed (cancel for Esc). The box runs
 // even while memory is low, when new windows and dialogs are refused: it is how the desks tell
 // of the shortage, and their questions (save the changes?) must still be asked then.
-uint16_t messageBox(std::string_view msg, uint16_t options);
-uint16_t messageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options);
+uint16_t MessageBox(std::string_view msg, uint16_t options);
+uint16_t MessageBox(std::string_view format, std::initializer_list<svc::FormatArg> params, uint16_t options);
 
 }  // namespace ui

@@ -24,14 +24,14 @@ using namespace ui;
 
 namespace {
 
-std::vector<Button*> buttonsOf(const Dialog& d) {
+std::vector<Button*> ButtonsOf(const Dialog& d) {
     std::vector<Button*> out;
     for (View* v : d.subviews())
         if (auto* b = dynamic_cast<Button*>(v)) out.push_back(b);
     return out;
 }
 
-StaticText* textOf(const Dialog& d) {
+StaticText* TextOf(const Dialog& d) {
     for (View* v : d.subviews())
         if (auto* t = dynamic_cast<StaticText*>(v)) return t;
     return nullptr;
@@ -53,11 +53,11 @@ TEST(ViewsMessageBox, SizesAndPlacesItself) {
         {"a", mfInformation | mfYesButton | mfNoButton | mfOKButton | mfCancelButton | mfAllButton, 62, 7},
     };
     for (const Case& c : cases) {
-        Dialog* d = makeMessageBox(c.text, c.options, {80, 23});
+        Dialog* d = MakeMessageBox(c.text, c.options, {80, 23});
         EXPECT_EQ(d->size, (Point{c.width, c.height})) << c.text;
         EXPECT_EQ(d->origin, (Point{(80 - c.width) / 2, (23 - c.height) / 2})) << c.text;
-        EXPECT_EQ(textOf(*d)->getBounds(), Rect(3, 2, c.width - 2, c.height - 3));
-        const auto buttons = buttonsOf(*d);
+        EXPECT_EQ(TextOf(*d)->getBounds(), Rect(3, 2, c.width - 2, c.height - 3));
+        const auto buttons = ButtonsOf(*d);
         const int n = static_cast<int>(buttons.size());
         for (int i = 0; i < n; ++i) {
             const Rect want(((c.width - (12 * n - 2)) / 2) + 12 * i, c.height - 3,
@@ -70,8 +70,8 @@ TEST(ViewsMessageBox, SizesAndPlacesItself) {
 }
 
 TEST(ViewsMessageBox, ButtonsComeInBitOrderWithTheirCommands) {
-    Dialog* d = makeMessageBox("x", 0x1F00, {80, 23});
-    const auto b = buttonsOf(*d);
+    Dialog* d = MakeMessageBox("x", 0x1F00, {80, 23});
+    const auto b = ButtonsOf(*d);
     ASSERT_EQ(b.size(), 5u);
     const uint16_t commands[] = {cmYes, cmNo, cmOK, cmCancel, cmOK};
     const std::string_view captions[] = {"&Да"_cp, "&Нет"_cp, "&Готово"_cp, "Сброс"_cp, "&Все"_cp};
@@ -82,8 +82,8 @@ TEST(ViewsMessageBox, ButtonsComeInBitOrderWithTheirCommands) {
     EXPECT_EQ(d->current(), b[0]);
     delete d;
     // Three buttons: at (W − 34) div 2, +12, +24.
-    d = makeMessageBox(std::string(50, 'x'), mfYesNoCancel, {80, 23});
-    const auto three = buttonsOf(*d);
+    d = MakeMessageBox(std::string(50, 'x'), mfYesNoCancel, {80, 23});
+    const auto three = ButtonsOf(*d);
     EXPECT_EQ(three[0]->origin.x, (54 - 34) / 2);
     EXPECT_EQ(three[1]->origin.x, (54 - 34) / 2 + 12);
     EXPECT_EQ(three[2]->origin.x, (54 - 34) / 2 + 24);
@@ -108,12 +108,12 @@ TEST_F(ViewsMessageBoxRun, AnswersByKeysAndEscCancels) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(backend.pushScript(c.script));
-        EXPECT_EQ(messageBox("\x03Удалить запись ?"_cp, mfConfirmation | mfYesNoCancel), c.answer) << c.script;
+        EXPECT_EQ(MessageBox("\x03Удалить запись ?"_cp, mfConfirmation | mfYesNoCancel), c.answer) << c.script;
         EXPECT_FALSE(driver.starved()) << c.script;
     }
     // Esc cancels also where the box has no cancel button.
     backend.pushScript("Esc");
-    EXPECT_EQ(messageBox("x", mfError | mfOKButton), cmCancel);
+    EXPECT_EQ(MessageBox("x", mfError | mfOKButton), cmCancel);
 }
 
 TEST_F(ViewsMessageBoxRun, ShowsCentredOnTheDesktopWithTitleAndText) {
@@ -135,7 +135,7 @@ TEST_F(ViewsMessageBoxRun, ShowsCentredOnTheDesktopWithTitleAndText) {
         EXPECT_EQ(backend.attr(x, y), 0x70);
         backend.pushScript("Enter");
     });
-    EXPECT_EQ(messageBox("\x03~Принтер не готов~\x0D\x0D\x03Повторить ?"_cp, mfWarning | mfYesButton | mfNoButton),
+    EXPECT_EQ(MessageBox("\x03~Принтер не готов~\x0D\x0D\x03Повторить ?"_cp, mfWarning | mfYesButton | mfNoButton),
               cmYes);
     EXPECT_FALSE(driver.starved());
 }
@@ -145,7 +145,7 @@ TEST_F(ViewsMessageBoxRun, FormatsItsParameters) {
         EXPECT_TRUE(backend.contains("файл OPLATA.MIB ненайден,"));
         backend.pushScript("Esc");
     });
-    messageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {"OPLATA.MIB"},
+    MessageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {"OPLATA.MIB"},
                mfConfirmation | mfYesNoCancel);
     EXPECT_FALSE(driver.starved());
 }
@@ -154,7 +154,7 @@ TEST(ViewsMessageBoxLowMemory, BoxesRunWhileNewDialogsAreRefused) {
     struct App : Application {
         using Application::Application;
         // As the desks do: the shortage is told in a message box.
-        void outOfMemory() override { told = messageBox("\x03Мало памяти"_cp, mfError | mfCancelButton); }
+        void outOfMemory() override { told = MessageBox("\x03Мало памяти"_cp, mfError | mfCancelButton); }
         uint16_t told = 0;
     };
     term::HeadlessBackend backend(80, 25);
@@ -175,9 +175,9 @@ TEST(ViewsMessageBoxLowMemory, BoxesRunWhileNewDialogsAreRefused) {
 
     // A question is asked and answered as at any other time.
     backend.pushScript("Right Enter");
-    EXPECT_EQ(messageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmNo);
+    EXPECT_EQ(MessageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmNo);
     backend.pushScript("Enter");
-    EXPECT_EQ(messageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmYes);
+    EXPECT_EQ(MessageBox("\x03Сохранить изменения ?"_cp, mfConfirmation | mfYesNoCancel), cmYes);
     EXPECT_FALSE(driver.starved());
     EXPECT_EQ(driver.stepsLeft(), 0u);
 }

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kRoles = static_cast<std::size_t>(Role::Count);
 using Table = std::array<uint8_t, kRoles>;
 
-constexpr std::size_t idx(Role r) { return static_cast<std::size_t>(r); }
+constexpr std::size_t Idx(Role r) { return static_cast<std::size_t>(r); }
 
 struct Entry {
     Role role;
@@ -16,11 +16,11 @@ struct Entry {
 };
 
 template <std::size_t N>
-constexpr Table makeTable(const Entry (&entries)[N], const Table* base = nullptr) {
+constexpr Table MakeTable(const Entry (&entries)[N], const Table* base = nullptr) {
     Table t{};
     for (auto& a : t) a = 0x07;
     if (base) t = *base;
-    for (const auto& e : entries) t[idx(e.role)] = e.attr;
+    for (const auto& e : entries) t[Idx(e.role)] = e.attr;
     return t;
 }
 
@@ -35,7 +35,7 @@ constexpr Entry kApplicationColors[] = {
     {Role::SystemError, 0x4F}, {Role::SystemErrorHot, 0x4E},
     {Role::Shadow, 0x08},
 };
-constexpr Table kApplication = makeTable(kApplicationColors);
+constexpr Table kApplication = MakeTable(kApplicationColors);
 
 constexpr Entry kBlueColors[] = {
     {Role::FramePassive, 0x17}, {Role::FrameActive, 0x1F}, {Role::FrameIcon, 0x1A},
@@ -52,7 +52,7 @@ constexpr Entry kBlueColors[] = {
     {Role::ListNormal, 0x1E}, {Role::ListFocused, 0x30}, {Role::ListSelected, 0x3E},
     {Role::ListDivider, 0x17}, {Role::InfoPane, 0x1F},
 };
-constexpr Table kBlue = makeTable(kBlueColors, &kApplication);
+constexpr Table kBlue = MakeTable(kBlueColors, &kApplication);
 
 constexpr Entry kCyanColors[] = {
     {Role::Background, 0x30},
@@ -65,7 +65,7 @@ constexpr Entry kCyanColors[] = {
     {Role::ListNormal, 0x30}, {Role::ListFocused, 0x1F}, {Role::ListSelected, 0x3E},
     {Role::ListDivider, 0x37}, {Role::InfoPane, 0x30},
 };
-constexpr Table kCyan = makeTable(kCyanColors, &kBlue);
+constexpr Table kCyan = MakeTable(kCyanColors, &kBlue);
 
 // Light-grey dialogs with green buttons.
 constexpr Entry kGrayColors[] = {
@@ -79,7 +79,7 @@ constexpr Entry kGrayColors[] = {
     {Role::ListNormal, 0x30}, {Role::ListFocused, 0x2F}, {Role::ListSelected, 0x3E},
     {Role::ListDivider, 0x31}, {Role::InfoPane, 0x30},
 };
-constexpr Table kGray = makeTable(kGrayColors, &kBlue);
+constexpr Table kGray = MakeTable(kGrayColors, &kBlue);
 
 // Monochrome: normal, bright, reverse and underline only.
 constexpr Entry kMonoColors[] = {
@@ -105,20 +105,20 @@ constexpr Entry kMonoColors[] = {
     {Role::ListNormal, 0x07}, {Role::ListFocused, 0x70}, {Role::ListSelected, 0x0F},
     {Role::ListDivider, 0x07}, {Role::InfoPane, 0x07},
 };
-constexpr Table kMono = makeTable(kMonoColors);
+constexpr Table kMono = MakeTable(kMonoColors);
 
 }  // namespace
 
-uint8_t paletteColor(PaletteKind kind, Role role, bool monochrome) {
+uint8_t PaletteColor(PaletteKind kind, Role role, bool monochrome) {
     if (role >= Role::Count) return 0x07;
-    if (monochrome) return kMono[idx(role)];
+    if (monochrome) return kMono[Idx(role)];
     switch (kind) {
-        case PaletteKind::BlueWindow: return kBlue[idx(role)];
-        case PaletteKind::CyanWindow: return kCyan[idx(role)];
-        case PaletteKind::GrayDialog: return kGray[idx(role)];
+        case PaletteKind::BlueWindow: return kBlue[Idx(role)];
+        case PaletteKind::CyanWindow: return kCyan[Idx(role)];
+        case PaletteKind::GrayDialog: return kGray[Idx(role)];
         case PaletteKind::Application: break;
     }
-    return kBlue[idx(role)];
+    return kBlue[Idx(role)];
 }
 
 }  // namespace ui

@@ -69,6 +69,6 @@ enum class Role : uint8_t {
 };
 
 // The attribute byte of a role in a window kind.
-uint8_t paletteColor(PaletteKind kind, Role role, bool monochrome);
+uint8_t PaletteColor(PaletteKind kind, Role role, bool monochrome);
 
 }  // namespace ui

@@ -11,7 +11,7 @@ namespace {
 constexpr char kCentre = '\x03';
 constexpr char kLineEnd = '\x0D';
 
-int markedWidth(std::string_view s) {
+int MarkedWidth(std::string_view s) {
     int n = 0;
     for (char c : s)
         if (c != '~') ++n;
@@ -44,7 +44,7 @@ std::vector<StaticText::Line> StaticText::layout(std::string_view text, int widt
         bool firstPiece = true;
         while (firstPiece || !para.empty()) {
             firstPiece = false;
-            if (markedWidth(para) <= width) {
+            if (MarkedWidth(para) <= width) {
                 lines.push_back({para, centred});
                 break;
             }
@@ -78,7 +78,7 @@ void StaticText::draw() {
         b.moveChar(0, ' ', normal, size.x);
         if (y < static_cast<int>(lines.size())) {
             const Line& l = lines[static_cast<std::size_t>(y)];
-            int x = l.centred ? (size.x - markedWidth(l.text)) / 2 : 0;
+            int x = l.centred ? (size.x - MarkedWidth(l.text)) / 2 : 0;
             if (x < 0) x = 0;
             for (char c : l.text) {
                 if (c == '~') {
@@ -120,7 +120,7 @@ void Label::handleEvent(Event& e) {
         clearEvent(e);
     } else if (e.what == evKeyDown) {
         const bool post = owner && owner->phase() == Group::PostProcess;
-        if (link && matchesHotKey(text_, e.key.keyCode, post)) {
+        if (link && MatchesHotKey(text_, e.key.keyCode, post)) {
             if ((link->options & ofSelectable) && !(link->state & sfDisabled)) link->focus();
             clearEvent(e);
         }

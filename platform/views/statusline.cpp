@@ -38,7 +38,7 @@ const StatusItem* StatusLine::itemAt(int x) const {
     int at = 0;
     for (const StatusItem& it : current_->items) {
         if (it.text.empty()) continue;
-        const int w = shownLength(it.text) + 2;
+        const int w = ShownLength(it.text) + 2;
         if (x >= at && x < at + w) return &it;
         at += w;
     }
@@ -52,7 +52,7 @@ std::string& notice() {
     return text;
 }
 
-void redrawStatusLine() {
+void RedrawStatusLine() {
     if (Application* app = application(); app && app->statusLine) app->statusLine->drawView();
 }
 
@@ -60,24 +60,24 @@ void redrawStatusLine() {
 
 void ShowStatusNotice(std::string_view text) {
     notice() = text;
-    redrawStatusLine();
+    RedrawStatusLine();
 }
 
 void ClearStatusNotice() {
     if (notice().empty()) return;
     notice().clear();
-    redrawStatusLine();
+    RedrawStatusLine();
 }
 
 const std::string& StatusNotice() { return notice(); }
 
 int StatusLine::usedWidth() const {
-    if (!notice().empty()) return std::min(1 + shownLength(notice()), size.x);
+    if (!notice().empty()) return std::min(1 + ShownLength(notice()), size.x);
     int x = 0;
     if (current_)
         for (const StatusItem& it : current_->items) {
             if (it.text.empty()) continue;
-            const int w = shownLength(it.text) + 2;
+            const int w = ShownLength(it.text) + 2;
             if (x + w > size.x) break;
             x += w;
         }
@@ -93,7 +93,7 @@ void StatusLine::draw() {
     } else if (current_) {
         for (const StatusItem& it : current_->items) {
             if (it.text.empty()) continue;
-            const int w = shownLength(it.text) + 2;
+            const int w = ShownLength(it.text) + 2;
             if (x + w > size.x) break;
             const bool on = commandEnabled(it.command);
             const bool sel = &it == pressed_;

@@ -141,7 +141,7 @@ PaletteKind View::paletteKind() const { return owner ? owner->paletteKind() : Pa
 
 uint8_t View::getColor(Role role) const {
     Application* app = application();
-    return paletteColor(paletteKind(), role, app && app->monochrome());
+    return PaletteColor(paletteKind(), role, app && app->monochrome());
 }
 
 void View::putCell(int x, int y, term::Cell c) {

@@ -50,39 +50,39 @@ constexpr uint16_t kMaxSubviews = 4096;
 // and drawing one would take seconds on every repaint.
 constexpr int kMaxViewSize = 1024;
 
-void writeText(svc::ObjectStream& s, std::string_view text) {
+void WriteText(svc::ObjectStream& s, std::string_view text) {
     const std::size_t n = text.size() > 0xFFFF ? 0xFFFF : text.size();
     s.write16(static_cast<uint16_t>(n));
     s.write(text.data(), n);
 }
 
-std::string readText(svc::ObjectStream& s) {
+std::string ReadText(svc::ObjectStream& s) {
     const uint16_t n = s.read16();
     std::string out;
     if (!s.stream().readBlock(out, n)) return {};
     return out;
 }
 
-void writePoint(svc::ObjectStream& s, Point p) {
+void WritePoint(svc::ObjectStream& s, Point p) {
     s.writeInt16(static_cast<int16_t>(p.x));
     s.writeInt16(static_cast<int16_t>(p.y));
 }
 
-Point readPoint(svc::ObjectStream& s) {
+Point ReadPoint(svc::ObjectStream& s) {
     const int x = s.readInt16();
     const int y = s.readInt16();
     return {x, y};
 }
 
-int indexIn(const Group& g, const View* v) { return v ? g.indexOf(v) : -1; }
+int IndexIn(const Group& g, const View* v) { return v ? g.indexOf(v) : -1; }
 
-int indexAmong(const std::vector<View*>& views, const View* v) {
+int IndexAmong(const std::vector<View*>& views, const View* v) {
     const auto it = std::find(views.begin(), views.end(), v);
     return v && it != views.end() ? static_cast<int>(it - views.begin()) : -1;
 }
 
 // A stored index of a subview, checked.
-View* subviewAt(svc::ObjectStream& s, const Group& g) {
+View* SubviewAt(svc::ObjectStream& s, const Group& g) {
     const int i = s.readInt16();
     if (i < 0) return nullptr;
     if (i >= static_cast<int>(g.subviews().size())) {
@@ -95,9 +95,9 @@ View* subviewAt(svc::ObjectStream& s, const Group& g) {
 }  // namespace
 
 void View::write(svc::ObjectStream& s) const {
-    writePoint(s, origin);
-    writePoint(s, size);
-    writePoint(s, cursor);
+    WritePoint(s, origin);
+    WritePoint(s, size);
+    WritePoint(s, cursor);
     s.write8(growMode);
     s.write8(dragMode);
     s.write16(helpCtx);
@@ -107,10 +107,10 @@ void View::write(svc::ObjectStream& s) const {
 }
 
 void View::read(svc::ObjectStream& s) {
-    origin = readPoint(s);
-    size = readPoint(s);
+    origin = ReadPoint(s);
+    size = ReadPoint(s);
     if (size.x < 0 || size.y < 0 || size.x > kMaxViewSize || size.y > kMaxViewSize) s.setError(core::IoStatus::BadData);
-    cursor = readPoint(s);
+    cursor = ReadPoint(s);
     growMode = s.read8();
     dragMode = s.read8();
     helpCtx = s.read16();
@@ -126,7 +126,7 @@ void Group::writeViews(svc::ObjectStream& s, const std::vector<View*>& views, co
     s.beginGroup();
     s.write16(static_cast<uint16_t>(views.size()));
     for (const View* p : views) s.writeObject(p);
-    s.writeInt16(static_cast<int16_t>(indexAmong(views, current)));
+    s.writeInt16(static_cast<int16_t>(IndexAmong(views, current)));
 }
 
 void Group::read(svc::ObjectStream& s) {
@@ -140,33 +140,33 @@ void Group::read(svc::ObjectStream& s) {
         subviews_.push_back(p.release());
     }
     // Selected the usual way, so a window becomes active and offers its commands.
-    if (View* cur = subviewAt(s, *this)) setCurrent(cur, NormalSelect);
+    if (View* cur = SubviewAt(s, *this)) setCurrent(cur, NormalSelect);
     bufferValid_ = false;
 }
 
 void Window::write(svc::ObjectStream& s) const {
     Group::write(s);
     s.write8(flags);
-    writePoint(s, zoomRect.a);
-    writePoint(s, zoomRect.b);
+    WritePoint(s, zoomRect.a);
+    WritePoint(s, zoomRect.b);
     s.writeInt16(static_cast<int16_t>(number));
     s.write8(static_cast<uint8_t>(palette));
-    writeText(s, title_);
-    s.writeInt16(static_cast<int16_t>(indexIn(*this, frame)));
+    WriteText(s, title_);
+    s.writeInt16(static_cast<int16_t>(IndexIn(*this, frame)));
 }
 
 void Window::read(svc::ObjectStream& s) {
     Group::read(s);
     flags = s.read8();
-    zoomRect.a = readPoint(s);
-    zoomRect.b = readPoint(s);
+    zoomRect.a = ReadPoint(s);
+    zoomRect.b = ReadPoint(s);
     number = s.readInt16();
     if (number < 0 || number > 9) number = kNoNumber;
     const uint8_t kind = s.read8();
     palette = kind <= static_cast<uint8_t>(PaletteKind::GrayDialog) ? static_cast<PaletteKind>(kind)
                                                                     : PaletteKind::BlueWindow;
-    title_ = readText(s);
-    frame = dynamic_cast<Frame*>(subviewAt(s, *this));
+    title_ = ReadText(s);
+    frame = dynamic_cast<Frame*>(SubviewAt(s, *this));
 }
 
 void Background::write(svc::ObjectStream& s) const {
@@ -189,30 +189,30 @@ void Desktop::write(svc::ObjectStream& s) const {
     }
     // The current window, or when it is left out the front one of those kept.
     const View* current = current_;
-    if (indexAmong(kept, current) < 0) {
+    if (IndexAmong(kept, current) < 0) {
         current = nullptr;
         for (const View* p : kept)
             if (p->options & ofSelectable) current = p;
     }
     writeViews(s, kept, current);
-    s.writeInt16(static_cast<int16_t>(indexAmong(kept, background)));
+    s.writeInt16(static_cast<int16_t>(IndexAmong(kept, background)));
 }
 
 void Desktop::read(svc::ObjectStream& s) {
     Group::read(s);
-    background = dynamic_cast<Background*>(subviewAt(s, *this));
+    background = dynamic_cast<Background*>(SubviewAt(s, *this));
 }
 
 void Button::write(svc::ObjectStream& s) const {
     View::write(s);
-    writeText(s, title);
+    WriteText(s, title);
     s.write16(command);
     s.write8(flags);
 }
 
 void Button::read(svc::ObjectStream& s) {
     View::read(s);
-    title = readText(s);
+    title = ReadText(s);
     command = s.read16();
     flags = s.read8();
     amDefault_ = (flags & bfDefault) != 0;
@@ -220,12 +220,12 @@ void Button::read(svc::ObjectStream& s) {
 
 void StaticText::write(svc::ObjectStream& s) const {
     View::write(s);
-    writeText(s, text_);
+    WriteText(s, text_);
 }
 
 void StaticText::read(svc::ObjectStream& s) {
     View::read(s);
-    text_ = readText(s);
+    text_ = ReadText(s);
 }
 
 void Label::write(svc::ObjectStream& s) const {
@@ -238,7 +238,7 @@ void Label::read(svc::ObjectStream& s) {
     s.readPeerRef(link);
 }
 
-void registerViewTypes(svc::StreamRegistry* registry) {
+void RegisterViewTypes(svc::StreamRegistry* registry) {
     svc::StreamRegistry& r = registry ? *registry : svc::StreamRegistry::global();
     r.add<View>("View");
     r.add<Frame>("Frame");

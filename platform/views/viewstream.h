@@ -13,6 +13,6 @@ namespace ui {
 
 // Registers View, Frame, Group, Window, Dialog, Background, Desktop, Button, StaticText, Label
 // and ArrowNavigator in the registry (the program's global one by default). Harmless twice.
-void registerViewTypes(svc::StreamRegistry* registry = nullptr);
+void RegisterViewTypes(svc::StreamRegistry* registry = nullptr);
 
 }  // namespace ui

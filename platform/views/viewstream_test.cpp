@@ -20,7 +20,7 @@ using namespace ui;
 namespace {
 
 struct ViewsStreams : ::testing::Test {
-    void SetUp() override { registerViewTypes(); }
+    void SetUp() override { RegisterViewTypes(); }
 
     // Puts a desktop read from a stream in place of the application's own.
     static void replaceDesktop(Application& app, Desktop* d) {

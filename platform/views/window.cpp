@@ -31,7 +31,7 @@ void Window::setTitle(std::string_view cp866Title) {
 
 void Window::close() {
     if (!valid(cmClose)) return;
-    deleteLater(this);
+    DeleteLater(this);
 }
 
 bool Window::isZoomed() const {
@@ -48,7 +48,7 @@ void Window::zoom() {
         locate(Rect({0, 0}, mx));
     } else {
         // The place it had may lie off a desktop that shrank since.
-        locate(owner ? fittedInto(zoomRect, owner->size) : zoomRect);
+        locate(owner ? FittedInto(zoomRect, owner->size) : zoomRect);
     }
     if (frame) frame->drawView();
 }
@@ -61,10 +61,10 @@ void Window::sizeLimits(Point& min, Point& max) const {
 namespace {
 
 // Every view inside a group, each before the views inside it.
-void collectViews(const Group& g, std::vector<View*>& out) {
+void CollectViews(const Group& g, std::vector<View*>& out) {
     for (View* v : g.subviews()) {
         out.push_back(v);
-        if (const auto* inner = dynamic_cast<const Group*>(v)) collectViews(*inner, out);
+        if (const auto* inner = dynamic_cast<const Group*>(v)) CollectViews(*inner, out);
     }
 }
 
@@ -72,7 +72,7 @@ void collectViews(const Group& g, std::vector<View*>& out) {
 
 void Window::keepLayout() {
     std::vector<View*> views;
-    collectViews(*this, views);
+    CollectViews(*this, views);
     layout_.clear();
     for (View* v : views) layout_.emplace_back(v, v->getBounds());
     layoutSize_ = size;
@@ -81,7 +81,7 @@ void Window::keepLayout() {
 bool Window::restoreLayout() {
     if (layout_.empty()) return false;
     std::vector<View*> views;
-    collectViews(*this, views);
+    CollectViews(*this, views);
     bool same = views.size() == layout_.size();
     for (std::size_t i = 0; same && i < views.size(); ++i) same = views[i] == layout_[i].first;
     if (!same) {  // views came or went meanwhile: the deltas have to do

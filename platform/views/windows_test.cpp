@@ -22,7 +22,7 @@ public:
     explicit WindowApp(term::Backend& b) : Application(b) { init(); }
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
-        return new MenuBar(r, makeMenu({subMenu("&Окна"_cp, 18, {
+        return new MenuBar(r, MakeMenu({SubMenu("&Окна"_cp, 18, {
             menuItem("&Черепицей"_cp, cmTile, 0, 21),
             menuItem("&Каскадом"_cp, cmCascade, 0, 22),
             menuItem("&Закрыть"_cp, cmClose, 0, 25, "Alt+F3"),
@@ -267,7 +267,7 @@ TEST_F(ViewsWindows, AfterAModalDialogTheFocusReturns) {
     Window* a = open(Rect(0, 0, 30, 10), 1);
     Window* b = open(Rect(5, 5, 35, 15), 2);
     backend.pushScript("Esc");
-    messageBox("x", mfError | mfOKButton);
+    MessageBox("x", mfError | mfOKButton);
     EXPECT_EQ(app.desktop->current(), b);
     EXPECT_TRUE(b->getState(sfSelected | sfActive | sfFocused));
     EXPECT_FALSE(a->getState(sfSelected));
@@ -276,7 +276,7 @@ TEST_F(ViewsWindows, AfterAModalDialogTheFocusReturns) {
         b->close();
         backend.pushScript("Esc");
     });
-    messageBox("x", mfError | mfOKButton);
+    MessageBox("x", mfError | mfOKButton);
     driver.runUntilIdle();
     EXPECT_EQ(app.desktop->current(), a);
     EXPECT_TRUE(a->getState(sfSelected | sfActive));

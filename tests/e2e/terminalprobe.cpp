@@ -14,7 +14,7 @@
 
 namespace {
 
-void put(term::CellGrid& g, int y, std::string_view cp, uint8_t attr) {
+void Put(term::CellGrid& g, int y, std::string_view cp, uint8_t attr) {
     for (int x = 0; x < g.width(); ++x)
         g.at(x, y) = {x < static_cast<int>(cp.size()) ? static_cast<uint8_t>(cp[x]) : static_cast<uint8_t>(' '), attr};
 }
@@ -24,7 +24,7 @@ void put(term::CellGrid& g, int y, std::string_view cp, uint8_t attr) {
 int main(int argc, char** argv) {
     if (argc > 1) std::ofstream(argv[1]) << getpid() << "\n";
     std::string err;
-    auto b = term::openTerminal(&err);
+    auto b = term::OpenTerminal(&err);
     if (!b) {
         std::fprintf(stderr, "terminal-probe: %s\n", err.c_str());
         return 1;
@@ -36,17 +36,17 @@ int main(int argc, char** argv) {
     for (;;) {
         if (redraw) {
             g.resize(b->width(), b->height());
-            for (int y = 0; y < g.height(); ++y) put(g, y, "", 0x17);
-            put(g, 0, "Проба терминала ╔═╗ ░▒▓ ►◄"_cp, 0x70);
+            for (int y = 0; y < g.height(); ++y) Put(g, y, "", 0x17);
+            Put(g, 0, "Проба терминала ╔═╗ ░▒▓ ►◄"_cp, 0x70);
             if (g.height() > 5) {
-                put(g, 1, core::cp866::fromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())), 0x1F);
-                put(g, 2, core::cp866::fromUtf8("key " + lastKey), 0x1F);
-                put(g, 3, "text "_cp.data() + typed, 0x1E);
-                put(g, 4, core::cp866::fromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
+                Put(g, 1, core::cp866::FromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())), 0x1F);
+                Put(g, 2, core::cp866::FromUtf8("key " + lastKey), 0x1F);
+                Put(g, 3, "text "_cp.data() + typed, 0x1E);
+                Put(g, 4, core::cp866::FromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
                 // A run of one character and one of shades, for the terminals with REP.
-                put(g, 5, std::string(40, static_cast<char>(0xC4)) + std::string(20, static_cast<char>(0xB1)), 0x4E);
+                Put(g, 5, std::string(40, static_cast<char>(0xC4)) + std::string(20, static_cast<char>(0xB1)), 0x4E);
             }
-            put(g, g.height() - 1, "Esc выход"_cp, 0x70);
+            Put(g, g.height() - 1, "Esc выход"_cp, 0x70);
             b->present(g, 5 + static_cast<int>(typed.size()), 3, term::CursorShape::Underline);
             redraw = false;
         }

@@ -32,7 +32,7 @@ struct GenRun {
 };
 
 // Runs the generator with the given arguments; standard error is kept.
-GenRun runGenerator(const std::string& args) {
+GenRun RunGenerator(const std::string& args) {
     const fs::path errFile = fs::temp_directory_path() / ("demo-data-err." + std::to_string(::getpid()));
     std::string cmd = std::string(DEMO_DATA_BINARY) + " " + args + " 2>" + errFile.string();
     int status = std::system(cmd.c_str());
@@ -46,7 +46,7 @@ GenRun runGenerator(const std::string& args) {
     return r;
 }
 
-std::string readBytes(const fs::path& p) {
+std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -66,17 +66,17 @@ private:
     fs::path path_;
 };
 
-long double realAt(const uint8_t* p) { return core::Real6::fromBytes(p).value(); }
+long double RealAt(const uint8_t* p) { return core::Real6::fromBytes(p).value(); }
 
 // Figure i of a run of reals.
-long double fig(const uint8_t* run, std::size_t i) { return realAt(run + 6 * i); }
+long double Fig(const uint8_t* run, std::size_t i) { return RealAt(run + 6 * i); }
 
 // The generator's output, written once for the whole suite.
 class DemoFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        GenRun r = runGenerator(dir_->path().string());
+        GenRun r = RunGenerator(dir_->path().string());
         ASSERT_EQ(r.exitCode, 0) << r.err;
         ASSERT_EQ(r.err, "");
     }
@@ -103,7 +103,7 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
     bool rateChange = false, allowance = false, absence = false, pensioner = false, field = false;
     for (int i = 0; i < file->count(); ++i) {
         const EmployeeRecord& e = *file->at(i);
-        SCOPED_TRACE(core::cp866::toUtf8(e.fullName().view()));
+        SCOPED_TRACE(core::cp866::ToUtf8(e.fullName().view()));
         EXPECT_EQ(e.personnelNo(), i + 1);
         EXPECT_EQ(e.storedI32(stored::sheetPersonnelNo), e.personnelNo());
         // Three words, as a full name is written; no duplicates.
@@ -148,7 +148,7 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
     PeriodTable& t = file->periodTable();
     EXPECT_EQ(t.markedYear(), demo::kDemoYear);
     EXPECT_EQ(t.closedMonths(), 0x3FF);
-    EXPECT_EQ(periodRowCount(t), 13);
+    EXPECT_EQ(PeriodRowCount(t), 13);
     auto near = [](long double a, long double b) { return std::fabs(a - b) < 0.0001L; };
     long double carried = -1;
     for (int p = 0; p < 13; ++p) {
@@ -159,41 +159,41 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
         const uint8_t* ded = t.deductionsRow(p);
         auto acc = [&](std::size_t k) { return b + period::accruals + period::accrualRowSize * k; };
 
-        EXPECT_GT(fig(fund, 7), 20000);
+        EXPECT_GT(Fig(fund, 7), 20000);
         // Every summary column is 8 characters with two decimals (13 for the sick-leave sums):
         // a figure of 100000 or more would show in whole som.
         for (std::size_t off = 0; off < period::sickLeave; off += 6) {
-            EXPECT_GE(realAt(b + off), 0) << "offset " << off;
-            EXPECT_LT(realAt(b + off), 100000) << "offset " << off;
+            EXPECT_GE(RealAt(b + off), 0) << "offset " << off;
+            EXPECT_LT(RealAt(b + off), 100000) << "offset " << off;
         }
         // "Числ" is calendar days over days worked: fifteen people with short months count more.
-        EXPECT_GT(fig(head, 7), 10);
-        EXPECT_LT(fig(head, 7), 30);
+        EXPECT_GT(Fig(head, 7), 10);
+        EXPECT_LT(Fig(head, 7), 30);
         for (std::size_t c = 0; c < 8; ++c) {
             long double fzp = 0, all = 0;
             for (std::size_t k = 0; k < 11; ++k) {
-                all += fig(acc(k), c);
-                if (k < 8) fzp += fig(acc(k), c);
+                all += Fig(acc(k), c);
+                if (k < 8) fzp += Fig(acc(k), c);
             }
-            EXPECT_TRUE(near(fig(fund, c), fzp)) << "the fund is kinds 0-7, category " << c;
-            EXPECT_TRUE(near(fig(acc(11), c), all)) << "the total row, category " << c;
+            EXPECT_TRUE(near(Fig(fund, c), fzp)) << "the fund is kinds 0-7, category " << c;
+            EXPECT_TRUE(near(Fig(acc(11), c), all)) << "the total row, category " << c;
         }
-        EXPECT_GT(fig(acc(0), 0), 0) << "time pay of the engineers";
+        EXPECT_GT(Fig(acc(0), 0), 0) << "time pay of the engineers";
         // The deductions row balances: what the enterprise owed, plus accrued, less deducted, is
         // what it owes at the end (what employees owe counted against).
         long double deducted = 0;
-        for (std::size_t d = 3; d < 16; ++d) deducted += fig(ded, d);
-        EXPECT_GT(fig(ded, 3), 0) << "cash paid out";
-        EXPECT_TRUE(near(fig(ded, 16), deducted));
-        EXPECT_TRUE(near(fig(ded, 2), fig(acc(11), 7)));
-        if (!isQuarterPeriod(p)) {
-            EXPECT_TRUE(near(fig(ded, 1) - fig(ded, 0) + fig(ded, 2) - fig(ded, 16), fig(ded, 18) - fig(ded, 17)));
+        for (std::size_t d = 3; d < 16; ++d) deducted += Fig(ded, d);
+        EXPECT_GT(Fig(ded, 3), 0) << "cash paid out";
+        EXPECT_TRUE(near(Fig(ded, 16), deducted));
+        EXPECT_TRUE(near(Fig(ded, 2), Fig(acc(11), 7)));
+        if (!IsQuarterPeriod(p)) {
+            EXPECT_TRUE(near(Fig(ded, 1) - Fig(ded, 0) + Fig(ded, 2) - Fig(ded, 16), Fig(ded, 18) - Fig(ded, 17)));
             if (carried >= 0) {
-                EXPECT_TRUE(near(fig(ded, 1) - fig(ded, 0), carried)) << "the start is last month's end";
+                EXPECT_TRUE(near(Fig(ded, 1) - Fig(ded, 0), carried)) << "the start is last month's end";
             }
-            carried = fig(ded, 18) - fig(ded, 17);
+            carried = Fig(ded, 18) - Fig(ded, 17);
         }
-        EXPECT_TRUE(near(realAt(b + period::sickLeave + 8), fig(acc(9), 7)));
+        EXPECT_TRUE(near(RealAt(b + period::sickLeave + 8), Fig(acc(9), 7)));
     }
     for (int q = 0; q < 3; ++q) {
         SCOPED_TRACE("quarter " + std::to_string(q + 1));
@@ -201,18 +201,18 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
         for (auto [off, count] : {std::pair{period::fund, 8}, {period::accruals, 96}}) {
             for (int i = 0; i < count; ++i) {
                 long double sum = 0;
-                for (int m = 0; m < 3; ++m) sum += fig(t.block(4 * q + m) + off, static_cast<std::size_t>(i));
-                EXPECT_TRUE(near(sum, fig(qb + off, static_cast<std::size_t>(i)))) << "offset " << off << " figure " << i;
+                for (int m = 0; m < 3; ++m) sum += Fig(t.block(4 * q + m) + off, static_cast<std::size_t>(i));
+                EXPECT_TRUE(near(sum, Fig(qb + off, static_cast<std::size_t>(i)))) << "offset " << off << " figure " << i;
             }
         }
         const uint8_t* qd = t.deductionsRow(4 * q + 3);
-        EXPECT_EQ(fig(qd, 0), fig(t.deductionsRow(4 * q), 0)) << "the opening balances are the first month's";
-        EXPECT_EQ(fig(qd, 18), fig(t.deductionsRow(4 * q + 2), 18)) << "the closing ones the last month's";
+        EXPECT_EQ(Fig(qd, 0), Fig(t.deductionsRow(4 * q), 0)) << "the opening balances are the first month's";
+        EXPECT_EQ(Fig(qd, 18), Fig(t.deductionsRow(4 * q + 2), 18)) << "the closing ones the last month's";
         long double heads = 0;
-        for (int m = 0; m < 3; ++m) heads += fig(t.block(4 * q + m) + period::headcount, 7);
-        EXPECT_TRUE(near(heads / 3, fig(qb + period::headcount, 7)));
+        for (int m = 0; m < 3; ++m) heads += Fig(t.block(4 * q + m) + period::headcount, 7);
+        EXPECT_TRUE(near(heads / 3, Fig(qb + period::headcount, 7)));
     }
-    for (int p = 13; p < kPeriodCount; ++p) EXPECT_EQ(fig(t.block(p) + period::fund, 7), 0) << "no figures past October";
+    for (int p = 13; p < kPeriodCount; ++p) EXPECT_EQ(Fig(t.block(p) + period::fund, 7), 0) << "no figures past October";
 }
 
 TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
@@ -220,7 +220,7 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
     orders::OrderFileUi ui;
     std::string shown;
     ui.confirm = [](const orders::OrderFileNotice&) { return orders::Answer::No; };
-    ui.error = [&](const orders::OrderFileNotice& notice) { shown = core::cp866::toUtf8(desk::OrderFileNoticeText(notice)); };
+    ui.error = [&](const orders::OrderFileNotice& notice) { shown = core::cp866::ToUtf8(desk::OrderFileNoticeText(notice)); };
     ASSERT_TRUE(file.open(pla().string(), ui)) << shown;
     const orders::OrderList& list = *file.list();
     EXPECT_GE(list.size(), 8u);
@@ -272,7 +272,7 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
 // The salary transfer and the taxes of November are the November figures of the database.
 TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
     auto db = EmployeeFile::open(mib().string(), EmployeeFile::Access::ReadOnly);
-    auto list = orders::parseOrderFile(readBytes(pla()));
+    auto list = orders::ParseOrderFile(ReadBytes(pla()));
     ASSERT_TRUE(list);
     ASSERT_EQ(db->status(), core::IoStatus::Ok);
     // November, the month still open: what its results deduct.
@@ -293,23 +293,23 @@ TEST_F(DemoFiles, OrdersPayWhatTheDepartmentDeducted) {
 
 TEST(DemoData, SecondRunWritesTheSameBytes) {
     TempDir a, b;
-    ASSERT_EQ(runGenerator(a.path().string()).exitCode, 0);
-    ASSERT_EQ(runGenerator(b.path().string()).exitCode, 0);
+    ASSERT_EQ(RunGenerator(a.path().string()).exitCode, 0);
+    ASSERT_EQ(RunGenerator(b.path().string()).exitCode, 0);
     for (const char* name : {"DEMO.MIB", "DEMO.PLA"}) {
-        std::string first = readBytes(a.path() / name), second = readBytes(b.path() / name);
+        std::string first = ReadBytes(a.path() / name), second = ReadBytes(b.path() / name);
         EXPECT_FALSE(first.empty()) << name;
         EXPECT_TRUE(first == second) << name << " differs between two runs";
     }
     // Into a directory that already holds the demo: the files are made afresh, the same again.
-    ASSERT_EQ(runGenerator(a.path().string()).exitCode, 0);
-    EXPECT_TRUE(readBytes(a.path() / "DEMO.MIB") == readBytes(b.path() / "DEMO.MIB"));
-    EXPECT_TRUE(readBytes(a.path() / "DEMO.PLA") == readBytes(b.path() / "DEMO.PLA"));
+    ASSERT_EQ(RunGenerator(a.path().string()).exitCode, 0);
+    EXPECT_TRUE(ReadBytes(a.path() / "DEMO.MIB") == ReadBytes(b.path() / "DEMO.MIB"));
+    EXPECT_TRUE(ReadBytes(a.path() / "DEMO.PLA") == ReadBytes(b.path() / "DEMO.PLA"));
 }
 
 // The database's filler bytes come from the table, and other filler changes nothing a reader
 // sees: the fixed seed only makes the demo file the same at every run.
 TEST_F(DemoFiles, OtherFillerStillOpensTheSameDatabase) {
-    std::string bytes = readBytes(mib());
+    std::string bytes = ReadBytes(mib());
     ASSERT_GT(bytes.size(), 127u);
     const std::string table = "\xB9\xBA\xBB\xBC\xC8\xC9\xCB\xCC\xCD\xCE";
     for (std::size_t pos = 34; pos <= 126; ++pos) EXPECT_NE(table.find(bytes[pos]), std::string::npos) << pos;
@@ -331,7 +331,7 @@ TEST_F(DemoFiles, OtherFillerStillOpensTheSameDatabase) {
 TEST(DemoData, CreatesAMissingTargetDirectory) {
     TempDir a;
     const fs::path target = a.path() / "new";
-    ASSERT_EQ(runGenerator(target.string()).exitCode, 0);
+    ASSERT_EQ(RunGenerator(target.string()).exitCode, 0);
     EXPECT_TRUE(fs::exists(target / "DEMO.MIB"));
     EXPECT_TRUE(fs::exists(target / "DEMO.PLA"));
 }
@@ -355,7 +355,7 @@ TEST_P(DemoDataBadSource, ReportsFileAndLineAndExitsOne) {
     TempDir src, out;
     for (const char* f : {"department.txt", "orders.txt"})
         fs::copy_file(fs::path(DESK_SOURCE_DIR) / "demo" / f, src.path() / f);
-    std::string text = readBytes(src.path() / c.file);
+    std::string text = ReadBytes(src.path() / c.file);
     std::size_t at = text.find(c.find);
     ASSERT_NE(at, std::string::npos) << c.find;
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
@@ -363,7 +363,7 @@ TEST_P(DemoDataBadSource, ReportsFileAndLineAndExitsOne) {
     text.replace(at, end - at, c.replace);
     std::ofstream(src.path() / c.file, std::ios::binary) << text;
 
-    GenRun r = runGenerator("--source " + src.path().string() + " " + out.path().string());
+    GenRun r = RunGenerator("--source " + src.path().string() + " " + out.path().string());
     EXPECT_EQ(r.exitCode, 1);
     const std::string where = (src.path() / c.file).string() + ":" + std::to_string(line) + ":";
     EXPECT_NE(r.err.find(where), std::string::npos) << r.err;
@@ -404,18 +404,18 @@ TEST(DemoData, AMonthThatCannotBePaidIsRefused) {
     fs::copy_file(fs::path(DESK_SOURCE_DIR) / "demo" / "department.txt", src.path() / "department.txt");
     demo::DepartmentSource source;
     demo::SourceError error;
-    ASSERT_TRUE(demo::parseDepartment((src.path() / "department.txt").string(), source, error)) << error.text();
+    ASSERT_TRUE(demo::ParseDepartment((src.path() / "department.txt").string(), source, error)) << error.text();
     ASSERT_EQ(source.months.size(), 11u);
     {
         auto f = EmployeeFile::create((src.path() / "A.MIB").string());
-        ASSERT_TRUE(demo::buildDepartment(source, *f, error)) << error.text();
+        ASSERT_TRUE(demo::BuildDepartment(source, *f, error)) << error.text();
     }
     demo::DepartmentSource greedy = source;
     demo::EmployeeMonth& pak = greedy.months[3].employees.emplace_back(3, demo::EmployeeMonth{}).second;
     pak.line = 999;
     pak.advance = 1e6L;
     auto f = EmployeeFile::create((src.path() / "B.MIB").string());
-    EXPECT_FALSE(demo::buildDepartment(greedy, *f, error));
+    EXPECT_FALSE(demo::BuildDepartment(greedy, *f, error));
     EXPECT_EQ(error.line, 999);
     EXPECT_NE(error.message.find("должен"), std::string::npos) << error.message;
 }
@@ -427,7 +427,7 @@ TEST(DemoData, AFileThatCannotBeWrittenFailsTheRunAndLeavesNoDemo) {
         SCOPED_TRACE(blocked);
         TempDir a;
         fs::create_directories(a.path() / blocked / "x");
-        GenRun r = runGenerator(a.path().string());
+        GenRun r = RunGenerator(a.path().string());
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find((a.path() / blocked).string() + ":"), std::string::npos) << r.err;
         for (const char* name : {"DEMO.MIB", "DEMO.PLA"}) {

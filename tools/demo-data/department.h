@@ -52,14 +52,14 @@ struct DepartmentSource {
     std::vector<MonthSource> months;  // January on, at least one
 };
 
-bool parseDepartment(const std::string& path, DepartmentSource& out, SourceError& error);
+bool ParseDepartment(const std::string& path, DepartmentSource& out, SourceError& error);
 
 // Hires the employees into `file` and types in and closes the months; false (and the line in
 // `error`) when a month cannot be paid as given.
-bool buildDepartment(const DepartmentSource& source, payroll::EmployeeFile& file, SourceError& error);
+bool BuildDepartment(const DepartmentSource& source, payroll::EmployeeFile& file, SourceError& error);
 
 // Writes DIR/DEMO.MIB: a new database, buildDepartment, one save. False with a message on any failure.
-bool writeDepartment(const DepartmentSource& source, const std::string& sourcePath,
+bool WriteDepartment(const DepartmentSource& source, const std::string& sourcePath,
                      const std::string& target, std::string& message);
 
 }  // namespace demo

@@ -32,9 +32,9 @@ constexpr const char* kUsage =
     "Код завершения: 0 — готово, 1 — ошибка в тексте демонстрации или файл не записан,\n"
     "2 — ошибка в командной строке.\n";
 
-int usage(const std::string& what) { return core::program::usageError("demo-data", what, std::cerr); }
+int Usage(const std::string& what) { return core::program::UsageError("demo-data", what, std::cerr); }
 
-int fail(const std::string& message) {
+int Fail(const std::string& message) {
     std::cerr << "demo-data: " << message << '\n';
     return core::program::kExitFailure;
 }
@@ -43,7 +43,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (const auto request = core::program::infoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
-        return core::program::answerInfoRequest(request, "demo-data", kUsage, std::cout);
+        return core::program::AnswerInfoRequest(request, "demo-data", kUsage, std::cout);
     // The demo's files are written new, month by month through the close: the versions in
     // between are no one's work to keep as NAME.EXT.bak.
     core::SetKeepBackupsDefault(false);
@@ -53,28 +53,28 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--source" && i + 1 < argc) source = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && target.empty()) target = arg;
-        else if (!arg.empty() && arg[0] == '-') return usage("неизвестный ключ " + arg);
-        else return usage("нужна одна папка");
+        else if (!arg.empty() && arg[0] == '-') return Usage("неизвестный ключ " + arg);
+        else return Usage("нужна одна папка");
     }
-    if (target.empty()) return usage("нужна папка");
+    if (target.empty()) return Usage("нужна папка");
     const std::string departmentPath = source + "/department.txt";
     const std::string ordersPath = source + "/orders.txt";
     demo::SourceError error;
     demo::DepartmentSource department;
-    if (!demo::parseDepartment(departmentPath, department, error)) return fail(error.text());
+    if (!demo::ParseDepartment(departmentPath, department, error)) return Fail(error.text());
     std::vector<demo::OrderSource> orders;
-    if (!demo::parseOrders(ordersPath, orders, error)) return fail(error.text());
+    if (!demo::ParseOrders(ordersPath, orders, error)) return Fail(error.text());
 
     if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST)
-        return fail(target + ": не могу создать папку (" + std::strerror(errno) + ")");
+        return Fail(target + ": не могу создать папку (" + std::strerror(errno) + ")");
     // A demo is both files or none: what a failed run made is taken away again.
     const std::string mib = target + "/DEMO.MIB", pla = target + "/DEMO.PLA";
     std::string message;
-    if (!demo::writeDepartment(department, departmentPath, mib, message) ||
-        !demo::writeOrders(orders, ordersPath, pla, message)) {
+    if (!demo::WriteDepartment(department, departmentPath, mib, message) ||
+        !demo::WriteOrders(orders, ordersPath, pla, message)) {
         ::unlink(mib.c_str());
         ::unlink(pla.c_str());
-        return fail(message);
+        return Fail(message);
     }
     return core::program::kExitOk;
 }

@@ -24,14 +24,14 @@ constexpr std::size_t kPurposeMax = 1024;
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::size_t kRequisiteMax = 20;
 
-std::optional<int32_t> parseRequisite(std::string_view text) {
-    auto v = parseWhole(text);
+std::optional<int32_t> ParseRequisite(std::string_view text) {
+    auto v = ParseWhole(text);
     if (!v || *v <= 0 || *v > std::numeric_limits<int32_t>::max()) return std::nullopt;
     return static_cast<int32_t>(*v);
 }
 
 // Appends one more line to a memo text; false when the text would outgrow the memo.
-bool appendLine(std::string& text, std::string_view line, std::size_t max) {
+bool AppendLine(std::string& text, std::string_view line, std::size_t max) {
     std::size_t extra = line.size() + (text.empty() ? 0 : kLineBreak.size());
     if (text.size() + extra > max) return false;
     if (!text.empty()) text += kLineBreak;
@@ -39,10 +39,10 @@ bool appendLine(std::string& text, std::string_view line, std::size_t max) {
     return true;
 }
 
-std::string partyKey(const SourceLine& line, orders::PartyRequisites& p, bool recipient) {
+std::string PartyKey(const SourceLine& line, orders::PartyRequisites& p, bool recipient) {
     const std::string_view k = line.key, v = line.value;
     auto number = [&](int32_t& to) -> std::string {
-        auto n = parseRequisite(v);
+        auto n = ParseRequisite(v);
         if (!n) return "ожидается целое число от 1 до 2147483647";
         to = *n;
         return {};
@@ -58,7 +58,7 @@ std::string partyKey(const SourceLine& line, orders::PartyRequisites& p, bool re
         return {};
     };
     if (k == "наименование"_cp)
-        return appendLine(p.name, v, kNameMax) ? std::string() : "наименование длиннее 128 знаков";
+        return AppendLine(p.name, v, kNameMax) ? std::string() : "наименование длиннее 128 знаков";
     if (k == "код"_cp) return number(p.code);
     if (k == "счет"_cp) return number(p.accountNo);
     if (k == "второй счет"_cp) {
@@ -73,31 +73,31 @@ std::string partyKey(const SourceLine& line, orders::PartyRequisites& p, bool re
     if (k == "корсчет"_cp) return digits(p.corrAccount);
     if (k == "банк"_cp) return text(p.bank, kBankMax);
     if (k == "город"_cp) return text(p.city, kCityMax);
-    return "неизвестный ключ \"" + shown(k) + "\"";
+    return "неизвестный ключ \"" + Shown(k) + "\"";
 }
 
-std::string orderKey(const SourceLine& line, orders::PaymentOrder& o) {
+std::string OrderKey(const SourceLine& line, orders::PaymentOrder& o) {
     const std::string_view k = line.key, v = line.value;
     if (k == "дата"_cp) {
-        auto d = parseDate(v);
+        auto d = ParseDate(v);
         if (!d) return "ожидается дата ДД.ММ.ГГГГ";
         o.date = *d;
         return {};
     }
     if (k == "сумма"_cp) {
-        auto a = parseReal(v);
+        auto a = ParseReal(v);
         if (!a || a->value() <= 0) return "ожидается сумма больше нуля";
         o.amount = *a;
         return {};
     }
     if (k == "отметка"_cp) {
-        auto b = parseYesNo(v);
+        auto b = ParseYesNo(v);
         if (!b) return "ожидается \"да\" или \"нет\"";
         o.marked = *b;
         return {};
     }
     if (k == "назначение"_cp)
-        return appendLine(o.purpose, v, kPurposeMax) ? std::string() : "назначение длиннее 1024 знаков";
+        return AppendLine(o.purpose, v, kPurposeMax) ? std::string() : "назначение длиннее 1024 знаков";
     if (k == "код платежа"_cp) {
         if (v.empty() || v.size() > kRequisiteMax || !orders::AllDigits(v)) return "ожидаются цифры, не больше 20";
         o.paymentCode = std::string(v);
@@ -116,7 +116,7 @@ std::string orderKey(const SourceLine& line, orders::PaymentOrder& o) {
     return {};  // not an order key
 }
 
-bool isOrderKey(std::string_view k) {
+bool IsOrderKey(std::string_view k) {
     return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp ||
            k == "код платежа"_cp || k == "очередность"_cp || k == "вид платежа"_cp;
 }
@@ -149,15 +149,15 @@ private:
         orders::PaymentOrder& o = out_.back().order;
         const bool repeatable = line.key == "назначение"_cp || line.key == "наименование"_cp;
         std::string why;
-        if (isOrderKey(line.key)) {
+        if (IsOrderKey(line.key)) {
             if (!seen_.insert(line.key).second && !repeatable) return fail(line.number, "ключ повторен");
-            why = orderKey(line, o);
+            why = OrderKey(line, o);
         } else {
             if (party_ == Party::None) return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
             const bool recipient = party_ == Party::Recipient;
             if (!seen_.insert((recipient ? "R:" : "P:") + line.key).second && !repeatable)
                 return fail(line.number, "ключ повторен");
-            why = partyKey(line, recipient ? o.recipient : o.payer, recipient);
+            why = PartyKey(line, recipient ? o.recipient : o.payer, recipient);
         }
         return why.empty() || fail(line.number, why);
     }
@@ -173,7 +173,7 @@ private:
 
     bool startOrder(const SourceLine& line) {
         if (!closeOrder()) return false;
-        auto n = parseWhole(line.value);
+        auto n = ParseWhole(line.value);
         if (!n || *n <= 0 || *n > std::numeric_limits<int32_t>::max())
             return fail(line.number, "ожидается номер поручения");
         // New orders are numbered by the list, one after another from 1.
@@ -191,7 +191,7 @@ private:
         const OrderSource& o = out_.back();
         for (std::string_view must : {"дата"_cp, "сумма"_cp, "назначение"_cp})
             if (!seen_.count(std::string(must)))
-                return fail(o.line, "у поручения нет строки \"" + shown(must) + "\"");
+                return fail(o.line, "у поручения нет строки \"" + Shown(must) + "\"");
         if (o.order.payer.name.empty() || o.order.recipient.name.empty())
             return fail(o.line, "у поручения нет наименования плательщика или получателя");
         return true;
@@ -204,20 +204,20 @@ private:
 
 }  // namespace
 
-bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error) {
+bool ParseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error) {
     std::vector<SourceLine> lines;
-    if (!readSource(path, lines, error)) return false;
+    if (!ReadSource(path, lines, error)) return false;
     out.clear();
     return OrdersParser(path, out, error).run(lines);
 }
 
-bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,
+bool WriteOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,
                  std::string& message) {
     std::string shownError;
     orders::OrderFileUi ui;
     // The list is always new: the demo asks for the file to be made and never keeps an old one.
     ui.confirm = [](const orders::OrderFileNotice&) { return orders::Answer::Yes; };
-    ui.error = [&](const orders::OrderFileNotice& notice) { shownError = shown(desk::OrderFileNoticeText(notice)); };
+    ui.error = [&](const orders::OrderFileNotice& notice) { shownError = Shown(desk::OrderFileNoticeText(notice)); };
     // The desk's message without its box marks (centring, line ends, highlighting).
     auto reason = [&](int err) {
         std::string why;

@@ -20,11 +20,11 @@ struct OrderSource {
     orders::PaymentOrder order;
 };
 
-bool parseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error);
+bool ParseOrders(const std::string& path, std::vector<OrderSource>& out, SourceError& error);
 
 // Writes DIR/DEMO.PLA: a new list file, every order accepted as the desk accepts a new one (so
 // the numbers must run 1, 2, 3 … as the list hands them out), one save.
-bool writeOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath,
+bool WriteOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath,
                  const std::string& target, std::string& message);
 
 }  // namespace demo

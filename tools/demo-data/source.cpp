@@ -9,19 +9,19 @@ namespace demo {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\r'; }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-std::string packBlanks(std::string_view s) {
+std::string PackBlanks(std::string_view s) {
     std::string out;
     bool gap = false;
     for (char c : s) {
-        if (isBlank(c)) {
+        if (IsBlank(c)) {
             gap = true;
             continue;
         }
@@ -33,19 +33,19 @@ std::string packBlanks(std::string_view s) {
 }
 
 // UTF-8 to cp866, refusing what cp866 cannot hold instead of turning it into "?".
-bool toCp866(std::string_view utf8, std::string& out, std::string& bad) {
+bool ToCp866(std::string_view utf8, std::string& out, std::string& bad) {
     out.clear();
     while (!utf8.empty()) {
         char32_t c = 0;
-        std::size_t used = core::cp866::decodeUtf8(utf8, c);
+        std::size_t used = core::cp866::DecodeUtf8(utf8, c);
         if (used == 0 || c == U'\uFFFD') {
             bad = "неверная последовательность UTF-8";
             return false;
         }
-        int b = core::cp866::fromUnicode(c);
+        int b = core::cp866::FromUnicode(c);
         if (b < 0 || (b < 0x20 && c != U'\t')) {
             std::string ch;
-            core::cp866::appendUtf8(ch, c);
+            core::cp866::AppendUtf8(ch, c);
             bad = "знака \"" + ch + "\" нет в кодовой странице 866";
             return false;
         }
@@ -66,7 +66,7 @@ std::string SourceError::text() const {
     return s.str();
 }
 
-bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error) {
+bool ReadSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error) {
     error = {path, 0, {}};
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -81,27 +81,27 @@ bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceE
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string text;
         std::string bad;
-        if (!toCp866(raw, text, bad)) {
+        if (!ToCp866(raw, text, bad)) {
             error.line = number;
             error.message = bad;
             return false;
         }
         std::string_view rest = text;
         if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-        rest = trim(rest);
+        rest = Trim(rest);
         if (rest.empty()) continue;
         SourceLine line;
         line.number = number;
         if (auto eq = rest.find('='); eq != std::string_view::npos) {
-            line.key = packBlanks(rest.substr(0, eq));
-            line.value = std::string(trim(rest.substr(eq + 1)));
+            line.key = PackBlanks(rest.substr(0, eq));
+            line.value = std::string(Trim(rest.substr(eq + 1)));
             if (line.key.empty()) {
                 error.line = number;
                 error.message = "строка без ключа перед \"=\"";
                 return false;
             }
         } else {
-            line.key = packBlanks(rest);
+            line.key = PackBlanks(rest);
             line.section = true;
         }
         lines.push_back(std::move(line));
@@ -113,7 +113,7 @@ bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceE
     return true;
 }
 
-std::optional<long double> parseNumber(std::string_view text) {
+std::optional<long double> ParseNumber(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && text[i] == '-') ++i;
     std::size_t digits = 0, fraction = 0;
@@ -129,13 +129,13 @@ std::optional<long double> parseNumber(std::string_view text) {
     return r.value;
 }
 
-std::optional<core::Real6> parseReal(std::string_view text) {
-    auto v = parseNumber(text);
+std::optional<core::Real6> ParseReal(std::string_view text) {
+    auto v = ParseNumber(text);
     if (!v) return std::nullopt;
     return core::Real6::from(*v);
 }
 
-std::optional<long long> parseWhole(std::string_view text) {
+std::optional<long long> ParseWhole(std::string_view text) {
     std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
     if (i == text.size() || text.size() - i > 18) return std::nullopt;
     long long v = 0;
@@ -146,11 +146,11 @@ std::optional<long long> parseWhole(std::string_view text) {
     return i == 1 ? -v : v;
 }
 
-std::optional<core::PackedDate> parseDate(std::string_view text) {
+std::optional<core::PackedDate> ParseDate(std::string_view text) {
     if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
-    auto d = parseWhole(text.substr(0, 2));
-    auto m = parseWhole(text.substr(3, 2));
-    auto y = parseWhole(text.substr(6, 4));
+    auto d = ParseWhole(text.substr(0, 2));
+    auto m = ParseWhole(text.substr(3, 2));
+    auto y = ParseWhole(text.substr(6, 4));
     if (!d || !m || !y || *m < 1 || *m > 12 || *y < 1900 || *d < 1) return std::nullopt;
     if (*d > core::DaysInMonth(static_cast<int>(*m - 1), static_cast<int>(*y))) return std::nullopt;
     core::PackedDate date;
@@ -160,24 +160,24 @@ std::optional<core::PackedDate> parseDate(std::string_view text) {
     return date;
 }
 
-std::optional<bool> parseYesNo(std::string_view text) {
+std::optional<bool> ParseYesNo(std::string_view text) {
     if (text == "да"_cp) return true;
     if (text == "нет"_cp) return false;
     return std::nullopt;
 }
 
-std::vector<std::string_view> splitWords(std::string_view text) {
+std::vector<std::string_view> SplitWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isBlank(text[i])) ++i;
+        while (i < text.size() && IsBlank(text[i])) ++i;
         std::size_t start = i;
-        while (i < text.size() && !isBlank(text[i])) ++i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
         if (i > start) words.push_back(text.substr(start, i - start));
     }
     return words;
 }
 
-std::string shown(std::string_view cp866Text) { return core::cp866::toUtf8(cp866Text); }
+std::string Shown(std::string_view cp866Text) { return core::cp866::ToUtf8(cp866Text); }
 
 }  // namespace demo

@@ -37,7 +37,7 @@ struct SourceError {
 };
 
 // Reads and splits one source file. False with `error` set on an unreadable file or a bad line.
-bool readSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error);
+bool ReadSource(const std::string& path, std::vector<SourceLine>& lines, SourceError& error);
 
 // What the readers of the two sources share: a refusal names the file and the line.
 class SourceParser {
@@ -55,15 +55,15 @@ private:
 
 // ---- values ----
 // Each gives nothing when the text is not a value of its kind.
-std::optional<long double> parseNumber(std::string_view text);     // 1234.56, -3, 0.10
-std::optional<core::Real6> parseReal(std::string_view text);             // a number that fits a Real6
-std::optional<long long> parseWhole(std::string_view text);        // digits, an optional minus
-std::optional<core::PackedDate> parseDate(std::string_view text);        // DD.MM.YYYY, a real day
-std::optional<bool> parseYesNo(std::string_view text);             // "да" / "нет"
+std::optional<long double> ParseNumber(std::string_view text);     // 1234.56, -3, 0.10
+std::optional<core::Real6> ParseReal(std::string_view text);             // a number that fits a Real6
+std::optional<long long> ParseWhole(std::string_view text);        // digits, an optional minus
+std::optional<core::PackedDate> ParseDate(std::string_view text);        // DD.MM.YYYY, a real day
+std::optional<bool> ParseYesNo(std::string_view text);             // "да" / "нет"
 // The blank-separated words of a value.
-std::vector<std::string_view> splitWords(std::string_view text);
+std::vector<std::string_view> SplitWords(std::string_view text);
 
 // cp866 → UTF-8, for messages that quote a key or a value.
-std::string shown(std::string_view cp866Text);
+std::string Shown(std::string_view cp866Text);
 
 }  // namespace demo

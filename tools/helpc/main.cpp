@@ -30,13 +30,13 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 errors in the source or a file not read or written, 2 a wrong\n"
     "command line.\n";
 
-int usage() {
+int Usage() {
     std::fputs("Usage: helpc [--header CONTEXTS.h] SOURCE OUTPUT.HLP\nTry: helpc --help\n", stderr);
     return core::program::kExitUsage;
 }
 
 // Closes the stream, which puts the new file in place only when nothing failed.
-bool writeFailed(svc::FileStream& f) {
+bool WriteFailed(svc::FileStream& f) {
     if (f.close()) return false;
     std::fprintf(stderr, "helpc: cannot write %s: %s\n", f.path().c_str(),
                  f.errorInfo() ? std::strerror(f.errorInfo()) : "the topics exceed the help file's limits");
@@ -47,22 +47,22 @@ bool writeFailed(svc::FileStream& f) {
 
 int main(int argc, char** argv) {
     if (const auto request = core::program::infoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
-        return core::program::answerInfoRequest(request, "helpc", kUsage, std::cout);
+        return core::program::AnswerInfoRequest(request, "helpc", kUsage, std::cout);
     std::string header, source, output;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--header") {
-            if (++i >= argc) return usage();
+            if (++i >= argc) return Usage();
             header = argv[i];
         } else if ((a.size() > 1 && a[0] == '-') || !output.empty()) {
-            return usage();  // an option of no meaning, or a third file
+            return Usage();  // an option of no meaning, or a third file
         } else if (source.empty()) {
             source = a;
         } else {
             output = a;
         }
     }
-    if (source.empty() || output.empty()) return usage();
+    if (source.empty() || output.empty()) return Usage();
 
     std::ifstream in(source, std::ios::binary);
     if (!in) {
@@ -81,14 +81,14 @@ int main(int argc, char** argv) {
 
     svc::FileStream out(output, svc::FileMode::Create, 4096);
     if (out.ok()) svc::WriteHelpFile(out, help.topics);
-    if (writeFailed(out)) return core::program::kExitFailure;
+    if (WriteFailed(out)) return core::program::kExitFailure;
 
     if (!header.empty()) {
         std::string base = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
         std::string h = svc::HelpContextHeader(help, base);
         svc::FileStream hs(header, svc::FileMode::Create, 4096);
         hs.write(h.data(), h.size());
-        if (writeFailed(hs)) return core::program::kExitFailure;
+        if (WriteFailed(hs)) return core::program::kExitFailure;
     }
     return core::program::kExitOk;
 }

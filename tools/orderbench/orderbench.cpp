@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t kOrders = 100000;
 
-std::string randomName(std::mt19937& rng) {
+std::string RandomName(std::mt19937& rng) {
     static const std::string_view kWords[] = {"ОАО "_cp,      "ТОО "_cp,      "Альфа "_cp,  "Бета "_cp,
                                               "Кыргыз"_cp,    "телеком "_cp,  "Ала-Тоо "_cp, "Сервис "_cp,
                                               "Торговый "_cp, "дом "_cp,      "банк "_cp,    "филиал "_cp};
@@ -39,10 +39,10 @@ std::string randomName(std::mt19937& rng) {
     return s;
 }
 
-orders::OrderList makeList(std::size_t n) {
+orders::OrderList MakeList(std::size_t n) {
     std::mt19937 rng(1993);
     std::vector<std::string> names;
-    for (int i = 0; i < 3000; ++i) names.push_back(randomName(rng));
+    for (int i = 0; i < 3000; ++i) names.push_back(RandomName(rng));
     orders::OrderList list;
     std::vector<std::unique_ptr<orders::PaymentOrder>> orders;
     for (std::size_t i = 0; i < n; ++i) {
@@ -61,20 +61,20 @@ orders::OrderList makeList(std::size_t n) {
     return list;
 }
 
-orders::OrderList& sharedList() {
-    static orders::OrderList list = makeList(kOrders);
+orders::OrderList& SharedList() {
+    static orders::OrderList list = MakeList(kOrders);
     return list;
 }
 
 // The order a list is in before it is sorted again: by number (by date for the number key).
-uint8_t previousKey(uint8_t key) { return key == orders::kSortByNumber ? orders::kSortByDate : orders::kSortByNumber; }
+uint8_t PreviousKey(uint8_t key) { return key == orders::kSortByNumber ? orders::kSortByDate : orders::kSortByNumber; }
 
 void Resort(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
-    orders::OrderList& list = sharedList();
+    orders::OrderList& list = SharedList();
     for (auto _ : state) {
         state.PauseTiming();
-        list.resortOrders(previousKey(key));
+        list.resortOrders(PreviousKey(key));
         state.ResumeTiming();
         list.resortOrders(key);
         benchmark::DoNotOptimize(list[0]);
@@ -83,9 +83,9 @@ void Resort(benchmark::State& state) {
 }
 
 template <class Key, class Extract>
-void keysOnly(benchmark::State& state, uint8_t key, Extract extract) {
-    orders::OrderList& list = sharedList();
-    list.resortOrders(previousKey(key));
+void KeysOnly(benchmark::State& state, uint8_t key, Extract extract) {
+    orders::OrderList& list = SharedList();
+    list.resortOrders(PreviousKey(key));
     std::vector<Key> keys;
     for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(extract(list[i]));
     std::vector<Key> work;
@@ -102,14 +102,14 @@ void keysOnly(benchmark::State& state, uint8_t key, Extract extract) {
 void KeysOnly(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
     switch (key) {
-        case orders::kSortByNumber: keysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return o.number; }); break;
-        case orders::kSortByDate: keysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return core::DayNumber(o.date); }); break;
-        case orders::kSortByAmount: keysOnly<long double>(state, key, [](const orders::PaymentOrder& o) { return o.amount.value(); }); break;
+        case orders::kSortByNumber: KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return o.number; }); break;
+        case orders::kSortByDate: KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return core::DayNumber(o.date); }); break;
+        case orders::kSortByAmount: KeysOnly<long double>(state, key, [](const orders::PaymentOrder& o) { return o.amount.value(); }); break;
         case orders::kSortByPayer:
-            keysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.payer.name); });
+            KeysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.payer.name); });
             break;
         default:
-            keysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            KeysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.recipient.name); });
             break;
     }
 }
@@ -118,8 +118,8 @@ void Open(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path p = fs::temp_directory_path() / ("orderbench_" + std::to_string(::getpid()) + ".PLA");
     {
-        orders::OrderList list = makeList(orders::OrderList::kMaxStored);
-        std::ofstream(p, std::ios::binary) << orders::orderFileImage(list);
+        orders::OrderList list = MakeList(orders::OrderList::kMaxStored);
+        std::ofstream(p, std::ios::binary) << orders::OrderFileImage(list);
     }
     orders::OrderFileUi ui;
     for (auto _ : state) {
@@ -134,7 +134,7 @@ void Open(benchmark::State& state) {
 
 // The plain scan a search is measured against: the query looked for as it stands in the texts as
 // they are stored, an order after the one it starts from, round to that one.
-std::optional<std::size_t> plainScan(const orders::OrderList& list, std::string_view query, std::size_t from) {
+std::optional<std::size_t> PlainScan(const orders::OrderList& list, std::string_view query, std::size_t from) {
     const std::size_t n = list.size();
     for (std::size_t step = 1; step <= n; ++step) {
         const std::size_t i = (from + step) % n;
@@ -147,8 +147,8 @@ std::optional<std::size_t> plainScan(const orders::OrderList& list, std::string_
     return std::nullopt;
 }
 
-void searchBesidePlainScan(bench::Goals& goals) {
-    orders::OrderList& list = sharedList();
+void SearchBesidePlainScan(bench::Goals& goals) {
+    orders::OrderList& list = SharedList();
     struct Case {
         const char* name;
         std::string query;
@@ -169,7 +169,7 @@ void searchBesidePlainScan(bench::Goals& goals) {
                 },
                 [&] {
                     auto start = bench::Clock::now();
-                    if (plainScan(list, c.query, 0)) std::abort();
+                    if (PlainScan(list, c.query, 0)) std::abort();
                     return bench::MsSince(start);
                 },
             },
@@ -198,6 +198,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Goals goals;
-    searchBesidePlainScan(goals);
+    SearchBesidePlainScan(goals);
     return goals.finish();
 }

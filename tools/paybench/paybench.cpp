@@ -283,7 +283,7 @@ void ComputeAlone(int rounds) {
     std::vector<double> ms;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
-        for (int i = 0; i < f->count(); ++i) computeEmployee(*f->at(i));
+        for (int i = 0; i < f->count(); ++i) ComputeEmployee(*f->at(i));
         ms.push_back(MsSince(start));
     }
     Stats s = Summarise(ms);
@@ -297,7 +297,7 @@ void ComputeAlone(int rounds) {
 // file as it was beside it, carries every employee on and saves.
 void CloseBesideSave(int rounds) {
     const std::string path = BenchDir() + "/paybench-close.mib";
-    const std::string copy = archiveCopyName(path, 4, 2026);
+    const std::string copy = ArchiveCopyName(path, 4, 2026);
     auto fresh = [&] {
         std::error_code ec;
         std::filesystem::remove(copy, ec);
@@ -439,7 +439,7 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
 std::string ChangedTimesheet(EmployeeFile& f) {
     auto tree = columnTree(TableKind::Timesheet);
     std::string csv = "Фамилия Имя Отчество";
-    for (const auto& t : leafPathTitles(*tree)) csv += "," + core::cp866::toUtf8(t);
+    for (const auto& t : LeafPathTitles(*tree)) csv += "," + core::cp866::ToUtf8(t);
     csv += "\r\n";
     const auto leaves = tree->leaves();
     for (int i = 0; i < f.count(); ++i) {
@@ -448,8 +448,8 @@ std::string ChangedTimesheet(EmployeeFile& f) {
         sheet.setStoredI32(stored::sheetPersonnelNo, sheet.personnelNo());
         sheet.setStoredByte(stored::calendarDays, static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
         sheet.setStoredI16(stored::timeHours, static_cast<int16_t>(8 * (i % 23)));
-        csv += core::cp866::toUtf8(sheet.fullName().view());
-        for (const auto* leaf : leaves) csv += "," + core::cp866::toUtf8(leaf->exportText(sheet.timesheetSlice()));
+        csv += core::cp866::ToUtf8(sheet.fullName().view());
+        for (const auto* leaf : leaves) csv += "," + core::cp866::ToUtf8(leaf->exportText(sheet.timesheetSlice()));
         csv += "\r\n";
     }
     return csv;
@@ -536,7 +536,7 @@ void BM_Compute100k(benchmark::State& state) {
     records.reserve(100000);
     for (int i = 0; i < 100000; ++i) records.push_back(*open->at(i % open->count()));
     for (auto _ : state)
-        for (auto& r : records) computeEmployee(r);
+        for (auto& r : records) ComputeEmployee(r);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100000);
 }
 
@@ -615,7 +615,7 @@ void BM_TableRows(benchmark::State& state, uint16_t forward, uint16_t back) {
 void BM_TableCommitWithRecompute(benchmark::State& state) {
     TimesheetDesk desk;
     bool down = true;
-    const uint16_t digit = term::charKey('5');
+    const uint16_t digit = term::CharKey('5');
     for (auto _ : state) {
         desk.key(digit);
         desk.key(down ? term::kb::Down : term::kb::Up);

@@ -12,7 +12,7 @@
 namespace paytool {
 
 // A whole decimal number from min to max, nothing before or after it.
-inline bool parseCount(std::string_view s, long min, long max, long& v) {
+inline bool ParseCount(std::string_view s, long min, long max, long& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size() && v >= min && v <= max;
 }
@@ -34,7 +34,7 @@ inline constexpr const char* kStandardOutput = "-";
 
 // Empty when the line was read; otherwise what is wrong with it, for the usage message.
 // `titleOnce`: --title-once is one of the options too.
-inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false,
+inline std::string ReadPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false,
                                  bool titleOnce = false) {
     static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"title-once"}};
     static constexpr OptionSpec kOrder[] = {
@@ -58,7 +58,7 @@ inline std::string readPrintArgs(const std::vector<std::string>& args, PrintArgs
         } else if (g.name == "output") {
             if (g.value.empty()) return "после -o нужно имя файла";
             out.output = g.value;
-        } else if (g.name == "copies" && !parseCount(g.value, 0, 255, out.copies)) {
+        } else if (g.name == "copies" && !ParseCount(g.value, 0, 255, out.copies)) {
             return "число копий — от 0 до 255";
         }
     }

@@ -19,10 +19,10 @@
 
 namespace {
 
-void usage(std::ostream& out) {
-    out << "Использование:\n" << paytool::payrollUsage();
-    out << paytool::ordersUsage();
-    out << paytool::renderUsage();
+void Usage(std::ostream& out) {
+    out << "Использование:\n" << paytool::PayrollUsage();
+    out << paytool::OrdersUsage();
+    out << paytool::RenderUsage();
     out << "  paytool --help\n"
            "      эта справка\n"
            "  paytool --version\n"
@@ -44,16 +44,16 @@ int main(int argc, char** argv) {
     paytool::EncodedStream err(std::cerr, paytool::LocaleTextSet());
     if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
-        usage(text);
+        Usage(text);
         paytool::EncodedStream out(std::cout, paytool::LocaleTextSet());
-        return core::program::answerInfoRequest(request, "paytool", text.str(), out);
+        return core::program::AnswerInfoRequest(request, "paytool", text.str(), out);
     }
     if (args.empty()) {
-        usage(err);
+        Usage(err);
         return core::program::kExitUsage;
     }
-    if (paytool::isPayrollCommand(args[0])) return paytool::runPayrollCommand(args, std::cout, err);
-    if (paytool::isOrdersCommand(args[0])) return paytool::runOrdersCommand(args, std::cout, err);
-    if (paytool::isRenderCommand(args[0])) return paytool::runRenderCommand(args, std::cout, err);
-    return core::program::usageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), err);
+    if (paytool::IsPayrollCommand(args[0])) return paytool::RunPayrollCommand(args, std::cout, err);
+    if (paytool::IsOrdersCommand(args[0])) return paytool::RunOrdersCommand(args, std::cout, err);
+    if (paytool::IsRenderCommand(args[0])) return paytool::RunRenderCommand(args, std::cout, err);
+    return core::program::UsageError("paytool", "неизвестная команда " + paytool::ShownArgument(args[0]), err);
 }

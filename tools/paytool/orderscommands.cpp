@@ -43,7 +43,7 @@ constexpr int kExitUsage = 2;
 
 // A desk message as a line of text: no centring marks or highlight tildes, line ends as blanks;
 // any other control byte (one of the file name's) shown as its glyph.
-std::string plainMessage(std::string_view cp866Text) {
+std::string PlainMessage(std::string_view cp866Text) {
     std::string s;
     for (char c : cp866Text) {
         if (c == '\x03' || c == '~') continue;
@@ -56,25 +56,25 @@ std::string plainMessage(std::string_view cp866Text) {
     return ShownText(s);
 }
 
-int usageError(std::ostream& err, std::string_view message) {
+int UsageError(std::ostream& err, std::string_view message) {
     err << "paytool: " << ShownArgument(message) << "\n" << "Справка: paytool --help\n";
     return kExitUsage;
 }
 
 // Reads a list file without opening it for writing, so that read-only files list too. The
 // desk's messages on failure: a missing file is the one the desk would offer to create.
-std::unique_ptr<orders::OrderList> loadList(const std::string& path, std::ostream& err) {
-    std::string name = core::cp866::fromUtf8(path);
+std::unique_ptr<orders::OrderList> LoadList(const std::string& path, std::ostream& err) {
+    std::string name = core::cp866::FromUtf8(path);
     auto fail = [&] {
-        err << "paytool: " << plainMessage(desk::loadErrorText(name)) << "\n";
+        err << "paytool: " << PlainMessage(desk::LoadErrorText(name)) << "\n";
         return nullptr;
     };
     // A FIFO or a device given by mistake must not hang: it is refused as no regular file.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
-            std::string question = desk::notFoundQuestionText(name);
-            err << "paytool: " << plainMessage(question.substr(0, question.find('\r'))) << "\n";
+            std::string question = desk::NotFoundQuestionText(name);
+            err << "paytool: " << PlainMessage(question.substr(0, question.find('\r'))) << "\n";
         }
         return fail();
     }
@@ -84,12 +84,12 @@ std::unique_ptr<orders::OrderList> loadList(const std::string& path, std::ostrea
         return fail();
     }
     orders::RequisitesBlock block = orders::RequisitesBlock::None;
-    std::unique_ptr<orders::OrderList> list = orders::readOrderFileFrom(fd, nullptr, &block);
+    std::unique_ptr<orders::OrderList> list = orders::ReadOrderFileFrom(fd, nullptr, &block);
     ::close(fd);
     if (!list) return fail();
     // The orders are there; their requisites were ignored, as the desk says on opening.
     if (block == orders::RequisitesBlock::Stale || block == orders::RequisitesBlock::Damaged)
-        err << "paytool: " << plainMessage(desk::requisitesIgnoredText(name)) << "\n";
+        err << "paytool: " << PlainMessage(desk::RequisitesIgnoredText(name)) << "\n";
     return list;
 }
 
@@ -101,7 +101,7 @@ std::string trimmed(std::string s) {
 }
 
 // A name typed on two memo lines reads as one line, as the form prints it.
-std::string oneLine(std::string_view s) {
+std::string OneLine(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\r' || s[i] == '\n') {
@@ -114,7 +114,7 @@ std::string oneLine(std::string_view s) {
 }
 
 // The purpose's lines, ended by 0Dh 0Ah in the file, as lines ended by LF.
-std::string purposeLines(std::string_view s) {
+std::string PurposeLines(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\r') {
@@ -136,26 +136,26 @@ struct OrderTexts {
 
 // Today's requisites of a party: account, БИК, ИНН, КПП, correspondent account (digits; the old
 // fields' digits where today's are empty).
-std::vector<std::string> partyRequisites(const orders::PartyRequisites& p) {
+std::vector<std::string> PartyRequisites(const orders::PartyRequisites& p) {
     return {orders::PartyAccount(p), orders::PartyBankId(p), orders::PartyInn(p), p.kpp, p.corrAccount};
 }
 constexpr const char* kRequisiteTitles[] = {"Счет", "БИК", "ИНН", "КПП", "Корсчет"};
 
 // "  Счет: 1270010127004518  БИК: 127001  ИНН: 01503199820418": the requisites given, on one
 // line under the party; nothing when it has none.
-std::string requisitesLine(const orders::PartyRequisites& p) {
-    const std::vector<std::string> v = partyRequisites(p);
+std::string RequisitesLine(const orders::PartyRequisites& p) {
+    const std::vector<std::string> v = PartyRequisites(p);
     std::string line;
     for (std::size_t i = 0; i < v.size(); ++i)
         if (!v[i].empty()) line += std::string("  ") + kRequisiteTitles[i] + ": " + v[i];
     return line.empty() ? line : line + "\n";
 }
 
-std::string priorityText(const orders::PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
+std::string PriorityText(const orders::PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
 
 // The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
 // stored.
-OrderTexts textsOf(const orders::PaymentOrder& o, const OutputOptions& options) {
+OrderTexts TextsOf(const orders::PaymentOrder& o, const OutputOptions& options) {
     std::string amount = orders::MoneyText(o.amount, 0);
     if (options.csv && !options.shown) {
         amount = core::FormatStored(o.amount, 2);
@@ -165,28 +165,28 @@ OrderTexts textsOf(const orders::PaymentOrder& o, const OutputOptions& options) 
         std::to_string(o.number),
         ShownText(trimmed(orders::DateText(o.date)), options),
         amount,
-        ShownText(oneLine(o.payer.name), options),
-        ShownText(oneLine(o.recipient.name), options),
-        ShownLines(purposeLines(o.purpose), options),
+        ShownText(OneLine(o.payer.name), options),
+        ShownText(OneLine(o.recipient.name), options),
+        ShownLines(PurposeLines(o.purpose), options),
         ShownText(trimmed(core::AmountInWords(o.amount)), options),
     };
 }
 
 // The orders as `orders` prints them: one block of lines each, a blank line between.
-void printOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
+void PrintOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
-        OrderTexts t = textsOf(orders[i], options);
+        OrderTexts t = TextsOf(orders[i], options);
         if (i > 0) out << "\n";
         out << "№ " << t.number << "\n"
             << "Дата: " << t.date << "\n"
             << "Сумма: " << t.amount << "\n"
             << "Плательщик: " << t.payer << "\n"
-            << requisitesLine(orders[i].payer)
+            << RequisitesLine(orders[i].payer)
             << "Получатель: " << t.recipient << "\n"
-            << requisitesLine(orders[i].recipient);
+            << RequisitesLine(orders[i].recipient);
         const orders::PaymentOrder& o = orders[i];
         if (!o.paymentCode.empty()) out << "Код платежа: " << o.paymentCode << "\n";
-        if (o.priority) out << "Очередность: " << priorityText(o) << "\n";
+        if (o.priority) out << "Очередность: " << PriorityText(o) << "\n";
         if (!o.paymentKind.empty()) out << "Вид платежа: " << ShownText(o.paymentKind, options) << "\n";
         out << "Назначение платежа:";
         std::string_view rest = t.purpose;
@@ -201,26 +201,26 @@ void printOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& 
 
 // The requisites of a party as the orders' CSV has them, after its name: "Код плательщика",
 // "№ счета плательщика" and so on, with `whose` the party's genitive.
-std::vector<std::string> partyTitles(std::string_view title, std::string_view whose) {
+std::vector<std::string> PartyTitles(std::string_view title, std::string_view whose) {
     std::vector<std::string> t{std::string(title)};
     for (std::string_view what : {"Код ", "№ счета ", "Второй № ", "МФО ", "Банк ", "Город "})
         t.push_back(std::string(what) + std::string(whose));
     return t;
 }
-std::vector<std::string> partyFields(const orders::PartyRequisites& p, const OutputOptions& options) {
-    return {ShownText(oneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
-            std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(oneLine(p.bank), options),
-            ShownText(oneLine(p.city), options)};
+std::vector<std::string> PartyFields(const orders::PartyRequisites& p, const OutputOptions& options) {
+    return {ShownText(OneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
+            std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(OneLine(p.bank), options),
+            ShownText(OneLine(p.city), options)};
 }
 
 // One header row and one row an order: the №, the date in figures and in words, the amount,
 // every requisite of the payer and then of the recipient, the purpose (its lines kept) and the
 // amount in words.
-void writeOrdersCsv(const orders::OrderList& list, const OutputOptions& options, std::ostream& out) {
+void WriteOrdersCsv(const orders::OrderList& list, const OutputOptions& options, std::ostream& out) {
     CsvWriter w(out, options.separator);
     std::vector<std::string> header{"Номер", "Дата", "Дата прописью", "Сумма"};
-    for (const auto& t : partyTitles("Плательщик", "плательщика")) header.push_back(t);
-    for (const auto& t : partyTitles("Получатель", "получателя")) header.push_back(t);
+    for (const auto& t : PartyTitles("Плательщик", "плательщика")) header.push_back(t);
+    for (const auto& t : PartyTitles("Получатель", "получателя")) header.push_back(t);
     header.insert(header.end(), {"Назначение платежа", "Сумма прописью"});
     for (const char* party : {" плательщика", " получателя"})
         for (const char* title : kRequisiteTitles) header.push_back(title + std::string(party));
@@ -228,19 +228,19 @@ void writeOrdersCsv(const orders::OrderList& list, const OutputOptions& options,
     w.record(header);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const orders::PaymentOrder& o = list[i];
-        OrderTexts t = textsOf(o, options);
+        OrderTexts t = TextsOf(o, options);
         std::vector<std::string> row{t.number, core::NumericDate(o.date), t.date, t.amount};
-        for (auto& f : partyFields(o.payer, options)) row.push_back(std::move(f));
-        for (auto& f : partyFields(o.recipient, options)) row.push_back(std::move(f));
+        for (auto& f : PartyFields(o.payer, options)) row.push_back(std::move(f));
+        for (auto& f : PartyFields(o.recipient, options)) row.push_back(std::move(f));
         row.insert(row.end(), {t.purpose, t.words});
         for (const orders::PartyRequisites* p : {&o.payer, &o.recipient})
-            for (std::string& v : partyRequisites(*p)) row.push_back(std::move(v));
-        row.insert(row.end(), {o.paymentCode, priorityText(o), ShownText(o.paymentKind, options)});
+            for (std::string& v : PartyRequisites(*p)) row.push_back(std::move(v));
+        row.insert(row.end(), {o.paymentCode, PriorityText(o), ShownText(o.paymentKind, options)});
         w.record(row);
     }
 }
 
-int outputDone(std::ostream& out, std::ostream& err) {
+int OutputDone(std::ostream& out, std::ostream& err) {
     out.flush();
     if (!out) {
         err << "paytool: не удалось записать вывод\n";
@@ -249,36 +249,36 @@ int outputDone(std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int listOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ListOrders(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedLine line;
     OutputOptions options;
-    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
-    if (line.operands.empty()) return usageError(err, "команде orders нужно имя файла списка");
-    auto list = loadList(line.operands[0], err);
+    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
+    if (line.operands.empty()) return UsageError(err, "команде orders нужно имя файла списка");
+    auto list = LoadList(line.operands[0], err);
     if (!list) return kExitFile;
 
     EncodedStream text(out, OutputSet(options));
     BeginOutput(text, options);
     if (options.csv) {
-        writeOrdersCsv(*list, options, text);
+        WriteOrdersCsv(*list, options, text);
     } else {
-        printOrders(orders::OrdersToExport(*list, false), text, options);
+        PrintOrders(orders::OrdersToExport(*list, false), text, options);
     }
-    return outputDone(text, err);
+    return OutputDone(text, err);
 }
 
 // Bytes of a print job, a PDF or an exchange file to the standard output (-o -).
-int writeOut(std::string_view bytes, std::ostream& out, std::ostream& err) {
+int WriteOut(std::string_view bytes, std::ostream& out, std::ostream& err) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return outputDone(out, err);
+    return OutputDone(out, err);
 }
 
-int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int PrintOrder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
-    if (std::string wrong = readPrintArgs(args, line, true); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadPrintArgs(args, line, true); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return UsageError(err, extra);
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
     const long copies = line.copies;
@@ -286,25 +286,25 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::optional<int32_t> number;
     if (!line.number.empty()) {
         const core::IntConversion n = core::ValInt(line.number);
-        if (n.code != 0) return usageError(err, "номер поручения (№) — целое число");
+        if (n.code != 0) return UsageError(err, "номер поручения (№) — целое число");
         number = n.value;
     }
     const bool pdf = line.pdf;
     // The order is chosen one way: by its place in the list, by its № or as the marked ones.
     const int ways = (positional.size() == 2 ? 1 : 0) + (number ? 1 : 0) + (marked ? 1 : 0);
     if (positional.empty() || positional.size() > 2 || ways != 1)
-        return usageError(err, "нужны имя файла списка и одно из: место поручения в списке, --number №, --marked");
-    if (output.empty()) return usageError(err, "нужен ключ -o с именем файла для печати");
+        return UsageError(err, "нужны имя файла списка и одно из: место поручения в списке, --number №, --marked");
+    if (output.empty()) return UsageError(err, "нужен ключ -o с именем файла для печати");
     long n = 0;
-    if (positional.size() == 2 && !parseCount(positional[1], 1, 32767, n))
-        return usageError(err, "место поручения в списке — целое число от 1");
+    if (positional.size() == 2 && !ParseCount(positional[1], 1, 32767, n))
+        return UsageError(err, "место поручения в списке — целое число от 1");
 
-    auto list = loadList(positional[0], err);
+    auto list = LoadList(positional[0], err);
     if (!list) return kExitFile;
     std::vector<orders::PaymentOrder> orders;
     if (n > 0) {
         if (static_cast<std::size_t>(n) > list->size())
-            return usageError(err, "поручений в списке: " + std::to_string(list->size()));
+            return UsageError(err, "поручений в списке: " + std::to_string(list->size()));
         orders.push_back((*list)[static_cast<std::size_t>(n - 1)]);
     }
     for (std::size_t i = 0; i < list->size(); ++i)
@@ -320,13 +320,13 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     const bool toStandardOutput = output == kStandardOutput;
     std::error_code ec;
     if (!toStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
-        return usageError(err, "файл для печати не может быть самим файлом списка");
+        return UsageError(err, "файл для печати не может быть самим файлом списка");
     // The form as the desk starts with it for this list, unless --form names one.
     orders::OrderForm form = orders::DefaultOrderForm(*list);
     if (!line.form.empty()) orders::ParseOrderForm(line.form, form);
     // What the desk refuses to print, paytool does not print either.
     if (const std::optional<orders::NumberedFault> fault = orders::OrdersPrintFault(orders, form)) {
-        err << "paytool: " << plainMessage(desk::NumberedFaultText(*fault)) << "\n";
+        err << "paytool: " << PlainMessage(desk::NumberedFaultText(*fault)) << "\n";
         return kExitFile;
     }
 
@@ -341,16 +341,16 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << "paytool: " << ShownText(error) << "\n";
             return kExitFile;
         }
-        return toStandardOutput ? writeOut(rendered, out, err) : kExitOk;
+        return toStandardOutput ? WriteOut(rendered, out, err) : kExitOk;
     }
-    if (toStandardOutput) return writeOut(bytes, out, err);
+    if (toStandardOutput) return WriteOut(bytes, out, err);
     // Written in place, like a printer device: stopping half way leaves the first part of the
     // job in OUT, and the exit status says it failed.
     std::ofstream f(output, std::ios::binary | std::ios::trunc);
     if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (f) f.close();
     if (!f) {
-        err << "paytool: " << plainMessage(desk::writeErrorText(core::cp866::fromUtf8(output))) << "\n";
+        err << "paytool: " << PlainMessage(desk::WriteErrorText(core::cp866::FromUtf8(output))) << "\n";
         return kExitFile;
     }
     return kExitOk;
@@ -358,28 +358,28 @@ int printOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 // exchange FILE.PLA [--marked] [--encoding windows|dos] -o OUT: the bank's exchange file, the
 // bytes the desk's export writes (with the same clock); "-o -" writes them to the standard output.
-int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Exchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static constexpr OptionSpec kOptions[] = {{"marked"}, {"encoding", 0, true}, {"output", 'o', true}};
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
     const bool marked = line.has("marked");
     orders::ExchangeEncoding encoding = orders::ExchangeEncoding::Windows;
     if (const std::string* e = line.last("encoding")) {
         if (*e == "windows") encoding = orders::ExchangeEncoding::Windows;
         else if (*e == "dos") encoding = orders::ExchangeEncoding::Dos;
-        else return usageError(err, "кодировка — windows или dos");
+        else return UsageError(err, "кодировка — windows или dos");
     }
     const std::string output = line.last("output") ? *line.last("output") : std::string();
-    if (line.operands.empty()) return usageError(err, "команде exchange нужно имя файла списка");
+    if (line.operands.empty()) return UsageError(err, "команде exchange нужно имя файла списка");
     const std::string& file = line.operands[0];
-    if (output.empty()) return usageError(err, "нужен ключ -o с именем файла обмена");
+    if (output.empty()) return UsageError(err, "нужен ключ -o с именем файла обмена");
     const bool toStandardOutput = output == kStandardOutput;
     std::error_code ec;
     if (!toStandardOutput && std::filesystem::equivalent(file, output, ec))
-        return usageError(err, "файл обмена не может быть самим файлом списка");
+        return UsageError(err, "файл обмена не может быть самим файлом списка");
 
-    auto list = loadList(file, err);
+    auto list = LoadList(file, err);
     if (!list) return kExitFile;
     const std::vector<orders::PaymentOrder> orders = orders::OrdersToExport(*list, marked);
     if (orders.empty()) {
@@ -391,42 +391,42 @@ int exchange(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (toStandardOutput) {
         std::string image;
         if (!orders::ExchangeFileImage(orders, how, image, fault)) {
-            err << "paytool: " << plainMessage(desk::ExchangeFaultText(fault)) << "\n";
+            err << "paytool: " << PlainMessage(desk::ExchangeFaultText(fault)) << "\n";
             return kExitFile;
         }
-        return writeOut(image, out, err);
+        return WriteOut(image, out, err);
     }
     if (orders::WriteExchangeFile(output, orders, how, fault) != core::IoStatus::Ok) {
-        err << "paytool: " << plainMessage(desk::ExchangeWriteText(core::cp866::fromUtf8(output), fault)) << "\n";
+        err << "paytool: " << PlainMessage(desk::ExchangeWriteText(core::cp866::FromUtf8(output), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
     text << "Выгружено поручений: " << orders.size() << "\n";
-    return outputDone(text, err);
+    return OutputDone(text, err);
 }
 
 // check-exchange FILE: the orders an exchange file holds, as `orders` lists them, or what is
 // wrong with it and where.
-int checkExchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int CheckExchange(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, {}, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
-    if (line.operands.empty()) return usageError(err, "команде check-exchange нужно имя файла обмена");
+    if (std::string wrong = ReadCommandLine(args, {}, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
+    if (line.operands.empty()) return UsageError(err, "команде check-exchange нужно имя файла обмена");
     orders::ExchangeFile f;
     orders::ExchangeFault fault;
     if (orders::ReadExchangeFile(line.operands[0], f, fault) != core::IoStatus::Ok) {
-        err << "paytool: " << plainMessage(desk::ExchangeReadText(core::cp866::fromUtf8(line.operands[0]), fault)) << "\n";
+        err << "paytool: " << PlainMessage(desk::ExchangeReadText(core::cp866::FromUtf8(line.operands[0]), fault)) << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
     text << "Кодировка: " << orders::ExchangeEncodingName(f.encoding) << "\n"
          << "Поручений: " << f.orders.size() << "\n";
     if (!f.orders.empty()) text << "\n";
-    printOrders(f.orders, text);
-    return outputDone(text, err);
+    PrintOrders(f.orders, text);
+    return OutputDone(text, err);
 }
 
-int amountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int AmountWords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // A negative amount ("-5", which the editor shows as no words) is the amount, not an option.
     std::vector<std::string> words = args;
     for (std::size_t i = 1; i < words.size() && words[i] != "--"; ++i)
@@ -435,43 +435,43 @@ int amountWords(const std::vector<std::string>& args, std::ostream& out, std::os
             break;
         }
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(words, {}, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
-    if (line.operands.empty()) return usageError(err, "команде words нужна одна сумма");
+    if (std::string wrong = ReadCommandLine(words, {}, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
+    if (line.operands.empty()) return UsageError(err, "команде words нужна одна сумма");
     // Typed as in the editor: a decimal comma reads as a point.
     std::string typed = line.operands[0];
     for (char& c : typed)
         if (c == ',') c = '.';
     core::RealConversion r = core::ValReal(typed);
     auto amount = r.code == 0 ? core::Real6::from(r.value) : std::nullopt;
-    if (!amount) return usageError(err, "это не сумма: " + line.operands[0]);
+    if (!amount) return UsageError(err, "это не сумма: " + line.operands[0]);
     EncodedStream text(out, LocaleTextSet());
-    text << core::cp866::toUtf8(trimmed(core::AmountInWords(*amount))) << "\n";
-    return outputDone(text, err);
+    text << core::cp866::ToUtf8(trimmed(core::AmountInWords(*amount))) << "\n";
+    return OutputDone(text, err);
 }
 
 }  // namespace
 
-bool isOrdersCommand(std::string_view name) {
+bool IsOrdersCommand(std::string_view name) {
     return name == "orders" || name == "print-order" || name == "words" || name == "exchange" ||
            name == "check-exchange";
 }
 
-int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return usageError(err, "нет команды");
-    if (args[0] == "orders") return listOrders(args, out, err);
-    if (args[0] == "print-order") return printOrder(args, out, err);
-    if (args[0] == "words") return amountWords(args, out, err);
-    if (args[0] == "exchange") return exchange(args, out, err);
-    if (args[0] == "check-exchange") return checkExchange(args, out, err);
-    return usageError(err, "неизвестная команда " + args[0]);
+int RunOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return UsageError(err, "нет команды");
+    if (args[0] == "orders") return ListOrders(args, out, err);
+    if (args[0] == "print-order") return PrintOrder(args, out, err);
+    if (args[0] == "words") return AmountWords(args, out, err);
+    if (args[0] == "exchange") return Exchange(args, out, err);
+    if (args[0] == "check-exchange") return CheckExchange(args, out, err);
+    return UsageError(err, "неизвестная команда " + args[0]);
 }
 
-int runOrdersCommand(const std::vector<std::string>& args) {
-    return runOrdersCommand(args, std::cout, std::cerr);
+int RunOrdersCommand(const std::vector<std::string>& args) {
+    return RunOrdersCommand(args, std::cout, std::cerr);
 }
 
-const std::string& ordersUsage() {
+const std::string& OrdersUsage() {
     static const std::string usage = std::string(
            "  paytool orders ФАЙЛ.PLA [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
            "                 [--bom]\n"

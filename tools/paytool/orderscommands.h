@@ -23,11 +23,11 @@
 
 namespace paytool {
 
-bool isOrdersCommand(std::string_view name);
+bool IsOrdersCommand(std::string_view name);
 // args[0] is the command name.
-int runOrdersCommand(const std::vector<std::string>& args);
-int runOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunOrdersCommand(const std::vector<std::string>& args);
+int RunOrdersCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the commands, UTF-8.
-const std::string& ordersUsage();
+const std::string& OrdersUsage();
 
 }  // namespace paytool

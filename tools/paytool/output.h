@@ -69,7 +69,7 @@ inline std::string TakeOutputOptions(const ParsedLine& line, OutputOptions& o) {
             o.separator = CsvSeparatorOf(g.value);
             if (!o.separator) return "--separator: разделитель CSV — \",\", \";\", \"|\" или tab";
         } else if (g.name == "encoding") {
-            const core::charset::Kind kind = core::charset::kindOf(g.value);
+            const core::charset::Kind kind = core::charset::KindOf(g.value);
             if (kind == core::charset::Kind::Other)
                 return "--encoding: кодировка — utf-8, koi8-r, cp1251 или cp866, не " + ShownArgument(g.value);
             o.encoding = kind;

@@ -43,7 +43,7 @@ constexpr KindName kKinds[] = {
     {"headcount", TableKind::Headcount},    {"sickleave", TableKind::SickLeave},
 };
 
-std::optional<TableKind> kindByName(std::string_view name) {
+std::optional<TableKind> KindByName(std::string_view name) {
     for (const auto& k : kKinds)
         if (k.name == name) return k.kind;
     return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<TableKind> kindByName(std::string_view name) {
 
 // The lines as the desk prints them, at the table's full width: the 255 columns are the
 // printer's limit, not the text's.
-void writeText(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
+void WriteText(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
     for (const auto& line : table.textLines()) out << ShownText(line, o) << '\n';
 }
 
@@ -63,16 +63,16 @@ void writeText(const payroll::TableView& table, const OutputOptions& o, std::ost
 // name (two employees may differ in them alone), and the writer quotes such a field so that a
 // spreadsheet keeps them. A summary's first column tells a month's row from a quarter's, which
 // repeats the months before it, so that a filter on it sums the year without counting twice.
-void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
+void WriteCsv(const payroll::TableView& table, const OutputOptions& o, std::ostream& out) {
     CsvWriter csv(out, o.separator);
-    const bool summary = !payroll::isEmployeeTable(table.kind());
+    const bool summary = !payroll::IsEmployeeTable(table.kind());
     if (summary) csv.field("Строка");
-    csv.field(ShownText(payroll::listPaneTitle(table.kind()), o));
-    for (const auto& title : payroll::exportColumnTitles(table.kind(), table.tree())) csv.field(ShownText(title, o));
+    csv.field(ShownText(payroll::ListPaneTitle(table.kind()), o));
+    for (const auto& title : payroll::ExportColumnTitles(table.kind(), table.tree())) csv.field(ShownText(title, o));
     csv.endRecord();
     const auto leaves = table.tree().leaves();
     for (int r = 0; r < table.rowCount(); ++r) {
-        if (summary) csv.field(ShownText(payroll::summaryRowKind(table.kind(), r)));
+        if (summary) csv.field(ShownText(payroll::SummaryRowKind(table.kind(), r)));
         csv.field(ShownText(table.rowLabel(r).view(), o));
         const uint8_t* row = table.rowAddress(r);
         for (const auto* leaf : leaves)
@@ -81,17 +81,17 @@ void writeCsv(const payroll::TableView& table, const OutputOptions& o, std::ostr
     }
 }
 
-int usageError(std::ostream& err, std::string_view what) {
+int UsageError(std::ostream& err, std::string_view what) {
     err << "paytool: " << ShownArgument(what) << "\n" << "Справка: paytool --help\n";
     return 2;
 }
 
 // The database read as the desk reads it (paytool never writes it); null with the desk's
 // message on `err` when it cannot be opened or read.
-std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std::ostream& err) {
+std::unique_ptr<payroll::EmployeeFile> OpenDatabase(const std::string& path, std::ostream& err) {
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadOnly);
     if (file && file->status() == core::IoStatus::Ok) return file;
-    err << "paytool: " << ShownArgument(path) << ": " << core::cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+    err << "paytool: " << ShownArgument(path) << ": " << core::cp866::ToUtf8("Ошибка открытия базы данных."_cp) << "\n";
     return nullptr;
 }
 
@@ -99,7 +99,7 @@ std::unique_ptr<payroll::EmployeeFile> openDatabase(const std::string& path, std
 // first part of the job there, and the exit status says so) or to the standard output (no FILE,
 // or "-"); with `pdf`, rendered as a PDF into FILE through the crash-safe save, or to the
 // standard output.
-int sendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostream& out, std::ostream& err) {
+int SendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostream& out, std::ostream& err) {
     if (output == kStandardOutput) output.clear();
     if (pdf) {
         std::string error, rendered;
@@ -136,16 +136,16 @@ int sendJob(payroll::TablePrintJob& job, std::string output, bool pdf, std::ostr
 
 // The file name of an employee's slip: his personnel number and his name, blanks as "_", and
 // whatever a file name cannot hold ("/", control characters) as "_" too; UTF-8.
-std::string slipFileName(const payroll::EmployeeRecord& r) {
+std::string SlipFileName(const payroll::EmployeeRecord& r) {
     std::string name = core::CyrillicLookWords(r.fullName().view());
     for (char& c : name)
         if (c == ' ' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-    return std::to_string(r.personnelNo()) + "_" + core::cp866::toUtf8(name);
+    return std::to_string(r.personnelNo()) + "_" + core::cp866::ToUtf8(name);
 }
 
 // One PDF per employee in DIR (made when missing), each written through the crash-safe save;
 // two employees with the same number and name get "_2", "_3" and on.
-int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen, const payroll::DocumentHead& head,
+int SplitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen, const payroll::DocumentHead& head,
                const print::PrintSettings& settings, const std::string& dir, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -158,7 +158,7 @@ int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen
         for (int i = 0; i < file.count(); ++i) all.push_back(i);
     std::set<std::string> used;
     for (int i : all) {
-        const std::string base = slipFileName(*file.at(i));
+        const std::string base = SlipFileName(*file.at(i));
         std::string name = base;
         for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
         payroll::TablePrintJob job = payroll::PaySlipJob(file, {i}, head, settings);
@@ -172,26 +172,26 @@ int splitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen
     return 0;
 }
 
-int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int TableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedLine line;
     OutputOptions options;
-    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadCommandLine(args, kOutputOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string wrong = TakeOutputOptions(line, options); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return UsageError(err, extra);
     const std::vector<std::string>& positional = line.operands;
-    if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
-    auto kind = kindByName(positional[1]);
-    if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
+    if (positional.size() != 2) return UsageError(err, "нужны имя файла и вид таблицы");
+    auto kind = KindByName(positional[1]);
+    if (!kind) return UsageError(err, "неизвестный вид таблицы " + positional[1]);
 
-    auto file = openDatabase(positional[0], err);
+    auto file = OpenDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
+    payroll::TableView table(*kind, *file, payroll::PeriodRowCount(file->periodTable()));
     EncodedStream text(out, OutputSet(options));
     BeginOutput(text, options);
     if (options.csv)
-        writeCsv(table, options, text);
+        WriteCsv(table, options, text);
     else
-        writeText(table, options, text);
+        WriteText(table, options, text);
     text.flush();
     if (!text) {
         err << "paytool: ошибка вывода\n";
@@ -204,35 +204,35 @@ int tableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 // settings: to FILE (written in place, like a printer device: a failure half way leaves the first
 // part of the job there, and the exit status says so) or, without -o or with "-o -", to the
 // standard output.
-int printTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int PrintTableCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PrintArgs line;
     // --title-once: the header rows only at the table's head, as the desk printed before it
     // repeated them on every sheet.
-    if (std::string wrong = readPrintArgs(args, line, false, true); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadPrintArgs(args, line, false, true); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.positional, 2); !extra.empty()) return UsageError(err, extra);
     const bool titleOnce = line.titleOnce;
     const std::vector<std::string>& positional = line.positional;
     const std::string& output = line.output;
-    if (positional.size() != 2) return usageError(err, "нужны имя файла и вид таблицы");
-    auto kind = kindByName(positional[1]);
-    if (!kind) return usageError(err, "неизвестный вид таблицы " + positional[1]);
+    if (positional.size() != 2) return UsageError(err, "нужны имя файла и вид таблицы");
+    auto kind = KindByName(positional[1]);
+    if (!kind) return UsageError(err, "неизвестный вид таблицы " + positional[1]);
     std::error_code ec;
     if (!output.empty() && output != kStandardOutput && std::filesystem::equivalent(positional[0], output, ec))
-        return usageError(err, "файл для печати не может быть самим файлом базы данных");
+        return UsageError(err, "файл для печати не может быть самим файлом базы данных");
 
-    auto file = openDatabase(positional[0], err);
+    auto file = OpenDatabase(positional[0], err);
     if (!file) return 1;
-    payroll::TableView table(*kind, *file, payroll::periodRowCount(file->periodTable()));
+    payroll::TableView table(*kind, *file, payroll::PeriodRowCount(file->periodTable()));
     print::PrintSettings settings;
     settings.copies = static_cast<uint8_t>(line.copies);
     payroll::TablePrintJob job(table, settings, nullptr, !titleOnce);
-    if (line.pdf && output.empty()) return usageError(err, "с --pdf нужен ключ -o с именем файла PDF");
-    return sendJob(job, output, line.pdf, out, err);
+    if (line.pdf && output.empty()) return UsageError(err, "с --pdf нужен ключ -o с именем файла PDF");
+    return SendJob(job, output, line.pdf, out, err);
 }
 
 // A document of the month (the pay slips, the payroll statement) as the desk prints it with the
 // default settings: -o FILE, --pdf FILE, or (slips only) --split DIR, one PDF per employee.
-int documentCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int DocumentCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const bool slips = args[0] == "payslips";
     static constexpr OptionSpec kSlips[] = {
         {"output", 'o', true}, {"pdf", 0, true}, {"split", 0, true}, {"personnel", 0, true}};
@@ -240,28 +240,28 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
     ParsedLine line;
     if (std::string wrong = ReadCommandLine(args, slips ? std::span<const OptionSpec>(kSlips) : kStatement, line);
         !wrong.empty())
-        return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+        return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
     const std::vector<std::string>& positional = line.operands;
     std::string output, pdf, split;
     std::optional<long> personnel;
     for (const auto& g : line.given) {
-        if (g.value.empty()) return usageError(err, "после --" + std::string(g.name) + " нужно значение");
+        if (g.value.empty()) return UsageError(err, "после --" + std::string(g.name) + " нужно значение");
         if (g.name == "output") output = g.value;
         else if (g.name == "pdf") pdf = g.value;
         else if (g.name == "split") split = g.value;
-        else if (long n = 0; parseCount(g.value, INT32_MIN, INT32_MAX, n)) personnel = n;
-        else return usageError(err, "табельный номер — целое число");
+        else if (long n = 0; ParseCount(g.value, INT32_MIN, INT32_MAX, n)) personnel = n;
+        else return UsageError(err, "табельный номер — целое число");
     }
-    if (positional.size() != 1) return usageError(err, "нужно имя файла базы данных");
+    if (positional.size() != 1) return UsageError(err, "нужно имя файла базы данных");
     if (int(!output.empty()) + int(!pdf.empty()) + int(!split.empty()) > 1)
-        return usageError(err, "ключи -o, --pdf и --split - один из них");
+        return UsageError(err, "ключи -o, --pdf и --split - один из них");
     std::error_code ec;
     for (const std::string* target : {&output, &pdf})
         if (!target->empty() && *target != kStandardOutput && std::filesystem::equivalent(positional[0], *target, ec))
-            return usageError(err, "файл для печати не может быть самим файлом базы данных");
+            return UsageError(err, "файл для печати не может быть самим файлом базы данных");
 
-    auto file = openDatabase(positional[0], err);
+    auto file = OpenDatabase(positional[0], err);
     if (!file) return 1;
     const payroll::DocumentHead head = payroll::DocumentHeadOf(*file, core::Now());
     const print::PrintSettings settings;
@@ -274,35 +274,35 @@ int documentCommand(const std::vector<std::string>& args, std::ostream& out, std
             return 1;
         }
     }
-    if (!split.empty()) return splitSlips(*file, chosen, head, settings, split, err);
+    if (!split.empty()) return SplitSlips(*file, chosen, head, settings, split, err);
     payroll::TablePrintJob job = slips ? payroll::PaySlipJob(*file, chosen, head, settings)
                                        : payroll::PayStatementJob(*file, head, settings);
-    return sendJob(job, pdf.empty() ? output : pdf, !pdf.empty(), out, err);
+    return SendJob(job, pdf.empty() ? output : pdf, !pdf.empty(), out, err);
 }
 
-std::optional<int> wholeArgument(const std::string& text) {
+std::optional<int> WholeArgument(const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoi(text);
 }
 
-std::string utf8(std::string_view cp866Text) { return core::cp866::toUtf8(cp866Text); }
+std::string Utf8(std::string_view cp866Text) { return core::cp866::ToUtf8(cp866Text); }
 
 // The database opened for a command that writes it, as a desk opens it for writing: under the
 // file's write lock. Null, with the message on `err`, when it cannot be opened, a desk has it
 // open for writing, the user may not write it, or a rescue copy newer than the file lies beside
 // it (a save removes that copy, and with it changes the file has not: a desk offers it first).
-std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, std::ostream& err) {
+std::unique_ptr<payroll::EmployeeFile> OpenForWriting(const std::string& path, std::ostream& err) {
     const std::string shown = ShownArgument(path);
     auto file = payroll::EmployeeFile::open(path, payroll::EmployeeFile::Access::ReadWrite);
     if (!file || file->status() != core::IoStatus::Ok) {
-        err << "paytool: " << shown << ": " << core::cp866::toUtf8("Ошибка открытия базы данных."_cp) << "\n";
+        err << "paytool: " << shown << ": " << core::cp866::ToUtf8("Ошибка открытия базы данных."_cp) << "\n";
         return nullptr;
     }
     if (file->heldElsewhere()) {
         err << "paytool: " << shown << ": файл открыт для записи в другом рабочем месте";
         // The holder's program and process, in cp866 as the desks' question has them.
         if (file->lockHolder().known())
-            err << " (" << ShownArgument(core::cp866::toUtf8(desk::LockHolderText(file->lockHolder()))) << ")";
+            err << " (" << ShownArgument(core::cp866::ToUtf8(desk::LockHolderText(file->lockHolder()))) << ")";
         err << "\n";
         return nullptr;
     }
@@ -320,30 +320,30 @@ std::unique_ptr<payroll::EmployeeFile> openForWriting(const std::string& path, s
 
 // The month's close, as "Закрыть месяц..." of the desk does it: under the file's write lock,
 // never over a rescue copy that holds changes the file has not, and the same bytes.
-int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int CloseMonthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static constexpr OptionSpec kOptions[] = {{"month", 0, true}, {"year", 0, true}, {"again"}};
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
     const std::vector<std::string>& positional = line.operands;
     const core::PackedDate today = core::Today();
     int month = today.month + 1, year = today.year;
     const bool again = line.has("again");
     for (const auto& g : line.given) {
         if (g.name != "month" && g.name != "year") continue;
-        auto v = wholeArgument(g.value);
-        if (!v) return usageError(err, "после --" + std::string(g.name) + " нужно число");
+        auto v = WholeArgument(g.value);
+        if (!v) return UsageError(err, "после --" + std::string(g.name) + " нужно число");
         (g.name == "month" ? month : year) = *v;
     }
-    if (positional.size() != 1) return usageError(err, "нужно имя файла базы");
-    if (month < 1 || month > 12 || year < 1 || year > 9999) return usageError(err, "месяц 1-12, год 1-9999");
+    if (positional.size() != 1) return UsageError(err, "нужно имя файла базы");
+    if (month < 1 || month > 12 || year < 1 || year > 9999) return UsageError(err, "месяц 1-12, год 1-9999");
     const std::string& path = positional[0];
     const std::string shown = ShownArgument(path);
 
-    auto file = openForWriting(path, err);
+    auto file = OpenForWriting(path, err);
     if (!file) return 1;
-    const std::string when = utf8(core::MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
-    switch (payroll::checkClose(*file, month - 1, year)) {
+    const std::string when = Utf8(core::MonthNames[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
+    switch (payroll::CheckClose(*file, month - 1, year)) {
         case payroll::CloseCheck::Ready: break;
         case payroll::CloseCheck::AlreadyClosed:
             if (again) break;
@@ -380,7 +380,7 @@ int closeMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
 }
 
 // The preview of a timesheet import as text: every change, then every line that cannot be used.
-void writeImportPreview(const payroll::TimesheetImport& im, const payroll::EmployeeFile& file, std::ostream& out) {
+void WriteImportPreview(const payroll::TimesheetImport& im, const payroll::EmployeeFile& file, std::ostream& out) {
     const OutputOptions o;
     out << "Изменения: " << im.changes().size() << "\n";
     for (const auto& c : im.changes()) {
@@ -397,15 +397,15 @@ void writeImportPreview(const payroll::TimesheetImport& im, const payroll::Emplo
 // --dry-run the usable changes written as the desk writes them (under the file's write lock,
 // through the crash-safe save). Exit status 1 when a line could not be used, the changes of
 // the others written all the same, as the desk's "Применить" takes them.
-int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& toOut, std::ostream& err) {
+int ImportTimesheetCommand(const std::vector<std::string>& args, std::ostream& toOut, std::ostream& err) {
     static constexpr OptionSpec kOptions[] = {{"dry-run"}};
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 2); !extra.empty()) return UsageError(err, extra);
     const std::vector<std::string>& positional = line.operands;
     const bool dryRun = line.has("dry-run");
     EncodedStream out(toOut, LocaleTextSet());
-    if (positional.size() != 2) return usageError(err, "нужны имя файла базы данных и имя файла CSV");
+    if (positional.size() != 2) return UsageError(err, "нужны имя файла базы данных и имя файла CSV");
 
     std::ifstream in(positional[1], std::ios::binary);
     if (!in.is_open()) {
@@ -418,11 +418,11 @@ int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& t
         return 1;
     }
 
-    auto file = dryRun ? openDatabase(positional[0], err) : openForWriting(positional[0], err);
+    auto file = dryRun ? OpenDatabase(positional[0], err) : OpenForWriting(positional[0], err);
     if (!file) return 1;
 
     const payroll::TimesheetImport im(*file, csv);
-    writeImportPreview(im, *file, out);
+    WriteImportPreview(im, *file, out);
     const int status = im.problems().empty() ? 0 : 1;
     if (dryRun) return status;
     if (im.changes().empty()) {
@@ -432,7 +432,7 @@ int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& t
     im.apply(*file);
     file->save();
     if (!file->streamOk()) {
-        err << "paytool: " << ShownArgument(positional[0]) << ": " << core::cp866::toUtf8("Ошибка записи файла"_cp)
+        err << "paytool: " << ShownArgument(positional[0]) << ": " << core::cp866::ToUtf8("Ошибка записи файла"_cp)
             << "; файл остался прежним\n";
         return 1;
     }
@@ -442,23 +442,23 @@ int importTimesheetCommand(const std::vector<std::string>& args, std::ostream& t
 
 }  // namespace
 
-bool isPayrollCommand(std::string_view name) {
+bool IsPayrollCommand(std::string_view name) {
     return name == "table" || name == "print-table" || name == "payslips" || name == "statement" ||
            name == "close-month" || name == "import-timesheet";
 }
 
-int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (!args.empty() && args[0] == "table") return tableCommand(args, out, err);
-    if (!args.empty() && args[0] == "print-table") return printTableCommand(args, out, err);
-    if (!args.empty() && (args[0] == "payslips" || args[0] == "statement")) return documentCommand(args, out, err);
-    if (!args.empty() && args[0] == "close-month") return closeMonthCommand(args, out, err);
-    if (!args.empty() && args[0] == "import-timesheet") return importTimesheetCommand(args, out, err);
-    return usageError(err, "неизвестная команда");
+int RunPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "table") return TableCommand(args, out, err);
+    if (!args.empty() && args[0] == "print-table") return PrintTableCommand(args, out, err);
+    if (!args.empty() && (args[0] == "payslips" || args[0] == "statement")) return DocumentCommand(args, out, err);
+    if (!args.empty() && args[0] == "close-month") return CloseMonthCommand(args, out, err);
+    if (!args.empty() && args[0] == "import-timesheet") return ImportTimesheetCommand(args, out, err);
+    return UsageError(err, "неизвестная команда");
 }
 
-int runPayrollCommand(const std::vector<std::string>& args) { return runPayrollCommand(args, std::cout, std::cerr); }
+int RunPayrollCommand(const std::vector<std::string>& args) { return RunPayrollCommand(args, std::cout, std::cerr); }
 
-const std::string& payrollUsage() {
+const std::string& PayrollUsage() {
     static const std::string usage = std::string(
         "  paytool table ФАЙЛ.MIB ВИД [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
         "                [--bom]\n"

@@ -9,12 +9,12 @@
 
 namespace paytool {
 
-bool isPayrollCommand(std::string_view name);
+bool IsPayrollCommand(std::string_view name);
 // args[0] is the command name. Returns the exit status: 0 done, 1 the file could not be
 // opened or read (the desk's message on `err`), 2 a wrong command line.
-int runPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runPayrollCommand(const std::vector<std::string>& args);
+int RunPayrollCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunPayrollCommand(const std::vector<std::string>& args);
 // UTF-8 lines for --help.
-const std::string& payrollUsage();
+const std::string& PayrollUsage();
 
 }  // namespace paytool

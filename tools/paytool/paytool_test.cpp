@@ -86,7 +86,7 @@ struct Department {
     std::string path = dir.path("DEPT.MIB").string();
     Department() {
         auto f = EmployeeFile::create(path);
-        for (auto name : {"Бум Гуль Джек"_cp, "Ли, \"Старший\""_cp, "Шульц Фёдор"_cp}) hireByName(*f, name);
+        for (auto name : {"Бум Гуль Джек"_cp, "Ли, \"Старший\""_cp, "Шульц Фёдор"_cp}) HireByName(*f, name);
         EmployeeRecord& a = *f->at(0);
         a.setStoredByte(stored::category, 2);
         a.setStoredReal(stored::rateStart, *core::Real6::from(100.0L));
@@ -121,7 +121,7 @@ Outcome Table(const std::vector<std::string>& args, int day, int month) {
     at.day = day;
     core::ScopedClock clock(core::FixedClock(at));
     std::ostringstream out, err;
-    int status = runPayrollCommand(args, out, err);
+    int status = RunPayrollCommand(args, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -148,7 +148,7 @@ TEST(PaytoolTable, ResultsAsTheDeskPrintsThem) {
     EXPECT_TRUE(lines[10].starts_with("└────────────────────╨───────────┴───┴"));
     // The whole width, past the printer's 255 columns: the last column ("Остаток") and the
     // corners that close it.
-    auto columns = [](const std::string& utf8) { return core::cp866::fromUtf8(utf8).size(); };
+    auto columns = [](const std::string& utf8) { return core::cp866::FromUtf8(utf8).size(); };
     const std::size_t width = columns(lines[1]);
     EXPECT_GT(width, 255u);
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(columns(lines[i]), width) << i;
@@ -235,7 +235,7 @@ TEST(PaytoolTable, CsvKeepsTheNamesAsStored) {
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), core::IoStatus::Ok);
-        ASSERT_EQ(hireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
+        ASSERT_EQ(HireByName(*f, "  Ким  "_cp).outcome, HireResult::Hired);
         auto e = std::make_unique<EmployeeRecord>();
         e->setFullName("Ким"_cp);
         ASSERT_TRUE(f->insert(std::move(e)));
@@ -297,7 +297,7 @@ void GiveAWideSalary(const Department& d) {
     auto f = EmployeeFile::open(d.path);
     ASSERT_EQ(f->status(), core::IoStatus::Ok);
     f->at(1)->setStoredReal(stored::rateStart, *core::Real6::from(123456.789L));
-    ASSERT_TRUE(computeEmployee(*f->at(1)));
+    ASSERT_TRUE(ComputeEmployee(*f->at(1)));
     f->save();
     ASSERT_TRUE(f->streamOk());
 }
@@ -344,7 +344,7 @@ TEST(PaytoolTable, ASalaryTooWideForItsCellShowsWholeSom) {
     const auto lines = Lines(text.out);
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          2│  0│ 1234568│ 0,0│")) << lines[8];
-    EXPECT_EQ(core::cp866::fromUtf8(lines[8]).size(), core::cp866::fromUtf8(lines[7]).size());
+    EXPECT_EQ(core::cp866::FromUtf8(lines[8]).size(), core::cp866::FromUtf8(lines[7]).size());
     Outcome csv = Table({"table", d.path, "results", "--csv"}, 15, 5);
     EXPECT_EQ(ParseCsv(csv.out)[2][3], "1234567,89");
 }
@@ -357,7 +357,7 @@ TEST(PaytoolTable, LookAlikeNamesCyrillicByDefaultAndAsStoredOnRequest) {
     {
         auto f = EmployeeFile::open(d.path);
         ASSERT_EQ(f->status(), core::IoStatus::Ok);
-        ASSERT_EQ(hireByName(*f, "Абдыкадыров Smith"_cp).outcome, HireResult::Hired);
+        ASSERT_EQ(HireByName(*f, "Абдыкадыров Smith"_cp).outcome, HireResult::Hired);
         EXPECT_EQ(f->at(3)->fullName().str(), "Aбдыкaдыpoв Smith"_cp);  // as the desk keeps it
         f->save();
         ASSERT_TRUE(f->streamOk());
@@ -805,12 +805,12 @@ TEST(PaytoolProgram, TextInTheLocalesSetAndCsvInUtf8) {
     for (const Case& c : cases) {
         Outcome r = Exec(c.args, "LC_ALL=" + c.locale);
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
-        const std::string want = core::charset::fromUtf8(c.utf8, c.set);
+        const std::string want = core::charset::FromUtf8(c.utf8, c.set);
         EXPECT_EQ(r.out.substr(0, want.size()), want) << c.locale << " " << c.args;
     }
     Outcome wrong = Exec("frobnicate", "LC_ALL=ru_RU.KOI8-R");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_NE(wrong.err.find(core::charset::fromUtf8("неизвестная команда", Kind::Koi8r)), std::string::npos);
+    EXPECT_NE(wrong.err.find(core::charset::FromUtf8("неизвестная команда", Kind::Koi8r)), std::string::npos);
 }
 
 TEST(PaytoolProgram, ExitStatuses) {
@@ -898,10 +898,10 @@ TEST(PaytoolCloseMonth, TheDecemberCopyShowsSixteenPeriodsOnTheFourthOfJanuary) 
     at.day = 4;
     core::ScopedClock clock(core::FixedClock(at));
     std::ostringstream out, err;
-    ASSERT_EQ(runPayrollCommand({"table", d.dir.path("DEPT.2026-12.MIB").string(), "fund"}, out, err), 0) << err.str();
+    ASSERT_EQ(RunPayrollCommand({"table", d.dir.path("DEPT.2026-12.MIB").string(), "fund"}, out, err), 0) << err.str();
     EXPECT_EQ(Lines(out.str()).size(), 1u + 4 + 16 + 1);
     std::ostringstream now;
-    ASSERT_EQ(runPayrollCommand({"table", d.path, "fund"}, now, err), 0);
+    ASSERT_EQ(RunPayrollCommand({"table", d.path, "fund"}, now, err), 0);
     EXPECT_EQ(Lines(now.str()).size(), 1u + 4 + 1) << "2027 has no month closed yet";
 }
 

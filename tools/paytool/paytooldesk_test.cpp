@@ -30,7 +30,7 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
         EmployeeRecord& r = *file().at(i);
         r.setStoredByte(stored::calendarDays, static_cast<uint8_t>(20 + i));
         r.setStoredReal(stored::rateStart, *core::Real6::from(1000.5L * (i + 1)));
-        computeEmployee(r);
+        ComputeEmployee(r);
     }
     PeriodTable& t = file().periodTable();
     for (int p = 0; p < kPeriodCount; ++p)
@@ -62,7 +62,7 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
         const std::string desk(bytes.begin(), bytes.end());
 
         std::ostringstream printed, err;
-        ASSERT_EQ(paytool::runPayrollCommand({"print-table", path("OTDEL.MIB"), name, "--copies", "2"}, printed, err), 0)
+        ASSERT_EQ(paytool::RunPayrollCommand({"print-table", path("OTDEL.MIB"), name, "--copies", "2"}, printed, err), 0)
             << err.str();
         EXPECT_GT(desk.size(), 200u);
         EXPECT_TRUE(desk == printed.str()) << desk.size() << " bytes from the desk, " << printed.str().size() << " from paytool";

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::fromUtf8(utf8); }
+std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 class OrdersPaytool : public ::testing::Test {
 protected:
@@ -67,14 +67,14 @@ protected:
         a.paymentKind = cp("электронно");
         list.insert(a);
         list.insert(b);
-        std::ofstream(file_, std::ios::binary) << orders::orderFileImage(list);
+        std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(list);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     int run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
-        return paytool::runOrdersCommand(args, out_, err_);
+        return paytool::RunOrdersCommand(args, out_, err_);
     }
     static std::string get(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -144,7 +144,7 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
     a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош"), {}, {}, {}, {}, {}};
     a.purpose = cp("за товар");
     list.insert(a);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
 
     struct Case {
         std::vector<std::string> options;
@@ -200,7 +200,7 @@ TEST_F(OrdersPaytool, CsvAmountsInFullAndLookAlikesCyrillic) {
     a.amount = core::Real6::saturate(1234.5678L);
     a.payer.name = cp("OAO Aльфa");
     list.insert(a);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
     ASSERT_EQ(run({"orders", file_, "--csv"}), 0) << err_.str();
     EXPECT_NE(out_.str().find(",\"1234,5678\",OAO Альфа,"), std::string::npos) << out_.str();
     ASSERT_EQ(run({"orders", file_, "--csv", "--as-stored", "--bom"}), 0) << err_.str();
@@ -220,7 +220,7 @@ TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
     o.recipient.name = std::string("\x1b[2J\x7f\x9b") + std::string(1, '\0') + "x";
     o.purpose = "\x1b[31m" + cp("за товар") + "\r\n\x08\x0c" + cp("счет");
     list.insert(o);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
     auto controls = [](const std::string& s, std::string_view allowed) {
         std::string found;
         for (unsigned char c : s)
@@ -253,7 +253,7 @@ TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
 TEST_F(OrdersPaytool, PrintsTheNthOrderAsThePrinterReceivesIt) {
     std::string out = (dir_ / "out.prn").string();
     ASSERT_EQ(run({"print-order", file_, "2", "-o", out}), 0) << err_.str();
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     // The list has today's requisites: today's form, unless --form names the other.
     std::string once = orders::OrderPrintBytes((*list)[1], print::PrintSettings{}, orders::OrderForm::Today);
@@ -276,10 +276,10 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
     const core::LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
     core::ScopedClock clock(core::FixedClock(at));
     // The order 12 marked, as a user marks it in the desk.
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     list->setMarked(1, true);
-    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
 
     const std::string out = (dir_ / "BANK.TXT").string();
     std::string image;
@@ -306,7 +306,7 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
 TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
     const core::LocalDateTime at{2002, 12, 18, 9, 5, 7, 0, 3};
     core::ScopedClock clock(core::FixedClock(at));
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     const std::string out = (dir_ / "job.prn").string();
     ASSERT_EQ(run({"print-order", file_, "--number=12", "--copies=2", "-o", out}), 0) << err_.str();
@@ -361,11 +361,11 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     // No marked order; an order the file cannot carry; a list that is not there.
     EXPECT_EQ(run({"exchange", file_, "--marked", "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     orders::PaymentOrder o = (*list)[1];
     o.recipient.bank = cp("Банк ╔═╗");
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"exchange", file_, "-o", out}), 1);
     EXPECT_EQ(err_.str(), "paytool: Поручение N° 12: в поле Банк получателя знак \"╔\" нельзя записать в кодировке Windows-1251.\n");
     EXPECT_EQ(run({"exchange", (dir_ / "NONE.PLA").string(), "-o", out}), 1);
@@ -379,12 +379,12 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
 
 TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     const std::string out = (dir_ / "out.prn").string();
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     orders::PaymentOrder o = (*list)[1];
     o.amount = core::Real6::saturate(12345678);
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary) << orders::orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
@@ -394,7 +394,7 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     o.amount = core::Real6::saturate(1234.5L);
     o.payer.accountNo = 0;
     list->update(1, o);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "--form", "1993", "-o", out}), 1);
     EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Счет плательщика больше цифр,", 0), 0u) << err_.str();
     EXPECT_FALSE(fs::exists(out));
@@ -404,7 +404,7 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
 
 TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     std::string out = (dir_ / "out.prn").string();
-    auto list = orders::parseOrderFile(get(file_));
+    auto list = orders::ParseOrderFile(get(file_));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ((*list)[0].number, 3);  // in list order: № 3, then № 12
     // By its own №, not its place: № 3 is the first order.
@@ -423,7 +423,7 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     }
     list->restore(std::move(marked), list->capacity(), list->growth(), list->duplicates(), list->sortKey(),
                   list->nextNumber());
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::orderFileImage(*list);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(*list);
     ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
     print::PrintSettings two;
     two.copies = 2;
@@ -492,12 +492,12 @@ TEST_F(OrdersPaytool, ExitStatusAndMessages) {
         EXPECT_NE(err_.str().find("Справка: paytool --help"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_NE(orders::parseOrderFile(get(file_)), nullptr);
+    EXPECT_NE(orders::ParseOrderFile(get(file_)), nullptr);
 
-    EXPECT_TRUE(paytool::isOrdersCommand("orders"));
-    EXPECT_TRUE(paytool::isOrdersCommand("print-order"));
-    EXPECT_TRUE(paytool::isOrdersCommand("words"));
-    EXPECT_FALSE(paytool::isOrdersCommand("employees"));
+    EXPECT_TRUE(paytool::IsOrdersCommand("orders"));
+    EXPECT_TRUE(paytool::IsOrdersCommand("print-order"));
+    EXPECT_TRUE(paytool::IsOrdersCommand("words"));
+    EXPECT_FALSE(paytool::IsOrdersCommand("employees"));
 }
 
 }  // namespace
@@ -511,7 +511,7 @@ struct ProgramRun {
     std::string out;
 };
 
-ProgramRun runPaytool(const std::string& arguments) {
+ProgramRun RunPaytool(const std::string& arguments) {
     const char* dir = std::getenv("DESK_BINARY_DIR");
     std::string binary = dir ? std::string(dir) + "/tools/paytool/paytool" : std::string();
     ProgramRun r;
@@ -526,15 +526,15 @@ ProgramRun runPaytool(const std::string& arguments) {
 }
 
 TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
-    ProgramRun probe = runPaytool("words 1234,5");
+    ProgramRun probe = RunPaytool("words 1234,5");
     if (probe.status < 0) GTEST_SKIP() << "paytool is not built";
     EXPECT_EQ(probe.status, 0);
     EXPECT_EQ(probe.out, "Одна тысяча двести тридцать четыре сома 50 тыйын\n");
-    EXPECT_EQ(runPaytool("orders /nonexistent/LIST.PLA").status, 1);
-    EXPECT_EQ(runPaytool("words").status, 2);
-    EXPECT_EQ(runPaytool("print-order /nonexistent/LIST.PLA 1").status, 2);
-    EXPECT_EQ(runPaytool("exchange /nonexistent/LIST.PLA -o /nonexistent/BANK.TXT").status, 1);
-    EXPECT_EQ(runPaytool("exchange /nonexistent/LIST.PLA").status, 2);
+    EXPECT_EQ(RunPaytool("orders /nonexistent/LIST.PLA").status, 1);
+    EXPECT_EQ(RunPaytool("words").status, 2);
+    EXPECT_EQ(RunPaytool("print-order /nonexistent/LIST.PLA 1").status, 2);
+    EXPECT_EQ(RunPaytool("exchange /nonexistent/LIST.PLA -o /nonexistent/BANK.TXT").status, 1);
+    EXPECT_EQ(RunPaytool("exchange /nonexistent/LIST.PLA").status, 2);
 }
 
 }  // namespace
@@ -543,7 +543,7 @@ TEST(OrdersPaytoolBinary, OrdersCommandsThroughTheProgram) {
 // are not, and stderr says why.
 TEST_F(OrdersPaytool, AStaleRequisitesBlockIsIgnoredAloud) {
     std::string image = get(file_);
-    auto list = orders::parseOrderFile(image);
+    auto list = orders::ParseOrderFile(image);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE((*list)[0].hasRequisites());
     // As an old writer would leave it: a mark toggled in the orders, the block behind untouched.

@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(std::string_view cp) { return core::cp866::toUtf8(cp); }
+std::string Utf8(std::string_view cp) { return core::cp866::ToUtf8(cp); }
 
 // Runs of blanks as one, ends trimmed: pdftotext spaces words by their distance.
 std::string Squeezed(std::string_view s) {
@@ -100,9 +100,9 @@ struct RenderedJobs : ::testing::Test {
         std::vector<demo::OrderSource> orders;
         demo::SourceError error;
         const std::string source = std::string(DEMO_SOURCE_DIR) + "/orders.txt";
-        EXPECT_TRUE(demo::parseOrders(source, orders, error)) << error.text();
+        EXPECT_TRUE(demo::ParseOrders(source, orders, error)) << error.text();
         std::string message;
-        EXPECT_TRUE(demo::writeOrders(orders, source, (dir / "DEMO.PLA").string(), message)) << message;
+        EXPECT_TRUE(demo::WriteOrders(orders, source, (dir / "DEMO.PLA").string(), message)) << message;
         return orders;
     }
 };
@@ -130,7 +130,7 @@ TEST_F(RenderedJobs, ThePaymentOrderFormOfADemoOrderReadsBackLineByLine) {
     const orders::PaymentOrder& order = orders[0].order;
     const fs::path pdf = dir / "order.pdf";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--form",
+    ASSERT_EQ(paytool::RunOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "1", "--copies", "2", "--form",
                                          "1993", "--pdf", "-o", pdf.string()},
                                         out, err),
               0)
@@ -256,7 +256,7 @@ void ExpectPageMatchesReference(const fs::path& dir, const std::string& job, con
     const fs::path file = dir / "order.prn";
     std::ofstream(file, std::ios::binary) << job;
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runRenderCommand({"render", file.string(), "--png", dir.string(), "--dpi", "50"}, out, err), 0)
+    ASSERT_EQ(paytool::RunRenderCommand({"render", file.string(), "--png", dir.string(), "--dpi", "50"}, out, err), 0)
         << err.str();
     EXPECT_EQ(out.str(), "страниц: 1\n");
 
@@ -311,7 +311,7 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
     const orders::PaymentOrder& order = orders[1].order;
     const fs::path pdf = dir / "today.pdf";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "2", "--pdf", "-o", pdf.string()},
+    ASSERT_EQ(paytool::RunOrdersCommand({"print-order", (dir / "DEMO.PLA").string(), "2", "--pdf", "-o", pdf.string()},
                                         out, err),
               0)
         << err.str();
@@ -357,7 +357,7 @@ TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
     std::ofstream(jobs, std::ios::binary) << one << two;
     std::ostringstream out, err;
     const std::string pdf = (dir / "jobs.pdf").string();
-    ASSERT_EQ(paytool::runRenderCommand({"render", jobs.string(), "-o", pdf}, out, err), 0) << err.str();
+    ASSERT_EQ(paytool::RunRenderCommand({"render", jobs.string(), "-o", pdf}, out, err), 0) << err.str();
     EXPECT_EQ(Pages(pdf), 2);
 
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -379,7 +379,7 @@ TEST_F(RenderedJobs, RenderTakesAFileOfAppendedJobsAndRefusesWhatItCannotDo) {
     };
     for (const Case& c : cases) {
         std::ostringstream o, e;
-        EXPECT_EQ(paytool::runRenderCommand(c.args, o, e), c.status) << c.args.back();
+        EXPECT_EQ(paytool::RunRenderCommand(c.args, o, e), c.status) << c.args.back();
         EXPECT_FALSE(e.str().empty()) << c.args.back();
     }
     EXPECT_EQ(Pages(pdf), 2) << "a refused command leaves the earlier PDF";
@@ -411,7 +411,7 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
     if (!HavePoppler()) GTEST_FAIL() << "pdfinfo is missing (Debian package poppler-utils)";
     std::ifstream in(Fixture("HOSTILE.PLA"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto list = orders::parseOrderFile(bytes);
+    auto list = orders::ParseOrderFile(bytes);
     ASSERT_TRUE(list && list->size() == 1);
     const orders::PaymentOrder& hostile = (*list)[0];
     ASSERT_NE(hostile.purpose.find("\x1B" "J"), std::string::npos) << "the fixture holds its commands";
@@ -423,9 +423,9 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
     // paytool's road: the order printed into a file and rendered, one form on one page.
     const fs::path prn = dir / "hostile.prn", pdf = dir / "hostile.pdf";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runOrdersCommand({"print-order", Fixture("HOSTILE.PLA"), "1", "-o", prn.string()}, out, err), 0)
+    ASSERT_EQ(paytool::RunOrdersCommand({"print-order", Fixture("HOSTILE.PLA"), "1", "-o", prn.string()}, out, err), 0)
         << err.str();
-    ASSERT_EQ(paytool::runRenderCommand({"render", prn.string(), "-o", pdf.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(paytool::RunRenderCommand({"render", prn.string(), "-o", pdf.string()}, out, err), 0) << err.str();
     EXPECT_EQ(Pages(pdf), 1);
 
     // The database: the same job as with a clean name in the same place.
@@ -475,10 +475,10 @@ struct RenderedDocuments : RenderedJobs {
         demo::DepartmentSource source;
         demo::SourceError error;
         const std::string text = std::string(DEMO_SOURCE_DIR) + "/department.txt";
-        ASSERT_TRUE(demo::parseDepartment(text, source, error)) << error.text();
+        ASSERT_TRUE(demo::ParseDepartment(text, source, error)) << error.text();
         std::string message;
         mib = dir / "DEMO.MIB";
-        ASSERT_TRUE(demo::writeDepartment(source, text, mib.string(), message)) << message;
+        ASSERT_TRUE(demo::WriteDepartment(source, text, mib.string(), message)) << message;
         file = payroll::EmployeeFile::open(mib.string(), payroll::EmployeeFile::Access::ReadOnly);
         ASSERT_TRUE(file && file->count() > 3);
     }
@@ -504,7 +504,7 @@ TEST_F(RenderedDocuments, EachSlipHasItsNameAndItsAmountToPay) {
     if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
     const fs::path pdf = dir / "slips.pdf";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--pdf", pdf.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--pdf", pdf.string()}, out, err), 0) << err.str();
     const auto lines = TextLines(pdf);
     for (int i = 0; i < file->count(); ++i) {
         // The first "К выдаче" after the name is the one of his slip.
@@ -533,7 +533,7 @@ TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
     if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
     const fs::path split = dir / "slips";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--split", split.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--split", split.string()}, out, err), 0) << err.str();
     ASSERT_EQ(static_cast<int>(std::distance(fs::directory_iterator(split), {})), file->count());
     for (int i = 0; i < file->count(); ++i) {
         std::string name = Name(i);
@@ -548,12 +548,12 @@ TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
     // One employee by his personnel number; a number nobody has is an error.
     const fs::path single = dir / "one.prn";
     const int32_t number = file->at(2)->personnelNo();
-    ASSERT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--personnel", std::to_string(number), "-o",
+    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--personnel", std::to_string(number), "-o",
                                           single.string()}, out, err), 0);
     std::ifstream in(single, std::ios::binary);
     const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(job.find(core::CyrillicLookWords(file->at(2)->fullName().view())), std::string::npos);
     EXPECT_EQ(job.find(core::CyrillicLookWords(file->at(1)->fullName().view())), std::string::npos);
-    EXPECT_EQ(paytool::runPayrollCommand({"payslips", mib.string(), "--personnel", "999999"}, out, err), 1);
-    EXPECT_EQ(paytool::runPayrollCommand({"statement", mib.string(), "--split", split.string()}, out, err), 2);
+    EXPECT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--personnel", "999999"}, out, err), 1);
+    EXPECT_EQ(paytool::RunPayrollCommand({"statement", mib.string(), "--split", split.string()}, out, err), 2);
 }

@@ -23,14 +23,14 @@ constexpr int kExitOk = 0;
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 
-int usageError(std::ostream& err, std::string_view message) {
+int UsageError(std::ostream& err, std::string_view message) {
     err << "paytool: " << message << "\nСправка: paytool --help\n";
     return kExitUsage;
 }
 
 }  // namespace
 
-bool readJobFile(const std::string& path, std::string& bytes, std::string& why) {
+bool ReadJobFile(const std::string& path, std::string& bytes, std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         why = path + ": " + std::strerror(errno);
@@ -59,14 +59,14 @@ bool readJobFile(const std::string& path, std::string& bytes, std::string& why) 
     return true;
 }
 
-bool isRenderCommand(std::string_view name) { return name == "render"; }
+bool IsRenderCommand(std::string_view name) { return name == "render"; }
 
-int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static constexpr OptionSpec kOptions[] = {
         {"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}, {"fanfold"}};
     ParsedLine line;
-    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return usageError(err, wrong);
-    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return usageError(err, extra);
+    if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return UsageError(err, wrong);
+    if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);
     const std::string pdf = line.last("output") ? *line.last("output") : std::string();
     const std::string pngDir = line.last("png") ? *line.last("png") : std::string();
     double dpi = 150;
@@ -75,15 +75,15 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         int n = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
         if (ec != std::errc() || p != v->data() + v->size() || n < 10 || n > 1200)
-            return usageError(err, "разрешение --dpi — от 10 до 1200 точек на дюйм");
+            return UsageError(err, "разрешение --dpi — от 10 до 1200 точек на дюйм");
         dpi = n;
     }
-    if (line.operands.empty()) return usageError(err, "команде render нужно имя файла задания печати");
+    if (line.operands.empty()) return UsageError(err, "команде render нужно имя файла задания печати");
     const std::string& job = line.operands[0];
-    if (pdf.empty() == pngDir.empty()) return usageError(err, "нужен ключ -o ФАЙЛ.pdf или --png КАТАЛОГ");
+    if (pdf.empty() == pngDir.empty()) return UsageError(err, "нужен ключ -o ФАЙЛ.pdf или --png КАТАЛОГ");
 
     std::string bytes, why;
-    if (!readJobFile(job, bytes, why)) {
+    if (!ReadJobFile(job, bytes, why)) {
         err << "paytool: " << ShownArgument(why) << "\n";
         return kExitFile;
     }
@@ -118,9 +118,9 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     return text ? kExitOk : kExitFile;
 }
 
-int runRenderCommand(const std::vector<std::string>& args) { return runRenderCommand(args, std::cout, std::cerr); }
+int RunRenderCommand(const std::vector<std::string>& args) { return RunRenderCommand(args, std::cout, std::cerr); }
 
-const char* renderUsage() {
+const char* RenderUsage() {
     return "  paytool render ЗАДАНИЕ.prn -o ВЫВОД.pdf [--fanfold] (-o -: в стандартный вывод)\n"
            "  paytool render ЗАДАНИЕ.prn --png КАТАЛОГ [--dpi N]\n"
            "      задание печати, записанное в файл (PRINTER=./ЗАДАНИЕ.prn), так, как его\n"

@@ -13,14 +13,14 @@
 
 namespace paytool {
 
-bool isRenderCommand(std::string_view name);
+bool IsRenderCommand(std::string_view name);
 // args[0] is the command name.
-int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runRenderCommand(const std::vector<std::string>& args);
-const char* renderUsage();
+int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunRenderCommand(const std::vector<std::string>& args);
+const char* RenderUsage();
 
 // Reads a whole job file (a regular file only: a FIFO or a device given by mistake must not
 // hang); false with the reason (UTF-8) on failure.
-bool readJobFile(const std::string& path, std::string& bytes, std::string& why);
+bool ReadJobFile(const std::string& path, std::string& bytes, std::string& why);
 
 }  // namespace paytool

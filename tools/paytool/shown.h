@@ -18,7 +18,7 @@
 namespace paytool {
 
 // A cp866 text from a file, in UTF-8, every byte as its screen glyph.
-inline std::string ShownText(std::string_view cp866Text) { return core::cp866::glyphsToUtf8(cp866Text); }
+inline std::string ShownText(std::string_view cp866Text) { return core::cp866::GlyphsToUtf8(cp866Text); }
 
 // The same for a text of lines ended by LF (a purpose): the LFs stay.
 inline std::string ShownLines(std::string_view cp866Text) {
@@ -46,14 +46,14 @@ inline std::string ShownArgument(std::string_view utf8) {
     std::string out;
     while (!utf8.empty()) {
         char32_t c = 0;
-        std::size_t n = core::cp866::decodeUtf8(utf8, c);
+        std::size_t n = core::cp866::DecodeUtf8(utf8, c);
         if (n == 0 || c == U'\uFFFD') {
             out.push_back('?');
             utf8.remove_prefix(n == 0 ? utf8.size() : n);
             continue;
         }
         if (c < 0x20 || c == 0x7F)
-            core::cp866::appendUtf8(out, core::cp866::glyph(static_cast<uint8_t>(c)));
+            core::cp866::AppendUtf8(out, core::cp866::Glyph(static_cast<uint8_t>(c)));
         else if (c >= 0x80 && c < 0xA0)
             out.push_back('?');
         else if (IsBidiControl(c)) {

@@ -18,7 +18,7 @@ namespace paytool {
 
 // The locale's set (LC_ALL, LC_CTYPE, LANG), or UTF-8 when it is none of the four.
 inline core::charset::Kind LocaleTextSet() {
-    const core::charset::Kind kind = core::charset::kindOf(core::charset::localeCodeset());
+    const core::charset::Kind kind = core::charset::KindOf(core::charset::LocaleCodeset());
     return kind == core::charset::Kind::Other ? core::charset::Kind::Utf8 : kind;
 }
 
@@ -73,7 +73,7 @@ private:
             if (kind_ == core::charset::Kind::Utf8)
                 out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
             else
-                out_ << core::charset::fromUtf8(whole, kind_);
+                out_ << core::charset::FromUtf8(whole, kind_);
             pending_.erase(0, end);
         }
 

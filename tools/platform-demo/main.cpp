@@ -25,7 +25,7 @@ enum : uint16_t { cmAbout = 1002, cmDialog = 1003 };
 // While the menu is open its items' help context selects the status line of the menu keys.
 constexpr uint16_t hcMenus = 100;
 
-uint16_t key(const char* name) { return term::keyCodeByName(name).value_or(0); }
+uint16_t Key(const char* name) { return term::KeyCodeByName(name).value_or(0); }
 
 // Shows the last characters typed while its window is in front.
 class EchoView : public View {
@@ -92,19 +92,19 @@ public:
 
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
-        return new MenuBar(r, makeMenu({
-            subMenu("&Ё"_cp, hcMenus, {menuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
-            subMenu("&Файлы"_cp, hcMenus, {
-                menuItem("&Диалог..."_cp, cmDialog, key("F3"), hcMenus, "F3"),
-                separatorLine(),
-                menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcMenus, "Alt+X"),
+        return new MenuBar(r, MakeMenu({
+            SubMenu("&Ё"_cp, hcMenus, {menuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
+            SubMenu("&Файлы"_cp, hcMenus, {
+                menuItem("&Диалог..."_cp, cmDialog, Key("F3"), hcMenus, "F3"),
+                SeparatorLine(),
+                menuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), hcMenus, "Alt+X"),
             }),
-            subMenu("&Окна"_cp, hcMenus, {
-                menuItem("&Двигать"_cp, cmResize, key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
-                menuItem("&Распахнуть"_cp, cmZoom, key("F5"), hcMenus, "F5"),
-                menuItem("&Следующее"_cp, cmNext, key("F6"), hcMenus, "F6"),
-                menuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcMenus, "Alt+F3"),
-                separatorLine(),
+            SubMenu("&Окна"_cp, hcMenus, {
+                menuItem("&Двигать"_cp, cmResize, Key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
+                menuItem("&Распахнуть"_cp, cmZoom, Key("F5"), hcMenus, "F5"),
+                menuItem("&Следующее"_cp, cmNext, Key("F6"), hcMenus, "F6"),
+                menuItem("&Закрыть"_cp, cmClose, Key("Alt+F3"), hcMenus, "Alt+F3"),
+                SeparatorLine(),
                 menuItem("&Черепицей"_cp, cmTile, 0, hcMenus),
                 menuItem("&Каскадом"_cp, cmCascade, 0, hcMenus),
             }),
@@ -115,13 +115,13 @@ public:
         r.a.y = r.b.y - 1;
         StatusDef def;
         def.items = {
-            statusItem("~F3~ Диалог"_cp, key("F3"), cmDialog),
-            statusItem("~F10~ Меню"_cp, key("F10"), cmMenu),
-            statusItem("~Alt-X~ Выход"_cp, key("Alt+X"), cmQuit),
-            statusItem({}, key("Ctrl+F5"), cmResize),
-            statusItem({}, key("F5"), cmZoom),
-            statusItem({}, key("F6"), cmNext),
-            statusItem({}, key("Alt+F3"), cmClose),
+            statusItem("~F3~ Диалог"_cp, Key("F3"), cmDialog),
+            statusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
+            statusItem("~Alt-X~ Выход"_cp, Key("Alt+X"), cmQuit),
+            statusItem({}, Key("Ctrl+F5"), cmResize),
+            statusItem({}, Key("F5"), cmZoom),
+            statusItem({}, Key("F6"), cmNext),
+            statusItem({}, Key("Alt+F3"), cmClose),
         };
         StatusDef inMenus{hcMenus, hcMenus, {
             statusItem("~Enter~ Выбрать"_cp, 0, 0),
@@ -137,7 +137,7 @@ public:
         switch (e.message.command) {
             case cmAbout:
                 clearEvent(e);
-                messageBox("\x03Демонстрация оконной платформы\x0D\x03(меню, окна, диалоги)"_cp,
+                MessageBox("\x03Демонстрация оконной платформы\x0D\x03(меню, окна, диалоги)"_cp,
                            mfInformation | mfOKButton);
                 break;
             case cmDialog:
@@ -169,7 +169,7 @@ private:
 
 int main() {
     std::string error;
-    auto backend = term::openTerminal(&error);
+    auto backend = term::OpenTerminal(&error);
     if (!backend) {
         std::fprintf(stderr, "platform-demo: %s\n", error.c_str());
         return 1;

@@ -42,7 +42,7 @@ const std::string& OrdersJob() {
     static const std::string job = [] {
         std::vector<demo::OrderSource> orders;
         demo::SourceError error;
-        if (!demo::parseOrders(std::string(DEMO_SOURCE_DIR) + "/orders.txt", orders, error)) std::abort();
+        if (!demo::ParseOrders(std::string(DEMO_SOURCE_DIR) + "/orders.txt", orders, error)) std::abort();
         std::string all;
         for (const auto& o : orders) all += orders::OrderPrintBytes(o.order, print::PrintSettings{});
         return all;
@@ -63,7 +63,7 @@ payroll::EmployeeFile& BigDepartment() {
             e->setStoredByte(payroll::stored::timeDays, static_cast<uint8_t>(1 + i % 22));
             e->setStoredReal(payroll::stored::rateStart, *core::Real6::from(100 + i % 500));
             e->setStoredReal(payroll::stored::allowClass, *core::Real6::from(0.1L));
-            payroll::computeEmployee(*e);
+            payroll::ComputeEmployee(*e);
             e->setResultReal(payroll::results::dedIncomeTax, *core::Real6::from(12.5L));
             f->insert(std::move(e));
         }
@@ -106,7 +106,7 @@ void Pdf(benchmark::State& state, const std::string& job) {
     int pages = static_cast<int>(render::escp::RenderEscp(job).size());
     for (auto _ : state) {
         std::string pdf, error;
-        if (!render::escp::RenderPdf(job, pdf, error)) state.SkipWithError(core::cp866::toUtf8(error).c_str());
+        if (!render::escp::RenderPdf(job, pdf, error)) state.SkipWithError(core::cp866::ToUtf8(error).c_str());
         benchmark::DoNotOptimize(pdf.data());
     }
     Report(state, pages);
@@ -124,7 +124,7 @@ void PlainCairo(benchmark::State& state, const std::string& job) {
     std::string line;
     for (char c : job) {
         if (c == '\n') {
-            lines.push_back(core::cp866::toUtf8(line));
+            lines.push_back(core::cp866::ToUtf8(line));
             line.clear();
         } else if (static_cast<unsigned char>(c) >= 0x20) {
             line.push_back(c);

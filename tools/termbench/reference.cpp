@@ -16,7 +16,7 @@ namespace {
 
 using namespace termbench;
 
-int run(int report, int go, bool once) {
+int Run(int report, int go, bool once) {
     setlocale(LC_ALL, "C.UTF-8");
     initscr();
     raw();
@@ -33,17 +33,17 @@ int run(int report, int go, bool once) {
     std::vector<int> pairs(256);
     for (int a = 0; a < 256; ++a) pairs[a] = pairOf(static_cast<uint8_t>(a));
     for (int i = 0; i < (once ? 1 : kStepCount); ++i) {
-        term::CellGrid g = draw(kSteps[i]);
+        term::CellGrid g = Draw(kSteps[i]);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                wchar_t wc[2] = {static_cast<wchar_t>(core::cp866::glyph(g.at(x, y).ch)), 0};
+                wchar_t wc[2] = {static_cast<wchar_t>(core::cp866::Glyph(g.at(x, y).ch)), 0};
                 cchar_t cc;
                 setcchar(&cc, wc, A_NORMAL, static_cast<short>(pairs[g.at(x, y).attr]), nullptr);
                 mvadd_wch(y, x, &cc);
             }
         refresh();
         if (once) getch();
-        else handshake(report, go, i);
+        else Handshake(report, go, i);
     }
     endwin();
     return 0;
@@ -52,7 +52,7 @@ int run(int report, int go, bool once) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--start") == 0) return run(-1, -1, true);
-    if (argc == 3) return run(std::atoi(argv[1]), std::atoi(argv[2]), false);
+    if (argc == 2 && std::strcmp(argv[1], "--start") == 0) return Run(-1, -1, true);
+    if (argc == 3) return Run(std::atoi(argv[1]), std::atoi(argv[2]), false);
     return 2;
 }

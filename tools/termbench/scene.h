@@ -27,7 +27,7 @@ inline void text(term::CellGrid& g, int x, int y, std::string_view cp, uint8_t a
 
 // A desk's screen: menu bar, desktop of shades, a window with a shadow, an open menu, the
 // status line.
-inline term::CellGrid draw(const Scene& s) {
+inline term::CellGrid Draw(const Scene& s) {
     term::CellGrid g(kWidth, kHeight);
     for (int y = 1; y < kHeight - 1; ++y)
         for (int x = 0; x < kWidth; ++x) g.at(x, y) = {0xB0, 0x17};
@@ -53,8 +53,8 @@ inline term::CellGrid draw(const Scene& s) {
     const char* names[] = {"Иванов Иван Иванович", "Петров Пётр Петрович", "Сидорова Анна Павловна",
                            "Кузнецов Олег Ильич", "Смирнова Ольга Юрьевна", "Волков Сергей Андреевич"};
     for (int i = 0; i < 6; ++i) {
-        text(g, wx + 2, wy + 2 + i, core::cp866::fromUtf8(names[i]), 0x1E);
-        text(g, wx + 30, wy + 2 + i, core::cp866::fromUtf8(std::to_string(12000 + i * 1375) + ",00"), 0x1F);
+        text(g, wx + 2, wy + 2 + i, core::cp866::FromUtf8(names[i]), 0x1E);
+        text(g, wx + 30, wy + 2 + i, core::cp866::FromUtf8(std::to_string(12000 + i * 1375) + ",00"), 0x1F);
     }
     if (s.oneCell) g.at(wx + 33, wy + 3).ch = '9';
     for (int y = wy + 1; y <= wy + wh; ++y)
@@ -73,7 +73,7 @@ inline term::CellGrid draw(const Scene& s) {
     for (int i = 0; i < 5; ++i) {
         uint8_t a = i == s.menuItem ? 0x20 : 0x70;
         text(g, mx + 1, my + 1 + i, std::string(mw - 2, ' '), a);
-        text(g, mx + 2, my + 1 + i, core::cp866::fromUtf8(items[i]), a);
+        text(g, mx + 2, my + 1 + i, core::cp866::FromUtf8(items[i]), a);
         g.at(mx + 2, my + 1 + i).attr = i == s.menuItem ? 0x2E : 0x74;
     }
     return g;
@@ -84,7 +84,7 @@ inline const char* kStepNames[] = {"full paint 80x25", "window moved by one colu
                             "one cell changed", "nothing changed"};
 constexpr int kStepCount = 5;
 
-inline void handshake(int report, int go, int step) {
+inline void Handshake(int report, int go, int step) {
     char msg = static_cast<char>('0' + step);
     [[maybe_unused]] auto w = ::write(report, &msg, 1);
     char c;

@@ -37,16 +37,16 @@ namespace {
 
 using namespace termbench;
 
-int runOurs(int report, int go) {
+int RunOurs(int report, int go) {
     std::string err;
-    auto b = term::openTerminal(&err, term::TerminalOptions{});
+    auto b = term::OpenTerminal(&err, term::TerminalOptions{});
     if (!b) {
         std::fprintf(stderr, "termbench: %s\n", err.c_str());
         return 1;
     }
     for (int i = 0; i < kStepCount; ++i) {
-        b->present(draw(kSteps[i]), 0, 0, term::CursorShape::Hidden);
-        handshake(report, go, i);
+        b->present(Draw(kSteps[i]), 0, 0, term::CursorShape::Hidden);
+        Handshake(report, go, i);
     }
     b.reset();
     return 0;
@@ -60,7 +60,7 @@ struct Result {
 };
 
 // Runs `argv` on a pseudo-terminal of the bench's size, with TERM and a UTF-8 locale.
-pid_t startOnPty(const std::vector<std::string>& argv, const char* termName, const char* asXterm, int& master,
+pid_t StartOnPty(const std::vector<std::string>& argv, const char* termName, const char* asXterm, int& master,
                  const std::vector<int>& closeInChild = {}) {
     struct winsize ws {};
     ws.ws_col = kWidth;
@@ -80,7 +80,7 @@ pid_t startOnPty(const std::vector<std::string>& argv, const char* termName, con
     _exit(127);
 }
 
-Result measure(const std::string& program, const std::vector<std::string>& args, const char* termName,
+Result Measure(const std::string& program, const std::vector<std::string>& args, const char* termName,
                const char* asXterm = nullptr) {
     Result res;
     int report[2], go[2];
@@ -90,7 +90,7 @@ Result measure(const std::string& program, const std::vector<std::string>& args,
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(std::to_string(report[1]));
     argv.push_back(std::to_string(go[0]));
-    pid_t pid = startOnPty(argv, termName, asXterm, master, {report[0], go[1]});
+    pid_t pid = StartOnPty(argv, termName, asXterm, master, {report[0], go[1]});
     if (pid < 0) return res;
     ::close(report[1]);
     ::close(go[0]);
@@ -143,10 +143,10 @@ Result measure(const std::string& program, const std::vector<std::string>& args,
 constexpr long kFrameBytes = 1000;
 constexpr int kQuietMs = 60;
 
-double firstFrameMs(const std::vector<std::string>& argv, const char* termName) {
+double FirstFrameMs(const std::vector<std::string>& argv, const char* termName) {
     auto started = bench::Clock::now();
     int master = -1;
-    pid_t pid = startOnPty(argv, termName, nullptr, master);
+    pid_t pid = StartOnPty(argv, termName, nullptr, master);
     if (pid < 0) return -1;
     double lastByte = -1;
     long total = 0;
@@ -182,7 +182,7 @@ double firstFrameMs(const std::vector<std::string>& argv, const char* termName) 
 // change of colours from one cell to the next the shortest SGR that makes it: ESC [ 3x m for
 // the foreground alone (ESC [ 9x m when bright), ESC [ 4x m for the background alone (ESC [ 10x m),
 // ESC [ 3x;4x m for both. No cursor movement: the rows follow one another by the margin's wrap.
-long fullPaintFloor(const term::CellGrid& g) {
+long FullPaintFloor(const term::CellGrid& g) {
     auto utf8Length = [](char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
     long bytes = 0;
     int prevAttr = -1;
@@ -196,7 +196,7 @@ long fullPaintFloor(const term::CellGrid& g) {
                 bytes += fg && bg ? 3 + bgBytes : fg ? 5 : bgBytes;
                 prevAttr = c.attr;
             }
-            const char32_t glyph = core::cp866::glyph(c.ch);
+            const char32_t glyph = core::cp866::Glyph(c.ch);
             int run = 1;
             while (x + run < g.width() && g.at(x + run, y) == c) ++run;
             if (glyph < 0x80 && run > 1) {
@@ -210,7 +210,7 @@ long fullPaintFloor(const term::CellGrid& g) {
     return bytes;
 }
 
-std::string besideSelf(const char* name) {
+std::string BesideSelf(const char* name) {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return name;
@@ -222,7 +222,7 @@ std::string besideSelf(const char* name) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "ours") == 0)
-        return runOurs(std::atoi(argv[3]), std::atoi(argv[4]));
+        return RunOurs(std::atoi(argv[3]), std::atoi(argv[4]));
     const char* termName = "xterm-256color";
     std::vector<std::string> desks;
     int rounds = 20;
@@ -235,18 +235,18 @@ int main(int argc, char** argv) {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return 1;
     self[n] = 0;
-    const std::string reference = besideSelf("termbench-ncurses");
+    const std::string reference = BesideSelf("termbench-ncurses");
     // Ours twice: on a terminal of unknown make (REP of ASCII only) and on one that says it is
     // xterm (REP of any character); the reference once, as ncursesw decides for itself.
-    Result ours = measure(self, {"--child", "ours"}, termName);
-    Result oursXterm = measure(self, {"--child", "ours"}, termName, "390");
-    Result ref = measure(reference, {}, termName);
+    Result ours = Measure(self, {"--child", "ours"}, termName);
+    Result oursXterm = Measure(self, {"--child", "ours"}, termName, "390");
+    Result ref = Measure(reference, {}, termName);
     if (!ours.ok || !oursXterm.ok || !ref.ok) {
         std::fprintf(stderr, "termbench: a child did not finish\n");
         return 1;
     }
     bench::Goals goals;
-    const long floor = fullPaintFloor(draw(kSteps[0]));
+    const long floor = FullPaintFloor(Draw(kSteps[0]));
     std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %10s  %s\n", termName, kWidth, kHeight, "step", "ours",
                 "as xterm", "ncursesw", "ratios");
     for (int i = 0; i < kStepCount; ++i) {
@@ -274,8 +274,8 @@ int main(int argc, char** argv) {
     // its desktop file in the current one).
     char scratch[] = "/tmp/termbench.XXXXXX";
     if (!desks.empty() && mkdtemp(scratch) && chdir(scratch) == 0) {
-        std::vector<std::function<double()>> variants = {[&] { return firstFrameMs({reference, "--start"}, termName); }};
-        for (const auto& d : desks) variants.push_back([&d, termName] { return firstFrameMs({d}, termName); });
+        std::vector<std::function<double()>> variants = {[&] { return FirstFrameMs({reference, "--start"}, termName); }};
+        for (const auto& d : desks) variants.push_back([&d, termName] { return FirstFrameMs({d}, termName); });
         auto stats = bench::Interleaved(variants, rounds);
         std::printf("\nStart to the first frame on the pseudo-terminal, %d rounds, interleaved:\n", rounds);
         std::printf("  %-24s %9s %11s\n", "", "min ms", "median ms");
