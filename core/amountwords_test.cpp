@@ -15,7 +15,7 @@ namespace core {
 
 namespace {
 
-std::string words(long double amount) { return cp866::ToUtf8(AmountInWords(amount)); }
+std::string WordsOf(long double amount) { return cp866::ToUtf8(AmountInWords(amount)); }
 
 TEST(OrdersAmountInWords, ExamplesAndEdgeCases) {
     struct Case {
@@ -64,16 +64,16 @@ TEST(OrdersAmountInWords, ExamplesAndEdgeCases) {
         {0.01L, "1 тыйын"},
         {0.11L, "11 тыйын"},  // the figures take no teen form
     };
-    for (const auto& c : cases) EXPECT_EQ(words(c.amount), c.text) << static_cast<double>(c.amount);
+    for (const auto& c : cases) EXPECT_EQ(WordsOf(c.amount), c.text) << static_cast<double>(c.amount);
 }
 
 TEST(OrdersAmountInWords, TheCallersRoundingModeChangesNothing) {
     std::fesetround(FE_UPWARD);
-    EXPECT_EQ(words(0.12L), "12 тыйына");
-    EXPECT_EQ(words(0.125L), "13 тыйына");
+    EXPECT_EQ(WordsOf(0.12L), "12 тыйына");
+    EXPECT_EQ(WordsOf(0.125L), "13 тыйына");
     std::fesetround(FE_DOWNWARD);
-    EXPECT_EQ(words(0.13L), "13 тыйына");
-    EXPECT_EQ(words(0.375L), "38 тыйын");
+    EXPECT_EQ(WordsOf(0.13L), "13 тыйына");
+    EXPECT_EQ(WordsOf(0.375L), "38 тыйын");
     std::fesetround(FE_TONEAREST);
 }
 
@@ -272,7 +272,7 @@ TEST(OrdersAmountInWords, TheReaderRejectsWhatIsWrong) {
 
 TEST(OrdersAmountInWords, EveryWholeAmountUpTo100000ReadsBack) {
     for (long long n = 1; n <= 100000; ++n) {
-        std::string text = words(static_cast<long double>(n));
+        std::string text = WordsOf(static_cast<long double>(n));
         Reading r = ReadBack(text);
         ASSERT_TRUE(r.error.empty()) << n << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;
@@ -305,7 +305,7 @@ TEST(OrdersAmountInWords, LargeAmountsAndTyiynReadBack) {
         int c = static_cast<int>((state >> 8) % 100);
         long double amount = static_cast<long double>(n) + c / 100.0L;
         if (amount == 0) continue;
-        std::string text = words(amount);
+        std::string text = WordsOf(amount);
         Reading r = ReadBack(text);
         ASSERT_TRUE(r.error.empty()) << n << "." << c << ": " << r.error << " in \"" << text << "\"";
         ASSERT_EQ(r.som, n) << text;

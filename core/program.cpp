@@ -27,7 +27,7 @@ std::string VersionText(std::string_view program) {
     return s;
 }
 
-InfoRequest infoRequest(const std::vector<std::string>& args) {
+InfoRequest ReadInfoRequest(const std::vector<std::string>& args) {
     for (const auto& a : args) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") return InfoRequest::Help;

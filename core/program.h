@@ -34,7 +34,7 @@ std::string VersionText(std::string_view program);
 enum class InfoRequest { None, Help, Version };
 // --help or --version among the arguments (argv[0] left out) before a "--"; the first one
 // given wins. Either one is answered before anything else the command line asks for.
-InfoRequest infoRequest(const std::vector<std::string>& args);
+InfoRequest ReadInfoRequest(const std::vector<std::string>& args);
 
 // Writes the usage or the version on `out`; the exit code: 0, or 1 when the output failed
 // (a closed pipe, a full disk).

@@ -242,7 +242,7 @@ namespace {
 
 ui::Rect CornerOfDesktop() {
     ui::Rect r(0, 0, CalculatorWindow::kWidth, CalculatorWindow::kHeight);
-    const ui::Application* app = ui::application();
+    const ui::Application* app = ui::CurrentApplication();
     if (app && app->desktop) {
         const ui::Point s = app->desktop->size;
         r.move(std::max(0, s.x - CalculatorWindow::kWidth), std::max(0, s.y - CalculatorWindow::kHeight));

@@ -22,7 +22,7 @@ namespace {
 
 // Keys as the buttons announce them; '<' stands for back (1Bh) and '~' for the change of sign
 // (F1h).
-void press(CalcDisplay& d, std::string_view keys) {
+void PressKeys(CalcDisplay& d, std::string_view keys) {
     for (char c : keys) {
         uint8_t k = static_cast<uint8_t>(c);
         if (c == '<') k = kCalcBack;
@@ -33,7 +33,7 @@ void press(CalcDisplay& d, std::string_view keys) {
 
 std::string Shown(std::string_view keys) {
     CalcDisplay d(Rect(0, 0, 18, 1));
-    press(d, keys);
+    PressKeys(d, keys);
     return d.shownText();
 }
 
@@ -112,16 +112,16 @@ TEST(DeskUiCalculatorKeys, Entry) {
 
 TEST(DeskUiCalculatorKeys, ErrorLeftOnlyByClear) {
     CalcDisplay d(Rect(0, 0, 18, 1));
-    press(d, "7/0=");
+    PressKeys(d, "7/0=");
     ASSERT_EQ(d.status(), CalcDisplay::csError);
-    press(d, "12+=~<.%");
+    PressKeys(d, "12+=~<.%");
     EXPECT_EQ(d.status(), CalcDisplay::csError);
     EXPECT_EQ(d.number(), "Ошибка"_cp);
     d.calcKey(0xE1);  // the Cyrillic с clears as well
     EXPECT_EQ(d.status(), CalcDisplay::csFirst);
     EXPECT_EQ(d.shownText(), " 0");
     EXPECT_EQ(d.pendingOperator(), '=');
-    press(d, "2+2=");
+    PressKeys(d, "2+2=");
     EXPECT_EQ(d.shownText(), " 4");
 }
 
@@ -250,7 +250,7 @@ TEST_F(DeskUiCalculatorWindow, KeepsTheDesktopsCorner) {
 
 TEST(DeskUiCalculatorFields, StoredAndLoaded) {
     CalcDisplay d(Rect(0, 0, 18, 1));
-    press(d, "12.5*3~");
+    PressKeys(d, "12.5*3~");
     svc::MemoryStream out;
     d.storeFields(out);
     const std::string img = out.bytes();
@@ -265,7 +265,7 @@ TEST(DeskUiCalculatorFields, StoredAndLoaded) {
     svc::MemoryStream in(img);
     loaded.loadFields(in);
     ASSERT_TRUE(in.ok());
-    press(loaded, "=");
+    PressKeys(loaded, "=");
     EXPECT_EQ(loaded.shownText(), "-37.5");
 
     // Bytes no calculator writes are damage, and leave the display as it was.

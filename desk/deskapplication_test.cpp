@@ -37,7 +37,7 @@ public:
     ui::StatusLine* initStatusLine(ui::Rect r) override {
         r.a.y = r.b.y - 1;
         ui::StatusDef def;
-        def.items = {ui::statusItem({}, key("F1"), ui::cmHelp)};
+        def.items = {ui::MakeStatusItem({}, key("F1"), ui::cmHelp)};
         return new ui::StatusLine(r, {def});
     }
 };

@@ -40,7 +40,7 @@ struct GroupPaths {
     std::optional<std::string> v1;
 };
 
-GroupPaths groupPaths(std::string_view text) {
+GroupPaths CgroupPaths(std::string_view text) {
     GroupPaths p;
     while (!text.empty()) {
         const auto nl = text.find('\n');
@@ -128,7 +128,7 @@ uint64_t FreeMemory(const std::string& root) {
         if (pages > 0 && pageSize > 0) free = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
     }
     if (auto groups = ReadText(root + "/proc/self/cgroup")) {
-        const GroupPaths paths = groupPaths(*groups);
+        const GroupPaths paths = CgroupPaths(*groups);
         std::optional<uint64_t> room;
         if (paths.v2) room = RoomAlong(root + "/sys/fs/cgroup", *paths.v2, "memory.max", "memory.current");
         if (!room && paths.v1)

@@ -169,15 +169,15 @@ TEST_F(PrintUiNumberFields, ByteLineTakesThreeDigitsModulo256AndRefusesTheMinus)
 }
 
 TEST_F(PrintUiNumberFields, PastedTextGoesThroughTheSameFilter) {
-    clipboard() = "12a.5\r-o";
+    SharedClipboard() = "12a.5\r-o";
     driver.run("Shift+Ins");
     EXPECT_EQ(number->text(), "12,5-0");
-    EXPECT_EQ(clipboard(), "12a.5\r-o");  // the clipboard itself is left as it was
+    EXPECT_EQ(SharedClipboard(), "12a.5\r-o");  // the clipboard itself is left as it was
     word->focus();
     driver.run("Shift+Ins");
     EXPECT_EQ(word->text(), "12,50");
     // A clipboard with nothing a number field takes leaves the selected text alone.
-    clipboard() = "abc";
+    SharedClipboard() = "abc";
     driver.run("Home Shift+End Shift+Ins");
     EXPECT_EQ(word->text(), "12,50");
     EXPECT_EQ(unused, "");

@@ -9,7 +9,7 @@
 namespace desk {
 
 bool AskPrinterRetryBox(const print::PrinterTrouble& trouble) {
-    if (!ui::application()) return false;
+    if (!ui::CurrentApplication()) return false;
     return ui::MessageBox(PrinterRetryText(trouble), ui::mfError | ui::mfYesNoCancel) == ui::cmYes;
 }
 

@@ -112,7 +112,7 @@ void RememberPrintSettings(const print::PrintSettings& settings) {
 
 bool PrintModeDialog(std::string_view title, print::PrintSettings& settings, uint16_t helpCtx, PrintPreview preview,
                      PrintOption* option, PrintRemember remember) {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (!app) return false;
     // The dialog works on a copy: whatever ends it other than "&Начать" leaves the settings alone.
     PrintModeRecord edited{settings, static_cast<uint16_t>(option && option->value ? 1 : 0)};

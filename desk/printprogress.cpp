@@ -20,16 +20,16 @@ print::PrintSettings& DeskPrintSettings() {
 }
 
 namespace {
-PrinterFactory& printerFactory() {
+PrinterFactory& InstalledPrinterFactory() {
     static PrinterFactory factory;
     return factory;
 }
 }  // namespace
 
-void SetPrinterFactory(PrinterFactory factory) { printerFactory() = std::move(factory); }
+void SetPrinterFactory(PrinterFactory factory) { InstalledPrinterFactory() = std::move(factory); }
 
 std::unique_ptr<print::PrintDestination> OpenDeskPrinter() {
-    return printerFactory() ? printerFactory()() : render::OpenRenderingPrinterPort(0);
+    return InstalledPrinterFactory() ? InstalledPrinterFactory()() : render::OpenRenderingPrinterPort(0);
 }
 
 PrintProgressLayout OrderPrintLayout() { return {Rect(4, 2, 26, 3), Rect(5, 1, 14, 2), "Принтер:"_cp}; }

@@ -27,7 +27,7 @@ constexpr std::string_view kFileName = "desks.conf";
 // Larger than any settings file a person writes; what is larger is not a settings file.
 constexpr std::streamoff kLargestFile = 1 << 20;
 
-std::string_view trimmed(std::string_view s) {
+std::string_view StripSpaces(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
@@ -74,7 +74,7 @@ const PrintKey kPrintKeys[] = {
     {"print-bottom-margin", PrintKind::Byte, 0, &print::PrintSettings::bottomMargin},
 };
 
-const PrintKey* printKey(std::string_view name) {
+const PrintKey* FindPrintKey(std::string_view name) {
     for (const PrintKey& k : kPrintKeys)
         if (k.name == name) return &k;
     return nullptr;
@@ -126,14 +126,14 @@ struct Setting {
 // The key and value of a line; nullopt for a comment or a blank line, and `fault` set when
 // the line is neither a setting nor a comment.
 std::optional<Setting> SettingOf(std::string_view line, std::optional<Fault>& fault) {
-    const std::string_view t = trimmed(line);
+    const std::string_view t = StripSpaces(line);
     if (t.empty() || t.front() == '#') return std::nullopt;
     const auto eq = t.find('=');
     if (eq == std::string_view::npos) {
         fault = Fault::NoEquals;
         return std::nullopt;
     }
-    const Setting s{trimmed(t.substr(0, eq)), trimmed(t.substr(eq + 1))};
+    const Setting s{StripSpaces(t.substr(0, eq)), StripSpaces(t.substr(eq + 1))};
     if (s.key.empty()) {
         fault = Fault::NoKey;
         return std::nullopt;
@@ -223,7 +223,7 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
                     settings.orderForm = std::string(value);
                 else
                     fault = Fault::NotForm;
-            } else if (const PrintKey* k = printKey(key)) {
+            } else if (const PrintKey* k = FindPrintKey(key)) {
                 fault = TakePrint(*k, value, settings.print);
             } else {
                 fault = Fault::UnknownKey;
@@ -300,7 +300,7 @@ std::string SettingsTextWithPrint(std::string_view text, const print::PrintSetti
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         std::optional<Fault> fault;
         const auto s = SettingOf(line, fault);
-        const PrintKey* k = s ? printKey(s->key) : nullptr;
+        const PrintKey* k = s ? FindPrintKey(s->key) : nullptr;
         if (!k) {
             out.append(line);
             out += '\n';

@@ -36,7 +36,7 @@ void TakeLocale() {
 DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
                               const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     DeskStart start;
-    if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
+    if (const auto request = core::program::ReadInfoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
         core::program::AnswerInfoRequest(request, program, usage, text);
         out << Shown(text.str());

@@ -19,7 +19,7 @@
 
 namespace {
 
-void checkLayout(const svc::HelpTopic& topic, int width) {
+void CheckTopicLayout(const svc::HelpTopic& topic, int width) {
     const svc::HelpLayout l = svc::LayoutHelpTopic(topic, width);
     int longest = 0;
     for (const auto& line : l.lines) longest = std::max(longest, static_cast<int>(line.size()));
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < topics; ++i) {
         const auto topic = file.getTopic(file.index().entries[i].context);
         FUZZ_CHECK(topic != nullptr);
-        checkLayout(*topic, width);
-        checkLayout(*topic, 48);
+        CheckTopicLayout(*topic, width);
+        CheckTopicLayout(*topic, 48);
     }
 
     // The window on the first context, as F1 opens it: scrolled, each reference chosen and

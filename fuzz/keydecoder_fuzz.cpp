@@ -18,7 +18,7 @@ bool Same(const term::DecodedEvent& a, const term::DecodedEvent& b) {
     return a.kind == b.kind && a.key == b.key && a.mouse == b.mouse && a.mode == b.mode && a.value == b.value;
 }
 
-void drain(term::InputDecoder& d, std::vector<term::DecodedEvent>& out) {
+void DrainEvents(term::InputDecoder& d, std::vector<term::DecodedEvent>& out) {
     term::DecodedEvent e;
     while (d.next(e)) out.push_back(e);
 }
@@ -39,17 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     term::InputDecoder whole, pieces;
     std::vector<term::DecodedEvent> a, b;
     whole.feed(bytes, 0);
-    drain(whole, a);
+    DrainEvents(whole, a);
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t n = 1 + nextRandom() % 8;
         pieces.feed(bytes.substr(at, n), 0);
-        drain(pieces, b);
+        DrainEvents(pieces, b);
         at += n;
     }
     whole.expire(1000);
     pieces.expire(1000);
-    drain(whole, a);
-    drain(pieces, b);
+    DrainEvents(whole, a);
+    DrainEvents(pieces, b);
     FUZZ_CHECK(a.size() == b.size());
     for (std::size_t i = 0; i < a.size(); ++i) FUZZ_CHECK(Same(a[i], b[i]));
     FUZZ_CHECK(whole.pendingBytes() == 0 && whole.deadline() == -1);

@@ -53,7 +53,7 @@ void CheckConversions(std::string_view text) {
 const std::vector<std::unique_ptr<payroll::HeaderRoot>>& Trees() {
     static const auto all = [] {
         std::vector<std::unique_ptr<payroll::HeaderRoot>> v;
-        for (payroll::TableKind kind : payroll::kAllTableKinds) v.push_back(payroll::columnTree(kind));
+        for (payroll::TableKind kind : payroll::kAllTableKinds) v.push_back(payroll::BuildColumnTree(kind));
         return v;
     }();
     return all;

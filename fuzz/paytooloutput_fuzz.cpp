@@ -24,7 +24,7 @@ namespace {
 // The summaries show the periods up to the day: a fixed one.
 const core::ScopedClock g_clock(core::FixedClock(core::LocalDateTime{.year = 1996, .month = 6, .day = 14, .hour = 10}));
 
-const std::string& scratch() { return fuzz::ScratchDirectory("paytool-fuzz"); }
+const std::string& ScratchFolder() { return fuzz::ScratchDirectory("paytool-fuzz"); }
 
 // No control byte but LF (and CR before LF in CSV), no C1 control (C2 80-9F in UTF-8).
 bool Clean(const std::string& s, bool csv) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                         "deductions", "accruals",  "headcount", "sickleave"};
     const bool csv = (choice & 0x80) && choice % 10 != 1;
     std::vector<std::string> args;
-    std::string path = scratch() + "/INPUT";
+    std::string path = ScratchFolder() + "/INPUT";
     switch (choice % 10) {
         case 0: args = {"orders", path + ".PLA"}; break;
         case 1: args = {"check-exchange", path + ".TXT"}; break;

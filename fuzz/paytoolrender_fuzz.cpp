@@ -16,12 +16,12 @@
 
 namespace {
 
-const std::string& scratch() { return fuzz::ScratchDirectory("paytool-render-fuzz"); }
+const std::string& ScratchFolder() { return fuzz::ScratchDirectory("paytool-render-fuzz"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string job = scratch() + "/JOB.prn", pdf = scratch() + "/OUT.pdf";
+    const std::string job = ScratchFolder() + "/JOB.prn", pdf = ScratchFolder() + "/OUT.pdf";
     {
         std::ofstream f(job, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

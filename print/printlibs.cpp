@@ -28,7 +28,7 @@ struct Loaded {
     void* handle = nullptr;
 };
 
-Loaded& loaded() {
+Loaded& LoadedLibs() {
     static Loaded l;
     return l;
 }
@@ -89,25 +89,25 @@ void Load(Loaded& l) {
 
 const PrintLibsEntry* PrintLibs() {
     if (LinkedIn()) return LinkedIn();
-    Loaded& l = loaded();
+    Loaded& l = LoadedLibs();
     if (!l.tried) Load(l);
     return l.entry;
 }
 
-std::string PrintLibsProblem() { return LinkedIn() ? std::string() : loaded().problem; }
+std::string PrintLibsProblem() { return LinkedIn() ? std::string() : LoadedLibs().problem; }
 
 void UsePrintLibsLinkedIn(const PrintLibsEntry* entry) { LinkedIn() = entry; }
 
 ScopedPrintLibsModule::ScopedPrintLibsModule(std::string path) : linkedIn_(LinkedIn()) {
     LinkedIn() = nullptr;
     ModulePathForTests() = std::move(path);
-    loaded() = Loaded{};
+    LoadedLibs() = Loaded{};
 }
 
 ScopedPrintLibsModule::~ScopedPrintLibsModule() {
     ModulePathForTests().reset();
     // A module loaded here stays mapped: destinations and renderers it made may still be about.
-    loaded() = Loaded{};
+    LoadedLibs() = Loaded{};
     LinkedIn() = linkedIn_;
 }
 

@@ -76,7 +76,7 @@ bool RealDate(const core::PackedDate& d) {
 
 // ---- writing ----
 
-bool refuse(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, ExchangeProblem what, uint8_t byte = 0) {
+bool RefuseField(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, ExchangeProblem what, uint8_t byte = 0) {
     fault = ExchangeFault{};
     fault.what = what;
     fault.number = o.number;
@@ -92,22 +92,22 @@ bool CheckText(const PaymentOrder& o, ExchangeField field, std::string_view text
     for (char ch : text) {
         const auto b = static_cast<uint8_t>(ch);
         if (b == '\r' || b == '\n') continue;
-        if (b < 0x20 || b == 0x7F) return refuse(fault, o, field, ExchangeProblem::ControlCharacter, b);
+        if (b < 0x20 || b == 0x7F) return RefuseField(fault, o, field, ExchangeProblem::ControlCharacter, b);
         if (e == ExchangeEncoding::Windows && core::cp866::ToWindows1251(b) < 0)
-            return refuse(fault, o, field, ExchangeProblem::NotInWindows1251, b);
+            return RefuseField(fault, o, field, ExchangeProblem::NotInWindows1251, b);
     }
     return true;
 }
 
 bool CheckNumber(const PaymentOrder& o, ExchangeField field, int32_t v, ExchangeFault& fault) {
-    return v >= 0 || refuse(fault, o, field, ExchangeProblem::NegativeField);
+    return v >= 0 || RefuseField(fault, o, field, ExchangeProblem::NegativeField);
 }
 
 bool CheckOrder(const PaymentOrder& o, ExchangeEncoding e, ExchangeFault& fault) {
     // What the editor would not store goes to the bank neither, nor an order without what the
     // country's banks want filled in: the order is named, then why.
     if (const std::optional<OrderFault> f = CheckOrderForBank(o)) {
-        refuse(fault, o, ExchangeField::Purpose, ExchangeProblem::OrderRefused);
+        RefuseField(fault, o, ExchangeField::Purpose, ExchangeProblem::OrderRefused);
         fault.fault = *f;
         return false;
     }

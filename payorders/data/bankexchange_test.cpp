@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -63,7 +63,7 @@ struct SourceOrder {
     SourceParty payer, recipient;
 };
 
-std::string trimmed(std::string s) {
+std::string StripLine(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
     std::size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? std::string() : s.substr(i);
@@ -75,14 +75,14 @@ std::vector<SourceOrder> ReadDemoSource() {
     SourceParty* party = nullptr;
     for (std::string line; std::getline(in, line);) {
         if (line.find('#') != std::string::npos) line.erase(line.find('#'));
-        line = trimmed(line);
+        line = StripLine(line);
         if (line.empty()) continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) {
             party = line == "плательщик" ? &orders.back().payer : &orders.back().recipient;
             continue;
         }
-        const std::string k = trimmed(line.substr(0, eq)), v = trimmed(line.substr(eq + 1));
+        const std::string k = StripLine(line.substr(0, eq)), v = StripLine(line.substr(eq + 1));
         if (k == "поручение") {
             orders.emplace_back().number = v;
             party = nullptr;
@@ -425,14 +425,14 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     edge.number = 7;
     edge.amount = core::Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
     edge.date = core::MakeDate(29, 2, 2000);
-    edge.payer = {123, 55, 44525225, 12345678, cp("ООО \"Альфа\"\r\nфилиал N 2"), cp("Банк"), cp("Бишкек"),
+    edge.payer = {123, 55, 44525225, 12345678, Cp866Text("ООО \"Альфа\"\r\nфилиал N 2"), Cp866Text("Банк"), Cp866Text("Бишкек"),
                   "1240020001234567", "124001", "02301199910123", {}, "1240000000000001"};
-    edge.recipient = {0, 9, 1, 1, cp("Получатель"), {}, {}, "1030120000987654", "103001", "00512200010045", {}, "1030000000000001"};
+    edge.recipient = {0, 9, 1, 1, Cp866Text("Получатель"), {}, {}, "1030120000987654", "103001", "00512200010045", {}, "1030000000000001"};
     edge.paymentCode = "11111100";
     edge.priority = 3;
-    edge.paymentKind = cp("электронно");
+    edge.paymentKind = Cp866Text("электронно");
     // Six lines, the last of the form's full width, with blank lines after them.
-    edge.purpose = cp("один\r\nдва\r\nтри\r\nчетыре\r\nпять\r\n") + std::string(54, 'x') + "\r\n  \r\n";
+    edge.purpose = Cp866Text("один\r\nдва\r\nтри\r\nчетыре\r\nпять\r\n") + std::string(54, 'x') + "\r\n  \r\n";
 
     PaymentOrder limit = edge;
     limit.number = 8;
@@ -445,7 +445,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     first.number = 9;
     first.amount = core::Real6::saturate(0.005L);
     first.date = core::MakeDate(1, 1, 1900);
-    first.purpose = cp("Оплата");
+    first.purpose = Cp866Text("Оплата");
 
     for (auto [encoding, codePage] : {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
         SCOPED_TRACE(codePage);
@@ -507,7 +507,7 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
         ExchangeFile read;
         ASSERT_EQ(ParseExchangeFile(image, read, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
         PartyRequisites payer = edge.payer, recipient = edge.recipient;
-        payer.name = cp("ООО \"Альфа\" филиал N 2");
+        payer.name = Cp866Text("ООО \"Альфа\" филиал N 2");
         payer.secondNo = recipient.secondNo = 0;  // not in the file
         FitShortNumbers(payer);
         FitShortNumbers(recipient);
@@ -530,8 +530,8 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         bool dosToo;                                    // refused in cp866 as well
     };
     const Case cases[] = {
-        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += cp("\r\n√2"); }, ExchangeField::Purpose, false},
-        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = cp("╔Банк"); }, ExchangeField::PayerBank, false},
+        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += Cp866Text("\r\n√2"); }, ExchangeField::Purpose, false},
+        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = Cp866Text("╔Банк"); }, ExchangeField::PayerBank, false},
         {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, ExchangeField::RecipientCity, true},
         {"the 31st of February", [](PaymentOrder& o) { o.date = core::MakeDate(31, 2, 2002); }, OrderField::Date, true},
         {"a negative sum", [](PaymentOrder& o) { o.amount = core::Real6::saturate(-5); }, OrderField::Amount, true},
@@ -576,11 +576,11 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     // A file that was there stays as it was.
     std::ofstream(file, std::ios::binary) << "old";
     std::vector<PaymentOrder> orders = demo();
-    orders[9].recipient.name += cp("■");
+    orders[9].recipient.name += Cp866Text("■");
     ExchangeFault fault;
     EXPECT_EQ(WriteExchangeFile(file.string(), orders, Options(ExchangeEncoding::Windows), fault), core::IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
-    EXPECT_EQ(fault.byte, static_cast<uint8_t>(cp("■")[0]));
+    EXPECT_EQ(fault.byte, static_cast<uint8_t>(Cp866Text("■")[0]));
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"OUT.TXT"});
 }
@@ -620,7 +620,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
     ASSERT_TRUE(ExchangeFileImage({demo()[0]}, Options(ExchangeEncoding::Windows), good, fault));
     auto w = [](std::string_view utf8) {  // a text as the Windows-1251 file holds it
         std::string s;
-        for (char c : cp(utf8)) s += static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(c)));
+        for (char c : Cp866Text(utf8)) s += static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(c)));
         return s;
     };
     struct Case {
@@ -671,7 +671,7 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
             EXPECT_EQ(fault.line, c.line);
         }
         if (c.key) {
-            EXPECT_EQ(fault.key, cp(c.key));
+            EXPECT_EQ(fault.key, Cp866Text(c.key));
         }
         if (c.byte) {
             EXPECT_EQ(fault.byte, c.byte);

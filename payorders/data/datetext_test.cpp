@@ -10,7 +10,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(const char* utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(const char* utf8) { return core::cp866::FromUtf8(utf8); }
 
 TEST(OrdersDateText, GenitiveDayMonthYear) {
     struct Case {
@@ -59,7 +59,7 @@ TEST(OrdersDateText, LeadingNumberAndTrimLeft) {
     s = "   ";
     TrimLeft(s);
     EXPECT_EQ(s, "");
-    core::ShortString t(cp(" \x05 Май"), 8);
+    core::ShortString t(Cp866Text(" \x05 Май"), 8);
     TrimLeft(t);
     EXPECT_EQ(t.view(), "Май"_cp);
 }
@@ -94,14 +94,14 @@ TEST(OrdersParseDate, Cases) {
     };
     for (const auto& c : cases) {
         core::PackedDate d = before;
-        EXPECT_EQ(ParseDate(cp(c.text), d), c.ok) << c.text;
+        EXPECT_EQ(ParseDate(Cp866Text(c.text), d), c.ok) << c.text;
         EXPECT_EQ(d, c.date) << c.text << ": " << int(d.day) << "." << int(d.month) << "." << d.year;
     }
 }
 
 TEST(OrdersParseDate, ArbitraryTextNeverFailsHard) {
     std::mt19937 rng(1993);
-    const std::string alphabet = cp("0123456789 /\\МартМайЯнварь\t\r\n") + std::string("\x00\xff", 2);
+    const std::string alphabet = Cp866Text("0123456789 /\\МартМайЯнварь\t\r\n") + std::string("\x00\xff", 2);
     for (int k = 0; k < 20000; ++k) {
         std::string s;
         int len = static_cast<int>(rng() % 24);

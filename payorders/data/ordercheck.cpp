@@ -16,7 +16,7 @@ std::size_t BreakAt(std::string_view s, std::size_t i) {
     return s[i] == '\n' ? 1 : 0;
 }
 
-bool blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+bool BlankLine(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 OrderFault Fault(OrderField f, OrderRule r, std::size_t count = 0, std::size_t alt = 0) {
     return OrderFault{f, r, count, alt};
@@ -37,7 +37,7 @@ std::vector<std::string_view> TextLines(std::string_view s) {
         }
     }
     lines.push_back(s.substr(start));
-    while (!lines.empty() && blank(lines.back())) lines.pop_back();
+    while (!lines.empty() && BlankLine(lines.back())) lines.pop_back();
     return lines;
 }
 

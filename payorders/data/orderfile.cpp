@@ -239,7 +239,7 @@ bool WriteOrderList(const OrderList& list, const std::function<bool(std::string_
     };
     if (!WriteListBytes(list, putAndSum)) return false;
     if (!list.needsRequisitesBlock()) return true;
-    return put(requisitesBlock(list, crc));
+    return put(EncodeRequisitesBlock(list, crc));
 }
 
 namespace {
@@ -313,7 +313,7 @@ RequisitesBlock ReadBlock(OrderReader& in, uint32_t listCrc, OrderList& list) {
 
 }  // namespace
 
-std::string requisitesBlock(const OrderList& list, uint32_t listCrc) {
+std::string EncodeRequisitesBlock(const OrderList& list, uint32_t listCrc) {
     std::string body;
     core::AppendU16(body, static_cast<uint16_t>(ClampCount(static_cast<long>(list.size()))));
     std::string rec;

@@ -115,7 +115,7 @@ bool WriteListBytes(const OrderList& list, const std::function<bool(std::string_
 std::unique_ptr<OrderList> ReadOrderList(OrderReader& in, RequisitesBlock* block = nullptr);
 // The block for a list, when it needs one (see needsRequisitesBlock); `listCrc` is Crc32 of the
 // list's bytes from the count to the next number.
-std::string requisitesBlock(const OrderList& list, uint32_t listCrc);
+std::string EncodeRequisitesBlock(const OrderList& list, uint32_t listCrc);
 
 // The whole file image of a list: the signature and the list.
 std::string OrderFileImage(const OrderList& list);

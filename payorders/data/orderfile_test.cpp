@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // ---- a list file put together byte by byte, from the layout ----
 
@@ -39,19 +39,19 @@ struct Bytes {
         return raw({int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF), int(u >> 24)});
     }
     Bytes& text(std::string_view utf8) {
-        std::string t = cp(utf8);
+        std::string t = Cp866Text(utf8);
         b.push_back(static_cast<char>(t.size()));
         b += t;
         return *this;
     }
     Bytes& counted(std::string_view utf8) {
-        std::string t = cp(utf8);
+        std::string t = Cp866Text(utf8);
         i16(static_cast<int>(t.size()));
         b += t;
         return *this;
     }
     Bytes& head() {
-        b += cp("DOR список полатежных поруч");
+        b += Cp866Text("DOR список полатежных поруч");
         return raw({0x0D, 0x0A, 0x1A, 0x72, 0xEC, 0xDA, 0x35});
     }
 };
@@ -126,7 +126,7 @@ TEST_F(OrdersFileTest, NewListFileIsThe46BytesOfTheLayout) {
     ASSERT_TRUE(f.open(p, ui_));
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0].what, ListNotice::NotFound);
-    EXPECT_EQ(questions_[0].name, cp(p));
+    EXPECT_EQ(questions_[0].name, Cp866Text(p));
     Bytes want;
     want.head().raw({0, 0, 0, 0, 0x14, 0, 1, 0, 1, 0, 0, 0});
     EXPECT_EQ(get(p), want.b);
@@ -153,7 +153,7 @@ TEST_F(OrdersFileTest, DecliningToCreateLeavesNothing) {
     EXPECT_FALSE(f.open(path("no/such/dir.PLA"), ui_));
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0].what, ListNotice::CannotCreate);
-    EXPECT_EQ(errors_[0].name, cp(path("no/such/dir.PLA")));
+    EXPECT_EQ(errors_[0].name, Cp866Text(path("no/such/dir.PLA")));
 }
 
 TEST_F(OrdersFileTest, OnlyAMissingFileIsOfferedForCreation) {
@@ -195,15 +195,15 @@ TEST_F(OrdersFileTest, FixtureReadsAndSavesBackUnchanged) {
     EXPECT_EQ(a.payer.secondNo, 0);
     EXPECT_EQ(a.payer.bankCode, 310101);
     EXPECT_EQ(a.payer.accountNo, 1234567);
-    EXPECT_EQ(a.payer.name, cp("Альфа"));
-    EXPECT_EQ(a.payer.city, cp("Бишкек"));
-    EXPECT_EQ(a.payer.bank, cp("АКБ Кыргызстан"));
+    EXPECT_EQ(a.payer.name, Cp866Text("Альфа"));
+    EXPECT_EQ(a.payer.city, Cp866Text("Бишкек"));
+    EXPECT_EQ(a.payer.bank, Cp866Text("АКБ Кыргызстан"));
     EXPECT_EQ(a.recipient.code, 202);
     EXPECT_EQ(a.recipient.secondNo, 9);
     EXPECT_EQ(a.recipient.accountNo, 7654321);
-    EXPECT_EQ(a.recipient.name, cp("Гамма"));
+    EXPECT_EQ(a.recipient.name, Cp866Text("Гамма"));
     EXPECT_EQ(a.recipient.city, "");
-    EXPECT_EQ(a.purpose, cp("за товар\r\nпо счету 12"));
+    EXPECT_EQ(a.purpose, Cp866Text("за товар\r\nпо счету 12"));
     EXPECT_TRUE(list[1].marked);
     EXPECT_EQ(list[1].amount.value(), 100.0L);
     EXPECT_EQ(list[1].payer.name, "");
@@ -374,7 +374,7 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         EXPECT_EQ(f.list()->size(), 2u);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0].what, ListNotice::WriteError);
-        EXPECT_EQ(errors_[0].name, cp(p));
+        EXPECT_EQ(errors_[0].name, Cp866Text(p));
         EXPECT_EQ(get(p), old);
         EXPECT_EQ(filesInDir(), 1u);  // no half-written file left beside it
     }
@@ -436,7 +436,7 @@ TEST_F(OrdersFileTest, MayCloseAsksOnlyForAChangedList) {
     EXPECT_FALSE(f.mayClose(ui_));
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0].what, ListNotice::SaveChanges);
-    EXPECT_EQ(questions_[0].name, cp(p));
+    EXPECT_EQ(questions_[0].name, Cp866Text(p));
     answer_ = Answer::No;
     EXPECT_TRUE(f.mayClose(ui_));
     EXPECT_EQ(get(p), old);
@@ -597,7 +597,7 @@ TEST_F(OrdersFileTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesEverySave)
         EXPECT_FALSE(f.save(ui_));
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0].what, ListNotice::ReadOnlySave);
-        EXPECT_EQ(errors_[0].name, cp(p));
+        EXPECT_EQ(errors_[0].name, Cp866Text(p));
         EXPECT_TRUE(f.list()->modified());
         EXPECT_EQ(f.list()->size(), 2u);  // the change is still there
         // Closing asks; Yes is refused again and keeps the window, No drops the changes.
@@ -617,7 +617,7 @@ core::LockHolder ThisProcess() {
     std::ifstream in("/proc/self/comm");
     std::string comm;
     std::getline(in, comm);
-    return core::LockHolder{cp(comm), std::to_string(::getpid())};
+    return core::LockHolder{Cp866Text(comm), std::to_string(::getpid())};
 }
 
 TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
@@ -634,7 +634,7 @@ TEST_F(OrdersFileTest, ASecondOpenerIsToldWhoWritesTheFileAndMayReadIt) {
     EXPECT_FALSE(declined.hasList());
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0].what, ListNotice::HeldElsewhere);
-    EXPECT_EQ(questions_[0].name, cp(p));
+    EXPECT_EQ(questions_[0].name, Cp866Text(p));
     EXPECT_EQ(questions_[0].holder.program, ThisProcess().program);
     EXPECT_EQ(questions_[0].holder.pid, ThisProcess().pid);
 
@@ -723,7 +723,7 @@ TEST_F(OrdersFileTest, ARescueCopyHoldsTheChangedListBesideTheFileAndIsOfferedOn
         ASSERT_TRUE(f.open(p, ui_));
         ASSERT_EQ(questions_.size(), 1u);
         EXPECT_EQ(questions_[0].what, ListNotice::RescueCopyFound);
-        EXPECT_EQ(questions_[0].name, cp(p));
+        EXPECT_EQ(questions_[0].name, Cp866Text(p));
         EXPECT_EQ(f.list()->size(), 3u);
         EXPECT_FALSE(f.list()->modified());
     }
@@ -809,7 +809,7 @@ void GiveRequisites(OrderList& list, std::size_t i) {
     o.recipient.kpp = "";
     o.paymentCode = "11111100";
     o.priority = 3;
-    o.paymentKind = cp("электронно");
+    o.paymentKind = Cp866Text("электронно");
     list.update(i, o);
 }
 
@@ -904,7 +904,7 @@ TEST_F(OrdersFileTest, AnOldWritersSaveLeavesTheBlockStaleAndItIsIgnoredAloud) {
         }
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0].what, ListNotice::RequisitesIgnored);
-        EXPECT_EQ(errors_[0].name, cp(p));
+        EXPECT_EQ(errors_[0].name, Cp866Text(p));
         // The next save writes a block of its own: the stale one is never taken again.
         f.list()->setModified(true);
         ASSERT_TRUE(f.save(ui_));

@@ -24,7 +24,7 @@ struct FoldTable {
     }
 };
 
-const FoldTable& foldTable() {
+const FoldTable& CaseFoldTable() {
     static const FoldTable table;
     return table;
 }
@@ -32,7 +32,7 @@ const FoldTable& foldTable() {
 }  // namespace
 
 void AppendFoldedForSearch(std::string& out, std::string_view text) {
-    const uint8_t* to = foldTable().to;
+    const uint8_t* to = CaseFoldTable().to;
     const std::size_t start = out.size();
     bool blank = false;
     for (char c : text) {

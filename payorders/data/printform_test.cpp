@@ -16,7 +16,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // The bank's form as it must reach the printer, one line per text line; {E} and {F} stand for
 // the emphasis codes ESC "E" and ESC "F", and every line is followed by 0Dh when sent.
@@ -64,7 +64,7 @@ std::vector<std::string> ExpectedFormLines() {
     std::string_view all = kExpectedForm.substr(1, kExpectedForm.size() - 2);  // R"( and )" lines
     for (;;) {
         auto nl = all.find('\n');
-        std::string line = cp(all.substr(0, nl));
+        std::string line = Cp866Text(all.substr(0, nl));
         for (std::size_t p; (p = line.find("{E}")) != std::string::npos;) line.replace(p, 3, "\x1B" "E");
         for (std::size_t p; (p = line.find("{F}")) != std::string::npos;) line.replace(p, 3, "\x1B" "F");
         lines.push_back(line + "\r");
@@ -78,7 +78,7 @@ std::vector<std::string> ExpectedFormLines() {
 class Columns {
 public:
     Columns& at(int column, std::string_view utf8) {
-        std::string text = cp(utf8);
+        std::string text = Cp866Text(utf8);
         EXPECT_LE(static_cast<int>(line_.size()), column - 1) << "text overlaps at column " << column;
         line_.resize(static_cast<std::size_t>(column - 1), ' ');
         line_ += text;
@@ -176,7 +176,7 @@ TEST(OrdersFormText, WrapLine) {
         {"abc", 3, 5, narrow, "     "},  // beyond the widths
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::cp866::ToUtf8(WrapLine(cp(c.text), c.k, c.w, c.widths)), c.line)
+        EXPECT_EQ(core::cp866::ToUtf8(WrapLine(Cp866Text(c.text), c.k, c.w, c.widths)), c.line)
             << c.text << " line " << c.k;
 }
 
@@ -231,17 +231,17 @@ PaymentOrder OrderA() {
     o.payer.secondNo = 77;
     o.payer.bankCode = 0;
     o.payer.accountNo = 123456;
-    o.payer.name = cp("Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры");
-    o.payer.bank = cp("АКБ Кыргызстан, Бишкекский филиал");
-    o.payer.city = cp("Бишкек");
+    o.payer.name = Cp866Text("Акционерное общество открытого типа\r\nТорговый дом Ала-Тоо и партнеры");
+    o.payer.bank = Cp866Text("АКБ Кыргызстан, Бишкекский филиал");
+    o.payer.city = Cp866Text("Бишкек");
     o.recipient.code = 1234;
     o.recipient.secondNo = 999;
     o.recipient.bankCode = 310101;
     o.recipient.accountNo = 987654321;
-    o.recipient.name = cp("ТОО Ысык-Кол Сервис");
-    o.recipient.bank = cp("Нацбанк");
-    o.recipient.city = cp("Каракол");
-    o.purpose = cp("Оплата по договору N 17 от 1 марта 1993\r\n"
+    o.recipient.name = Cp866Text("ТОО Ысык-Кол Сервис");
+    o.recipient.bank = Cp866Text("Нацбанк");
+    o.recipient.city = Cp866Text("Каракол");
+    o.purpose = Cp866Text("Оплата по договору N 17 от 1 марта 1993\r\n"
                    "за поставку товаров\r\n"
                    "123456789012345678901234567890123456789012345678901234567890\r\n"
                    "НДС не облагается\r\n"
@@ -260,14 +260,14 @@ PaymentOrder OrderB() {
     o.payer.code = 54321;
     o.payer.bankCode = 123456789;
     o.payer.accountNo = 0;
-    o.payer.name = cp("Государственное акционерное общество Кыргызтелеком Чуйский областной "
+    o.payer.name = Cp866Text("Государственное акционерное общество Кыргызтелеком Чуйский областной "
                       "филиал по эксплуатации линий связи и сооружений");
-    o.payer.bank = cp("Акционерный коммерческий банк Кыргызстан, Чуйский филиал номер два");
-    o.payer.city = cp("Кара-Балта Чуйской области");
+    o.payer.bank = Cp866Text("Акционерный коммерческий банк Кыргызстан, Чуйский филиал номер два");
+    o.payer.city = Cp866Text("Кара-Балта Чуйской области");
     o.recipient.code = 7;
     o.recipient.bankCode = 1;
     o.recipient.accountNo = 42;
-    o.recipient.name = cp("ТОО Международнаякорпорацияпоставщиковоборудования Бишкек");
+    o.recipient.name = Cp866Text("ТОО Международнаякорпорацияпоставщиковоборудования Бишкек");
     return o;
 }
 

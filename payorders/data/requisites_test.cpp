@@ -9,7 +9,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // A Kyrgyz order with every requisite, as a bank takes it.
 PaymentOrder KyrgyzOrder() {
@@ -59,7 +59,7 @@ const Case kCases[] = {
     {"KG: the old 9-digit account stands in, too short", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.account.clear(); o.payer.accountNo = 1234567; }, OrderField::PayerAccount},
     {"KG: no ИНН for the bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.inn.clear(); }, OrderField::PayerInn},
     {"a priority of 6", Country::Kyrgyzstan, [](PaymentOrder& o) { o.priority = 6; }, OrderField::Priority},
-    {"an unknown payment kind", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentKind = cp("курьером"); }, OrderField::PaymentKind},
+    {"an unknown payment kind", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentKind = Cp866Text("курьером"); }, OrderField::PaymentKind},
     {"a letter in the payment code", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentCode = "1111A"; }, OrderField::PaymentCode},
     {"a Russian order with every field", Country::Russia, [](PaymentOrder&) {}, OrderField::Amount},
     {"RU: a person's ИНН of 12 digits", Country::Russia, [](PaymentOrder& o) { o.payer.inn = "500100732259"; }, OrderField::Amount},

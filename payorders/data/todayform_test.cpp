@@ -11,7 +11,7 @@ namespace orders {
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 // An order with every box of the form filled in: a name over three lines, a bank with its town
 // over two, a КПП and correspondent accounts (which a Kyrgyz bank does not ask for, but the form
@@ -21,24 +21,24 @@ PaymentOrder FullOrder() {
     o.number = 117;
     o.date = core::MakeDate(4, 1, 2027);
     o.amount = core::Real6::saturate(1878878.88L);
-    o.paymentKind = cp("срочно");
+    o.paymentKind = Cp866Text("срочно");
     o.paymentCode = "11120100";
     o.priority = 3;
-    o.payer.name = cp("Государственное предприятие \"Кок-Жайык геологоразведка\", партия радиометрической "
+    o.payer.name = Cp866Text("Государственное предприятие \"Кок-Жайык геологоразведка\", партия радиометрической "
                       "съемки и картографии Чуйской области");
     o.payer.account = "1270010127004518";
     o.payer.bankId = "127001";
     o.payer.inn = "00512199810034";
     o.payer.kpp = "773601001";
     o.payer.corrAccount = "30101810400000000225";
-    o.payer.bank = cp("ОАО \"Ала-Арча Банк\", Бишкекский филиал по обслуживанию юридических лиц");
-    o.payer.city = cp("Бишкек");
-    o.recipient.name = cp("Управление налоговой службы");
+    o.payer.bank = Cp866Text("ОАО \"Ала-Арча Банк\", Бишкекский филиал по обслуживанию юридических лиц");
+    o.payer.city = Cp866Text("Бишкек");
+    o.recipient.name = Cp866Text("Управление налоговой службы");
     o.recipient.account = "4400010440100311";
     o.recipient.bankId = "440001";
     o.recipient.inn = "01503199810514";
-    o.recipient.bank = cp("Центральное казначейство");
-    o.purpose = cp("Подоходный налог за декабрь 2026 г.\r\nКод платежа 11120100");
+    o.recipient.bank = Cp866Text("Центральное казначейство");
+    o.purpose = Cp866Text("Подоходный налог за декабрь 2026 г.\r\nКод платежа 11120100");
     return o;
 }
 

@@ -72,7 +72,7 @@ void AmountField::handleEvent(ui::Event& e) {
     const long double before = amount();
     desk::NumberLine::handleEvent(e);
     if (e.what == ui::evNothing && amount() != before && owner)
-        ui::message(owner, ui::evBroadcast, cmAmountChanged, this);
+        ui::SendMessage(owner, ui::evBroadcast, cmAmountChanged, this);
 }
 
 // ---- AmountWordsField ----

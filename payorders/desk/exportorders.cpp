@@ -48,7 +48,7 @@ bool AskEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
     d->insert(new Button(Rect(21, 9, 33, 11), texts::kButtonCaptions[texts::bcCancel], cmCancel, bfNormal));
     choice->select();
     uint16_t value = encoding == orders::ExchangeEncoding::Dos ? 1 : 0;
-    if (application()->executeDialog(d, &value) != cmOK) return false;
+    if (CurrentApplication()->executeDialog(d, &value) != cmOK) return false;
     encoding = value == 1 ? orders::ExchangeEncoding::Dos : orders::ExchangeEncoding::Windows;
     return true;
 }
@@ -57,8 +57,8 @@ bool AskEncoding(const std::string& what, orders::ExchangeEncoding& encoding) {
 std::string AskFile() {
     auto* d = new FileDialog("*.TXT", kTitle, "&Имя файла"_cp, fdOKButton | fdHelpButton, kExportHistory);
     d->helpCtx = hcOrderExport;
-    if (!application()->validView(d)) return {};
-    const uint16_t result = application()->desktop->execView(d);
+    if (!CurrentApplication()->validView(d)) return {};
+    const uint16_t result = CurrentApplication()->desktop->execView(d);
     std::string name = d->getFileName();
     delete d;
     return result == cmCancel ? std::string() : name;

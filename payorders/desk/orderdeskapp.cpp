@@ -33,26 +33,26 @@ MenuBar* OrderDeskApp::initMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
     return new MenuBar(r, MakeMenu({
         SubMenu("&Ё"_cp, hcNoContext, {
-            menuItem("Календарь"_cp, cmCalendar),
-            menuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
+            MakeMenuItem("Календарь"_cp, cmCalendar),
+            MakeMenuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
         }),
         SubMenu("&Файлы"_cp, hcNoContext, {
-            menuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
-            menuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
-            menuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
+            MakeMenuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
+            MakeMenuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
+            MakeMenuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
             SeparatorLine(),
-            menuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
-            menuItem("&Печать отмеченных"_cp, cmPrintMarked),
+            MakeMenuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
+            MakeMenuItem("&Печать отмеченных"_cp, cmPrintMarked),
             SeparatorLine(),
-            menuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
+            MakeMenuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
         }),
         SubMenu("&Окна"_cp, hcNoContext, {
-            menuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
-            menuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
-            menuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
-            menuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcNoContext, "Alt-F3"),
-            menuItem("&Черепицей"_cp, cmTile),
-            menuItem("К&аскадом"_cp, cmCascade),
+            MakeMenuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
+            MakeMenuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
+            MakeMenuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
+            MakeMenuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcNoContext, "Alt-F3"),
+            MakeMenuItem("&Черепицей"_cp, cmTile),
+            MakeMenuItem("К&аскадом"_cp, cmCascade),
         }),
     }));
 }
@@ -61,13 +61,13 @@ StatusLine* OrderDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     StatusDef def;
     def.items = {
-        statusItem("~F2~ Записать"_cp, key("F2"), cmSaveFile),
-        statusItem("~F3~ Открыть"_cp, key("F3"), cmOpenFile),
-        statusItem("~Alt-F3~ Закрыть"_cp, key("Alt+F3"), cmClose),
-        statusItem("~F5~ Расширить"_cp, key("F5"), cmZoom),
-        statusItem({}, key("F10"), cmMenu),
-        statusItem({}, key("Ctrl+F5"), cmResize),
-        statusItem({}, key("F1"), cmHelp),
+        MakeStatusItem("~F2~ Записать"_cp, key("F2"), cmSaveFile),
+        MakeStatusItem("~F3~ Открыть"_cp, key("F3"), cmOpenFile),
+        MakeStatusItem("~Alt-F3~ Закрыть"_cp, key("Alt+F3"), cmClose),
+        MakeStatusItem("~F5~ Расширить"_cp, key("F5"), cmZoom),
+        MakeStatusItem({}, key("F10"), cmMenu),
+        MakeStatusItem({}, key("Ctrl+F5"), cmResize),
+        MakeStatusItem({}, key("F1"), cmHelp),
     };
     return new StatusLine(r, {def});
 }

@@ -38,7 +38,7 @@ Rect At(Point o, int ax, int ay, int bx, int by) { return Rect(o.x + ax, o.y + a
     return p;
 }
 
-void label(Group& d, const Rect& r, std::string_view text, View* link) { d.insert(new Label(r, text, link)); }
+void AddLabel(Group& d, const Rect& r, std::string_view text, View* link) { d.insert(new Label(r, text, link)); }
 
 }  // namespace
 
@@ -48,26 +48,26 @@ RequisitesGroup::RequisitesGroup(Group& d, Point o, Side s) : side(s) {
     const bool payerSide = s == Side::Payer;
     name = new Memo(At(o, 18, 0, 50, 2), nullptr, nullptr, nullptr, OrderEditor::kNameSize);
     d.insert(name);
-    label(d, At(o, 0, 0, 12, 1), payerSide ? "~Плательщик"_cp : "~Получатель"_cp, name);
+    AddLabel(d, At(o, 0, 0, 12, 1), payerSide ? "~Плательщик"_cp : "~Получатель"_cp, name);
     code = NumberLine(d, At(o, 6, 1, 18, 2));
-    label(d, At(o, 1, 1, 6, 2), "Код"_cp, code);
+    AddLabel(d, At(o, 1, 1, 6, 2), "Код"_cp, code);
     accountNo = NumberLine(d, At(o, 53, 0, 71, 1));
-    label(d, At(o, 50, 0, 53, 1), "N°"_cp, accountNo);
+    AddLabel(d, At(o, 50, 0, 53, 1), "N°"_cp, accountNo);
     if (!payerSide) {
         secondNo = NumberLine(d, At(o, 53, 1, 71, 2));
-        label(d, At(o, 50, 1, 53, 2), "N°"_cp, secondNo);
+        AddLabel(d, At(o, 50, 1, 53, 2), "N°"_cp, secondNo);
     }
     // The payer's bank code stands on the row of its bank; the recipient's one row lower,
     // under its second number.
     const int row = payerSide ? 2 : 3;
     bankCode = NumberLine(d, At(o, 54, row, 71, row + 1));
-    label(d, At(o, 50, row, 54, row + 1), "МФО"_cp, bankCode);
+    AddLabel(d, At(o, 50, row, 54, row + 1), "МФО"_cp, bankCode);
     bank = new InputLine(At(o, 6, 2, 50, 3), 64);
     d.insert(bank);
-    label(d, At(o, 0, 2, 6, 3), "Банк"_cp, bank);
+    AddLabel(d, At(o, 0, 2, 6, 3), "Банк"_cp, bank);
     city = new InputLine(At(o, 19, 3, 50, 4), 64);
     d.insert(city);
-    label(d, At(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
+    AddLabel(d, At(o, 1, 3, 19, 4), payerSide ? "плательщика в г."_cp : "получателя  в г."_cp, city);
 }
 
 namespace {
@@ -230,16 +230,16 @@ OrderEditor::OrderEditor(std::string_view titleWord, int32_t number) : Dialog(Re
 
     amount = new AmountField(Rect(8, 1, 23, 2));
     insert(amount);
-    label(*this, Rect(1, 1, 8, 2), "Сумма"_cp, amount);
+    AddLabel(*this, Rect(1, 1, 8, 2), "Сумма"_cp, amount);
     date = new DateField(Rect(29, 1, 54, 2));
     date->helpCtx = hcOrderDate;
     insert(date);
-    label(*this, Rect(23, 1, 29, 2), "Дата"_cp, date);
+    AddLabel(*this, Rect(23, 1, 29, 2), "Дата"_cp, date);
     payer = new RequisitesGroup(*this, Point{1, 3}, RequisitesGroup::Side::Payer);
     recipient = new RequisitesGroup(*this, Point{1, 8}, RequisitesGroup::Side::Recipient);
     words = new AmountWordsField(Rect(17, 13, 72, 14));
     insert(words);
-    label(*this, Rect(1, 13, 17, 14), "Сумма прописью"_cp, words);
+    AddLabel(*this, Rect(1, 13, 17, 14), "Сумма прописью"_cp, words);
 
     auto* vBar = new ScrollBar(Rect(73, 14, 74, 19));
     auto* hBar = new ScrollBar(Rect(14, 19, 73, 20));
@@ -281,12 +281,12 @@ void OrderEditor::load(const orders::PaymentOrder& o) {
 }
 
 void OrderEditor::editRequisites(std::optional<orders::OrderField> focus) {
-    auto* page = static_cast<RequisitesPage*>(application()->validView(new RequisitesPage));
+    auto* page = static_cast<RequisitesPage*>(CurrentApplication()->validView(new RequisitesPage));
     if (!page) return;
     page->load(requisites_);
     if (focus)
         if (View* f = page->fieldOf(*focus)) f->select();
-    if (application()->desktop->execView(page) == cmOK) {
+    if (CurrentApplication()->desktop->execView(page) == cmOK) {
         page->read(requisites_);
         // The first page's codes hold what of today's requisites fits, for old readers.
         for (RequisitesGroup* g : {payer, recipient}) {
@@ -329,7 +329,7 @@ void OrderEditor::setDate(core::PackedDate d) { date->setDate(d); }
 
 void OrderEditor::setAmount(const core::Real6& a) { amount->setAmount(a); }
 
-void OrderEditor::amountChanged() { message(this, evBroadcast, cmAmountChanged, amount); }
+void OrderEditor::amountChanged() { SendMessage(this, evBroadcast, cmAmountChanged, amount); }
 
 int32_t OrderEditor::titleNumber() const {
     const std::size_t p = title_.find(static_cast<char>(kDegree));

@@ -52,7 +52,7 @@ std::string ColumnText(const orders::PaymentOrder& o, int column) {
 // A new editor, checked as the platform checks every new view; null (and the editor gone) when
 // it is refused.
 OrderEditor* MakeEditor(std::string_view word, int32_t number) {
-    Application* app = application();
+    Application* app = CurrentApplication();
     auto* editor = new OrderEditor(word, number);
     if (!app || !app->desktop) {
         delete editor;
@@ -61,7 +61,7 @@ OrderEditor* MakeEditor(std::string_view word, int32_t number) {
     return static_cast<OrderEditor*>(app->validView(editor));
 }
 
-uint16_t RunEditor(OrderEditor* editor) { return application()->desktop->execView(editor); }
+uint16_t RunEditor(OrderEditor* editor) { return CurrentApplication()->desktop->execView(editor); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ orders::OrderFileUi DeskFileUi() {
     };
     ui.error = [](const orders::OrderFileNotice& notice) { MessageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton); };
     ui.noMemory = [] {
-        if (Application* app = application()) app->outOfMemory();
+        if (Application* app = CurrentApplication()) app->outOfMemory();
     };
     return ui;
 }
@@ -244,7 +244,7 @@ OrderListWindow::OrderListWindow(const std::string& fileName)
     // as every window does; a dialog's fixed place would gather them at the top left.
     growMode = gfGrowAll | gfGrowRel;
     helpCtx = hcOrderList;
-    if (Application* app = application(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
+    if (Application* app = CurrentApplication(); app && app->desktop) number = app->desktop->firstFreeNumber(0);
     // Left, Right and Ins belong to the list here, not to moving between the controls.
     if (View* nav = firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v) != nullptr; })) destroy(nav);
 
@@ -410,7 +410,7 @@ std::string& LastSearch() {
 }  // namespace
 
 void OrderListWindow::findOrder() {
-    Application* app = application();
+    Application* app = CurrentApplication();
     auto* dialog = static_cast<SearchDialog*>(app->validView(new SearchDialog(LastSearch())));
     if (!dialog) return;
     const uint16_t result = app->desktop->execView(dialog);

@@ -51,7 +51,7 @@ desk::PrintProgressWindow* StartPrint(OrderListWindow& window, std::vector<order
     const orders::OrderForm form = formOf(today.value);
     if (refused(form)) return nullptr;
 
-    Application* app = application();
+    Application* app = CurrentApplication();
     // In front of the list, which keeps the focus: the user goes on with the next order.
     auto* win = static_cast<desk::PrintProgressWindow*>(app->validView(new desk::PrintProgressWindow(desk::OpenDeskPrinter())));
     if (!win) return nullptr;

@@ -174,7 +174,7 @@ TEST(PayrollColumnTree, LongTitlesRunOnInTheRowsBelow) {
 }
 
 TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
-    auto t = columnTree(TableKind::Timesheet);
+    auto t = BuildColumnTree(TableKind::Timesheet);
     ASSERT_EQ(t->headerRows(), 6);
     auto rows = Header(*t);
     // The first 43 columns: personnel number, calendar days, the two levels under "Отработано"

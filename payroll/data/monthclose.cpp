@@ -285,7 +285,7 @@ MonthFigures CloseMonthInMemory(EmployeeFile& file, int month, int year) {
     return figures;
 }
 
-CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again) {
+CloseResult CloseMonthOf(EmployeeFile& file, int month, int year, bool again) {
     CloseResult r;
     r.check = CheckClose(file, month, year);
     if (r.check != CloseCheck::Ready && !(r.check == CloseCheck::AlreadyClosed && again)) return r;

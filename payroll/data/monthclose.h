@@ -95,6 +95,6 @@ struct CloseResult {
     int nextYear = 0;  // the file's year after the close
 };
 // Closes month `month` of `year`; `again` allows a month closed before.
-CloseResult closeMonth(EmployeeFile& file, int month, int year, bool again);
+CloseResult CloseMonthOf(EmployeeFile& file, int month, int year, bool again);
 
 }  // namespace payroll

@@ -79,7 +79,7 @@ struct MonthCloseTest : ::testing::Test {
 
 TEST_F(MonthCloseTest, EachFigureOfTheMonthsBlockByHand) {
     auto f = make(kThree);
-    CloseResult r = closeMonth(*f, 0, 2026, false);
+    CloseResult r = CloseMonthOf(*f, 0, 2026, false);
     ASSERT_EQ(r.outcome, CloseResult::Closed);
     ASSERT_EQ(r.figures.uncategorised.size(), 1u);
     EXPECT_EQ(r.figures.uncategorised[0].str(), "Sidorov");
@@ -132,7 +132,7 @@ TEST_F(MonthCloseTest, EachFigureOfTheMonthsBlockByHand) {
 TEST_F(MonthCloseTest, TheNextMonthOpensWithTheClosingBalancesAndAClearTimesheet) {
     auto f = make(kThree);
     const long double closing = f->at(0)->resultReal(rs::balanceEnd);
-    ASSERT_EQ(closeMonth(*f, 0, 2026, false).outcome, CloseResult::Closed);
+    ASSERT_EQ(CloseMonthOf(*f, 0, 2026, false).outcome, CloseResult::Closed);
     auto back = reopen(name);
     const EmployeeRecord& e = *back->at(0);
     EXPECT_EQ(e.resultReal(rs::balanceStart), closing);
@@ -154,7 +154,7 @@ TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
         // A different advance each month, so that the quarter is a sum of three figures.
         f->at(0)->setTypedReal(rs::dedFirstHalf, Money(100 * (m + 1)));
         ComputeEmployee(*f->at(0));
-        ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
+        ASSERT_EQ(CloseMonthOf(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
         if (m < 2) {
             EXPECT_EQ(At(f->periodTable().block(3) + period::fund + 42), 0) << "no quarter before March";
         }
@@ -179,13 +179,13 @@ TEST_F(MonthCloseTest, ClosingMarchWritesTheFirstQuarter) {
 
 TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
     auto f = make(kThree);
-    for (int m = 0; m < 3; ++m) ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed);
+    for (int m = 0; m < 3; ++m) ASSERT_EQ(CloseMonthOf(*f, m, 2026, false).outcome, CloseResult::Closed);
     const std::string febCopy = ArchiveCopyName(name, 1, 2026);
     const auto febCopyBytes = ReadAll(febCopy);
     const auto fileBytes = ReadAll(name);
 
     EXPECT_EQ(CheckClose(*f, 1, 2026), CloseCheck::AlreadyClosed);
-    CloseResult refused = closeMonth(*f, 1, 2026, false);
+    CloseResult refused = CloseMonthOf(*f, 1, 2026, false);
     EXPECT_EQ(refused.outcome, CloseResult::Refused);
     EXPECT_EQ(ReadAll(name), fileBytes) << "without the answer nothing changes";
 
@@ -197,7 +197,7 @@ TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
     f->at(1)->setTypedReal(rs::dedIncomeTax, Money(7));
     ComputeEmployee(*f->at(1));
     const long double febBefore = At(f->periodTable().deductionsRow(1) + 6 * 5);
-    ASSERT_EQ(closeMonth(*f, 1, 2026, true).outcome, CloseResult::Closed);
+    ASSERT_EQ(CloseMonthOf(*f, 1, 2026, true).outcome, CloseResult::Closed);
     PeriodTable& t = f->periodTable();
     EXPECT_EQ(At(t.deductionsRow(1) + 6 * 5), 7) << "February's income tax is the new one, not added";
     EXPECT_NE(febBefore, 7);
@@ -210,7 +210,7 @@ TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
 TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
     auto f = make(kThree);
     const auto before = ReadAll(name);
-    CloseResult r = closeMonth(*f, 4, 2026, false);
+    CloseResult r = CloseMonthOf(*f, 4, 2026, false);
     ASSERT_EQ(r.outcome, CloseResult::Closed);
     EXPECT_EQ(r.copyPath, dir.path("OTDEL.2026-05.MIB").string());
     EXPECT_EQ(ReadAll(r.copyPath), before);
@@ -225,7 +225,7 @@ TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
     f->at(2)->setTypedReal(rs::dedOther, Money(12));
     ComputeEmployee(*f->at(2));
     f->modified = true;
-    ASSERT_EQ(closeMonth(*f, 5, 2026, false).outcome, CloseResult::Closed);
+    ASSERT_EQ(CloseMonthOf(*f, 5, 2026, false).outcome, CloseResult::Closed);
     ASSERT_EQ(::stat(ArchiveCopyName(name, 5, 2026).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u) << "written from memory, read only as well";
     auto june = reopen(ArchiveCopyName(name, 5, 2026));
@@ -249,7 +249,7 @@ TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
         const auto before = ReadAll(name);
         const auto stored = f->at(1)->storedImage();
         const auto results = f->at(1)->resultsImage();
-        CloseResult r = closeMonth(*f, changed ? 11 : 0, 2026, false);
+        CloseResult r = CloseMonthOf(*f, changed ? 11 : 0, 2026, false);
         EXPECT_EQ(r.outcome, CloseResult::CopyFailed);
         EXPECT_EQ(r.err, ENAMETOOLONG);
         EXPECT_EQ(ReadAll(name), before);
@@ -264,7 +264,7 @@ TEST_F(MonthCloseTest, ACopyThatCannotBeMadeLeavesEverythingAsItWas) {
 TEST_F(MonthCloseTest, DecemberStartsAnEmptyYearAndItsCopyShowsTheWholeYear) {
     core::ScopedClock day(core::FixedClock({.year = 2027, .month = 1, .day = 4}));
     auto f = make(kThree);
-    for (int m : {9, 10, 11}) ASSERT_EQ(closeMonth(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
+    for (int m : {9, 10, 11}) ASSERT_EQ(CloseMonthOf(*f, m, 2026, false).outcome, CloseResult::Closed) << m;
     EXPECT_EQ(f->periodTable().markedYear(), 2027);
     EXPECT_EQ(f->periodTable().closedMonths(), 0);
     for (uint8_t b : f->periodTable().bytes) ASSERT_EQ(b, 0);
@@ -329,7 +329,7 @@ TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll)
     // The carry runs on threads too: every employee opens with its own closing balance.
     std::vector<long double> closing;
     for (int i = 0; i < f->count(); ++i) closing.push_back(f->at(i)->resultReal(rs::balanceEnd));
-    ASSERT_EQ(closeMonth(*f, 0, 2026, false).outcome, CloseResult::Closed);
+    ASSERT_EQ(CloseMonthOf(*f, 0, 2026, false).outcome, CloseResult::Closed);
     for (int i = 0; i < f->count(); ++i) ASSERT_EQ(f->at(i)->resultReal(rs::balanceStart), closing[static_cast<std::size_t>(i)]) << i;
 }
 

@@ -212,7 +212,7 @@ std::string_view ListPaneTitle(TableKind kind) {
     return "По месяцам"_cp;
 }
 
-std::unique_ptr<HeaderRoot> columnTree(TableKind kind) {
+std::unique_ptr<HeaderRoot> BuildColumnTree(TableKind kind) {
     switch (kind) {
         case TableKind::StaffInfo: return MakeRoot(kStaffInfo, kStaffInfoLayout);
         case TableKind::Timesheet: return MakeRoot(kTimesheet, kTimesheetLayout);
@@ -263,7 +263,7 @@ uint8_t* SummaryRowAddress(TableKind kind, PeriodTable& t, int r) {
 
 TableView::TableView(TableKind kind, EmployeeFile& file, int periodRows, int listWidth)
     : kind_(kind), file_(file), periodRows_(std::clamp(periodRows, 0, kPeriodCount)), listWidth_(listWidth),
-      tree_(columnTree(kind)) {}
+      tree_(BuildColumnTree(kind)) {}
 
 int TableView::rowCount() const {
     if (IsEmployeeTable(kind_)) return file_.count();

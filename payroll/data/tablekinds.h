@@ -40,7 +40,7 @@ extern const std::array<std::string_view, 11> accrualKindNames;
 bool IsEmployeeTable(TableKind kind);
 std::string_view TableTitle(TableKind kind);      // the window's title
 std::string_view ListPaneTitle(TableKind kind);   // "Фамилия Имя Отчество", "По месяцам", …
-std::unique_ptr<HeaderRoot> columnTree(TableKind kind);
+std::unique_ptr<HeaderRoot> BuildColumnTree(TableKind kind);
 
 // The label of row r of the accruals table in a list W columns wide.
 core::ShortString AccrualRowLabel(int r, int w);

@@ -27,7 +27,7 @@ TEST(PayrollTableKinds, TreesCoverTheirSlices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(core::cp866::ToUtf8(TableTitle(c.kind)));
-        auto t = columnTree(c.kind);
+        auto t = BuildColumnTree(c.kind);
         EXPECT_EQ(static_cast<std::size_t>(t->dataSize()), c.dataSize);
         EXPECT_EQ(static_cast<int>(t->leaves().size()), c.leaves);
         EXPECT_EQ(t->headerRows(), c.headerRows);
@@ -70,7 +70,7 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto t = columnTree(c.kind);
+        auto t = BuildColumnTree(c.kind);
         auto paths = LeafPathTitles(*t);
         auto leaves = t->leaves();
         auto it = std::find(paths.begin(), paths.end(), core::cp866::FromUtf8(c.path));
@@ -86,13 +86,13 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
 // named for the start and the end; each summary row told a month's or a quarter's.
 TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
     for (TableKind kind : kAllTableKinds) {
-        auto t = columnTree(kind);
+        auto t = BuildColumnTree(kind);
         auto titles = ExportColumnTitles(kind, *t);
         EXPECT_EQ(titles.size(), t->leaves().size());
         std::sort(titles.begin(), titles.end());
         EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end()) << TableTitle(kind);
     }
-    auto results = columnTree(TableKind::Results);
+    auto results = BuildColumnTree(TableKind::Results);
     const auto titles = ExportColumnTitles(TableKind::Results, *results);
     EXPECT_EQ(core::cp866::ToUtf8(titles[7]), "Остаток на начало");
     EXPECT_EQ(results->leaves()[7]->field(), results::balanceStart);

@@ -375,7 +375,7 @@ std::string TitleKey(std::string_view title) {
     return s.str();
 }
 
-std::string trimmed(std::string_view text) {
+std::string TrimmedText(std::string_view text) {
     core::ShortString s(text);
     core::TrimBlanks(s);
     return s.str();
@@ -396,7 +396,7 @@ std::string CellText(std::string_view field, const ColumnNode& leaf) {
     return s;
 }
 
-bool blank(std::string_view field) {
+bool BlankField(std::string_view field) {
     return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\t' || c == '\xFF'; });
 }
 
@@ -404,7 +404,7 @@ std::string NumberText(long long v) { return std::to_string(v); }
 
 // The parts of a message joined (cp866 literals and texts alike).
 template <class... Parts>
-std::string cat(const Parts&... parts) {
+std::string Concat(const Parts&... parts) {
     std::string out;
     (out.append(std::string_view(parts)), ...);
     return out;
@@ -498,12 +498,12 @@ public:
         if (number != 0) {
             const int who = byNumber_.find(number);
             if (who == -1)
-                problem = cat("неизвестный табельный номер "_cp, NumberText(number));
+                problem = Concat("неизвестный табельный номер "_cp, NumberText(number));
             else if (who < 0)
-                problem = cat("табельный номер "_cp, NumberText(number), " у нескольких сотрудников"_cp);
+                problem = Concat("табельный номер "_cp, NumberText(number), " у нескольких сотрудников"_cp);
             return who < 0 ? -1 : who;
         }
-        if (blank(name)) {
+        if (BlankField(name)) {
             problem = std::string("не указан табельный номер"_cp);
             return -1;
         }
@@ -511,9 +511,9 @@ public:
         core::LatinLookStr(n);
         const int who = Named(n);
         if (who == -1)
-            problem = cat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
+            problem = Concat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
         else if (who < 0)
-            problem = cat("без табельного номера, а сотрудников \""_cp, n.view(), "\" несколько"_cp);
+            problem = Concat("без табельного номера, а сотрудников \""_cp, n.view(), "\" несколько"_cp);
         return who < 0 ? -1 : who;
     }
 
@@ -583,19 +583,19 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
     for (std::size_t f = 0; f < header.fields.size(); ++f) {
         const std::string key = TitleKey(header.fields[f]);
         if (key.empty()) continue;  // an empty column a spreadsheet leaves at the right
-        const std::string shown = trimmed(header.fields[f]);
+        const std::string shown = TrimmedText(header.fields[f]);
         if (key == nameKey) {
             if (nameField < 0) nameField = static_cast<int>(f);
             continue;
         }
         const auto it = std::find(keys.begin(), keys.end(), key);
         if (it == keys.end()) {
-            problems_.push_back({header.line, cat("графы \""_cp, shown, "\" в табеле нет: она пропущена"_cp)});
+            problems_.push_back({header.line, Concat("графы \""_cp, shown, "\" в табеле нет: она пропущена"_cp)});
             continue;
         }
         const auto leaf = static_cast<std::size_t>(it - keys.begin());
         if (taken[leaf]) {
-            problems_.push_back({header.line, cat("графа \""_cp, shown, "\" второй раз: взята первая"_cp)});
+            problems_.push_back({header.line, Concat("графа \""_cp, shown, "\" второй раз: взята первая"_cp)});
             continue;
         }
         taken[leaf] = true;
@@ -607,7 +607,7 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
 }
 
 TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvBytes)
-    : tree_(columnTree(TableKind::Timesheet)), leaves_(tree_->leaves()), titles_(LeafPathTitles(*tree_)),
+    : tree_(BuildColumnTree(TableKind::Timesheet)), leaves_(tree_->leaves()), titles_(LeafPathTitles(*tree_)),
       doc_(ReadCsv(csvBytes)) {
     if (doc_.records.empty()) {
         problems_.push_back({1, std::string("файл пуст"_cp)});
@@ -617,7 +617,7 @@ TimesheetImport::TimesheetImport(const EmployeeFile& file, std::string_view csvB
     int keyField = -1, nameField = -1;
     readHeader(doc_.records.front(), leafOfField, keyField, nameField);
     if (keyField < 0) {
-        problems_.push_back({1, cat("нет графы \""_cp, titles_.front(), "\": строки не с чем сопоставить"_cp)});
+        problems_.push_back({1, Concat("нет графы \""_cp, titles_.front(), "\": строки не с чем сопоставить"_cp)});
         return;
     }
     const std::vector<ImportLine> lines = employeesOfLines(file, leafOfField.size(), keyField, nameField);
@@ -634,7 +634,7 @@ std::vector<TimesheetImport::ImportLine> TimesheetImport::employeesOfLines(const
     std::vector<int> firstLineOf(static_cast<std::size_t>(file.count()), -1);  // employee → index in lines
     for (std::size_t k = 1; k < doc_.records.size(); ++k) {
         const CsvRecord& rec = doc_.records[k];
-        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](std::string_view f) { return blank(f); })) continue;
+        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](std::string_view f) { return BlankField(f); })) continue;
         ImportLine l{&rec};
         if (readNumber(rec, fieldCount, static_cast<std::size_t>(keyField), l.number)) {
             const bool named = nameField >= 0 && static_cast<std::size_t>(nameField) < rec.fields.size();
@@ -660,7 +660,7 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
     if (rec.unclosedQuote) return problem(std::string("кавычки не закрыты до конца файла"_cp));
     if (rec.fields.size() > fieldCount &&
         !std::all_of(rec.fields.begin() + static_cast<std::ptrdiff_t>(fieldCount), rec.fields.end(),
-                     [](std::string_view f) { return blank(f); }))
+                     [](std::string_view f) { return BlankField(f); }))
         return problem(std::string("лишние поля после последней графы"_cp));
     const std::string_view key = keyField < rec.fields.size() ? std::string_view(rec.fields[keyField]) : std::string_view();
     // A plain number of nine digits is one the number cell takes as it stands.
@@ -671,8 +671,8 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
     const ColumnNode& keyLeaf = *leaves_.front();
     const std::string keyText = CellText(key, keyLeaf);
     std::array<uint8_t, 32> scratch{};
-    if (!blank(keyText) && (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
-        return problem(cat("\"", trimmed(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
+    if (!BlankField(keyText) && (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
+        return problem(Concat("\"", TrimmedText(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
     number = core::LoadI32(scratch.data() + keyLeaf.dataOffset());
     return true;
 }
@@ -689,9 +689,9 @@ void TimesheetImport::takeOnce(const EmployeeFile& file, std::vector<ImportLine>
     ImportLine& first = lines[static_cast<std::size_t>(seen)];
     const std::string who = file.at(l.employee)->fullName().str();
     if (first.employee >= 0)
-        problems_.push_back({first.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(l.rec->line))});
+        problems_.push_back({first.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(l.rec->line))});
     first.employee = -1;
-    problems_.push_back({l.rec->line, cat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(first.rec->line))});
+    problems_.push_back({l.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(first.rec->line))});
     l.employee = -1;
 }
 
@@ -765,11 +765,11 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
                 changes.push_back(changeOf(cell.leaf, now + off, row.data() + off, size));
                 continue;
             }
-            if (blank(field)) continue;
+            if (BlankField(field)) continue;
             const ColumnNode& leaf = *cell.node;
             const std::string text = CellText(field, leaf);
             if (text.size() > core::ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
-                problems.push_back({l.rec->line, cat("\"", trimmed(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
+                problems.push_back({l.rec->line, Concat("\"", TrimmedText(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
                 continue;
             }

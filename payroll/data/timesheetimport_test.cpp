@@ -143,7 +143,7 @@ struct ImportTest : ::testing::Test {
         }
     }
     const ColumnNode& leaf(std::string_view utf8Title) {
-        static auto tree = columnTree(TableKind::Timesheet);
+        static auto tree = BuildColumnTree(TableKind::Timesheet);
         const auto titles = LeafPathTitles(*tree);
         const auto leaves = tree->leaves();
         for (std::size_t i = 0; i < titles.size(); ++i)

@@ -50,7 +50,7 @@ public:
     bool valid(uint16_t command) override { return command != ui::cmClose && ui::Window::valid(command); }
 };
 
-core::LocalDateTime day(int year, int month, int d) { return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
+core::LocalDateTime MorningOf(int year, int month, int d) { return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -100,7 +100,7 @@ std::vector<WindowState> Describe(const ui::Desktop& d) {
 }
 
 struct DesktopFile : ShellFixture {
-    core::ScopedClock clock{core::FixedClock(day(1996, 3, 15))};
+    core::ScopedClock clock{core::FixedClock(MorningOf(1996, 3, 15))};
 
     void command(uint16_t c) {
         app->putEvent(ui::Event::command(c));
@@ -527,7 +527,7 @@ TEST_F(DesktopFile, ASummarySavedInMarchShowsJunesRowsWhenRestoredInJune) {
     command(cmSaveDesktop);
     DatabaseView::close();
 
-    core::ScopedClock june{core::FixedClock(day(1996, 6, 15))};
+    core::ScopedClock june{core::FixedClock(MorningOf(1996, 6, 15))};
     restart();
     fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
     accruals = linked<AccrualSummaryWindow>(TableKind::AccrualSummary);

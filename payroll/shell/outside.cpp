@@ -185,14 +185,14 @@ int SpawnAndWait(const std::string& program) {
 
 namespace {
 
-ProgramStarter& programStarter() {
+ProgramStarter& InstalledProgramStarter() {
     static ProgramStarter starter;
     return starter;
 }
 
 }  // namespace
 
-void SetProgramStarter(ProgramStarter starter) { programStarter() = std::move(starter); }
+void SetProgramStarter(ProgramStarter starter) { InstalledProgramStarter() = std::move(starter); }
 
 void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     // No PATH at all: the system's own default, which never names the current directory.
@@ -215,7 +215,7 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     // Not found anywhere: nothing is started, not even a file of that name in the current
     // directory, which a start by the bare name would run.
     const int code = program.empty()     ? DosErrorOf(ENOENT)
-                     : programStarter() ? programStarter()(program)
+                     : InstalledProgramStarter() ? InstalledProgramStarter()(program)
                                         : SpawnAndWait(program);
     app.resume();
     if (code == 0) return;

@@ -26,7 +26,7 @@ void WriteScript(const fs::path& p, const std::string& body, bool executable = t
     ::chmod(p.c_str(), executable ? 0755 : 0644);
 }
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 }  // namespace
 
@@ -50,9 +50,9 @@ TEST(PayrollOutside, FailureMessagesAndTitleEndings) {
         {"Окно", "x", 5, false, "Ошибка запуска Окно|Файл x"},
     };
     for (const Case& c : cases) {
-        std::string want = "\x03" + cp(c.message);
+        std::string want = "\x03" + Cp866Text(c.message);
         for (std::size_t at; (at = want.find('|')) != std::string::npos;) want.replace(at, 1, "\x0D\x03");
-        EXPECT_EQ(RunFailureMessage(cp(c.title), c.file, c.code, c.offer), want) << c.message;
+        EXPECT_EQ(RunFailureMessage(Cp866Text(c.title), c.file, c.code, c.offer), want) << c.message;
     }
     // The text is cut to 79 characters before the question, and with it again.
     const std::string longName(120, 'n');

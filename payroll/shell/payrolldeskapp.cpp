@@ -30,10 +30,10 @@
 namespace payroll {
 namespace {
 
-using ui::menuItem;
+using ui::MakeMenuItem;
+using ui::MakeStatusItem;
 using ui::Rect;
 using ui::SeparatorLine;
-using ui::statusItem;
 using ui::SubMenu;
 
 uint16_t Fkey(int n, uint8_t shift = 0) { return term::FunctionKey(n, shift); }
@@ -108,50 +108,50 @@ ui::MenuBar* PayrollDeskApp::initMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
     return new ui::MenuBar(r, ui::MakeMenu({
         SubMenu("&Ё"_cp, hcSystemMenu, {
-            menuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
+            MakeMenuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
             SeparatorLine(),
-            menuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
-            menuItem("&Калькулятор"_cp, cmCalculator, Fkey(9), hcCalculator),
+            MakeMenuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
+            MakeMenuItem("&Калькулятор"_cp, cmCalculator, Fkey(9), hcCalculator),
         }),
         SubMenu("&Файлы"_cp, hcFilesMenu, {
-            menuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
-            menuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
-            menuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
+            MakeMenuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
+            MakeMenuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
+            MakeMenuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
             SeparatorLine(),
-            menuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
-            menuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
+            MakeMenuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
+            MakeMenuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
         }),
         SubMenu("&Окна"_cp, hcWindowsMenu, {
-            menuItem("&Двигать"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            menuItem("Р&азмер"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            menuItem("&Распахнуть"_cp, ui::cmZoom, Fkey(5), hcZoom, "F5"),
-            menuItem("&Следующее"_cp, ui::cmNext, Fkey(6), hcNextPrev, "F6"),
-            menuItem("&Предыдущее"_cp, ui::cmPrev, Fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
-            menuItem("&Закрыть"_cp, ui::cmClose, Fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
-            menuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
-            menuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
+            MakeMenuItem("&Двигать"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            MakeMenuItem("Р&азмер"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+            MakeMenuItem("&Распахнуть"_cp, ui::cmZoom, Fkey(5), hcZoom, "F5"),
+            MakeMenuItem("&Следующее"_cp, ui::cmNext, Fkey(6), hcNextPrev, "F6"),
+            MakeMenuItem("&Предыдущее"_cp, ui::cmPrev, Fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
+            MakeMenuItem("&Закрыть"_cp, ui::cmClose, Fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
+            MakeMenuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
+            MakeMenuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
         }),
         SubMenu("&База"_cp, ui::hcNoContext, {
-            menuItem("&Открыть..."_cp, cmOpenBase, Fkey(4), ui::hcNoContext, "F4"),
-            menuItem("&Закрыть"_cp, cmCloseBase, Fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
+            MakeMenuItem("&Открыть..."_cp, cmOpenBase, Fkey(4), ui::hcNoContext, "F4"),
+            MakeMenuItem("&Закрыть"_cp, cmCloseBase, Fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
             SubMenu("&Сводки"_cp, ui::hcNoContext, {
-                menuItem("Сводка &начислений..."_cp, cmAccrualSummary),
-                menuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
-                menuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
-                menuItem("&Численность..."_cp, cmHeadcount),
-                menuItem("&Больничные листы"_cp, cmSickLeave),
+                MakeMenuItem("Сводка &начислений..."_cp, cmAccrualSummary),
+                MakeMenuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
+                MakeMenuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
+                MakeMenuItem("&Численность..."_cp, cmHeadcount),
+                MakeMenuItem("&Больничные листы"_cp, cmSickLeave),
             }),
-            menuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
+            MakeMenuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
             SeparatorLine(),
-            menuItem("&Информация"_cp, cmStaffInfo),
-            menuItem("&Табель"_cp, cmTimesheet),
-            menuItem("&Результаты"_cp, cmResults),
+            MakeMenuItem("&Информация"_cp, cmStaffInfo),
+            MakeMenuItem("&Табель"_cp, cmTimesheet),
+            MakeMenuItem("&Результаты"_cp, cmResults),
             SeparatorLine(),
-            menuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
-            menuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
+            MakeMenuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
+            MakeMenuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
             SeparatorLine(),
-            menuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
-            menuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
+            MakeMenuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+            MakeMenuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
         }),
     }));
 }
@@ -160,16 +160,16 @@ ui::StatusLine* PayrollDeskApp::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     ui::StatusDef def;  // every help context, 0 to 65535
     def.items = {
-        statusItem("~F1~ Помощь"_cp, Fkey(1), ui::cmHelp),
-        statusItem("~F10~ Меню"_cp, Fkey(10), ui::cmMenu),
-        statusItem("~Alt-X~ Выход"_cp, key("Alt+X"), ui::cmQuit),
-        statusItem("~F2~ Записать"_cp, Fkey(2), cmSaveBase),
-        statusItem({}, Fkey(2, term::kLeftShift), cmShiftF2),
-        statusItem({}, term::kb::AltEsc, cmNorton),
-        statusItem({}, Fkey(9), cmCalculator),
-        statusItem({}, Fkey(5, term::kCtrlShift), ui::cmResize),
-        statusItem({}, Fkey(5), ui::cmZoom),
-        statusItem({}, Fkey(3, term::kAltShift), ui::cmClose),
+        MakeStatusItem("~F1~ Помощь"_cp, Fkey(1), ui::cmHelp),
+        MakeStatusItem("~F10~ Меню"_cp, Fkey(10), ui::cmMenu),
+        MakeStatusItem("~Alt-X~ Выход"_cp, key("Alt+X"), ui::cmQuit),
+        MakeStatusItem("~F2~ Записать"_cp, Fkey(2), cmSaveBase),
+        MakeStatusItem({}, Fkey(2, term::kLeftShift), cmShiftF2),
+        MakeStatusItem({}, term::kb::AltEsc, cmNorton),
+        MakeStatusItem({}, Fkey(9), cmCalculator),
+        MakeStatusItem({}, Fkey(5, term::kCtrlShift), ui::cmResize),
+        MakeStatusItem({}, Fkey(5), ui::cmZoom),
+        MakeStatusItem({}, Fkey(3, term::kAltShift), ui::cmClose),
     };
     // The notices of the tables (what a cell accepts) show on it in place of the keys.
     return new ui::StatusLine(r, {def});

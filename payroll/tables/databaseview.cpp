@@ -114,7 +114,7 @@ DatabaseView::DatabaseView(svc::StreamableInit) : ui::View(ui::Rect()) {}
 DatabaseView* DatabaseView::current() { return theDatabase; }
 
 DatabaseView* DatabaseView::open(std::unique_ptr<EmployeeFile> file) {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (theDatabase || !app) {
         if (file) file->close();
         return nullptr;
@@ -151,7 +151,7 @@ DatabaseView::~DatabaseView() {
     }
     if (file_) file_->close();
     file_.reset();
-    if (ui::Application* app = ui::application()) app->redraw();
+    if (ui::Application* app = ui::CurrentApplication()) app->redraw();
 }
 
 DatabaseWindow*& DatabaseView::link(TableKind kind) {
@@ -182,7 +182,7 @@ void DatabaseView::setActivity(uint8_t n) {
     activity = n;
     drawView();
     // The word is meant to be seen while the work runs, before the loop repaints.
-    if (ui::Application* app = ui::application()) app->flushScreen();
+    if (ui::Application* app = ui::CurrentApplication()) app->flushScreen();
 }
 
 void DatabaseView::printStarted(desk::PrintProgressWindow* w) {
@@ -305,7 +305,7 @@ void DatabaseView::saveDatabase() {
         file_->modified = false;
         dropImportUndo();
     } else if (err == ENOMEM) {
-        if (ui::Application* app = ui::application()) app->outOfMemory();
+        if (ui::Application* app = ui::CurrentApplication()) app->outOfMemory();
     } else {
         const std::string name = shownName();
         ui::MessageBox("\x03Ошибка записи файла ~%s~,\x0D\x0D\x03Информация не сохранена."_cp, {name},
@@ -360,7 +360,7 @@ void DatabaseView::refreshRows() {
 }
 
 int DatabaseView::hireEmployee() {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (!app || !file_) return -1;
     auto* d = new ui::Dialog(ui::Rect(0, 0, 40, 10), "Новый сотрудник"_cp);
     d->options |= ui::ofCentered;
@@ -423,7 +423,7 @@ constexpr std::size_t kImportFileMax = 64u << 20;
 }  // namespace
 
 void DatabaseView::importTimesheet() {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (!app || !app->desktop || !file_ || !commitEdits()) return;
     auto* d = new ui::FileDialog("*.CSV", "Импорт табеля"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton,
                                  kImportHistory);
@@ -467,7 +467,7 @@ bool DatabaseView::importTimesheetFrom(std::string_view fileName, std::string_vi
     try {
         im = std::make_unique<TimesheetImport>(*file_, csvBytes);
     } catch (const std::bad_alloc&) {
-        if (ui::Application* app = ui::application()) app->outOfMemory();
+        if (ui::Application* app = ui::CurrentApplication()) app->outOfMemory();
         return false;
     }
     if (!RunImportPreview(*im, *file_, fileName)) return false;
@@ -482,7 +482,7 @@ bool DatabaseView::applyImport(const TimesheetImport& im) {
         importUndo_ = im.apply(*file_);
     } catch (const std::bad_alloc&) {
         setActivity(acNone);
-        if (ui::Application* app = ui::application()) app->outOfMemory();
+        if (ui::Application* app = ui::CurrentApplication()) app->outOfMemory();
         return false;
     }
     redrawEmployeeWindows();

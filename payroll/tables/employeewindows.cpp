@@ -23,7 +23,7 @@ StaffInfoWindow::StaffInfoWindow(DatabaseView* db) : EmployeeTableWindow("Инф
     buildPanes();
 }
 
-std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::columnTree(TableKind::StaffInfo); }
+std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::BuildColumnTree(TableKind::StaffInfo); }
 DatabaseWindow** StaffInfoWindow::linkAddress() { return database ? &database->infoWindow : nullptr; }
 uint8_t* StaffInfoWindow::rowAddress(int row) {
     EmployeeRecord* r = Employee(database, row);
@@ -41,7 +41,7 @@ TimesheetWindow::TimesheetWindow(DatabaseView* db) : EmployeeTableWindow("Таб
     nameList()->select();
 }
 
-std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::columnTree(TableKind::Timesheet); }
+std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::BuildColumnTree(TableKind::Timesheet); }
 DatabaseWindow** TimesheetWindow::linkAddress() { return database ? &database->timesheetWindow : nullptr; }
 uint8_t* TimesheetWindow::rowAddress(int row) {
     EmployeeRecord* r = Employee(database, row);
@@ -54,7 +54,7 @@ ResultsWindow::ResultsWindow(DatabaseView* db) : EmployeeTableWindow("Резул
     buildPanes();
 }
 
-std::unique_ptr<HeaderRoot> ResultsWindow::columnTree() const { return payroll::columnTree(TableKind::Results); }
+std::unique_ptr<HeaderRoot> ResultsWindow::columnTree() const { return payroll::BuildColumnTree(TableKind::Results); }
 DatabaseWindow** ResultsWindow::linkAddress() { return database ? &database->resultsWindow : nullptr; }
 uint8_t* ResultsWindow::rowAddress(int row) {
     EmployeeRecord* r = Employee(database, row);

@@ -64,7 +64,7 @@ std::vector<std::string> ImportPreviewRows(const TimesheetImport& im, const Empl
 }
 
 bool RunImportPreview(const TimesheetImport& im, const EmployeeFile& file, std::string_view fileName) {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (!app) return false;
     auto* d = new ui::Dialog(ui::Rect(0, 0, 76, 20), "Импорт табеля"_cp);
     d->options |= ui::ofCentered;

@@ -43,7 +43,7 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 void DatabaseView::closeMonth() {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     if (!app || !file_) return;
     auto* d = new ui::Dialog(ui::Rect(0, 0, 64, 17), "Закрытие месяца"_cp);
     d->options |= ui::ofCentered;
@@ -105,7 +105,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     }
 
     setActivity(acWriting);
-    CloseResult r = payroll::closeMonth(*file_, month, year, again);
+    CloseResult r = payroll::CloseMonthOf(*file_, month, year, again);
     setActivity(acNone);
     // The month closed (saved or not), its timesheet is the next month's: what an import
     // replaced belongs to the closed month.
@@ -128,7 +128,7 @@ bool DatabaseView::closeMonthOf(int month, int year) {
         }
         case CloseResult::SaveFailed:
             if (r.err == ENOMEM) {
-                if (ui::Application* app = ui::application()) app->outOfMemory();
+                if (ui::Application* app = ui::CurrentApplication()) app->outOfMemory();
             } else {
                 const std::string name = shownName();
                 ui::MessageBox("\x03Месяц закрыт, но файл ~%s~\x0D\x03записать не удалось.\x0D\x0D"

@@ -45,11 +45,11 @@ public:
         r.a.y = r.b.y - 1;
         ui::StatusDef def;
         def.items = {
-            ui::statusItem("~F2~ Записать"_cp, term::FunctionKey(2, 0), cmSaveBase),
-            ui::statusItem({}, term::FunctionKey(5, 0), ui::cmZoom),
-            ui::statusItem({}, term::FunctionKey(5, term::kCtrlShift), ui::cmResize),
-            ui::statusItem({}, term::FunctionKey(6, 0), ui::cmNext),
-            ui::statusItem({}, term::FunctionKey(3, term::kAltShift), ui::cmClose),
+            ui::MakeStatusItem("~F2~ Записать"_cp, term::FunctionKey(2, 0), cmSaveBase),
+            ui::MakeStatusItem({}, term::FunctionKey(5, 0), ui::cmZoom),
+            ui::MakeStatusItem({}, term::FunctionKey(5, term::kCtrlShift), ui::cmResize),
+            ui::MakeStatusItem({}, term::FunctionKey(6, 0), ui::cmNext),
+            ui::MakeStatusItem({}, term::FunctionKey(3, term::kAltShift), ui::cmClose),
         };
         return new ui::StatusLine(r, {def});
     }

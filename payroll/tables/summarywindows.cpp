@@ -10,7 +10,7 @@ namespace payroll {
 
 PeriodSummaryWindow::PeriodSummaryWindow(TableKind kind, DatabaseView* db) : SummaryWindow(TableTitle(kind), kind, db) {}
 
-std::unique_ptr<HeaderRoot> PeriodSummaryWindow::columnTree() const { return payroll::columnTree(kind()); }
+std::unique_ptr<HeaderRoot> PeriodSummaryWindow::columnTree() const { return payroll::BuildColumnTree(kind()); }
 
 uint8_t* PeriodSummaryWindow::rowAddress(int row) {
     EmployeeFile* f = database ? database->file() : nullptr;

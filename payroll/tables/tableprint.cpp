@@ -53,7 +53,7 @@ TableView TableOf(TableWindow& window, EmployeeFile& file) {
 using JobMaker = std::function<TablePrintJob(const print::PrintSettings& settings, print::PrintXlatTable* xlat, bool preview)>;
 desk::PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
                                 const JobMaker& make, desk::PrintOption* option = nullptr) {
-    Application* app = application();
+    Application* app = CurrentApplication();
     if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
         MessageBox("\x03Идет печать другой таблицы.\x0D\x0D\x03Дождитесь ее окончания."_cp, mfInformation | mfOKButton);
@@ -105,7 +105,7 @@ desk::PrintProgressWindow* PrintTable(TableWindow& window) {
 desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
-    ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
+    ui::View* front = CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
     return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips,
                       [file, &indices](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
                           return PaySlipJob(*file, indices, DocumentHeadOf(*file, core::Now()), s, xlat);
@@ -115,7 +115,7 @@ desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int
 desk::PrintProgressWindow* PrintStatement(DatabaseView& db) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
-    ui::View* front = application() && application()->desktop ? application()->desktop->current() : nullptr;
+    ui::View* front = CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
     return StartPrint(&db, front, PayStatementTitle(), hcPayStatement,
                       [file](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
                           return PayStatementJob(*file, DocumentHeadOf(*file, core::Now()), s, xlat);
@@ -125,7 +125,7 @@ desk::PrintProgressWindow* PrintStatement(DatabaseView& db) {
 desk::PrintProgressWindow* PrintPaySlipsFrom(TableWindow& window) {
     DatabaseView* db = window.database;
     EmployeeFile* file = db ? db->file() : nullptr;
-    Application* app = application();
+    Application* app = CurrentApplication();
     if (!file || !app || !window.grid) return nullptr;
     const int row = window.grid->focused;
     const EmployeeRecord* at = file->at(row);

@@ -17,14 +17,14 @@ using namespace ui;
 namespace {
 
 int FreeWindowNumber() {
-    Application* app = application();
+    Application* app = CurrentApplication();
     return app && app->desktop ? app->desktop->firstFreeNumber() : Window::kNoNumber;
 }
 
 constexpr uint8_t kFollowBottom = gfGrowLoY | gfGrowHiY;
 constexpr uint8_t kFollowBottomRight = gfGrowAll;
 
-Button* button(Group& g, const Rect& r, std::string_view title, uint16_t command, uint8_t grow,
+Button* AddButton(Group& g, const Rect& r, std::string_view title, uint16_t command, uint8_t grow,
                uint8_t flags = bfNormal) {
     auto* b = new Button(r, title, command, flags);
     b->growMode = grow;
@@ -167,10 +167,10 @@ void EmployeeTableWindow::buildPanes() {
     listPane = names;
     linkPanes();
     setUpPanes();
-    button(*this, Rect(1, H - 3, 13, H - 1), "&Принять"_cp, cmHireEmployee, kFollowBottom);
-    button(*this, Rect(14, H - 3, 26, H - 1), "&Уволить"_cp, cmDismissEmployee, kFollowBottom);
-    button(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
-    button(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
+    AddButton(*this, Rect(1, H - 3, 13, H - 1), "&Принять"_cp, cmHireEmployee, kFollowBottom);
+    AddButton(*this, Rect(14, H - 3, 26, H - 1), "&Уволить"_cp, cmDismissEmployee, kFollowBottom);
+    AddButton(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
+    AddButton(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
     names->select();
 }
 
@@ -270,9 +270,9 @@ void SummaryWindow::buildPanes() {
     listPane = makeRowList(Rect(1, 1, L, H - 5), grid, vBar);
     insert(listPane);
     linkPanes();
-    button(*this, Rect(W - 40, H - 3, W - 28, H - 1), "&Расчет"_cp, cmComputeSummaries, kFollowBottomRight, bfDefault);
-    button(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
-    button(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
+    AddButton(*this, Rect(W - 40, H - 3, W - 28, H - 1), "&Расчет"_cp, cmComputeSummaries, kFollowBottomRight, bfDefault);
+    AddButton(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
+    AddButton(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
     refreshRowCount();
     listPane->select();
 }

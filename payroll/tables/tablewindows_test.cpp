@@ -32,7 +32,7 @@ public:
     explicit FivePeriodWindow(DatabaseView* db) : SummaryWindow("Фонд заработной платы"_cp, TableKind::PayrollFund, db) {
         buildPanes();
     }
-    std::unique_ptr<HeaderRoot> columnTree() const override { return payroll::columnTree(TableKind::PayrollFund); }
+    std::unique_ptr<HeaderRoot> columnTree() const override { return payroll::BuildColumnTree(TableKind::PayrollFund); }
     DatabaseWindow** linkAddress() override { return &database->fundWindow; }
     uint8_t* rowAddress(int row) override {
         return row >= 0 && row < rowCount() ? database->file()->periodTable().block(row) + period::fund : nullptr;

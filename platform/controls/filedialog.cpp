@@ -20,7 +20,7 @@ namespace ui {
 
 namespace {
 
-std::string shownName(const files::DirEntry& e) { return e.directory ? e.name + "/" : e.name; }
+std::string ShownEntryName(const files::DirEntry& e) { return e.directory ? e.name + "/" : e.name; }
 
 uint16_t ErrorBox(std::string_view text) { return MessageBox(text, mfError | mfOKButton); }
 
@@ -36,14 +36,14 @@ void FileList::setEntries(std::vector<files::DirEntry> entries) {
     // in full in a single column of the whole width, never cut.
     const int twoColumnText = size.x / 2 - 2;
     const bool fits = std::all_of(entries_.begin(), entries_.end(), [&](const files::DirEntry& e) {
-        return static_cast<int>(shownName(e).size()) <= twoColumnText;
+        return static_cast<int>(ShownEntryName(e).size()) <= twoColumnText;
     });
     numCols = fits ? 2 : 1;
     if (vScrollBar) vScrollBar->setStep(std::max(numCols == 1 ? size.y - 1 : size.y * numCols, 1), 1);
     focused = 0;
     topItem = 0;
     setRange(static_cast<int>(entries_.size()));
-    if (range == 0 && owner) message(owner, evBroadcast, cmFileFocused, nullptr);
+    if (range == 0 && owner) SendMessage(owner, evBroadcast, cmFileFocused, nullptr);
 }
 
 const files::DirEntry* FileList::entry(int i) const {
@@ -52,16 +52,16 @@ const files::DirEntry* FileList::entry(int i) const {
 
 std::string FileList::getText(int item, int maxLen) const {
     const files::DirEntry* e = entry(item);
-    return e ? shownName(*e).substr(0, static_cast<std::size_t>(std::max(maxLen, 0))) : std::string();
+    return e ? ShownEntryName(*e).substr(0, static_cast<std::size_t>(std::max(maxLen, 0))) : std::string();
 }
 
 void FileList::focusItem(int item) {
     ListViewer::focusItem(item);
-    if (owner) message(owner, evBroadcast, cmFileFocused, const_cast<files::DirEntry*>(entry(item)));
+    if (owner) SendMessage(owner, evBroadcast, cmFileFocused, const_cast<files::DirEntry*>(entry(item)));
 }
 
 void FileList::selectItem(int item) {
-    if (owner) message(owner, evBroadcast, cmFileDoubleClicked, const_cast<files::DirEntry*>(entry(item)));
+    if (owner) SendMessage(owner, evBroadcast, cmFileDoubleClicked, const_cast<files::DirEntry*>(entry(item)));
 }
 
 void FileList::setState(uint16_t f, bool enable) {
@@ -194,7 +194,7 @@ FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::s
 bool FileDialog::readDirectory(const std::string& dir) {
     std::vector<files::DirEntry> entries;
     bool truncated = false;
-    if (!files::readDirectory(dir, wildCard_, maxEntries, entries, truncated)) {
+    if (!files::ReadDirectoryEntries(dir, wildCard_, maxEntries, entries, truncated)) {
         ErrorBox(texts::kInvalidDrive);
         return false;
     }

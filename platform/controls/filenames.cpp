@@ -197,7 +197,7 @@ std::string ResolvePathCase(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-bool readDirectory(std::string_view dir, std::string_view mask, std::size_t limit,
+bool ReadDirectoryEntries(std::string_view dir, std::string_view mask, std::size_t limit,
                    std::vector<DirEntry>& out, bool& truncated) {
     out.clear();
     truncated = false;
@@ -243,7 +243,7 @@ bool ReadSubdirectories(std::string_view dir, std::vector<std::string>& out) {
     out.clear();
     std::vector<DirEntry> entries;
     bool truncated = false;
-    if (!readDirectory(dir, "", 65535, entries, truncated)) return false;
+    if (!ReadDirectoryEntries(dir, "", 65535, entries, truncated)) return false;
     for (const auto& e : entries)
         if (e.directory && e.name != "..") out.push_back(e.name);
     return true;

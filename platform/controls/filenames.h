@@ -64,7 +64,7 @@ struct DirEntry {
 // names left out, files first and then directories, each sorted by name whatever the case,
 // ".." last. False when the directory cannot be read. At most `limit` entries; `truncated`
 // tells whether more were there.
-bool readDirectory(std::string_view cp866Dir, std::string_view mask, std::size_t limit,
+bool ReadDirectoryEntries(std::string_view cp866Dir, std::string_view mask, std::size_t limit,
                    std::vector<DirEntry>& out, bool& truncated);
 // Only the subdirectories, sorted, without "..".
 bool ReadSubdirectories(std::string_view cp866Dir, std::vector<std::string>& out);

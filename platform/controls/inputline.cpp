@@ -10,7 +10,7 @@
 
 namespace ui {
 
-std::string& clipboard() {
+std::string& SharedClipboard() {
     static std::string text;
     return text;
 }
@@ -263,15 +263,15 @@ bool InputLine::editKey(uint16_t key, bool& changed) {
             break;
         case term::kb::ShiftDel:
             if (hasSelection()) {
-                clipboard() = selectedText();
+                SharedClipboard() = selectedText();
                 deleteSelection();
                 changed = true;
             }
             break;
         case term::kb::CtrlIns:
-            if (hasSelection()) clipboard() = selectedText();
+            if (hasSelection()) SharedClipboard() = selectedText();
             break;
-        case term::kb::ShiftIns: changed = paste(clipboard()); break;
+        case term::kb::ShiftIns: changed = paste(SharedClipboard()); break;
         default: return false;
     }
     return true;

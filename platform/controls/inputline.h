@@ -24,7 +24,7 @@
 namespace ui {
 
 // The program-wide clipboard of the editing controls (cp866).
-std::string& clipboard();
+std::string& SharedClipboard();
 
 class InputLine : public View {
 public:

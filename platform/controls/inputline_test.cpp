@@ -115,7 +115,7 @@ TEST_F(ControlsInputLine, ShiftSelectionAndTheClipboard) {
     EXPECT_EQ(line->text(), "hello worldhello");
     driver.run("Shift+Home Shift+Del");
     EXPECT_EQ(line->text(), "");
-    EXPECT_EQ(clipboard(), "hello worldhello");
+    EXPECT_EQ(SharedClipboard(), "hello worldhello");
     driver.run("\"x\" Shift+Ins Shift+Left Shift+Left Backspace");
     EXPECT_EQ(line->text(), "xhello worldhel");
     // Shift+End from the middle selects to the end; Del deletes the selection.
@@ -183,23 +183,23 @@ TEST_F(ControlsFixture, PastedTextGoesThroughTheKeyFilter) {
     d->insert(plain);
     digits->focus();
     driver.runUntilIdle();
-    clipboard() = "1o2x-3\r\n4";
+    SharedClipboard() = "1o2x-3\r\n4";
     driver.run("Shift+Ins");
     EXPECT_EQ(digits->text(), "10234");
-    EXPECT_EQ(clipboard(), "1o2x-3\r\n4");  // the clipboard itself stays as it was
+    EXPECT_EQ(SharedClipboard(), "1o2x-3\r\n4");  // the clipboard itself stays as it was
     // Cut to what fits, as typing would be.
-    clipboard() = "98765";
+    SharedClipboard() = "98765";
     driver.run("Home Shift+Ins");
     EXPECT_EQ(digits->text(), "98710234");
     // Nothing the line takes: the selection is not replaced by nothing.
-    clipboard() = "abc";
+    SharedClipboard() = "abc";
     driver.run("Home Shift+End Shift+Ins");
     EXPECT_EQ(digits->text(), "98710234");
     EXPECT_EQ(digits->selEnd() - digits->selStart(), 8);
 
     // A plain line takes every character, but not the line ends of a memo's text.
     plain->focus();
-    clipboard() = "two\r\nthree";
+    SharedClipboard() = "two\r\nthree";
     driver.run("Shift+Ins");
     EXPECT_EQ(plain->text(), "twothree");
 }

@@ -54,7 +54,7 @@ void ListViewer::focusItem(int item) {
 
 void ListViewer::selectItem(int item) {
     (void)item;
-    if (owner) message(owner, evBroadcast, cmListItemSelected, this);
+    if (owner) SendMessage(owner, evBroadcast, cmListItemSelected, this);
 }
 
 std::string ListViewer::getText(int, int) const { return {}; }

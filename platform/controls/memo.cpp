@@ -363,17 +363,17 @@ bool Memo::clipboardKey(uint16_t key) {
     switch (key) {
         case term::kb::ShiftDel:
             if (hasSelection()) {
-                clipboard() = selectedText();
+                SharedClipboard() = selectedText();
                 deleteRange(selStart_, selEnd_);
             }
             break;
         case term::kb::CtrlIns:
-            if (hasSelection()) clipboard() = selectedText();
+            if (hasSelection()) SharedClipboard() = selectedText();
             break;
         case term::kb::ShiftIns: {
             // A text longer than the room left goes in as far as it fits (never half a line
             // break), and the status line says the rest was not written.
-            std::string_view text = clipboard();
+            std::string_view text = SharedClipboard();
             const std::size_t room = bufSize_ - (buf_.size() - (selEnd_ - selStart_));
             if (text.size() > room) {
                 text = text.substr(0, room);

@@ -57,7 +57,7 @@ TEST_F(ControlsMemo, APasteLongerThanTheRoomGoesInAsFarAsItFitsAndSaysSo) {
     make(10);
     memo->setText("abc");
     driver.run("End");
-    clipboard() = "123456\r\n9";  // seven bytes of room would cut the line break in half
+    SharedClipboard() = "123456\r\n9";  // seven bytes of room would cut the line break in half
     driver.run("Shift+Ins");
     EXPECT_EQ(memo->text(), "abc123456");
     EXPECT_NE(StatusNotice().find("10"), std::string::npos) << StatusNotice();
@@ -122,7 +122,7 @@ TEST_F(ControlsMemo, TheBufferLimitHolds) {
     driver.run("Backspace Enter");
     EXPECT_EQ(memo->text(), "abcdefgh\r\n");
     // A paste that does not fit leaves the text alone.
-    clipboard() = "xyz";
+    SharedClipboard() = "xyz";
     driver.run("Shift+Ins");
     EXPECT_EQ(memo->text(), "abcdefgh\r\n");
 }
@@ -131,7 +131,7 @@ TEST_F(ControlsMemo, SelectionClipboardAndOverwrite) {
     make(1024);
     memo->setText("one two\r\nthree");
     driver.run("Ctrl+Right Shift+Down Ctrl+Ins");
-    EXPECT_EQ(clipboard(), "two\r\nthre");
+    EXPECT_EQ(SharedClipboard(), "two\r\nthre");
     driver.run("Shift+Del");
     EXPECT_EQ(memo->text(), "one e");
     driver.run("Ctrl+PgDn Shift+Ins");

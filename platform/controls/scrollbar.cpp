@@ -38,7 +38,7 @@ void ScrollBar::setParams(int v, int lo, int hi, int pg, int ar) {
 }
 
 void ScrollBar::scrollDraw() {
-    if (owner) message(owner, evBroadcast, cmScrollBarChanged, this);
+    if (owner) SendMessage(owner, evBroadcast, cmScrollBarChanged, this);
 }
 
 int ScrollBar::thumbPos() const {
@@ -89,7 +89,7 @@ void ScrollBar::handleEvent(Event& e) {
             clearEvent(e);
             break;
         case evMouseDown:
-            if (owner) message(owner, evBroadcast, cmScrollBarClicked, this);
+            if (owner) SendMessage(owner, evBroadcast, cmScrollBarClicked, this);
             trackMouse(e);
             clearEvent(e);
             break;

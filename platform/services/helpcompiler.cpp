@@ -28,7 +28,7 @@ struct LineText {
     std::vector<PendingRef> refs;  // offsets in `text`
 };
 
-std::string trimmed(std::string_view s) {
+std::string StripSpaces(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -79,7 +79,7 @@ private:
             directive(line);
             return;
         }
-        if (trimmed(line).empty()) {
+        if (StripSpaces(line).empty()) {
             // Empty lines right after the header are not part of the topic.
             if (!topic_ || (kind_ == Kind::None && topic_->topic.paragraphs.empty())) return;
             endParagraph();
@@ -186,7 +186,7 @@ private:
             return false;
         }
         std::string shown = body.substr(0, colon);
-        r.target = trimmed(std::string_view(body).substr(colon + 1));
+        r.target = StripSpaces(std::string_view(body).substr(colon + 1));
         if (shown.empty()) {
             error("cross-reference without text");
             return false;
@@ -224,7 +224,7 @@ private:
         endTopic();
         out_.topics.emplace_back();
         topic_ = &out_.topics.back();  // valid until the next topic is added, after endTopic
-        std::string list = trimmed(rest);
+        std::string list = StripSpaces(rest);
         if (list.empty()) {
             error(".topic without a context");
             return;
@@ -232,7 +232,7 @@ private:
         std::size_t start = 0;
         while (start <= list.size()) {
             std::size_t comma = list.find(',', start);
-            std::string item = trimmed(std::string_view(list).substr(start, comma - start));
+            std::string item = StripSpaces(std::string_view(list).substr(start, comma - start));
             defineContext(item);
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -241,7 +241,7 @@ private:
 
     void defineContext(const std::string& item) {
         std::size_t eq = item.find('=');
-        std::string name = trimmed(std::string_view(item).substr(0, eq));
+        std::string name = StripSpaces(std::string_view(item).substr(0, eq));
         if (!IsIdentifier(name)) {
             error("\"" + name + "\" is not a context name");
             return;
@@ -254,7 +254,7 @@ private:
             }
             number = static_cast<uint16_t>(*lastNumber_ + 1);
         } else {
-            auto n = ParseNumber(trimmed(std::string_view(item).substr(eq + 1)));
+            auto n = ParseNumber(StripSpaces(std::string_view(item).substr(eq + 1)));
             if (!n) {
                 error("context " + name + ": the number must be 0-65535");
                 return;

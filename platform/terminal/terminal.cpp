@@ -24,7 +24,7 @@
 namespace term {
 namespace {
 
-int64_t nowMs() {
+int64_t MonotonicMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -334,9 +334,9 @@ void Terminal::close() {
 }
 
 void Terminal::awaitReplies(int ms) {
-    int64_t until = nowMs() + ms;
+    int64_t until = MonotonicMs() + ms;
     while (!repliesSeen_) {
-        int64_t left = until - nowMs();
+        int64_t left = until - MonotonicMs();
         if (left <= 0) break;
         pump(static_cast<int>(left));
     }
@@ -395,7 +395,7 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
         }
         case DecodedEvent::Mouse: {
             std::vector<MouseInput> ms;
-            mouse_.report(e.mouse, nowMs(), ms);
+            mouse_.report(e.mouse, MonotonicMs(), ms);
             pushMouse(ms);
             break;
         }
@@ -438,7 +438,7 @@ void Terminal::handleDecoded(const DecodedEvent& e) {
 }
 
 void Terminal::pump(int waitMs) {
-    int64_t now = nowMs();
+    int64_t now = MonotonicMs();
     int64_t deadline = -1;
     for (int64_t d : {decoder_.deadline(), mouse_.deadline()})
         if (d >= 0 && (deadline < 0 || d < deadline)) deadline = d;
@@ -450,7 +450,7 @@ void Terminal::pump(int waitMs) {
     // Nor is a terminal that is gone: it would report its hang-up at every wait.
     struct pollfd fds[2] = {{suspended_ || hungUp_ ? -1 : fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     if (::poll(fds, 2, waitMs) < 0) fds[0].revents = fds[1].revents = 0;
-    now = nowMs();
+    now = MonotonicMs();
     if (fds[1].revents & POLLIN) {
         char buf[64];
         ssize_t k;
@@ -493,7 +493,7 @@ void Terminal::pump(int waitMs) {
 }
 
 bool Terminal::poll(Input& out, int timeoutMs) {
-    const int64_t until = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    const int64_t until = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
     for (;;) {
         if (!inputs_.empty()) {
             out = inputs_.front();
@@ -502,11 +502,11 @@ bool Terminal::poll(Input& out, int timeoutMs) {
         }
         int wait = -1;
         if (until >= 0) {
-            int64_t left = until - nowMs();
+            int64_t left = until - MonotonicMs();
             wait = static_cast<int>(std::max<int64_t>(0, left));
         }
         pump(wait);
-        if (inputs_.empty() && until >= 0 && nowMs() >= until) return false;
+        if (inputs_.empty() && until >= 0 && MonotonicMs() >= until) return false;
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 Application* theApplication = nullptr;
 }
 
-Application* application() { return theApplication; }
+Application* CurrentApplication() { return theApplication; }
 
 void DeleteLater(View* p) {
     if (!p) return;
@@ -90,13 +90,13 @@ StatusLine* Application::initStatusLine(Rect r) {
     r.a.y = r.b.y - 1;
     StatusDef def;
     def.items = {
-        statusItem("~Alt-X~ Выход"_cp, term::KeyCodeByName("Alt+X").value_or(0), cmQuit),
-        statusItem({}, term::FunctionKey(10, 0), cmMenu),
-        statusItem({}, term::FunctionKey(3, term::kAltShift), cmClose),
-        statusItem({}, term::FunctionKey(5, 0), cmZoom),
-        statusItem({}, term::FunctionKey(5, term::kCtrlShift), cmResize),
-        statusItem({}, term::FunctionKey(6, 0), cmNext),
-        statusItem({}, term::FunctionKey(6, term::kLeftShift), cmPrev),
+        MakeStatusItem("~Alt-X~ Выход"_cp, term::KeyCodeByName("Alt+X").value_or(0), cmQuit),
+        MakeStatusItem({}, term::FunctionKey(10, 0), cmMenu),
+        MakeStatusItem({}, term::FunctionKey(3, term::kAltShift), cmClose),
+        MakeStatusItem({}, term::FunctionKey(5, 0), cmZoom),
+        MakeStatusItem({}, term::FunctionKey(5, term::kCtrlShift), cmResize),
+        MakeStatusItem({}, term::FunctionKey(6, 0), cmNext),
+        MakeStatusItem({}, term::FunctionKey(6, term::kLeftShift), cmPrev),
     };
     return new StatusLine(r, {def});
 }
@@ -257,7 +257,7 @@ void Application::idle() {
     svc::TaskScheduler::global().runOneStep();
     if (commandSetChanged) {
         commandSetChanged = false;
-        message(this, evBroadcast, cmCommandSetChanged, nullptr);
+        SendMessage(this, evBroadcast, cmCommandSetChanged, nullptr);
     }
 }
 
@@ -346,7 +346,7 @@ void Application::setScreenSize(int width, int height) {
     if (width == size.x && height == size.y) return;
     changeBounds(Rect(0, 0, width, height));
     redraw();
-    message(this, evBroadcast, cmScreenChanged, nullptr);
+    SendMessage(this, evBroadcast, cmScreenChanged, nullptr);
 }
 
 // ---- views made on request ----

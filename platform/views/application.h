@@ -29,7 +29,7 @@ class StatusLine;
 class Window;
 
 class Application;
-Application* application();
+Application* CurrentApplication();
 
 class Application : public Group {
 public:
@@ -138,7 +138,7 @@ public:
     // the critical-error line) for as long as it lives. Its view, given to deleteLater
     // meanwhile, is deleted only once the loop has ended and its frames are left.
     struct ModalLoop {
-        explicit ModalLoop(View* view = nullptr) : app(application()), view(view) {
+        explicit ModalLoop(View* view = nullptr) : app(CurrentApplication()), view(view) {
             if (!app) return;
             ++app->execDepth;
             if (view) app->busy_.push_back(view);
@@ -179,7 +179,7 @@ private:
 };
 
 // The running application (null when there is none).
-Application* application();
+Application* CurrentApplication();
 // Application::deleteLater of the running application; without one the view is deleted now.
 void DeleteLater(View* p);
 

@@ -59,7 +59,7 @@ void Button::setState(uint16_t f, bool enable) {
         // A focused button takes the default role while it has the focus.
         if (!(flags & bfDefault)) {
             amDefault_ = enable;
-            if (owner) message(owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
+            if (owner) SendMessage(owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
         }
         drawView();
     }
@@ -67,9 +67,9 @@ void Button::setState(uint16_t f, bool enable) {
 }
 
 void Button::press() {
-    if (owner) message(owner, evBroadcast, cmRecordHistory, nullptr);
+    if (owner) SendMessage(owner, evBroadcast, cmRecordHistory, nullptr);
     if (flags & bfBroadcast)
-        message(owner, evBroadcast, command, this);
+        SendMessage(owner, evBroadcast, command, this);
     else
         putEvent(Event::command(command, this));
 }

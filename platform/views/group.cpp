@@ -282,7 +282,7 @@ void Group::handleEvent(Event& e) {
 }
 
 uint16_t Group::execute() {
-    Application* app = application();
+    Application* app = CurrentApplication();
     do {
         endState_ = 0;
         do {

@@ -51,7 +51,7 @@ uint16_t AltKeyCode(uint8_t ch) {
 }
 
 bool ShiftPressed() {
-    ui::Application* app = ui::application();
+    ui::Application* app = ui::CurrentApplication();
     return app && (app->backend().shiftState() & 0x03) != 0;
 }
 

@@ -14,7 +14,7 @@ bool MenuItem::enabled() const {
     return submenu ? true : View::commandEnabled(command);
 }
 
-MenuItem menuItem(std::string_view name, uint16_t command, uint16_t keyCode, uint16_t helpCtx,
+MenuItem MakeMenuItem(std::string_view name, uint16_t command, uint16_t keyCode, uint16_t helpCtx,
                   std::string_view keyText) {
     MenuItem m;
     m.name = name;
@@ -252,7 +252,7 @@ void MenuBar::runSession(int item, bool openBox) {
 
 bool MenuBar::openBoxFor(MenuView* from) {
     const MenuItem* it = from->currentItem();
-    Application* app = application();
+    Application* app = CurrentApplication();
     if (!it || !it->submenu || !app || it->disabled) return false;
     Point at;
     if (from == this) {
@@ -272,7 +272,7 @@ bool MenuBar::openBoxFor(MenuView* from) {
 }
 
 void MenuBar::closeBoxesAbove(std::size_t keep) {
-    Application* app = application();
+    Application* app = CurrentApplication();
     while (boxes_.size() > keep) {
         MenuBox* b = boxes_.back();
         boxes_.pop_back();
@@ -293,7 +293,7 @@ MenuView* MenuBar::viewAt(Point p) const {
 // highlight, open and close the boxes, and end the session through `finish`.
 
 uint16_t MenuBar::execute() {
-    Application* app = application();
+    Application* app = CurrentApplication();
     inSession_ = true;
     done_ = false;
     result_ = 0;

@@ -37,7 +37,7 @@ struct Menu {
     int defaultIndex = 0;
 };
 
-MenuItem menuItem(std::string_view name, uint16_t command, uint16_t keyCode = 0,
+MenuItem MakeMenuItem(std::string_view name, uint16_t command, uint16_t keyCode = 0,
                   uint16_t helpCtx = hcNoContext, std::string_view keyText = {});
 MenuItem SubMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items);
 MenuItem SeparatorLine();

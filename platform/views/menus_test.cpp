@@ -29,33 +29,33 @@ public:
         r.b.y = r.a.y + 1;
         return new MenuBar(r, MakeMenu({
             SubMenu("&Ё"_cp, 7, {
-                menuItem("&О системе"_cp, 1002, term::kb::AltSpace, 8),
+                MakeMenuItem("&О системе"_cp, 1002, term::kb::AltSpace, 8),
                 SeparatorLine(),
-                menuItem("Ка&лендарь"_cp, 1004, 0, 10),
+                MakeMenuItem("Ка&лендарь"_cp, 1004, 0, 10),
             }),
             SubMenu("&Файлы"_cp, 13, {
-                menuItem("&Открыть..."_cp, 800, Key("F3"), 14, "F3"),
-                menuItem("&Записать..."_cp, 18, Key("F2"), 15, "F2"),
+                MakeMenuItem("&Открыть..."_cp, 800, Key("F3"), 14, "F3"),
+                MakeMenuItem("&Записать..."_cp, 18, Key("F2"), 15, "F2"),
                 SeparatorLine(),
-                menuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), 17, "Alt-X"),
+                MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), 17, "Alt-X"),
             }),
             SubMenu("&База"_cp, 0, {
-                menuItem("&Открыть..."_cp, 180, Key("F4"), 0, "F4"),
+                MakeMenuItem("&Открыть..."_cp, 180, Key("F4"), 0, "F4"),
                 SubMenu("&Сводки"_cp, 0, {
-                    menuItem("Сводка &начислений..."_cp, 190),
-                    menuItem("Сводка &удержаний..."_cp, 191),
+                    MakeMenuItem("Сводка &начислений..."_cp, 190),
+                    MakeMenuItem("Сводка &удержаний..."_cp, 191),
                 }),
                 SeparatorLine(),
-                menuItem("&Табель"_cp, 184),
+                MakeMenuItem("&Табель"_cp, 184),
             }),
         }));
     }
     StatusLine* initStatusLine(Rect r) override {
         r.a.y = r.b.y - 1;
-        StatusDef common{0, 99, {statusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
-                                 statusItem("~F2~ Записать"_cp, Key("F2"), 18),
-                                 statusItem({}, Key("F9"), 1005)}};
-        StatusDef other{100, 200, {statusItem("~F7~ Другое"_cp, Key("F7"), 700)}};
+        StatusDef common{0, 99, {MakeStatusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
+                                 MakeStatusItem("~F2~ Записать"_cp, Key("F2"), 18),
+                                 MakeStatusItem({}, Key("F9"), 1005)}};
+        StatusDef other{100, 200, {MakeStatusItem("~F7~ Другое"_cp, Key("F7"), 700)}};
         return new StatusLine(r, {common, other});
     }
     // Commands that no view carried out.
@@ -254,7 +254,7 @@ public:
     std::vector<uint16_t> keysSeen;
 };
 
-term::MouseInput press(int x, int y, uint8_t button, term::MouseInput::Kind kind) {
+term::MouseInput MousePress(int x, int y, uint8_t button, term::MouseInput::Kind kind) {
     term::MouseInput m;
     m.kind = kind;
     m.x = x;
@@ -274,9 +274,9 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     app.insertWindow(w);
     const Point before = w->origin;
     for (const Point at : {Point{6, 0}, Point{20, 6}, Point{1, 24}}) {
-        backend.pushMouse(press(at.x, at.y, mbRightButton, term::MouseInput::Down));
-        backend.pushMouse(press(at.x + 3, at.y + 2, mbRightButton, term::MouseInput::Move));
-        backend.pushMouse(press(at.x + 3, at.y + 2, mbRightButton, term::MouseInput::Up));
+        backend.pushMouse(MousePress(at.x, at.y, mbRightButton, term::MouseInput::Down));
+        backend.pushMouse(MousePress(at.x + 3, at.y + 2, mbRightButton, term::MouseInput::Move));
+        backend.pushMouse(MousePress(at.x + 3, at.y + 2, mbRightButton, term::MouseInput::Up));
         driver.runUntilIdle();
         EXPECT_FALSE(driver.starved());
         EXPECT_TRUE(app.commands.empty());
@@ -286,8 +286,8 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     // A right click released on a status item: the status line never saw the press.
     int sx, sy;
     ASSERT_TRUE(backend.find("Записать", sx, sy));
-    backend.pushMouse(press(sx, sy, mbRightButton, term::MouseInput::Down));
-    backend.pushMouse(press(sx, sy, mbRightButton, term::MouseInput::Up));
+    backend.pushMouse(MousePress(sx, sy, mbRightButton, term::MouseInput::Down));
+    backend.pushMouse(MousePress(sx, sy, mbRightButton, term::MouseInput::Up));
     driver.runUntilIdle();
     EXPECT_FALSE(app.sent(18));
     backend.pushClick(sx, sy);
@@ -306,8 +306,8 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     int ix = 0, iy = 0;
     driver.then([&] {
         ASSERT_TRUE(backend.find("Вы", ix, iy));  // "Вы&ход" of the open menu
-        backend.pushMouse(press(ix, iy, mbRightButton, term::MouseInput::Down));
-        backend.pushMouse(press(ix, iy, mbRightButton, term::MouseInput::Up));
+        backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Down));
+        backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Up));
     }).then([&] {
         EXPECT_TRUE(backend.contains("Открыть..."));
         backend.pushScript("Esc Esc");

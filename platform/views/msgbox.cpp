@@ -62,7 +62,7 @@ Dialog* MakeMessageBox(std::string_view text, uint16_t options, Point area) {
 }
 
 uint16_t MessageBox(std::string_view msg, uint16_t options) {
-    Application* app = application();
+    Application* app = CurrentApplication();
     if (!app || !app->desktop) return cmCancel;
     // Not through executeDialog, which refuses every dialog while the low-memory reserve is
     // gone: a box this small is how the user learns of the shortage (and of anything else that

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-StatusItem statusItem(std::string_view text, uint16_t keyCode, uint16_t command) {
+StatusItem MakeStatusItem(std::string_view text, uint16_t keyCode, uint16_t command) {
     return StatusItem{std::string(text), keyCode, command};
 }
 
@@ -25,7 +25,7 @@ const StatusDef* StatusLine::findDef(uint16_t ctx) const {
 }
 
 void StatusLine::update() {
-    Application* app = application();
+    Application* app = CurrentApplication();
     const StatusDef* d = findDef(app ? app->getHelpCtx() : hcNoContext);
     if (d != current_) {
         current_ = d;
@@ -47,32 +47,32 @@ const StatusItem* StatusLine::itemAt(int x) const {
 
 namespace {
 
-std::string& notice() {
+std::string& StatusNoticeSlot() {
     static std::string text;
     return text;
 }
 
 void RedrawStatusLine() {
-    if (Application* app = application(); app && app->statusLine) app->statusLine->drawView();
+    if (Application* app = CurrentApplication(); app && app->statusLine) app->statusLine->drawView();
 }
 
 }  // namespace
 
 void ShowStatusNotice(std::string_view text) {
-    notice() = text;
+    StatusNoticeSlot() = text;
     RedrawStatusLine();
 }
 
 void ClearStatusNotice() {
-    if (notice().empty()) return;
-    notice().clear();
+    if (StatusNoticeSlot().empty()) return;
+    StatusNoticeSlot().clear();
     RedrawStatusLine();
 }
 
-const std::string& StatusNotice() { return notice(); }
+const std::string& StatusNotice() { return StatusNoticeSlot(); }
 
 int StatusLine::usedWidth() const {
-    if (!notice().empty()) return std::min(1 + ShownLength(notice()), size.x);
+    if (!StatusNoticeSlot().empty()) return std::min(1 + ShownLength(StatusNoticeSlot()), size.x);
     int x = 0;
     if (current_)
         for (const StatusItem& it : current_->items) {
@@ -88,8 +88,8 @@ void StatusLine::draw() {
     DrawBuffer b(size.x);
     b.moveChar(0, ' ', getColor(Role::StatusNormal), size.x);
     int x = 0;
-    if (!notice().empty()) {
-        b.moveCStr(1, notice(), getColor(Role::StatusNormal), getColor(Role::StatusHot));
+    if (!StatusNoticeSlot().empty()) {
+        b.moveCStr(1, StatusNoticeSlot(), getColor(Role::StatusNormal), getColor(Role::StatusHot));
     } else if (current_) {
         for (const StatusItem& it : current_->items) {
             if (it.text.empty()) continue;

@@ -23,7 +23,7 @@ struct StatusDef {
     std::vector<StatusItem> items;
 };
 
-StatusItem statusItem(std::string_view text, uint16_t keyCode, uint16_t command);
+StatusItem MakeStatusItem(std::string_view text, uint16_t keyCode, uint16_t command);
 
 // A notice for the status line: one line shown in place of the keys until the next key or
 // click (the keys still act while it shows), telling why a field kept what it kept: a cell's

@@ -96,7 +96,7 @@ void View::setState(uint16_t flags, bool enable) {
     if (state == before) return;
     if ((flags & sfVisible) && owner) owner->drawView();
     if ((flags & sfFocused) && owner)
-        message(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
+        SendMessage(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
     drawView();
 }
 
@@ -140,7 +140,7 @@ void View::drawView() {
 PaletteKind View::paletteKind() const { return owner ? owner->paletteKind() : PaletteKind::Application; }
 
 uint8_t View::getColor(Role role) const {
-    Application* app = application();
+    Application* app = CurrentApplication();
     return PaletteColor(paletteKind(), role, app && app->monochrome());
 }
 
@@ -206,12 +206,12 @@ void View::getEvent(Event& e) {
         return;
     }
     // Off the tree no input comes, but a session-ending signal is still acted on.
-    if (Application* app = application(); app && app != this) app->actOnRescueSignal();
+    if (Application* app = CurrentApplication(); app && app != this) app->actOnRescueSignal();
     e.what = evNothing;
 }
 
 bool View::inApplication() const {
-    const Application* app = application();
+    const Application* app = CurrentApplication();
     if (!app) return true;
     for (const View* v = this; v; v = v->owner)
         if (v == app) return true;
@@ -223,7 +223,7 @@ void View::putEvent(const Event& e) {
 }
 
 bool View::mouseEvent(Event& e, uint16_t mask) {
-    Application* app = application();
+    Application* app = CurrentApplication();
     Application::ModalLoop loop(this);
     do {
         if (!inApplication()) {
@@ -277,7 +277,7 @@ void View::moveGrow(Point p, Point s, const Rect& limits, Point minSize, Point m
 
 void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point maxSize) {
     setState(sfDragging, true);
-    Application* app = application();
+    Application* app = CurrentApplication();
     Application::ModalLoop loop(this);
     // The screen may change size while the view is dragged (a resize re-lays the desktop out
     // inside the loop): limits given as the owner's extent follow the owner.
@@ -384,7 +384,7 @@ void View::setCommands(const CommandSet& set) {
     }
 }
 
-void* message(View* receiver, uint16_t what, uint16_t command, void* info) {
+void* SendMessage(View* receiver, uint16_t what, uint16_t command, void* info) {
     if (!receiver) return nullptr;
     Event e;
     e.what = what;

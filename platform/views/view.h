@@ -215,6 +215,6 @@ private:
 
 // Sends an event straight to a view's handler; returns the view that cleared it (the infoPtr
 // the handler left), or null when nobody used it.
-void* message(View* receiver, uint16_t what, uint16_t command, void* info);
+void* SendMessage(View* receiver, uint16_t what, uint16_t command, void* info);
 
 }  // namespace ui

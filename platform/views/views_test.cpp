@@ -368,7 +368,7 @@ public:
     MenuBar* initMenuBar(Rect r) override {
         r.a.y = 1;
         r.b.y = 2;
-        return new MenuBar(r, MakeMenu({SubMenu("&Файлы"_cp, 0, {menuItem("Вы&ход"_cp, cmQuit)})}));
+        return new MenuBar(r, MakeMenu({SubMenu("&Файлы"_cp, 0, {MakeMenuItem("Вы&ход"_cp, cmQuit)})}));
     }
     View* titleRow = nullptr;
     View* clock = nullptr;

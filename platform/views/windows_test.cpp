@@ -23,9 +23,9 @@ public:
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
         return new MenuBar(r, MakeMenu({SubMenu("&Окна"_cp, 18, {
-            menuItem("&Черепицей"_cp, cmTile, 0, 21),
-            menuItem("&Каскадом"_cp, cmCascade, 0, 22),
-            menuItem("&Закрыть"_cp, cmClose, 0, 25, "Alt+F3"),
+            MakeMenuItem("&Черепицей"_cp, cmTile, 0, 21),
+            MakeMenuItem("&Каскадом"_cp, cmCascade, 0, 22),
+            MakeMenuItem("&Закрыть"_cp, cmClose, 0, 25, "Alt+F3"),
         })}));
     }
 };

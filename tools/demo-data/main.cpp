@@ -42,7 +42,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = core::program::infoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
+    if (const auto request = core::program::ReadInfoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
         return core::program::AnswerInfoRequest(request, "demo-data", kUsage, std::cout);
     // The demo's files are written new, month by month through the close: the versions in
     // between are no one's work to keep as NAME.EXT.bak.

@@ -319,7 +319,7 @@ void CloseBesideSave(int rounds) {
             [&] {
                 auto f = fresh();
                 auto start = Clock::now();
-                CloseResult r = closeMonth(*f, 4, 2026, false);
+                CloseResult r = CloseMonthOf(*f, 4, 2026, false);
                 double ms = MsSince(start);
                 if (r.outcome != CloseResult::Closed) std::abort();
                 return ms;
@@ -329,7 +329,7 @@ void CloseBesideSave(int rounds) {
                 auto f = fresh();
                 f->modified = true;
                 auto start = Clock::now();
-                CloseResult r = closeMonth(*f, 4, 2026, false);
+                CloseResult r = CloseMonthOf(*f, 4, 2026, false);
                 double ms = MsSince(start);
                 if (r.outcome != CloseResult::Closed) std::abort();
                 return ms;
@@ -437,7 +437,7 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
 // The exported timesheet of the file, in UTF-8, each employee's "По календарю" and "Часы"
 // changed as a foreman's sheet changes them.
 std::string ChangedTimesheet(EmployeeFile& f) {
-    auto tree = columnTree(TableKind::Timesheet);
+    auto tree = BuildColumnTree(TableKind::Timesheet);
     std::string csv = "Фамилия Имя Отчество";
     for (const auto& t : LeafPathTitles(*tree)) csv += "," + core::cp866::ToUtf8(t);
     csv += "\r\n";

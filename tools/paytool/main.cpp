@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Help and messages in the locale's character set, as the desks give theirs.
     paytool::EncodedStream err(std::cerr, paytool::LocaleTextSet());
-    if (const auto request = core::program::infoRequest(args); request != core::program::InfoRequest::None) {
+    if (const auto request = core::program::ReadInfoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;
         Usage(text);
         paytool::EncodedStream out(std::cout, paytool::LocaleTextSet());

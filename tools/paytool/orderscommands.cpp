@@ -93,7 +93,7 @@ std::unique_ptr<orders::OrderList> LoadList(const std::string& path, std::ostrea
     return list;
 }
 
-std::string trimmed(std::string s) {
+std::string StripSpaces(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -110,7 +110,7 @@ std::string OneLine(std::string_view s) {
         }
         out.push_back(s[i]);
     }
-    return trimmed(out);
+    return StripSpaces(out);
 }
 
 // The purpose's lines, ended by 0Dh 0Ah in the file, as lines ended by LF.
@@ -163,12 +163,12 @@ OrderTexts TextsOf(const orders::PaymentOrder& o, const OutputOptions& options) 
     }
     return {
         std::to_string(o.number),
-        ShownText(trimmed(orders::DateText(o.date)), options),
+        ShownText(StripSpaces(orders::DateText(o.date)), options),
         amount,
         ShownText(OneLine(o.payer.name), options),
         ShownText(OneLine(o.recipient.name), options),
         ShownLines(PurposeLines(o.purpose), options),
-        ShownText(trimmed(core::AmountInWords(o.amount)), options),
+        ShownText(StripSpaces(core::AmountInWords(o.amount)), options),
     };
 }
 
@@ -446,7 +446,7 @@ int AmountWords(const std::vector<std::string>& args, std::ostream& out, std::os
     auto amount = r.code == 0 ? core::Real6::from(r.value) : std::nullopt;
     if (!amount) return UsageError(err, "это не сумма: " + line.operands[0]);
     EncodedStream text(out, LocaleTextSet());
-    text << core::cp866::ToUtf8(trimmed(core::AmountInWords(*amount))) << "\n";
+    text << core::cp866::ToUtf8(StripSpaces(core::AmountInWords(*amount))) << "\n";
     return OutputDone(text, err);
 }
 

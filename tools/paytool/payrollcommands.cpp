@@ -357,7 +357,7 @@ int CloseMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
             err << "paytool: " << when << " закрыть нельзя\n";
             return 1;
     }
-    payroll::CloseResult r = payroll::closeMonth(*file, month - 1, year, again);
+    payroll::CloseResult r = payroll::CloseMonthOf(*file, month - 1, year, again);
     switch (r.outcome) {
         case payroll::CloseResult::Closed: break;
         case payroll::CloseResult::CopyFailed:

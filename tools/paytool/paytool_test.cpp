@@ -841,7 +841,7 @@ TEST(PaytoolCloseMonth, TheDesksCloseByteForByte) {
                          "Без категории 1-7, только в \"Итого\": Шульц Фёдор\n");
     {
         auto f = EmployeeFile::open(b);
-        ASSERT_EQ(closeMonth(*f, 1, 2026, false).outcome, CloseResult::Closed);
+        ASSERT_EQ(CloseMonthOf(*f, 1, 2026, false).outcome, CloseResult::Closed);
     }
     EXPECT_EQ(payroll::test::ReadAll(a.path), payroll::test::ReadAll(b));
     EXPECT_EQ(payroll::test::ReadAll(a.dir.path("DEPT.2026-02.MIB")), payroll::test::ReadAll(other.path("DEPT.2026-02.MIB")));

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cp(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
+std::string Cp866Text(std::string_view utf8) { return core::cp866::FromUtf8(utf8); }
 
 class OrdersPaytool : public ::testing::Test {
 protected:
@@ -39,9 +39,9 @@ protected:
         a.number = 12;
         a.amount = core::Real6::saturate(1234.5L);
         a.date = core::MakeDate(5, 3, 1993);
-        a.payer.name = cp("ОАО Альфа,\r\nфилиал");
-        a.recipient.name = cp("ТОО \"Бета\"");
-        a.purpose = cp("за товар\r\nпо счету 7");
+        a.payer.name = Cp866Text("ОАО Альфа,\r\nфилиал");
+        a.recipient.name = Cp866Text("ТОО \"Бета\"");
+        a.purpose = Cp866Text("за товар\r\nпо счету 7");
         orders::PaymentOrder b;
         b.number = 3;
         b.amount = core::Real6::saturate(7.0L);
@@ -64,7 +64,7 @@ protected:
         }
         a.paymentCode = "11120100";
         a.priority = 3;
-        a.paymentKind = cp("электронно");
+        a.paymentKind = Cp866Text("электронно");
         list.insert(a);
         list.insert(b);
         std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(list);
@@ -140,9 +140,9 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
     a.number = 7;
     a.amount = core::Real6::saturate(1234.5678L);
     a.date = core::MakeDate(31, 12, 2026);
-    a.payer = {1234567, 11, 300, 4567, cp("ОАО Альфа"), cp("АКБ \"Кыргызстан\""), cp("Бишкек"), {}, {}, {}, {}, {}};
-    a.recipient = {7654321, 89, 310, 7777, cp("ТОО Бета; Гамма"), cp("Промстройбанк"), cp("Ош"), {}, {}, {}, {}, {}};
-    a.purpose = cp("за товар");
+    a.payer = {1234567, 11, 300, 4567, Cp866Text("ОАО Альфа"), Cp866Text("АКБ \"Кыргызстан\""), Cp866Text("Бишкек"), {}, {}, {}, {}, {}};
+    a.recipient = {7654321, 89, 310, 7777, Cp866Text("ТОО Бета; Гамма"), Cp866Text("Промстройбанк"), Cp866Text("Ош"), {}, {}, {}, {}, {}};
+    a.purpose = Cp866Text("за товар");
     list.insert(a);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
 
@@ -198,7 +198,7 @@ TEST_F(OrdersPaytool, CsvAmountsInFullAndLookAlikesCyrillic) {
     orders::PaymentOrder a;
     a.number = 1;
     a.amount = core::Real6::saturate(1234.5678L);
-    a.payer.name = cp("OAO Aльфa");
+    a.payer.name = Cp866Text("OAO Aльфa");
     list.insert(a);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
     ASSERT_EQ(run({"orders", file_, "--csv"}), 0) << err_.str();
@@ -216,9 +216,9 @@ TEST_F(OrdersPaytool, ControlBytesOfTheFileNeverReachTheTerminal) {
     orders::OrderList list;
     orders::PaymentOrder o;
     o.number = 1;
-    o.payer.name = cp("Альфа") + "\x1b]0;owned\x07";
+    o.payer.name = Cp866Text("Альфа") + "\x1b]0;owned\x07";
     o.recipient.name = std::string("\x1b[2J\x7f\x9b") + std::string(1, '\0') + "x";
-    o.purpose = "\x1b[31m" + cp("за товар") + "\r\n\x08\x0c" + cp("счет");
+    o.purpose = "\x1b[31m" + Cp866Text("за товар") + "\r\n\x08\x0c" + Cp866Text("счет");
     list.insert(o);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
     auto controls = [](const std::string& s, std::string_view allowed) {
@@ -363,7 +363,7 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     EXPECT_EQ(err_.str(), "paytool: в списке нет отмеченных поручений\n");
     auto list = orders::ParseOrderFile(get(file_));
     orders::PaymentOrder o = (*list)[1];
-    o.recipient.bank = cp("Банк ╔═╗");
+    o.recipient.bank = Cp866Text("Банк ╔═╗");
     list->update(1, o);
     std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"exchange", file_, "-o", out}), 1);

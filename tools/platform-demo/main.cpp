@@ -93,20 +93,20 @@ public:
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
         return new MenuBar(r, MakeMenu({
-            SubMenu("&Ё"_cp, hcMenus, {menuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
+            SubMenu("&Ё"_cp, hcMenus, {MakeMenuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
             SubMenu("&Файлы"_cp, hcMenus, {
-                menuItem("&Диалог..."_cp, cmDialog, Key("F3"), hcMenus, "F3"),
+                MakeMenuItem("&Диалог..."_cp, cmDialog, Key("F3"), hcMenus, "F3"),
                 SeparatorLine(),
-                menuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), hcMenus, "Alt+X"),
+                MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), hcMenus, "Alt+X"),
             }),
             SubMenu("&Окна"_cp, hcMenus, {
-                menuItem("&Двигать"_cp, cmResize, Key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
-                menuItem("&Распахнуть"_cp, cmZoom, Key("F5"), hcMenus, "F5"),
-                menuItem("&Следующее"_cp, cmNext, Key("F6"), hcMenus, "F6"),
-                menuItem("&Закрыть"_cp, cmClose, Key("Alt+F3"), hcMenus, "Alt+F3"),
+                MakeMenuItem("&Двигать"_cp, cmResize, Key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
+                MakeMenuItem("&Распахнуть"_cp, cmZoom, Key("F5"), hcMenus, "F5"),
+                MakeMenuItem("&Следующее"_cp, cmNext, Key("F6"), hcMenus, "F6"),
+                MakeMenuItem("&Закрыть"_cp, cmClose, Key("Alt+F3"), hcMenus, "Alt+F3"),
                 SeparatorLine(),
-                menuItem("&Черепицей"_cp, cmTile, 0, hcMenus),
-                menuItem("&Каскадом"_cp, cmCascade, 0, hcMenus),
+                MakeMenuItem("&Черепицей"_cp, cmTile, 0, hcMenus),
+                MakeMenuItem("&Каскадом"_cp, cmCascade, 0, hcMenus),
             }),
         }));
     }
@@ -115,18 +115,18 @@ public:
         r.a.y = r.b.y - 1;
         StatusDef def;
         def.items = {
-            statusItem("~F3~ Диалог"_cp, Key("F3"), cmDialog),
-            statusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
-            statusItem("~Alt-X~ Выход"_cp, Key("Alt+X"), cmQuit),
-            statusItem({}, Key("Ctrl+F5"), cmResize),
-            statusItem({}, Key("F5"), cmZoom),
-            statusItem({}, Key("F6"), cmNext),
-            statusItem({}, Key("Alt+F3"), cmClose),
+            MakeStatusItem("~F3~ Диалог"_cp, Key("F3"), cmDialog),
+            MakeStatusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
+            MakeStatusItem("~Alt-X~ Выход"_cp, Key("Alt+X"), cmQuit),
+            MakeStatusItem({}, Key("Ctrl+F5"), cmResize),
+            MakeStatusItem({}, Key("F5"), cmZoom),
+            MakeStatusItem({}, Key("F6"), cmNext),
+            MakeStatusItem({}, Key("Alt+F3"), cmClose),
         };
         StatusDef inMenus{hcMenus, hcMenus, {
-            statusItem("~Enter~ Выбрать"_cp, 0, 0),
-            statusItem("~Esc~ Закрыть меню"_cp, 0, 0),
-            statusItem("~\x1B\x1A~ Соседнее меню"_cp, 0, 0),
+            MakeStatusItem("~Enter~ Выбрать"_cp, 0, 0),
+            MakeStatusItem("~Esc~ Закрыть меню"_cp, 0, 0),
+            MakeStatusItem("~\x1B\x1A~ Соседнее меню"_cp, 0, 0),
         }};
         return new StatusLine(r, {inMenus, def});
     }
