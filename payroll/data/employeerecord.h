@@ -51,6 +51,8 @@ inline constexpr std::size_t kResultsSize = 148;
 inline constexpr std::size_t kFullNameMax = 50;
 
 // Offsets in the stored part.
+// Offsets named as the record's fields, read qualified (stored::personnelNo), not as constants.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace stored {
 inline constexpr std::size_t fullName = 0;
 inline constexpr std::size_t card = 51;  // slice of the employee-information window
@@ -124,6 +126,7 @@ inline constexpr std::size_t dedOther = 130;
 inline constexpr std::size_t totalDeducted = 136;
 inline constexpr std::size_t balanceEnd = 142;
 }  // namespace results
+// NOLINTEND(readability-identifier-naming)
 
 // The parts follow one another as the table above says, so that a slice constant mistyped here
 // does not build; the column trees check the fields inside each slice when they are built.

@@ -44,6 +44,8 @@ inline constexpr std::size_t kYearBlockSize = 150;
 inline constexpr std::size_t kDeductionsSize = 114;  // 19 reals
 inline constexpr std::size_t kClosingBalancesSize = 12;  // the last two of them
 
+// Offsets named as the block's fields, read qualified (yearblock::closed), not as constants.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace period {
 inline constexpr std::size_t fund = 0;
 inline constexpr std::size_t fundSize = 48;
@@ -70,6 +72,7 @@ inline constexpr std::size_t year = 0;
 inline constexpr std::size_t closed = 2;
 inline constexpr std::size_t closing = 6;
 }  // namespace yearblock
+// NOLINTEND(readability-identifier-naming)
 
 // Period number of month m (0-11).
 inline int MonthPeriod(int m) { return m + m / 3; }

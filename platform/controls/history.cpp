@@ -59,7 +59,7 @@ std::string HistoryWindow::selection() const {
 
 // ---- History ----
 
-History::History(const Rect& bounds, InputLine* link_, uint16_t id) : View(bounds), link(link_), historyId(id) {
+History::History(const Rect& bounds, InputLine* line, uint16_t id) : View(bounds), link(line), historyId(id) {
     options |= ofPreProcess;
     eventMask |= evBroadcast;
 }

@@ -52,8 +52,8 @@ void MemoIndicator::draw() {
 
 // ---- Memo ----
 
-Memo::Memo(const Rect& bounds, ScrollBar* h, ScrollBar* v, MemoIndicator* ind, std::size_t size_)
-    : View(bounds), hScrollBar(h), vScrollBar(v), indicator(ind), bufSize_(std::min<std::size_t>(size_, 65535)) {
+Memo::Memo(const Rect& bounds, ScrollBar* h, ScrollBar* v, MemoIndicator* ind, std::size_t capacity)
+    : View(bounds), hScrollBar(h), vScrollBar(v), indicator(ind), bufSize_(std::min<std::size_t>(capacity, 65535)) {
     options |= ofSelectable | ofFirstClick;
     eventMask |= evBroadcast | evMouseWheel;
     state |= sfCursorVis;

@@ -13,6 +13,8 @@
 
 namespace term {
 
+// Key words named as the keys are, read qualified (kb::Enter), not as constants.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace kb {
 inline constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, CtrlEnter = 0x1C0A, Tab = 0x0F09,
                           ShiftTab = 0x0F00, Backspace = 0x0E08, CtrlBackspace = 0x0E7F,
@@ -35,6 +37,7 @@ inline constexpr uint16_t AltEsc = 0x0100;
 // word, so no field takes it as a character, and the desk tells which field refused it.
 inline constexpr uint16_t NoCp866Char = 0xFE00;
 }  // namespace kb
+// NOLINTEND(readability-identifier-naming)
 
 // A key word and the shift bits (ShiftBits of backend.h) held with it.
 struct KeyStroke {

@@ -11,7 +11,7 @@ StatusItem MakeStatusItem(std::string_view text, uint16_t keyCode, uint16_t comm
     return StatusItem{std::string(text), keyCode, command};
 }
 
-StatusLine::StatusLine(const Rect& bounds, std::vector<StatusDef> defs_) : View(bounds), defs(std::move(defs_)) {
+StatusLine::StatusLine(const Rect& bounds, std::vector<StatusDef> items) : View(bounds), defs(std::move(items)) {
     options |= ofPreProcess;
     eventMask |= evBroadcast;
     growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
