@@ -25,6 +25,7 @@ namespace core {
 namespace cp866 {
 
 // Unicode code point of the screen glyph of every cp866 byte. 00h shows as a blank.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kGlyph = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -58,6 +59,7 @@ inline constexpr std::array<char32_t, 256> kGlyph = {
     U'\u0401', U'\u0451', U'\u0404', U'\u0454', U'\u0407', U'\u0457', U'\u040E', U'\u045E',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The Unicode character a cp866 byte stands for in a text: controls stay controls.
 constexpr char32_t TextChar(uint8_t b) {

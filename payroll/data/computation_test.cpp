@@ -148,6 +148,7 @@ struct OracleCase {
     const char *salary, *headcount, *piece, *time, *payClass, *other1, *district, *other2, *total, *balanceEnd;
 };
 
+// clang-format off
 const OracleCase kOracle[] = {
     {0, 3, 22, 7, 1, 1, "87 66 66 66 E6 76", "88 9A 99 99 19 02", "7D CD CC CC CC 4C", "7E 9A 99 99 99 19",
      "7C CD CC CC CC 4C", "7E CD CC CC CC 4C", "7D C3 F5 28 5C 0F", "84 0A D7 A3 70 45", "87 00 00 00 00 49",
@@ -170,6 +171,7 @@ const OracleCase kOracle[] = {
      "00 00 00 00 00 00", "8C E1 0B 93 5A 50", "8B F6 B4 C3 92 34", "89 A4 70 3D AA 26", "8E 8A 37 D2 89 7D",
      "8E F0 9D 38 8A 7D"},
 };
+// clang-format on
 
 TEST(PayrollCompute, SixByteImagesMatchTheExactModel) {
     int n = 0;
