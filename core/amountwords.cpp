@@ -1,9 +1,8 @@
 #include "core/amountwords.h"
 
-
 #include "core/cp866.h"
-#include "core/money.h"
 #include "core/cyrillic.h"
+#include "core/money.h"
 
 namespace core {
 
@@ -11,13 +10,12 @@ namespace {
 
 // Index 0 of the units is never written out.
 constexpr std::string_view kUnits[10] = {
-    "ноль"_cp,  "один"_cp, "два"_cp,    "три"_cp,    "четыре"_cp,
-    "пять"_cp,  "шесть"_cp, "семь"_cp,  "восемь"_cp, "девять"_cp,
+    "ноль"_cp, "один"_cp, "два"_cp, "три"_cp, "четыре"_cp, "пять"_cp, "шесть"_cp, "семь"_cp, "восемь"_cp, "девять"_cp,
 };
 constexpr std::string_view kFeminine[3] = {""_cp, "одна "_cp, "две "_cp};
 constexpr std::string_view kTeens[10] = {
-    ""_cp,           "одиннадцать"_cp,  "двенадцать"_cp, "тринадцать"_cp,  "четырнадцать"_cp,
-    "пятнадцать"_cp, "шестнадцать"_cp,  "семнадцать"_cp, "восемнадцать"_cp, "девятнадцать"_cp,
+    ""_cp,           "одиннадцать"_cp, "двенадцать"_cp, "тринадцать"_cp,   "четырнадцать"_cp,
+    "пятнадцать"_cp, "шестнадцать"_cp, "семнадцать"_cp, "восемнадцать"_cp, "девятнадцать"_cp,
 };
 constexpr std::string_view kTens[10] = {
     ""_cp,          "десять"_cp,     "двадцать"_cp,  "тридцать"_cp,    "сорок"_cp,

@@ -66,7 +66,8 @@ std::unique_ptr<SingleByteSet> Build(Kind kind) {
         std::string u;
         cp866::AppendUtf8(u, cp866::Glyph(cp));
         const auto g = ConvertOne(toSet.cd, u);
-        t->glyph[cp] = Printable(g) ? static_cast<uint8_t>((*g)[0]) : static_cast<uint8_t>(AsciiStandIn(cp866::Glyph(cp)));
+        t->glyph[cp] =
+            Printable(g) ? static_cast<uint8_t>((*g)[0]) : static_cast<uint8_t>(AsciiStandIn(cp866::Glyph(cp)));
         const char32_t tc = cp866::TextChar(cp);
         if (tc < 0x80) {
             t->text[cp] = static_cast<uint8_t>(tc);
@@ -176,32 +177,61 @@ char AsciiStandIn(char32_t c) {
     switch (c) {
         case U'\u2500': return '-';
         case U'\u2550': return '=';
-        case U'\u2502': case U'\u2551': return '|';
+        case U'\u2502':
+        case U'\u2551': return '|';
         case U'\u2580': return '-';
         case U'\u2584': return '_';
-        case U'\u2588': case U'\u2592': case U'\u2593': case U'\u25A0': case U'\u25D8': case U'\u25D9': return '#';
+        case U'\u2588':
+        case U'\u2592':
+        case U'\u2593':
+        case U'\u25A0':
+        case U'\u25D8':
+        case U'\u25D9': return '#';
         case U'\u2591': return ':';
-        case U'\u258C': case U'\u2590': case U'\u2195': case U'\u21A8': return '|';
-        case U'\u2191': case U'\u25B2': case U'\u2302': return '^';
-        case U'\u2193': case U'\u25BC': return 'v';
-        case U'\u2192': case U'\u25BA': return '>';
-        case U'\u2190': case U'\u25C4': return '<';
+        case U'\u258C':
+        case U'\u2590':
+        case U'\u2195':
+        case U'\u21A8': return '|';
+        case U'\u2191':
+        case U'\u25B2':
+        case U'\u2302': return '^';
+        case U'\u2193':
+        case U'\u25BC': return 'v';
+        case U'\u2192':
+        case U'\u25BA': return '>';
+        case U'\u2190':
+        case U'\u25C4': return '<';
         case U'\u2194': return '-';
         case U'\u25AC': return '=';
-        case U'\u2022': case U'\u2665': case U'\u2666': case U'\u2663': case U'\u2660': case U'\u266A':
-        case U'\u266B': case U'\u263C': case U'\u00A4': return '*';
-        case U'\u263A': case U'\u263B': return '@';
-        case U'\u25CB': case U'\u00B0': case U'\u2642': case U'\u2640': return 'o';
+        case U'\u2022':
+        case U'\u2665':
+        case U'\u2666':
+        case U'\u2663':
+        case U'\u2660':
+        case U'\u266A':
+        case U'\u266B':
+        case U'\u263C':
+        case U'\u00A4': return '*';
+        case U'\u263A':
+        case U'\u263B': return '@';
+        case U'\u25CB':
+        case U'\u00B0':
+        case U'\u2642':
+        case U'\u2640': return 'o';
         case U'\u203C': return '!';
         case U'\u00B6': return 'P';
         case U'\u00A7': return 'S';
         case U'\u221F': return 'L';
-        case U'\u2219': case U'\u00B7': return '.';
+        case U'\u2219':
+        case U'\u00B7': return '.';
         case U'\u221A': return 'V';
         case U'\u2116': return 'N';
-        case U'\u00A0': case U' ': return ' ';
-        case U'\u0401': case U'\u0404': return 'E';
-        case U'\u0451': case U'\u0454': return 'e';
+        case U'\u00A0':
+        case U' ': return ' ';
+        case U'\u0401':
+        case U'\u0404': return 'E';
+        case U'\u0451':
+        case U'\u0454': return 'e';
         case U'\u0407': return 'I';
         case U'\u0457': return 'i';
         case U'\u040E': return 'U';

@@ -19,10 +19,10 @@ TEST(Charset, KindsByTheNamesLocalesAndPeopleGive) {
     const struct {
         const char* name;
         Kind kind;
-    } cases[] = {{"UTF-8", Kind::Utf8},     {"utf8", Kind::Utf8},        {"KOI8-R", Kind::Koi8r},
-                 {"koi8r", Kind::Koi8r},    {"CP1251", Kind::Cp1251},    {"windows-1251", Kind::Cp1251},
-                 {"IBM866", Kind::Cp866},   {"cp866", Kind::Cp866},      {"ANSI_X3.4-1968", Kind::Other},
-                 {"ISO-8859-5", Kind::Other}, {"KOI8-U", Kind::Other},   {"", Kind::Other}};
+    } cases[] = {{"UTF-8", Kind::Utf8},       {"utf8", Kind::Utf8},     {"KOI8-R", Kind::Koi8r},
+                 {"koi8r", Kind::Koi8r},      {"CP1251", Kind::Cp1251}, {"windows-1251", Kind::Cp1251},
+                 {"IBM866", Kind::Cp866},     {"cp866", Kind::Cp866},   {"ANSI_X3.4-1968", Kind::Other},
+                 {"ISO-8859-5", Kind::Other}, {"KOI8-U", Kind::Other},  {"", Kind::Other}};
     for (const auto& c : cases) EXPECT_EQ(charset::KindOf(c.name), c.kind) << c.name;
 }
 
@@ -79,10 +79,8 @@ TEST(Charset, TheLocalesSetAlsoWhenTheLocaleIsNotInstalled) {
     EXPECT_EQ(charset::LocaleCodeset(), "KOI8-R");
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(charset::KindOf(charset::LocaleCodeset()), Kind::Other);
-    if (saved)
-        setenv("LC_ALL", keep.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    if (saved) setenv("LC_ALL", keep.c_str(), 1);
+    else unsetenv("LC_ALL");
 }
 
 // Whether glibc has loaded one of its iconv modules (gconv/NAME.so) into this process.

@@ -150,17 +150,33 @@ std::string FromUtf8(std::string_view text) {
 
 std::string_view cp866::NearestText(char32_t c) {
     switch (c) {
-        case U'\u00AB': case U'\u00BB': case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F':
-        case U'\u2033': case U'\u2039': case U'\u203A':
-            return "\"";
-        case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032':
-            return "'";
-        case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015':
-        case U'\u2212':
-            return "-";
+        case U'\u00AB':
+        case U'\u00BB':
+        case U'\u201C':
+        case U'\u201D':
+        case U'\u201E':
+        case U'\u201F':
+        case U'\u2033':
+        case U'\u2039':
+        case U'\u203A': return "\"";
+        case U'\u2018':
+        case U'\u2019':
+        case U'\u201A':
+        case U'\u201B':
+        case U'\u2032': return "'";
+        case U'\u2010':
+        case U'\u2011':
+        case U'\u2012':
+        case U'\u2013':
+        case U'\u2014':
+        case U'\u2015':
+        case U'\u2212': return "-";
         case U'\u2026': return "...";
-        case U'\u00A0': case U'\u2007': case U'\u2009': case U'\u200A': case U'\u202F':
-            return " ";
+        case U'\u00A0':
+        case U'\u2007':
+        case U'\u2009':
+        case U'\u200A':
+        case U'\u202F': return " ";
         default: return {};
     }
 }

@@ -51,10 +51,12 @@ TEST(Cp866, ControlBytesStayControlsInText) {
 
 TEST(Cp866, CharactersWithoutCp866FormBecomeQuestionMarks) {
     EXPECT_EQ(cp866::FromUtf8("Grüße €"), "Gr??e ?");
-    EXPECT_EQ(cp866::FromUtf8("a\xFF" "b"), "a?b");        // not UTF-8 at all
-    EXPECT_EQ(cp866::FromUtf8("a\xD0"), "a?");            // cut at the end
-    EXPECT_EQ(cp866::FromUtf8("\xC0\xAF"), "??");         // overlong
-    EXPECT_EQ(cp866::FromUtf8("\xED\xA0\x80"), "???");    // surrogate
+    EXPECT_EQ(cp866::FromUtf8("a\xFF"
+                              "b"),
+              "a?b");                                   // not UTF-8 at all
+    EXPECT_EQ(cp866::FromUtf8("a\xD0"), "a?");          // cut at the end
+    EXPECT_EQ(cp866::FromUtf8("\xC0\xAF"), "??");       // overlong
+    EXPECT_EQ(cp866::FromUtf8("\xED\xA0\x80"), "???");  // surrogate
     EXPECT_EQ(cp866::FromUtf8("Иванов"), "Иванов"_cp);
 }
 
@@ -90,9 +92,11 @@ std::optional<int> SystemConverted(const char* from, const char* to, uint8_t b) 
 TEST(Cp866, Windows1251AgreesWithTheSystemConverterForTheUpperHalves) {
     if (!SystemConverted("CP866", "CP1251", 0x80)) GTEST_SKIP() << "no CP866/CP1251 converter";
     for (int b = 0x80; b < 0x100; ++b) {
-        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(b)), *SystemConverted("CP866", "CP1251", static_cast<uint8_t>(b)))
+        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(b)),
+                  *SystemConverted("CP866", "CP1251", static_cast<uint8_t>(b)))
             << "cp866 " << std::hex << b;
-        EXPECT_EQ(cp866::FromWindows1251(static_cast<uint8_t>(b)), *SystemConverted("CP1251", "CP866", static_cast<uint8_t>(b)))
+        EXPECT_EQ(cp866::FromWindows1251(static_cast<uint8_t>(b)),
+                  *SystemConverted("CP1251", "CP866", static_cast<uint8_t>(b)))
             << "1251 " << std::hex << b;
     }
 }
@@ -106,7 +110,8 @@ TEST(Cp866, Windows1251KeepsTheLowerHalfAndLacksTheFrames) {
     const uint8_t expected[] = {0xC0, 0xDF, 0xE0, 0xEF, 0xF0, 0xFF, 0x20, 0xA8, 0xB8, 0x20, 0xB9};
     for (std::size_t i = 0; i < sample.size(); ++i)
         EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(sample[i])), expected[i]) << i;
-    for (std::string_view c : {"╔"_cp, "░"_cp, "√"_cp, "■"_cp, "∙"_cp}) EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(c[0])), -1);
+    for (std::string_view c : {"╔"_cp, "░"_cp, "√"_cp, "■"_cp, "∙"_cp})
+        EXPECT_EQ(cp866::ToWindows1251(static_cast<uint8_t>(c[0])), -1);
     for (uint8_t w : {0x98, 0x88, 0xAB, 0x97}) EXPECT_EQ(cp866::FromWindows1251(w), -1);  // unused, €, «, —
 }
 

@@ -54,7 +54,7 @@ TEST(Cyrillic, CyrillicLookWordsTurnsBackTheLookAlikesOfCyrillicWordsOnly) {
         {"Smith OOO TAXA"_cp, "Smith OOO TAXA"_cp},        // no Cyrillic letter: left alone
         {"Иванkов"_cp, "Иванkов"_cp},                      // k has no look-alike: left alone
         {"Петров-Petrov 12a"_cp, "Петров-Petrov 12a"_cp},  // the hyphen parts two words
-        {"│Бaзa│"_cp, "│База│"_cp},                          // box lines part words too
+        {"│Бaзa│"_cp, "│База│"_cp},                        // box lines part words too
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CyrillicLookWords(c.stored), c.shown) << cp866::ToUtf8(c.stored);

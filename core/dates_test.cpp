@@ -28,7 +28,7 @@ TEST(Dates, NormalizeDate) {
         {MakeDate(31, 2, 1993), MakeDate(3, 3, 1993)},
         {PackedDate{255, 2, 1993}, MakeDate(28, 2, 1993)},
         {MakeDate(32, 12, 1993), MakeDate(1, 1, 1994)},
-        {PackedDate{4, 12, 1993}, MakeDate(5, 1, 1994)},   // a 13th month runs on
+        {PackedDate{4, 12, 1993}, MakeDate(5, 1, 1994)},  // a 13th month runs on
         {PackedDate{0, 0, 0}, PackedDate{0, 0, 0}},
     };
     for (auto& c : cases) {

@@ -1,8 +1,8 @@
 #include "core/fileguard.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -238,7 +238,8 @@ std::string WriteRescueCopy(const std::string& target, int fd, const std::functi
         if (!OwnPlace(place)) continue;
         if (i + 1 == places.size() && !MakeDirectories(DirectoryOf(place))) continue;
         SafeSave out;
-        if (!out.begin(place, SafeSave::Target::Replace, SafeSave::Links::Own) || !out.copyAttributesOf(fd) || !put(out))
+        if (!out.begin(place, SafeSave::Target::Replace, SafeSave::Links::Own) || !out.copyAttributesOf(fd) ||
+            !put(out))
             continue;
         if (out.commit()) return place;
         if (out.renamed()) {

@@ -8,8 +8,8 @@ namespace core {
 
 const char* IoStatusName(IoStatus status) {
     static constexpr std::array<const char*, 10> kNames = {
-        "Ok",        "NoMemory",  "BadSignature", "ReadPastEnd", "UnknownType",
-        "BadData",   "OpenError", "ReadError",    "WriteError",  "SeekError",
+        "Ok",      "NoMemory",  "BadSignature", "ReadPastEnd", "UnknownType",
+        "BadData", "OpenError", "ReadError",    "WriteError",  "SeekError",
     };
     const auto i = static_cast<std::size_t>(status);
     return i < kNames.size() ? kNames[i] : "IoStatus?";

@@ -39,9 +39,7 @@ locale_t CLocale() {
     return loc;
 }
 
-bool Overflows(const std::string& text) {
-    return std::isinf(strtold_l(text.c_str(), nullptr, CLocale()));
-}
+bool Overflows(const std::string& text) { return std::isinf(strtold_l(text.c_str(), nullptr, CLocale())); }
 
 }  // namespace
 
@@ -95,8 +93,7 @@ RealConversion ValReal(std::string_view text) {
         // Beyond the extended range: blame the first digit whose reading overflows, as for
         // integers. Some prefix overflows, the whole text at the latest.
         for (size_t k = 1; k <= number.size(); ++k) {
-            if (IsDigit(number[k - 1]) && Overflows(number.substr(0, k)))
-                return {0, Position(start + k - 1)};
+            if (IsDigit(number[k - 1]) && Overflows(number.substr(0, k))) return {0, Position(start + k - 1)};
         }
         return {0, Position(text.size() - 1)};
     }

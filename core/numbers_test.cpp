@@ -24,18 +24,12 @@ TEST(Numbers, ConversionTableOfTheOldRunTime) {
         std::optional<IntConversion> asInt;
         RealConversion asReal;
     } cases[] = {
-        {"12", IntConversion{12, 0}, {12, 0}},
-        {" 12", IntConversion{12, 0}, {12, 0}},
-        {"12 ", IntConversion{0, 3}, {0, 3}},
-        {"12a", IntConversion{0, 3}, {0, 3}},
-        {"", IntConversion{0, 1}, {0, 1}},
-        {"1.5", IntConversion{0, 2}, {1.5L, 0}},
-        {"1,5", IntConversion{0, 2}, {0, 2}},
-        {"-", IntConversion{0, 2}, {0, 2}},
-        {"1E", std::nullopt, {0, 3}},
-        {"1.2.3", IntConversion{0, 2}, {0, 4}},
-        {"$1F", IntConversion{31, 0}, {0, 1}},
-        {"+5", IntConversion{5, 0}, {5, 0}},
+        {"12", IntConversion{12, 0}, {12, 0}}, {" 12", IntConversion{12, 0}, {12, 0}},
+        {"12 ", IntConversion{0, 3}, {0, 3}},  {"12a", IntConversion{0, 3}, {0, 3}},
+        {"", IntConversion{0, 1}, {0, 1}},     {"1.5", IntConversion{0, 2}, {1.5L, 0}},
+        {"1,5", IntConversion{0, 2}, {0, 2}},  {"-", IntConversion{0, 2}, {0, 2}},
+        {"1E", std::nullopt, {0, 3}},          {"1.2.3", IntConversion{0, 2}, {0, 4}},
+        {"$1F", IntConversion{31, 0}, {0, 1}}, {"+5", IntConversion{5, 0}, {5, 0}},
     };
     for (auto& c : cases) {
         if (c.asInt) {
@@ -64,7 +58,7 @@ TEST(Numbers, IntegerForms) {
         {"-2147483648", -2147483647 - 1, 0},
         {"-$80000000", -2147483647 - 1, 0},
         {"000000000000000000042", 42, 0},
-        {" ", 0, 2},      // blanks only: after the last blank
+        {" ", 0, 2},  // blanks only: after the last blank
         {"  \t", 0, 4},
         {"+", 0, 2},
         {"$", 0, 2},
@@ -131,8 +125,7 @@ TEST(Numbers, RealForms) {
 TEST(Numbers, RealsAreCorrectlyRounded) {
     // Halfway between two extended reals just above 1 (64-bit significand): ties to even,
     // and one digit far down breaks the tie.
-    EXPECT_EQ(ValReal("1.00000000000000000005421010862427522170037264004349708557128906250").value,
-              1.0L);
+    EXPECT_EQ(ValReal("1.00000000000000000005421010862427522170037264004349708557128906250").value, 1.0L);
     EXPECT_EQ(ValReal("1.00000000000000000005421010862427522170037264004349708557128906251").value,
               1.0L + std::ldexp(1.0L, -63));
     EXPECT_EQ(ValReal("0.1").value, 1.0L / 10);
@@ -146,13 +139,11 @@ const char* SetCommaLocale() {
     for (const char* n : names)
         if (const char* set = std::setlocale(LC_NUMERIC, n)) return set;
     if (!std::filesystem::exists("/usr/share/i18n/locales/ru_RU")) return nullptr;
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("deskcore-locale-" + std::to_string(getpid()))).string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("deskcore-locale-" + std::to_string(getpid()))).string();
     std::string command = "localedef -i ru_RU -f UTF-8 " + dir + "/ru_RU.UTF-8 >/dev/null 2>&1";
     std::filesystem::create_directories(dir);
-    if (std::system(command.c_str()) != 0 &&
-        !std::filesystem::exists(dir + "/ru_RU.UTF-8/LC_NUMERIC"))
-        return nullptr;
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(dir + "/ru_RU.UTF-8/LC_NUMERIC")) return nullptr;
     setenv("LOCPATH", dir.c_str(), 1);
     const char* set = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
     std::filesystem::remove_all(dir);  // the loaded locale stays mapped
@@ -204,7 +195,7 @@ TEST(Numbers, FormatFixedRoundsDecimallyHalfAwayFromZero) {
         {-1.5L, 8, 2, "   -1.50"},
         {1234.5L, 3, 2, "1234.50"},  // never cut
         {-1234.5L, -5, 1, "-1234.5"},
-        {3.14159L, 0, -2, "3"},      // no negative decimals
+        {3.14159L, 0, -2, "3"},  // no negative decimals
         {0.001L, 0, 5, "0.00100"},
         {1e-20L, 0, 2, "0.00"},
         // Taken to 12 significant digits first.
@@ -246,22 +237,18 @@ TEST(Numbers, FormatFigureNeverCutsAFigure) {
         int width, decimals;
         std::string_view text;
     } cases[] = {
-        {1234.5L, 10, 2, "   1234.50"},     // fits: FormatFixed's text
-        {12345.67L, 8, 2, "12345.67"},      // exactly full width
-        {-1234.56L, 8, 2, "-1234.56"},      // negative, exactly full width
-        {1234567.89L, 8, 2, " 1234568"},    // fits without its decimals, rounded
-        {1234567.49L, 8, 2, " 1234567"},
-        {-12345.678L, 8, 2, "  -12346"},    // negative, rounded away from zero
-        {99999999.5L, 8, 2, "########"},    // the rounded whole part is one digit too many
-        {99999999.49L, 8, 2, "99999999"},
-        {123456789.0L, 8, 2, "########"},   // fits nowhere
-        {-12345678.0L, 8, 2, "########"},   // the sign makes it too wide
-        {123456789.0L, 8, 0, "########"},
-        {12345678.0L, 8, 0, "12345678"},
-        {1234.5L, 3, 2, "###"},
-        {1234.5L, 0, 2, "1234.50"},         // no width, no limit
-        {-0.004L, 4, 2, "0.00"},
-        {StoredValue(8254.335L), 7, 2, "8254.33"},  // the decimals as FormatFixed rounds them
+        {1234.5L, 10, 2, "   1234.50"},                                     // fits: FormatFixed's text
+        {12345.67L, 8, 2, "12345.67"},                                      // exactly full width
+        {-1234.56L, 8, 2, "-1234.56"},                                      // negative, exactly full width
+        {1234567.89L, 8, 2, " 1234568"},                                    // fits without its decimals, rounded
+        {1234567.49L, 8, 2, " 1234567"},  {-12345.678L, 8, 2, "  -12346"},  // negative, rounded away from zero
+        {99999999.5L, 8, 2, "########"},  // the rounded whole part is one digit too many
+        {99999999.49L, 8, 2, "99999999"}, {123456789.0L, 8, 2, "########"},  // fits nowhere
+        {-12345678.0L, 8, 2, "########"},                                    // the sign makes it too wide
+        {123456789.0L, 8, 0, "########"}, {12345678.0L, 8, 0, "12345678"},
+        {1234.5L, 3, 2, "###"},           {1234.5L, 0, 2, "1234.50"},                 // no width, no limit
+        {-0.004L, 4, 2, "0.00"},          {StoredValue(8254.335L), 7, 2, "8254.33"},  // the decimals as FormatFixed
+                                                                                      // rounds them
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatFigure(c.v, c.width, c.decimals), c.text)
@@ -310,8 +297,7 @@ TEST(Numbers, ArbitraryTextKeepsTheContract) {
         }
         // Any text the integer conversion accepts without "$" is a real; a real without
         // point or exponent that fits is an integer.
-        if (r.code == 0 && text.find_first_of(".eE") == std::string::npos &&
-            std::fabs(r.value) < 2e9L) {
+        if (r.code == 0 && text.find_first_of(".eE") == std::string::npos && std::fabs(r.value) < 2e9L) {
             ASSERT_EQ(i.code, 0) << text;
             ASSERT_EQ(i.value, r.value) << text;
         }
@@ -354,9 +340,15 @@ TEST(Numbers, FormatStoredIsTheShortestTextOfTheStoredValue) {
         long double value;
         const char* text;
     } cases[] = {
-        {0.1L, "0.1"},          {1200, "1200"},       {-12.5L, "-12.5"},     {2.675L, "2.675"},
-        {1234.5678901L, "1234.5678901"},              {0, "0"},              {1e20L, "100000000000000000000"},
-        {1e-10L, "0.0000000001"},                     {1.0L / 3, "0.3333333333335"},
+        {0.1L, "0.1"},
+        {1200, "1200"},
+        {-12.5L, "-12.5"},
+        {2.675L, "2.675"},
+        {1234.5678901L, "1234.5678901"},
+        {0, "0"},
+        {1e20L, "100000000000000000000"},
+        {1e-10L, "0.0000000001"},
+        {1.0L / 3, "0.3333333333335"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatStored(*Real6::from(c.value)), c.text) << static_cast<double>(c.value);
     // At least the decimals a cell shows, more where the value holds them.
@@ -395,11 +387,17 @@ TEST(Numbers, FormatSignificantKeepsTheDigitsTheCellsRoundFrom) {
         int decimals;
         const char* text;
     } cases[] = {
-        {0.1L, 0, "0.1"},       {1200, 2, "1200.00"},     {-12.5L, 2, "-12.50"},
-        {0, 2, "0.00"},         {1.0L / 3, 0, "0.333333333333"},
-        {1234567.891234L, 2, "1234567.89123"},            {-2.675L, 2, "-2.675"},
-        {1e15L, 0, "1000000000000000"},                   {123456789012345.0L, 0, "123456789012000"},
-        {999999999999.5L, 0, "1000000000000"},            {1e-10L, 2, "0.0000000001"},
+        {0.1L, 0, "0.1"},
+        {1200, 2, "1200.00"},
+        {-12.5L, 2, "-12.50"},
+        {0, 2, "0.00"},
+        {1.0L / 3, 0, "0.333333333333"},
+        {1234567.891234L, 2, "1234567.89123"},
+        {-2.675L, 2, "-2.675"},
+        {1e15L, 0, "1000000000000000"},
+        {123456789012345.0L, 0, "123456789012000"},
+        {999999999999.5L, 0, "1000000000000"},
+        {1e-10L, 2, "0.0000000001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatSignificant(*Real6::from(c.value), c.decimals), c.text) << static_cast<double>(c.value);

@@ -37,16 +37,15 @@ InfoRequest ReadInfoRequest(const std::vector<std::string>& args) {
 }
 
 int AnswerInfoRequest(InfoRequest request, std::string_view program, std::string_view usage, std::ostream& out) {
-    if (request == InfoRequest::Version)
-        out << VersionText(program);
-    else
-        out << usage;
+    if (request == InfoRequest::Version) out << VersionText(program);
+    else out << usage;
     out.flush();
     return out ? kExitOk : kExitFailure;
 }
 
 int UsageError(std::string_view program, std::string_view message, std::ostream& err) {
-    err << program << ": " << message << "\n" << "Справка: " << program << " --help\n";
+    err << program << ": " << message << "\n"
+        << "Справка: " << program << " --help\n";
     return kExitUsage;
 }
 

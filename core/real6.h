@@ -140,9 +140,9 @@ inline bool Real6::tryFrom(long double v, Real6& out, long double& storedValue) 
     std::memcpy(out.b_.data() + 4, &high, 2);
     // The stored value is a double: the kept 40 bits in the double's place, its exponent as it
     // came out of the rounding.
-    storedValue = std::bit_cast<double>((bits & (uint64_t{1} << 63)) |
-                                        (static_cast<uint64_t>(exponent - kBias + 1023) << 52) |
-                                        ((m & kFractionMask) << kDropped));
+    storedValue =
+        std::bit_cast<double>((bits & (uint64_t{1} << 63)) | (static_cast<uint64_t>(exponent - kBias + 1023) << 52) |
+                              ((m & kFractionMask) << kDropped));
     return true;
 }
 

@@ -94,12 +94,12 @@ TEST(Real6, RoundsToNearestTiesToEvenAtTheFortiethBit) {
     struct Case {
         long double in, out;
     } cases[] = {
-        {1 + ulp / 2, 1},                            // tie, 1 is even
-        {1 + 3 * ulp / 2, 1 + 2 * ulp},              // tie, 1 + ulp is odd
+        {1 + ulp / 2, 1},                // tie, 1 is even
+        {1 + 3 * ulp / 2, 1 + 2 * ulp},  // tie, 1 + ulp is odd
         {1 + ulp / 2 + std::ldexp(1.0L, -62), 1 + ulp},
         {1 + ulp / 2 - std::ldexp(1.0L, -62), 1},
         {-(1 + 3 * ulp / 2), -(1 + 2 * ulp)},
-        {2 - ulp / 2, 2},                            // carries into the exponent
+        {2 - ulp / 2, 2},  // carries into the exponent
     };
     for (auto& c : cases) {
         auto r = Real6::from(c.in);
@@ -115,9 +115,9 @@ TEST(Real6, TooSmallStoresAsZeroUnlessItRoundsToTheSmallest) {
         long double in, out;
     } cases[] = {
         {kSmallest, kSmallest},
-        {kSmallest * (1 - eps / 2), kSmallest},      // halfway below, rounds up to even
+        {kSmallest * (1 - eps / 2), kSmallest},  // halfway below, rounds up to even
         {kSmallest * (1 - eps / 4), kSmallest},
-        {kSmallest * (1 - eps), 0},                  // a 40-bit value, but below the range
+        {kSmallest * (1 - eps), 0},  // a 40-bit value, but below the range
         {kSmallest / 2, 0},
         {-kSmallest / 3, 0},
         {std::numeric_limits<long double>::denorm_min(), 0},
@@ -163,10 +163,17 @@ TEST(Real6, SaturateStoresTheLargestOfTheSign) {
 // path), at the carry into the next exponent, and at both ends of the range.
 TEST(Real6, TheStoredValueFromTheRoundingIsTheImagesValue) {
     std::mt19937_64 rng(20270105);
-    std::vector<long double> values = {0.0L, 1.0L, -1.0L, std::ldexp(1.0L, -128), std::ldexp(1.0L, -140),
-                                       std::ldexp(1.0L, 126) * 1.9999L, 0.1L, 1e-30L, -1e30L,
-                                       1.0L + std::ldexp(1.0L, -40),                       // a tie, to even
-                                       2.0L - std::ldexp(1.0L, -41)};                      // carries to 2
+    std::vector<long double> values = {0.0L,
+                                       1.0L,
+                                       -1.0L,
+                                       std::ldexp(1.0L, -128),
+                                       std::ldexp(1.0L, -140),
+                                       std::ldexp(1.0L, 126) * 1.9999L,
+                                       0.1L,
+                                       1e-30L,
+                                       -1e30L,
+                                       1.0L + std::ldexp(1.0L, -40),   // a tie, to even
+                                       2.0L - std::ldexp(1.0L, -41)};  // carries to 2
     for (int n = 0; n < 20000; ++n) {
         const long double base = std::ldexp(static_cast<long double>(rng() >> 1) / 9.2233720368547758e18L,
                                             static_cast<int>(rng() % 250) - 125);

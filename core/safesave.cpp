@@ -108,7 +108,8 @@ bool SafeSave::start(const std::string& path, Target target, Links links) {
     // link to /dev/null, say) would be swapped for a plain file by the rename, and a save run
     // as root would take the device away from the whole system.
     struct stat there {};
-    if (::stat(target_.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) return fail(S_ISDIR(there.st_mode) ? EISDIR : EINVAL);
+    if (::stat(target_.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        return fail(S_ISDIR(there.st_mode) ? EISDIR : EINVAL);
     std::string temp = SaveTempPrefix(target_) + std::string(kRandomPart, 'X');
     int fd = SaveIo().makeTemp(temp.data());
     if (fd < 0) return fail(errno);

@@ -141,8 +141,8 @@ private:
     int err_ = 0;
     bool renamed_ = false;
     bool backup_ = false;
-    uint64_t end_ = 0;         // the image's size, the buffer included
-    uint64_t bufAt_ = 0;       // where the buffer's bytes go
+    uint64_t end_ = 0;    // the image's size, the buffer included
+    uint64_t bufAt_ = 0;  // where the buffer's bytes go
     std::string buf_;
 };
 

@@ -53,7 +53,10 @@ TEST_F(SafeSaveTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
         SaveFault step;
         int err;
     } cases[] = {
-        {SaveFault::MakeTemp, EACCES}, {SaveFault::Write, ENOSPC}, {SaveFault::Sync, EIO}, {SaveFault::Rename, EXDEV},
+        {SaveFault::MakeTemp, EACCES},
+        {SaveFault::Write, ENOSPC},
+        {SaveFault::Sync, EIO},
+        {SaveFault::Rename, EXDEV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));
@@ -289,7 +292,8 @@ TEST_F(SafeSaveTest, TheOldTailKeepsItsHoles) {
         int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, a.data(), a.size(), 0), static_cast<ssize_t>(a.size()));
-        ASSERT_EQ(::pwrite(fd, b.data(), b.size(), static_cast<off_t>(a.size()) + kHole), static_cast<ssize_t>(b.size()));
+        ASSERT_EQ(::pwrite(fd, b.data(), b.size(), static_cast<off_t>(a.size()) + kHole),
+                  static_cast<ssize_t>(b.size()));
         ASSERT_EQ(::ftruncate(fd, 2 * kHole), 0);
         ::close(fd);
     }
@@ -311,7 +315,8 @@ TEST_F(SafeSaveTest, TheOldTailKeepsItsHoles) {
     ASSERT_EQ(::pread(fd, got.data(), got.size(), 0), static_cast<ssize_t>(got.size()));
     EXPECT_EQ(got, std::string(100, 'n') + a.substr(100));
     got.assign(b.size(), '\0');
-    ASSERT_EQ(::pread(fd, got.data(), got.size(), static_cast<off_t>(a.size()) + kHole), static_cast<ssize_t>(got.size()));
+    ASSERT_EQ(::pread(fd, got.data(), got.size(), static_cast<off_t>(a.size()) + kHole),
+              static_cast<ssize_t>(got.size()));
     EXPECT_EQ(got, b);
     char zero = 1;
     EXPECT_EQ(::pread(fd, &zero, 1, kHole), 1);  // inside the hole

@@ -48,9 +48,7 @@ private:
     static SaveCalls faulty(SaveFault step) {
         SaveCalls c = state().system = SaveIo();
         switch (step) {
-            case SaveFault::MakeTemp:
-                c.makeTemp = [](char*) { return failing(state().err); };
-                break;
+            case SaveFault::MakeTemp: c.makeTemp = [](char*) { return failing(state().err); }; break;
             case SaveFault::Write:
                 c.pwrite = [](int fd, const void* data, std::size_t size, off_t at) -> long {
                     if (state().budget <= 0) return failing(state().err);
@@ -63,7 +61,8 @@ private:
             case SaveFault::Sync:
                 c.fsync = [](int fd) {
                     struct stat st {};
-                    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? state().system.fsync(fd) : failing(state().err);
+                    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? state().system.fsync(fd)
+                                                                        : failing(state().err);
                 };
                 break;
             case SaveFault::Rename:
@@ -72,7 +71,8 @@ private:
             case SaveFault::SyncDirectory:
                 c.fsync = [](int fd) {
                     struct stat st {};
-                    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? failing(state().err) : state().system.fsync(fd);
+                    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? failing(state().err)
+                                                                        : state().system.fsync(fd);
                 };
                 break;
         }

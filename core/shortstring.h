@@ -24,9 +24,7 @@ public:
 
     constexpr ShortString() = default;
     explicit ShortString(std::size_t maxLength) : max_(clampMax(maxLength)) {}
-    ShortString(std::string_view text, std::size_t maxLength = kLimit) : max_(clampMax(maxLength)) {
-        assign(text);
-    }
+    ShortString(std::string_view text, std::size_t maxLength = kLimit) : max_(clampMax(maxLength)) { assign(text); }
 
     std::size_t size() const { return buf_[0]; }
     bool empty() const { return buf_[0] == 0; }

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -104,7 +104,8 @@ public:
             const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
             if (::write(ready[1], &ok, 1) != 1) ::_exit(3);
             char c;
-            while (::read(done[0], &c, 1) > 0) {}
+            while (::read(done[0], &c, 1) > 0) {
+            }
             ::_exit(0);
         }
         ::close(ready[1]);

@@ -131,8 +131,7 @@ TEST_F(DeskUiAccessoryStreams, DesktopComesBackWithItsAccessoriesInTheirState) {
     ASSERT_TRUE(second.driver.run("\"=\""));
     EXPECT_EQ(d->shownText(), " 201");
     const int sign = static_cast<int>(kCalcButtonChars.find(static_cast<char>(kCalcSign)));
-    const Point click = second.app.desktop->origin + calculator->origin +
-                        Point{(sign % 4) * 5 + 3, (sign / 4) * 2 + 4};
+    const Point click = second.app.desktop->origin + calculator->origin + Point{(sign % 4) * 5 + 3, (sign / 4) * 2 + 4};
     second.backend.pushClick(click.x, click.y);
     second.driver.runUntilIdle();
     EXPECT_EQ(d->shownText(), "-201");

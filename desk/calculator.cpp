@@ -23,8 +23,7 @@ std::string Fixed10(long double v) {
     const int n = std::snprintf(nullptr, 0, "%.10Lf", v);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, "%.10Lf", v);
-    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     return text;
 }
 
@@ -106,10 +105,8 @@ void CalcDisplay::calcKey(uint8_t key) {
         if (number_.view().find('.') == std::string_view::npos) number_.push_back('.');
     } else if (key == kCalcBack) {
         checkFirst();
-        if (number_.size() <= 1)
-            number_ = "0";
-        else
-            number_.resize(number_.size() - 1);
+        if (number_.size() <= 1) number_ = "0";
+        else number_.resize(number_.size() - 1);
     } else if (key == kCalcSign) {
         sign_ = sign_ == ' ' ? '-' : ' ';
     } else if (key == 'C') {
@@ -119,20 +116,16 @@ void CalcDisplay::calcKey(uint8_t key) {
             status_ = csFirst;
             long double r = getDisplay();
             if (key == '%') {
-                if (operator_ == '+' || operator_ == '-')
-                    r = operand_ * r / 100;
-                else if (operator_ == '*' || operator_ == '/')
-                    r = r / 100;
+                if (operator_ == '+' || operator_ == '-') r = operand_ * r / 100;
+                else if (operator_ == '*' || operator_ == '/') r = r / 100;
             }
             switch (operator_) {
                 case '+': setDisplay(operand_ + r); break;
                 case '-': setDisplay(operand_ - r); break;
                 case '*': setDisplay(operand_ * r); break;
                 case '/':
-                    if (r == 0)
-                        error();
-                    else
-                        setDisplay(operand_ / r);
+                    if (r == 0) error();
+                    else setDisplay(operand_ / r);
                     break;
                 default: break;  // "=" and "%" compute nothing
             }
@@ -158,7 +151,10 @@ void CalcDisplay::handleEvent(ui::Event& e) {
     if (e.what == ui::evKeyDown) {
         uint8_t to = 0;
         switch (e.key.charCode()) {
-            case 'O': case 'o': case 0x8E: case 0xAE: to = '0'; break;  // Latin and Cyrillic O
+            case 'O':
+            case 'o':
+            case 0x8E:
+            case 0xAE: to = '0'; break;  // Latin and Cyrillic O
             case '_': to = kCalcSign; break;
             case '\r': to = '='; break;
             case '\b': to = kCalcBack; break;

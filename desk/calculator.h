@@ -20,7 +20,9 @@ namespace desk {
 inline constexpr uint16_t kCalcCommandBase = 60000;
 // The characters of the buttons, left to right and top to bottom: clear, back (1Bh), percent,
 // change of sign (F1h), the digits, the point and the operations.
-inline constexpr std::string_view kCalcButtonChars = "C\x1B%\xF1" "789/456*123-0.=+";
+inline constexpr std::string_view kCalcButtonChars =
+    "C\x1B%\xF1"
+    "789/456*123-0.=+";
 inline constexpr uint8_t kCalcBack = 0x1B, kCalcSign = 0xF1;
 
 class CalcDisplay : public ui::View {

@@ -176,15 +176,15 @@ TEST_F(DeskUiCalculatorWindow, TypedKeysPressTheButtons) {
         const char* script;
         const char* want;
     } cases[] = {
-        {"\"C1o2O3\"", " 10203"},               // the letter O is a zero
-        {"\"C\" \"1\" \"о\" \"О\"", " 100"},     // and so is the Cyrillic О
-        {"\"C6*7\" Enter", " 42"},             // Enter is "="
+        {"\"C1o2O3\"", " 10203"},             // the letter O is a zero
+        {"\"C\" \"1\" \"о\" \"О\"", " 100"},  // and so is the Cyrillic О
+        {"\"C6*7\" Enter", " 42"},            // Enter is "="
         {"\"C123\" Backspace", " 12"},
-        {"\"C5_\"", "-5"},                     // "_" changes the sign
-        {"\"C1,5+1,5=\"", " 3"},               // the comma is the point
-        {"\"C1ю5\"", " 1.5"},                  // ю lies on the point's key
-        {"\"C9/0=\" \"С\"", " 0"},             // the Cyrillic С clears the error
-        {"\"C9/3\" Esc", " 0"},                // Esc is the back key's character
+        {"\"C5_\"", "-5"},          // "_" changes the sign
+        {"\"C1,5+1,5=\"", " 3"},    // the comma is the point
+        {"\"C1ю5\"", " 1.5"},       // ю lies on the point's key
+        {"\"C9/0=\" \"С\"", " 0"},  // the Cyrillic С clears the error
+        {"\"C9/3\" Esc", " 0"},     // Esc is the back key's character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -195,8 +195,7 @@ TEST_F(DeskUiCalculatorWindow, TypedKeysPressTheButtons) {
 }
 
 TEST_F(DeskUiCalculatorWindow, ClickedButtons) {
-    for (char c : std::string_view("7+1="))
-        clickButton(c);
+    for (char c : std::string_view("7+1=")) clickButton(c);
     EXPECT_EQ(shown(), " 8");
     clickButton('\xF1');
     EXPECT_EQ(shown(), "-8");
@@ -256,7 +255,8 @@ TEST(DeskUiCalculatorFields, StoredAndLoaded) {
     const std::string img = out.bytes();
     ASSERT_EQ(img.size(), CalcDisplay::kFieldsSize);
     EXPECT_EQ(img[0], CalcDisplay::csValid);
-    EXPECT_EQ(img.substr(1, 2), std::string("\x01" "3"));  // String[15]: length, characters
+    EXPECT_EQ(img.substr(1, 2), std::string("\x01"
+                                            "3"));  // String[15]: length, characters
     EXPECT_EQ(img[17], '-');
     EXPECT_EQ(img[18], '*');
     EXPECT_EQ(core::Real6::fromBytes(reinterpret_cast<const uint8_t*>(img.data()) + 19).value(), 12.5L);

@@ -73,7 +73,8 @@ void CalendarView::draw() {
             if (dayCounter_ < 0 || dayCounter_ >= days) continue;
             char dayText[8];
             std::snprintf(dayText, sizeof dayText, "%2d", dayCounter_ + 1);
-            const bool isToday = static_cast<uint8_t>(dayCounter_) == todayDay_ && month() == todayMonth_ && year_ == todayYear_;
+            const bool isToday =
+                static_cast<uint8_t>(dayCounter_) == todayDay_ && month() == todayMonth_ && year_ == todayYear_;
             b.moveStr(cell * 3, dayText, isToday ? today : normal);
         }
         writeLine(0, week + 2, size.x, 1, b);
@@ -86,10 +87,8 @@ void CalendarView::handleEvent(ui::Event& e) {
     if (e.what == ui::evMouseDown) {
         do {
             const ui::Point p = makeLocal(e.mouse.where);
-            if (p.y == 0 && p.x == kNextColumn)
-                nextMonth();
-            else if (p.y == 0 && p.x == kPrevColumn)
-                prevMonth();
+            if (p.y == 0 && p.x == kNextColumn) nextMonth();
+            else if (p.y == 0 && p.x == kPrevColumn) prevMonth();
         } while (mouseEvent(e, ui::evMouseAuto));
     } else if (e.what == ui::evKeyDown) {
         const uint8_t ch = e.key.charCode();

@@ -53,9 +53,7 @@ struct DeskUiCalendar : ::testing::Test {
         const Point o = window->origin + app.desktop->origin + Point{1, 1};
         return backend.attr(o.x + x, o.y + y);
     }
-    Point screenPoint(int x, int y) const {
-        return window->origin + app.desktop->origin + Point{1 + x, 1 + y};
-    }
+    Point screenPoint(int x, int y) const { return window->origin + app.desktop->origin + Point{1 + x, 1 + y}; }
     void show(CalendarView* v, int month, int year) {
         v->setMonth(month, year);
         driver.runUntilIdle();
@@ -147,8 +145,7 @@ TEST_F(DeskUiCalendar, ArrowsOfTheTopLineAnswerClicks) {
     EXPECT_EQ(v->month(), 10);
     EXPECT_EQ(v->year(), 1995);
     // The year's digits, the blank between the arrows, the month's name: nothing.
-    for (int x : {11, 14, 17, 19, 2})
-        click(x);
+    for (int x : {11, 14, 17, 19, 2}) click(x);
     EXPECT_EQ(v->month(), 10);
     EXPECT_EQ(v->year(), 1995);
     EXPECT_EQ(line(0), TitleLine("Ноябрь"_cp, "1995"));

@@ -10,11 +10,14 @@
 
 #include "platform/views/application.h"
 
-namespace desk { class ClockView; }
-namespace desk { class HeapView; }
-
 namespace desk {
+class ClockView;
 }
+namespace desk {
+class HeapView;
+}
+
+namespace desk {}
 
 namespace desk {
 

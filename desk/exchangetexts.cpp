@@ -10,19 +10,19 @@ namespace desk {
 
 std::string_view ExchangeFieldName(orders::ExchangeField f) {
     switch (f) {
-    case orders::ExchangeField::PayerName: return "Плательщик"_cp;
-    case orders::ExchangeField::PayerBank: return "Банк плательщика"_cp;
-    case orders::ExchangeField::PayerCity: return "Город банка плательщика"_cp;
-    case orders::ExchangeField::PayerCode: return "Код плательщика"_cp;
-    case orders::ExchangeField::PayerAccount: return "N° счета плательщика"_cp;
-    case orders::ExchangeField::PayerBankCode: return "МФО банка плательщика"_cp;
-    case orders::ExchangeField::RecipientName: return "Получатель"_cp;
-    case orders::ExchangeField::RecipientBank: return "Банк получателя"_cp;
-    case orders::ExchangeField::RecipientCity: return "Город банка получателя"_cp;
-    case orders::ExchangeField::RecipientCode: return "Код получателя"_cp;
-    case orders::ExchangeField::RecipientAccount: return "N° счета получателя"_cp;
-    case orders::ExchangeField::RecipientBankCode: return "МФО банка получателя"_cp;
-    case orders::ExchangeField::Purpose: return "Назначение платежа"_cp;
+        case orders::ExchangeField::PayerName: return "Плательщик"_cp;
+        case orders::ExchangeField::PayerBank: return "Банк плательщика"_cp;
+        case orders::ExchangeField::PayerCity: return "Город банка плательщика"_cp;
+        case orders::ExchangeField::PayerCode: return "Код плательщика"_cp;
+        case orders::ExchangeField::PayerAccount: return "N° счета плательщика"_cp;
+        case orders::ExchangeField::PayerBankCode: return "МФО банка плательщика"_cp;
+        case orders::ExchangeField::RecipientName: return "Получатель"_cp;
+        case orders::ExchangeField::RecipientBank: return "Банк получателя"_cp;
+        case orders::ExchangeField::RecipientCity: return "Город банка получателя"_cp;
+        case orders::ExchangeField::RecipientCode: return "Код получателя"_cp;
+        case orders::ExchangeField::RecipientAccount: return "N° счета получателя"_cp;
+        case orders::ExchangeField::RecipientBankCode: return "МФО банка получателя"_cp;
+        case orders::ExchangeField::Purpose: return "Назначение платежа"_cp;
     }
     return {};
 }
@@ -69,47 +69,55 @@ std::string OrderAtLineText(const orders::ExchangeFault& f) {
 
 std::string WriterText(const orders::ExchangeFault& f) {
     switch (f.what) {
-    case orders::ExchangeProblem::NoOrders: return "\x03Нет поручений для выгрузки в банк."_cp.data();
-    case orders::ExchangeProblem::OrderRefused: return NumberedFaultText(orders::NumberedFault{f.number, f.fault});
-    case orders::ExchangeProblem::ControlCharacter:
-        return FieldText(f, "управляющий знак "_cp.data() + HexCode(f.byte) + " нельзя записать в файл обмена."_cp.data());
-    case orders::ExchangeProblem::NotInWindows1251:
-        return FieldText(f, "знак \""_cp.data() + std::string(1, static_cast<char>(f.byte)) +
-                                "\" нельзя записать в кодировке Windows-1251."_cp.data());
-    case orders::ExchangeProblem::NegativeField: return FieldText(f, "число меньше нуля."_cp);
-    default: return {};
+        case orders::ExchangeProblem::NoOrders: return "\x03Нет поручений для выгрузки в банк."_cp.data();
+        case orders::ExchangeProblem::OrderRefused: return NumberedFaultText(orders::NumberedFault{f.number, f.fault});
+        case orders::ExchangeProblem::ControlCharacter:
+            return FieldText(
+                f, "управляющий знак "_cp.data() + HexCode(f.byte) + " нельзя записать в файл обмена."_cp.data());
+        case orders::ExchangeProblem::NotInWindows1251:
+            return FieldText(f, "знак \""_cp.data() + std::string(1, static_cast<char>(f.byte)) +
+                                    "\" нельзя записать в кодировке Windows-1251."_cp.data());
+        case orders::ExchangeProblem::NegativeField: return FieldText(f, "число меньше нуля."_cp);
+        default: return {};
     }
 }
 
 std::string ReaderText(const orders::ExchangeFault& f) {
     switch (f.what) {
-    case orders::ExchangeProblem::NoCrLf: return LineText(f, "строка не кончается знаками CR LF."_cp);
-    case orders::ExchangeProblem::NotAnExchangeFile:
-        return "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp.data();
-    case orders::ExchangeProblem::UnknownEncoding: return KeyText(f, "- не Windows и не DOS."_cp);
-    case orders::ExchangeProblem::EncodingMismatch: return KeyText(f, "записан не в той кодировке, что в нем названа."_cp);
-    case orders::ExchangeProblem::NoEncodingLine: return "\x03В файле нет строки ~Кодировка~."_cp.data();
-    case orders::ExchangeProblem::UnreadableCharacter:
-        return LineText(f, "знак с кодом "_cp.data() + HexCode(f.byte) + " не прочесть."_cp.data());
-    case orders::ExchangeProblem::LineAfterEnd: return LineText(f, "строка после КонецФайла."_cp);
-    case orders::ExchangeProblem::AccountSectionOpen: return LineText(f, "раздел счета не закончен строкой КонецРасчСчет."_cp);
-    case orders::ExchangeProblem::DocumentOpen: return LineText(f, "документ не закончен строкой КонецДокумента."_cp);
-    case orders::ExchangeProblem::NoEqualsSign: return LineText(f, "нет знака = между ключом и значением."_cp);
-    case orders::ExchangeProblem::RepeatedKey: return KeyText(f, "повторяется в документе."_cp);
-    case orders::ExchangeProblem::MissingKey: return LineText(f, "в документе нет ключа ~"_cp.data() + f.key + "~.");
-    case orders::ExchangeProblem::NumberTooLarge: return KeyText(f, "- число, которое не помещается в поле поручения."_cp);
-    case orders::ExchangeProblem::NotANumber: return KeyText(f, "- не число."_cp);
-    case orders::ExchangeProblem::NegativeNumber: return KeyText(f, "- число меньше нуля."_cp);
-    case orders::ExchangeProblem::TextTooLong: return KeyText(f, "- текст длиннее, чем хранит поручение."_cp);
-    case orders::ExchangeProblem::NotADate: return KeyText(f, "- не дата ДД.ММ.ГГГГ."_cp);
-    case orders::ExchangeProblem::NotASum: return KeyText(f, "- не сумма с точкой и двумя знаками после нее."_cp);
-    case orders::ExchangeProblem::NotDigits: return KeyText(f, "- не цифры (их не больше 20)."_cp);
-    case orders::ExchangeProblem::NotAPriority: return KeyText(f, "- не цифра от 1 до 5."_cp);
-    case orders::ExchangeProblem::NoSuchPurposeLine: return KeyText(f, "- нет строки назначения с таким номером."_cp);
-    case orders::ExchangeProblem::PurposeTooLong: return LineText(f, "назначение платежа длиннее, чем хранит поручение."_cp);
-    case orders::ExchangeProblem::OrderRefusedAtLine: return OrderAtLineText(f);
-    case orders::ExchangeProblem::NoFileEnd: return "\x03Файл кончается без строки ~КонецФайла~."_cp.data();
-    default: return {};
+        case orders::ExchangeProblem::NoCrLf: return LineText(f, "строка не кончается знаками CR LF."_cp);
+        case orders::ExchangeProblem::NotAnExchangeFile:
+            return "\x03Это не файл обмена с банком:\r\x03первая строка не 1CClientBankExchange."_cp.data();
+        case orders::ExchangeProblem::UnknownEncoding: return KeyText(f, "- не Windows и не DOS."_cp);
+        case orders::ExchangeProblem::EncodingMismatch:
+            return KeyText(f, "записан не в той кодировке, что в нем названа."_cp);
+        case orders::ExchangeProblem::NoEncodingLine: return "\x03В файле нет строки ~Кодировка~."_cp.data();
+        case orders::ExchangeProblem::UnreadableCharacter:
+            return LineText(f, "знак с кодом "_cp.data() + HexCode(f.byte) + " не прочесть."_cp.data());
+        case orders::ExchangeProblem::LineAfterEnd: return LineText(f, "строка после КонецФайла."_cp);
+        case orders::ExchangeProblem::AccountSectionOpen:
+            return LineText(f, "раздел счета не закончен строкой КонецРасчСчет."_cp);
+        case orders::ExchangeProblem::DocumentOpen:
+            return LineText(f, "документ не закончен строкой КонецДокумента."_cp);
+        case orders::ExchangeProblem::NoEqualsSign: return LineText(f, "нет знака = между ключом и значением."_cp);
+        case orders::ExchangeProblem::RepeatedKey: return KeyText(f, "повторяется в документе."_cp);
+        case orders::ExchangeProblem::MissingKey:
+            return LineText(f, "в документе нет ключа ~"_cp.data() + f.key + "~.");
+        case orders::ExchangeProblem::NumberTooLarge:
+            return KeyText(f, "- число, которое не помещается в поле поручения."_cp);
+        case orders::ExchangeProblem::NotANumber: return KeyText(f, "- не число."_cp);
+        case orders::ExchangeProblem::NegativeNumber: return KeyText(f, "- число меньше нуля."_cp);
+        case orders::ExchangeProblem::TextTooLong: return KeyText(f, "- текст длиннее, чем хранит поручение."_cp);
+        case orders::ExchangeProblem::NotADate: return KeyText(f, "- не дата ДД.ММ.ГГГГ."_cp);
+        case orders::ExchangeProblem::NotASum: return KeyText(f, "- не сумма с точкой и двумя знаками после нее."_cp);
+        case orders::ExchangeProblem::NotDigits: return KeyText(f, "- не цифры (их не больше 20)."_cp);
+        case orders::ExchangeProblem::NotAPriority: return KeyText(f, "- не цифра от 1 до 5."_cp);
+        case orders::ExchangeProblem::NoSuchPurposeLine:
+            return KeyText(f, "- нет строки назначения с таким номером."_cp);
+        case orders::ExchangeProblem::PurposeTooLong:
+            return LineText(f, "назначение платежа длиннее, чем хранит поручение."_cp);
+        case orders::ExchangeProblem::OrderRefusedAtLine: return OrderAtLineText(f);
+        case orders::ExchangeProblem::NoFileEnd: return "\x03Файл кончается без строки ~КонецФайла~."_cp.data();
+        default: return {};
     }
 }
 

@@ -36,7 +36,8 @@ TEST(ExchangeTexts, EachRefusalOfTheWriterInItsWords) {
     refused.fault = orders::OrderFault{orders::OrderField::Date, orders::OrderRule::NoSuchDay};
     const std::pair<orders::ExchangeFault, std::string> cases[] = {
         {Writer(P::NoOrders, orders::ExchangeField::Purpose), "\x03" + Cp866Text("Нет поручений для выгрузки в банк.")},
-        {refused, "\x03" + Cp866Text("Поручение N° 4:") + "\r\x03" + Cp866Text("В поле ~Дата~ нет такого числа месяца.")},
+        {refused,
+         "\x03" + Cp866Text("Поручение N° 4:") + "\r\x03" + Cp866Text("В поле ~Дата~ нет такого числа месяца.")},
         {Writer(P::ControlCharacter, orders::ExchangeField::RecipientCity, 0x1A),
          "\x03" + Cp866Text("Поручение N° 4: в поле ~Город банка получателя~") + "\r\x03" +
              Cp866Text("управляющий знак 1Ah нельзя записать в файл обмена.")},
@@ -44,7 +45,8 @@ TEST(ExchangeTexts, EachRefusalOfTheWriterInItsWords) {
          "\x03" + Cp866Text("Поручение N° 4: в поле ~Банк плательщика~") + "\r\x03" +
              Cp866Text("знак \"╔\" нельзя записать в кодировке Windows-1251.")},
         {Writer(P::NegativeField, orders::ExchangeField::RecipientAccount),
-         "\x03" + Cp866Text("Поручение N° 4: в поле ~N° счета получателя~") + "\r\x03" + Cp866Text("число меньше нуля.")},
+         "\x03" + Cp866Text("Поручение N° 4: в поле ~N° счета получателя~") + "\r\x03" +
+             Cp866Text("число меньше нуля.")},
     };
     for (const auto& [fault, text] : cases) EXPECT_EQ(ExchangeFaultText(fault), text) << core::cp866::ToUtf8(text);
     const std::string name = Cp866Text("/дом/OUT.TXT");
@@ -59,15 +61,17 @@ TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
     refused.fault = orders::OrderFault{orders::OrderField::Amount, orders::OrderRule::AmountNotPositive};
     const std::pair<orders::ExchangeFault, std::string> cases[] = {
         {Reader(P::NoCrLf, 12), "\x03" + Cp866Text("Строка 12: строка не кончается знаками CR LF.")},
-        {Reader(P::NotAnExchangeFile, 1),
-         "\x03" + Cp866Text("Это не файл обмена с банком:") + "\r\x03" + Cp866Text("первая строка не 1CClientBankExchange.")},
-        {Reader(P::UnknownEncoding, 3, "Кодировка"), "\x03" + Cp866Text("Строка 3: ключ ~Кодировка~ - не Windows и не DOS.")},
+        {Reader(P::NotAnExchangeFile, 1), "\x03" + Cp866Text("Это не файл обмена с банком:") + "\r\x03" +
+                                              Cp866Text("первая строка не 1CClientBankExchange.")},
+        {Reader(P::UnknownEncoding, 3, "Кодировка"),
+         "\x03" + Cp866Text("Строка 3: ключ ~Кодировка~ - не Windows и не DOS.")},
         {Reader(P::EncodingMismatch, 3, "Кодировка"),
          "\x03" + Cp866Text("Строка 3: ключ ~Кодировка~ записан не в той кодировке, что в нем названа.")},
         {Reader(P::NoEncodingLine), "\x03" + Cp866Text("В файле нет строки ~Кодировка~.")},
         {Reader(P::UnreadableCharacter, 20, {}, 0x98), "\x03" + Cp866Text("Строка 20: знак с кодом 98h не прочесть.")},
         {Reader(P::LineAfterEnd, 50), "\x03" + Cp866Text("Строка 50: строка после КонецФайла.")},
-        {Reader(P::AccountSectionOpen, 9), "\x03" + Cp866Text("Строка 9: раздел счета не закончен строкой КонецРасчСчет.")},
+        {Reader(P::AccountSectionOpen, 9),
+         "\x03" + Cp866Text("Строка 9: раздел счета не закончен строкой КонецРасчСчет.")},
         {Reader(P::DocumentOpen, 45), "\x03" + Cp866Text("Строка 45: документ не закончен строкой КонецДокумента.")},
         {Reader(P::NoEqualsSign, 30), "\x03" + Cp866Text("Строка 30: нет знака = между ключом и значением.")},
         {Reader(P::RepeatedKey, 31, "Сумма"), "\x03" + Cp866Text("Строка 31: ключ ~Сумма~ повторяется в документе.")},
@@ -81,11 +85,14 @@ TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
         {Reader(P::NotADate, 14, "Дата"), "\x03" + Cp866Text("Строка 14: ключ ~Дата~ - не дата ДД.ММ.ГГГГ.")},
         {Reader(P::NotASum, 15, "Сумма"),
          "\x03" + Cp866Text("Строка 15: ключ ~Сумма~ - не сумма с точкой и двумя знаками после нее.")},
-        {Reader(P::NotDigits, 16, "ПлательщикБИК"), "\x03" + Cp866Text("Строка 16: ключ ~ПлательщикБИК~ - не цифры (их не больше 20).")},
-        {Reader(P::NotAPriority, 33, "Очередность"), "\x03" + Cp866Text("Строка 33: ключ ~Очередность~ - не цифра от 1 до 5.")},
+        {Reader(P::NotDigits, 16, "ПлательщикБИК"),
+         "\x03" + Cp866Text("Строка 16: ключ ~ПлательщикБИК~ - не цифры (их не больше 20).")},
+        {Reader(P::NotAPriority, 33, "Очередность"),
+         "\x03" + Cp866Text("Строка 33: ключ ~Очередность~ - не цифра от 1 до 5.")},
         {Reader(P::NoSuchPurposeLine, 40, "НазначениеПлатежа0"),
          "\x03" + Cp866Text("Строка 40: ключ ~НазначениеПлатежа0~ - нет строки назначения с таким номером.")},
-        {Reader(P::PurposeTooLong, 12), "\x03" + Cp866Text("Строка 12: назначение платежа длиннее, чем хранит поручение.")},
+        {Reader(P::PurposeTooLong, 12),
+         "\x03" + Cp866Text("Строка 12: назначение платежа длиннее, чем хранит поручение.")},
         {refused, "\x03" + Cp866Text("Строка 12: В поле ~Сумма~ нужна сумма больше нуля.")},
         {Reader(P::NoFileEnd), "\x03" + Cp866Text("Файл кончается без строки ~КонецФайла~.")},
     };
@@ -93,7 +100,8 @@ TEST(ExchangeTexts, EachRefusalOfTheReaderNamesItsLine) {
     // From a file: its name first, or the load error when it is not read at all.
     const std::string name = Cp866Text("/дом/IN.TXT");
     EXPECT_EQ(ExchangeReadText(name, cases[0].first), "\x03" + Cp866Text("Файл ~") + name + "~:\r" + cases[0].second);
-    EXPECT_EQ(ExchangeReadText(name, Reader(P::Unreadable)), "\x03" + Cp866Text("Ошибка загрузки файла ~") + name + "~.");
+    EXPECT_EQ(ExchangeReadText(name, Reader(P::Unreadable)),
+              "\x03" + Cp866Text("Ошибка загрузки файла ~") + name + "~.");
 }
 
 }  // namespace

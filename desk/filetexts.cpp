@@ -7,7 +7,8 @@ namespace desk {
 std::string_view ReadOnlyMark() { return "(только чтение) "_cp; }
 
 std::string ReadOnlySaveText(std::string_view name) {
-    return orders::WithName("\x03Файл ~"_cp, name, "~ открыт только для чтения.\r\r\x03Изменения остаются в памяти."_cp);
+    return orders::WithName("\x03Файл ~"_cp, name,
+                            "~ открыт только для чтения.\r\r\x03Изменения остаются в памяти."_cp);
 }
 
 std::string LockHolderText(const core::LockHolder& holder) {
@@ -29,15 +30,17 @@ std::string LockedFileQuestion(std::string_view name, const core::LockHolder& ho
 }
 
 std::string PlantedRescueCopyText(std::string_view name, std::string_view place) {
-    std::string s = orders::WithName("\x03Под именем копии файла ~"_cp, name,
-                             "~\r\x03на случай прерывания работы стоит ссылка или чужой файл;\r\x03он не будет ни записан, ни открыт."_cp);
-    if (!place.empty()) s += orders::WithName("\r\r\x03Копия будет записана в файл ~"_cp, core::cp866::FromUtf8(place), "~."_cp);
+    std::string s = orders::WithName(
+        "\x03Под именем копии файла ~"_cp, name,
+        "~\r\x03на случай прерывания работы стоит ссылка или чужой файл;\r\x03он не будет ни записан, ни открыт."_cp);
+    if (!place.empty())
+        s += orders::WithName("\r\r\x03Копия будет записана в файл ~"_cp, core::cp866::FromUtf8(place), "~."_cp);
     return s;
 }
 
 std::string RescueCopyQuestion(std::string_view name) {
     return orders::WithName("\x03Найдена несохранённая копия файла ~"_cp, name,
-                    "~,\r\x03записанная при прошлом прерывании работы.\r\r\x03Открыть эту копию ?"_cp);
+                            "~,\r\x03записанная при прошлом прерывании работы.\r\r\x03Открыть эту копию ?"_cp);
 }
 
 std::string NotFoundQuestionText(std::string_view name) {
@@ -54,8 +57,8 @@ std::string WriteErrorText(std::string_view name) {
 }
 std::string RequisitesIgnoredText(std::string_view name) {
     return orders::WithName("\x03В файле ~"_cp, name,
-                    "~ счета, ИНН и БИК\r\x03не к этим поручениям: их записала\r\x03старая программа. "
-                    "Реквизиты\r\x03нужно ввести заново."_cp);
+                            "~ счета, ИНН и БИК\r\x03не к этим поручениям: их записала\r\x03старая программа. "
+                            "Реквизиты\r\x03нужно ввести заново."_cp);
 }
 std::string SaveChangesQuestionText(std::string_view name) {
     return orders::WithName("\x03Вы изменяли файл ~"_cp, name, "~\r\r\x03Сохранить изменения ?"_cp);

@@ -132,8 +132,8 @@ uint64_t FreeMemory(const std::string& root) {
         std::optional<uint64_t> room;
         if (paths.v2) room = RoomAlong(root + "/sys/fs/cgroup", *paths.v2, "memory.max", "memory.current");
         if (!room && paths.v1)
-            room = RoomAlong(root + "/sys/fs/cgroup/memory", *paths.v1, "memory.limit_in_bytes",
-                             "memory.usage_in_bytes");
+            room =
+                RoomAlong(root + "/sys/fs/cgroup/memory", *paths.v1, "memory.limit_in_bytes", "memory.usage_in_bytes");
         if (room && (!free || *room < *free)) free = room;
     }
     return free.value_or(0);

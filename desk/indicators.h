@@ -8,10 +8,11 @@
 #include "core/shortstring.h"
 #include "platform/views/view.h"
 
-namespace ui { class StatusLine; }
+namespace ui {
+class StatusLine;
+}
 
 namespace desk {
-
 
 // Hours and minutes with a colon that blinks: on for 8 ticks of every 18, off for 10.
 class ClockView : public ui::View {

@@ -88,9 +88,14 @@ TEST_F(DeskUiClock, ColonBlinksWithTheTicks) {
         uint32_t ticks;
         char colon;
     } cases[] = {
-        {1017, ' '}, {1026, ' '}, {1036, ':'}, {1051, ' '}, {1061, ':'},
+        {1017, ' '},
+        {1026, ' '},
+        {1036, ':'},
+        {1051, ' '},
+        {1061, ':'},
         // The low word counts: 10, though the whole counter mod 18 is 8.
-        {0x10000 + 10, ':'}, {0x10000 + 27, ' '},
+        {0x10000 + 10, ':'},
+        {0x10000 + 27, ' '},
     };
     for (const auto& s : cases) {
         SCOPED_TRACE(s.ticks);
@@ -139,13 +144,13 @@ TEST(DeskUiHeap, FigureFitsTheWidth) {
     } cases[] = {
         {0, 9, "0"},
         {123456789, 9, "123456789"},
-        {1234567890, 9, "1205632K"},        // whole kilobytes, rounded down
+        {1234567890, 9, "1205632K"},  // whole kilobytes, rounded down
         {1234567890, 10, "1234567890"},
         {99999, 5, "99999"},
         {100000, 5, "97K"},
-        {8589934592, 6, "8192M"},           // 8 G: neither bytes nor kilobytes fit
+        {8589934592, 6, "8192M"},  // 8 G: neither bytes nor kilobytes fit
         {8589934592, 4, "8G"},
-        {1099511627776, 4, "1024G"},        // nothing fits: the view cuts the largest unit
+        {1099511627776, 4, "1024G"},  // nothing fits: the view cuts the largest unit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -206,12 +211,13 @@ struct DeskUiFreeMemory : ::testing::Test {
     std::filesystem::path root;
 
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("deskui-mem-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("deskui-mem-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
-        put("proc/meminfo", "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
-                            "MemAvailable:    2000000 kB\nBuffers:          100 kB\n");
+        put("proc/meminfo",
+            "MemTotal:       16000000 kB\nMemFree:         1000000 kB\n"
+            "MemAvailable:    2000000 kB\nBuffers:          100 kB\n");
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     void put(const std::string& path, const std::string& text) {

@@ -107,8 +107,8 @@ TEST_F(PrintUiNumberFields, RecordShowsWithLetterOAndCommaAndComesBackAsDigitsAn
     };
     const Case cases[] = {
         {"1 234,5", "1234.5"},
-        {"1О5"_cp, "105"},             // a Cyrillic О left in the text
-        {"  -12,\t5 ", "-12.5"},       // blanks and control characters go
+        {"1О5"_cp, "105"},        // a Cyrillic О left in the text
+        {"  -12,\t5 ", "-12.5"},  // blanks and control characters go
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -128,10 +128,17 @@ TEST_F(PrintUiNumberFields, WordLineReadsTheLow16BitsOfAnIntegerAndKeepsTheRecor
         uint16_t value;
     };
     const Case cases[] = {
-        {"", 0},          {"65535", 65535},    {"65536", 0},   {"7OOOO", 4464},
-        {"12 3", 123},    {"-1", 65535},       {"OOOOOOOOOOOOO12", 12},
+        {"", 0},
+        {"65535", 65535},
+        {"65536", 0},
+        {"7OOOO", 4464},
+        {"12 3", 123},
+        {"-1", 65535},
+        {"OOOOOOOOOOOOO12", 12},
         // Not integers: the record keeps what it had rather than a 0 nobody typed.
-        {"1,5", kept},    {"2147483648", kept}, {"1-2", kept},
+        {"1,5", kept},
+        {"2147483648", kept},
+        {"1-2", kept},
     };
     for (const Case& c : cases) EXPECT_EQ(wordOf(c.text, kept), c.value) << c.text;
 

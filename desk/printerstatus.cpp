@@ -1,10 +1,10 @@
 #include "desk/printerstatus.h"
 
 #include "desk/printertexts.h"
-#include "print/printerstate.h"
-#include "render/printerport.h"
 #include "platform/views/application.h"
 #include "platform/views/msgbox.h"
+#include "print/printerstate.h"
+#include "render/printerport.h"
 
 namespace desk {
 
@@ -20,7 +20,8 @@ PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, uint16_t port)
 
 PrinterStatusView::PrinterStatusView(const ui::Rect& bounds, std::unique_ptr<print::PrintDestination> destination,
                                      uint16_t port)
-    : View(bounds), port(port), owned_(std::make_unique<print::Printer>(std::move(destination))), printer_(owned_.get()) {
+    : View(bounds), port(port), owned_(std::make_unique<print::Printer>(std::move(destination))),
+      printer_(owned_.get()) {
     printer_->SetQuestion(showingState(MessageBoxPrinterQuestion()));
 }
 

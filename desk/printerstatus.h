@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "print/printer.h"
 #include "platform/views/view.h"
+#include "print/printer.h"
 
 namespace desk {
 

@@ -12,8 +12,8 @@
 
 #include "core/cp866.h"
 #include "desk/printertexts.h"
-#include "print/printerstate.h"
 #include "platform/controls/platformcontrols_test_support.h"
+#include "print/printerstate.h"
 
 namespace desk {
 
@@ -71,11 +71,9 @@ TEST_F(PrintUiStatusLine, ShowsTheStateReadAtEveryDraw) {
         std::string_view text;
     };
     const Case cases[] = {
-        {0x90, "  Готов"_cp},
-        {0x60, " Выключен"_cp},    // switched off wins over out of paper
-        {0x81, " Таймаут"_cp},     // time-out wins over not busy
-        {0x28, "Нет бумаги"_cp},
-        {0x10, " Неготов"_cp},
+        {0x90, "  Готов"_cp},    {0x60, " Выключен"_cp},  // switched off wins over out of paper
+        {0x81, " Таймаут"_cp},                            // time-out wins over not busy
+        {0x28, "Нет бумаги"_cp}, {0x10, " Неготов"_cp},
     };
     for (const Case& c : cases) {
         fake->status = c.status;
@@ -127,9 +125,9 @@ TEST_F(PrintUiStatusLine, RetryQuestionShowsTheStateAndOnlyYesSendsAgain) {
     };
     // "&Да" is the first button and focused; Д lies on the key L.
     const Case cases[] = {
-        {"Enter|l|Enter", 3, true, 3},  // as many times as the user wants
-        {"Right Enter", 1, false, 1},   // "&Нет"
-        {"Tab Tab Enter", 1, false, 1}, // "Сброс"
+        {"Enter|l|Enter", 3, true, 3},   // as many times as the user wants
+        {"Right Enter", 1, false, 1},    // "&Нет"
+        {"Tab Tab Enter", 1, false, 1},  // "Сброс"
         {"Esc", 1, false, 1},
     };
     for (const Case& c : cases) {
@@ -215,7 +213,8 @@ TEST_F(PrintUiStatusLine, PortsReachTheDestinationsOfTheEnvironment) {
     const std::string before = saved ? saved : "";
     ::setenv("PRINTER", path.c_str(), 1);
     auto* file = new PrinterStatusView(Rect(4, 5, 26, 6), 0);
-    if (saved) ::setenv("PRINTER", before.c_str(), 1); else ::unsetenv("PRINTER");
+    if (saved) ::setenv("PRINTER", before.c_str(), 1);
+    else ::unsetenv("PRINTER");
     dialog->insert(file);
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

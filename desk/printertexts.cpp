@@ -24,10 +24,10 @@ std::string_view PrinterStateText(uint8_t state) {
 
 std::string_view PrinterRetryMessage(uint8_t state) {
     switch (state) {
-    case print::kPrinterTimeOut: return "Таймуат при печати"_cp;
-    case print::kPrinterNoPaper: return "Нет бумаги на принтере"_cp;
-    case print::kPrinterOff: return "Принтер выключен"_cp;
-    default: return "Принтер неготов"_cp;
+        case print::kPrinterTimeOut: return "Таймуат при печати"_cp;
+        case print::kPrinterNoPaper: return "Нет бумаги на принтере"_cp;
+        case print::kPrinterOff: return "Принтер выключен"_cp;
+        default: return "Принтер неготов"_cp;
     }
 }
 

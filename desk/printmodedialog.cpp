@@ -23,12 +23,9 @@ struct ByteField {
 // In the order of the byte fields of PrintSettings. The pictures: ▬ a thick bar, → ↔ ↕ ↓ ↑
 // arrows, ▐ ▌ half blocks, ▄ ▀ lower and upper half blocks.
 const ByteField kByteFields[] = {
-    {{4, 8, 13, 9}, {3, 7, 12, 8}, "▬▬ &Копий"_cp},
-    {{4, 11, 13, 12}, {3, 10, 12, 11}, "▐→&Отступ"_cp},
-    {{17, 8, 27, 9}, {16, 7, 26, 8}, "▐↔▌ &Длина"_cp},
-    {{17, 11, 27, 12}, {16, 10, 26, 11}, "▐↕▌ &Строк"_cp},
-    {{31, 8, 41, 9}, {30, 7, 40, 8}, "↓▄ С&верху"_cp},
-    {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
+    {{4, 8, 13, 9}, {3, 7, 12, 8}, "▬▬ &Копий"_cp},    {{4, 11, 13, 12}, {3, 10, 12, 11}, "▐→&Отступ"_cp},
+    {{17, 8, 27, 9}, {16, 7, 26, 8}, "▐↔▌ &Длина"_cp}, {{17, 11, 27, 12}, {16, 10, 26, 11}, "▐↕▌ &Строк"_cp},
+    {{31, 8, 41, 9}, {30, 7, 40, 8}, "↓▄ С&верху"_cp}, {{31, 11, 41, 12}, {30, 10, 40, 11}, "↑▀ С&низу"_cp},
 };
 
 // The dialog with its preview and its memory: each button's command hands what the dialog
@@ -77,8 +74,8 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
     d->insert(quality);
     d->insert(new ui::Label(ui::Rect(2, 2, 11, 3), "К&ачество"_cp, quality));
 
-    auto* modes = new ui::CheckBoxes(ui::Rect(19, 3, 43, 6),
-                                     {"Печать рамок"_cp, "Перечеркивать ноль"_cp, "Большими буквами"_cp});
+    auto* modes =
+        new ui::CheckBoxes(ui::Rect(19, 3, 43, 6), {"Печать рамок"_cp, "Перечеркивать ноль"_cp, "Большими буквами"_cp});
     d->insert(modes);
     d->insert(new ui::Label(ui::Rect(19, 2, 26, 3), "Режимы"_cp, modes));
 
@@ -96,8 +93,7 @@ ui::Dialog* MakePrintModeDialog(std::string_view title, PrintPreview preview, Pr
     auto* start = new ui::Button(ui::Rect(remembers ? 11 : 10, 13, 22, 15), "&Начать"_cp, ui::cmOK, ui::bfDefault);
     d->insert(start);
     d->insert(new ui::Button(ui::Rect(23, 13, 35, 15), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
-    if (remembers)
-        d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "Запо&мнить"_cp, cmPrintRemember, ui::bfNormal));
+    if (remembers) d->insert(new ui::Button(ui::Rect(1, 13, 11, 15), "Запо&мнить"_cp, cmPrintRemember, ui::bfNormal));
     // Last of the controls, so that its word follows the settings in the data record.
     if (option) d->insert(new ui::CheckBoxes(ui::Rect(2, 6, 43, 7), {option->text}));
     start->select();

@@ -139,8 +139,7 @@ TEST_F(PrintUiModeDialog, DefaultsShowOnTheCentredDialogAndEnterAcceptsThem) {
             {{4, 8}, "1"}, {{4, 11}, "6"}, {{17, 8}, "132"}, {{17, 11}, "56"}, {{31, 8}, "2"}, {{31, 11}, "2"},
         };
         for (const auto& [at, text] : fields)
-            EXPECT_EQ(cells({left + at.x + 1, top + at.y}, static_cast<int>(text.size()) + 1),
-                      std::string(text) + " ")
+            EXPECT_EQ(cells({left + at.x + 1, top + at.y}, static_cast<int>(text.size()) + 1), std::string(text) + " ")
                 << text;
     });
     EXPECT_TRUE(accepted);
@@ -203,7 +202,8 @@ TEST_F(PrintUiModeDialog, PreviewShowsTheSettingsAsTheDialogHoldsThemAndLeavesIt
         buttonRow = backend.contains("Просмотр▄ ║");
         backend.pushScript("Esc");
     });
-    EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const print::PrintSettings& shown) { seen.push_back(shown); }));
+    EXPECT_FALSE(
+        PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const print::PrintSettings& shown) { seen.push_back(shown); }));
     EXPECT_FALSE(driver.starved());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].copies, 3);
@@ -253,18 +253,18 @@ TEST_F(PrintUiModeDialog, RememberWritesTheSettingsAsTheDialogHoldsThemAndLeaves
     std::ofstream(dir / "plain") << "x";
     ::setenv("XDG_CONFIG_HOME", (dir / "plain").c_str(), 1);
     bool told = false;
-    driver.then([&] { backend.pushScript("Alt+V"); }).then([&] {
-        told = backend.contains("Настройки печати не запомнены");
-        backend.pushScript("Enter");
-    }).then([&] { backend.pushScript("Esc"); });
+    driver.then([&] { backend.pushScript("Alt+V"); })
+        .then([&] {
+            told = backend.contains("Настройки печати не запомнены");
+            backend.pushScript("Enter");
+        })
+        .then([&] { backend.pushScript("Esc"); });
     EXPECT_FALSE(PrintModeDialog("Печать таблицы"_cp, s));
     EXPECT_FALSE(driver.starved());
     EXPECT_TRUE(told);
 
-    if (xdg)
-        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    if (xdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(dir);
 }
 
@@ -287,8 +287,8 @@ TEST_F(PrintUiModeDialog, AnOptionOfTheDeskBesideTheSettings) {
         EXPECT_TRUE(backend.contains("[ ] Заголовок на каждом листе"));
         backend.pushScript("Enter");
     });
-    EXPECT_TRUE(PrintModeDialog("Печать таблицы"_cp, s, 0, [&](const print::PrintSettings&) { seen.push_back(option.shown); },
-                                &option));
+    EXPECT_TRUE(PrintModeDialog(
+        "Печать таблицы"_cp, s, 0, [&](const print::PrintSettings&) { seen.push_back(option.shown); }, &option));
     EXPECT_EQ(seen, std::vector<bool>{false});
     EXPECT_FALSE(option.value);
     EXPECT_EQ(s, print::PrintSettings{});

@@ -35,7 +35,8 @@ std::unique_ptr<print::PrintDestination> OpenDeskPrinter() {
 PrintProgressLayout OrderPrintLayout() { return {Rect(4, 2, 26, 3), Rect(5, 1, 14, 2), "Принтер:"_cp}; }
 PrintProgressLayout TablePrintLayout() { return {Rect(4, 3, 26, 4), Rect(5, 2, 14, 3), "Принтер"_cp}; }
 
-PrintProgressWindow::PrintProgressWindow(std::unique_ptr<print::PrintDestination> destination, const PrintProgressLayout& layout)
+PrintProgressWindow::PrintProgressWindow(std::unique_ptr<print::PrintDestination> destination,
+                                         const PrintProgressLayout& layout)
     : Dialog(Rect(0, 0, 30, 8), "Пeчать..."_cp) {
     options |= ofCentered;
     status_ = new PrinterStatusView(layout.status, std::move(destination));

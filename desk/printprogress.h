@@ -22,7 +22,9 @@
 #include "print/printcommands.h"
 #include "print/printstep.h"
 
-namespace print { class PrintDestination; }
+namespace print {
+class PrintDestination;
+}
 namespace ui {
 class ProgressBar;
 }
@@ -30,7 +32,6 @@ class ProgressBar;
 namespace desk {
 
 class PrinterStatusView;
-
 
 // The desk's print settings, kept for the whole run from the defaults (each desk is a program
 // of its own, with its own).

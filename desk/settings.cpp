@@ -12,10 +12,10 @@
 
 #include "core/charset.h"
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "core/safesave.h"
 #include "desk/printprogress.h"
 #include "desk/startup.h"
-#include "core/fileguard.h"
 #include "print/destination.h"
 #include "render/painter.h"
 
@@ -58,7 +58,7 @@ enum class PrintKind { Quality, Mode, Byte };
 struct PrintKey {
     std::string_view name;
     PrintKind kind;
-    uint16_t modeBit = 0;                  // Mode: the bit of `modes`
+    uint16_t modeBit = 0;                           // Mode: the bit of `modes`
     uint8_t print::PrintSettings::*byte = nullptr;  // Byte: the field
 };
 const PrintKey kPrintKeys[] = {
@@ -197,32 +197,21 @@ void ParseSettings(std::string_view text, DeskSettings& settings, std::vector<Se
             if (key == "printer") {
                 settings.printer = std::string(value);
             } else if (key == "latin-glyphs") {
-                if (const auto on = YesNo(value))
-                    settings.latinGlyphs = *on;
-                else
-                    fault = Fault::NotYesNo;
+                if (const auto on = YesNo(value)) settings.latinGlyphs = *on;
+                else fault = Fault::NotYesNo;
             } else if (key == "backup") {
-                if (const auto on = YesNo(value))
-                    settings.backup = *on;
-                else
-                    fault = Fault::NotYesNo;
+                if (const auto on = YesNo(value)) settings.backup = *on;
+                else fault = Fault::NotYesNo;
             } else if (key == "pdf-paper") {
-                if (value == "a4" || value == "A4")
-                    settings.fanfoldPdf = false;
-                else if (value == "fanfold")
-                    settings.fanfoldPdf = true;
-                else
-                    fault = Fault::NotPaper;
+                if (value == "a4" || value == "A4") settings.fanfoldPdf = false;
+                else if (value == "fanfold") settings.fanfoldPdf = true;
+                else fault = Fault::NotPaper;
             } else if (key == "country") {
-                if (value == "KG" || value == "RU")
-                    settings.country = std::string(value);
-                else
-                    fault = Fault::NotCountry;
+                if (value == "KG" || value == "RU") settings.country = std::string(value);
+                else fault = Fault::NotCountry;
             } else if (key == "order-form") {
-                if (value == "today" || value == "1993")
-                    settings.orderForm = std::string(value);
-                else
-                    fault = Fault::NotForm;
+                if (value == "today" || value == "1993") settings.orderForm = std::string(value);
+                else fault = Fault::NotForm;
             } else if (const PrintKey* k = FindPrintKey(key)) {
                 fault = TakePrint(*k, value, settings.print);
             } else {
@@ -244,7 +233,9 @@ std::string ComplaintText(const SettingsComplaint& c, bool russian) {
         case Fault::NotQuality:
             what = key + (russian ? " ждёт fast, working или report" : " takes fast, working or report");
             break;
-        case Fault::NotByte: what = key + (russian ? " ждёт число от 0 до 255" : " takes a number from 0 to 255"); break;
+        case Fault::NotByte:
+            what = key + (russian ? " ждёт число от 0 до 255" : " takes a number from 0 to 255");
+            break;
         case Fault::NotPaper: what = key + (russian ? " ждёт a4 или fanfold" : " takes a4 or fanfold"); break;
         case Fault::NotCountry: what = key + (russian ? " ждёт KG или RU" : " takes KG or RU"); break;
         case Fault::NotForm: what = key + (russian ? " ждёт today или 1993" : " takes today or 1993"); break;
@@ -278,10 +269,8 @@ DeskSettings LoadDeskSettings(std::string_view program, std::ostream& err, const
         bool missing = false;
         int error = 0;
         std::vector<SettingsComplaint> complaints;
-        if (ReadFile(file, text, missing, error))
-            ParseSettings(text, settings, complaints);
-        else
-            complaints.push_back({0, Fault::Unreadable, {}, error});
+        if (ReadFile(file, text, missing, error)) ParseSettings(text, settings, complaints);
+        else complaints.push_back({0, Fault::Unreadable, {}, error});
         for (const auto& c : complaints) {
             err << program << ": " << file;
             if (c.line > 0) err << ':' << c.line;
@@ -342,7 +331,8 @@ void ApplyDeskSettings(const DeskSettings& settings, DeskStart& start) {
     print::SetConfiguredPrinter(settings.printer.value_or(std::string()));
     if (!start.latinGlyphsChosen && settings.latinGlyphs) start.latinGlyphs = *settings.latinGlyphs;
     core::SetKeepBackupsDefault(settings.backup.value_or(true));
-    render::escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? render::escp::Paper::Printer : render::escp::Paper::A4);
+    render::escp::SetDeskPaper(settings.fanfoldPdf.value_or(false) ? render::escp::Paper::Printer
+                                                                   : render::escp::Paper::A4);
     // The environment wins: setenv without overwriting.
     if (settings.country) ::setenv("PAYORDERS_COUNTRY", settings.country->c_str(), 0);
     if (settings.orderForm) ::setenv("PAYORDERS_FORM", settings.orderForm->c_str(), 0);

@@ -35,8 +35,8 @@ inline constexpr const char* kSystemSettingsFile = "/etc/bookkeeping-desks/desks
 struct DeskSettings {
     std::optional<std::string> printer;  // the destination; none: PRINTER or the CUPS default
     std::optional<bool> latinGlyphs;
-    std::optional<bool> backup;        // "backup": keep NAME.EXT.bak at each save (DESK_BACKUP wins)
-    std::optional<bool> fanfoldPdf;    // "pdf-paper": fanfold (the printer's own page) or a4
+    std::optional<bool> backup;      // "backup": keep NAME.EXT.bak at each save (DESK_BACKUP wins)
+    std::optional<bool> fanfoldPdf;  // "pdf-paper": fanfold (the printer's own page) or a4
     // The payment-order desk's: "country" (KG or RU, the requisites' profile) and "order-form"
     // (today or 1993, the form a print starts with); handed on as PAYORDERS_COUNTRY and
     // PAYORDERS_FORM where the environment does not set them already.
@@ -47,7 +47,18 @@ struct DeskSettings {
 
 // What is wrong with one line of a settings file.
 struct SettingsComplaint {
-    enum class Fault { NoEquals, NoKey, UnknownKey, NotYesNo, NotQuality, NotByte, NotPaper, NotCountry, NotForm, Unreadable };
+    enum class Fault {
+        NoEquals,
+        NoKey,
+        UnknownKey,
+        NotYesNo,
+        NotQuality,
+        NotByte,
+        NotPaper,
+        NotCountry,
+        NotForm,
+        Unreadable
+    };
     int line = 0;  // from 1; 0 for the whole file
     Fault fault = Fault::NoEquals;
     std::string key;  // the key of the line, as written
@@ -80,7 +91,8 @@ std::string SettingsTextWithPrint(std::string_view text, const print::PrintSetti
 // Writes `print` into the settings file `file` (the user's by default) through the crash-safe
 // save, its folders made as they are missing; the other lines of the file are kept. False, with
 // the reason in `error` (cp866), when it cannot.
-bool StorePrintSettings(const print::PrintSettings& print, std::string& error, const std::string& file = UserSettingsFile());
+bool StorePrintSettings(const print::PrintSettings& print, std::string& error,
+                        const std::string& file = UserSettingsFile());
 
 // Puts the settings to use: the print modes' defaults into the desk's print settings, the
 // printer where PRINTER is unset, the look where neither --latin-glyphs nor DESK_LATIN_GLYPHS

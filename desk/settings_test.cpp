@@ -41,10 +41,8 @@ protected:
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         }
         print::SetConfiguredPrinter({});
         fs::remove_all(dir_);
@@ -76,25 +74,26 @@ protected:
 TEST_F(SettingsFile, EveryKeyIsTakenAndCommentsBlanksAndLineEndsDoNotCount) {
     DeskSettings s;
     std::vector<SettingsComplaint> complaints;
-    desk::ParseSettings("# the office printer\n"
-                        "\n"
-                        "printer = lx350/draft\r\n"
-                        "  latin-glyphs=yes\n"
-                        "print-quality = report\n"
-                        "print-frames = no\n"
-                        "print-slashed-zero = on\n"
-                        "print-capitals = true\n"
-                        "print-copies = 3\n"
-                        "print-indent = 0\n"
-                        "print-line-length = 255\n"
-                        "print-page-lines = 60\n"
-                        "print-top-margin = 4\n"
-                        "print-bottom-margin = 5\n"
-                        "backup = no\n"
-                        "pdf-paper = fanfold\n"
-                        "country = RU\n"
-                        "order-form = 1993",
-                        s, complaints);
+    desk::ParseSettings(
+        "# the office printer\n"
+        "\n"
+        "printer = lx350/draft\r\n"
+        "  latin-glyphs=yes\n"
+        "print-quality = report\n"
+        "print-frames = no\n"
+        "print-slashed-zero = on\n"
+        "print-capitals = true\n"
+        "print-copies = 3\n"
+        "print-indent = 0\n"
+        "print-line-length = 255\n"
+        "print-page-lines = 60\n"
+        "print-top-margin = 4\n"
+        "print-bottom-margin = 5\n"
+        "backup = no\n"
+        "pdf-paper = fanfold\n"
+        "country = RU\n"
+        "order-form = 1993",
+        s, complaints);
     EXPECT_TRUE(complaints.empty());
     EXPECT_EQ(s.printer, "lx350/draft");
     EXPECT_EQ(s.latinGlyphs, true);
@@ -157,7 +156,8 @@ TEST_F(SettingsFile, ADamagedLineIsNamedWithItsNumberAndTheOthersStillCount) {
 
 TEST_F(SettingsFile, TheUsersFileWinsOverTheSystemsAndEachDamagedLineIsToldOnStderr) {
     const std::string system = write("etc/desks.conf", "printer = office\nprint-copies = 2\nprint-indent = 8\n");
-    const std::string user = write("config/bookkeeping-desks/desks.conf", "print-copies = 4\nprint-quality = fastest\n");
+    const std::string user =
+        write("config/bookkeeping-desks/desks.conf", "print-copies = 4\nprint-quality = fastest\n");
     // In the character set of the locale the environment names, in English where it has no
     // Cyrillic; a missing file says
     // nothing.
@@ -185,7 +185,8 @@ TEST_F(SettingsFile, TheUsersFileWinsOverTheSystemsAndEachDamagedLineIsToldOnStd
     std::ostringstream err2;
     const DeskSettings t = desk::LoadDeskSettings("payorders", err2, {(dir_ / "folder.conf").string(), system});
     EXPECT_EQ(t.print.copies, 2);
-    EXPECT_NE(err2.str().find("payorders: " + (dir_ / "folder.conf").string() + ": cannot be read: "), std::string::npos)
+    EXPECT_NE(err2.str().find("payorders: " + (dir_ / "folder.conf").string() + ": cannot be read: "),
+              std::string::npos)
         << err2.str();
 }
 
@@ -204,8 +205,7 @@ TEST_F(SettingsFile, ThePrintKeysAreRewrittenInPlaceAndEverythingElseKept) {
     p.copies = 3;
     p.modes = print::kModeFrames | print::kModeCapitals;
     const std::string text = desk::SettingsTextWithPrint(
-        "# mine\nprinter = ./jobs.prn\nprint-copies = 1\nprint-colour = red\nprint-copies = 7\nlatin-glyphs = no",
-        p);
+        "# mine\nprinter = ./jobs.prn\nprint-copies = 1\nprint-colour = red\nprint-copies = 7\nlatin-glyphs = no", p);
     EXPECT_EQ(text,
               "# mine\nprinter = ./jobs.prn\nprint-copies = 3\nprint-colour = red\nlatin-glyphs = no\n"
               "print-quality = working\nprint-frames = yes\nprint-slashed-zero = no\nprint-capitals = yes\n"

@@ -33,8 +33,8 @@ void TakeLocale() {
     core::charset::SetFileNameSet(core::charset::KindOf(core::charset::LocaleCodeset()));
 }
 
-DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
-                              const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
+                              std::ostream& out, std::ostream& err) {
     DeskStart start;
     if (const auto request = core::program::ReadInfoRequest(args); request != core::program::InfoRequest::None) {
         std::ostringstream text;

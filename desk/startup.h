@@ -38,8 +38,8 @@ std::string LocaleText(std::string_view russian, std::string_view english);
 // answered on `out` before anything else; "--" ends the options; any other word that begins
 // with "-" (but "-" itself) is a wrong command line, told on `err`. `usage` is UTF-8; what goes
 // out is in the locale's character set.
-DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage,
-                              const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+DeskStart ReadDeskCommandLine(std::string_view program, std::string_view usage, const std::vector<std::string>& args,
+                              std::ostream& out, std::ostream& err);
 
 // The terminal options of a start.
 term::TerminalOptions DeskTerminalOptions(const DeskStart& start);

@@ -27,9 +27,9 @@ namespace fuzz {
     std::abort();
 }
 
-#define FUZZ_CHECK(cond)                                        \
-    do {                                                        \
-        if (!(cond)) ::fuzz::Fail(#cond, __FILE__, __LINE__);   \
+#define FUZZ_CHECK(cond)                                      \
+    do {                                                      \
+        if (!(cond)) ::fuzz::Fail(#cond, __FILE__, __LINE__); \
     } while (0)
 
 class Input {

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ui::Application app(backend);
     ui::HeadlessDriver driver(app, backend);
     const uint16_t context = file.index().entries.empty() ? 0 : file.index().entries.front().context;
-    auto* w = new ui::HelpWindow(std::make_unique<svc::HelpFile>(std::make_unique<svc::MemoryStream>(bytes)),
-                                 context, 1);
+    auto* w =
+        new ui::HelpWindow(std::make_unique<svc::HelpFile>(std::make_unique<svc::MemoryStream>(bytes)), context, 1);
     app.insertWindow(w);
     driver.run("PgDn End Right Right Tab Tab Enter Tab Enter Shift+Tab Home Ctrl+PgDn Left");
     driver.run("Resize:40x12 Tab Enter PgDn Resize:132x50 End Ctrl+PgUp");

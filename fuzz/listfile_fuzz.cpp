@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "fuzz/fuzzsupport.h"
 #include "core/amountwords.h"
+#include "fuzz/fuzzsupport.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::unique_ptr<orders::OrderList> back = orders::ParseOrderFile(image, &again, &blockAgain);
     FUZZ_CHECK(back != nullptr && again == core::IoStatus::Ok);
     // A block that was there, read or not, is written again, and then reads.
-    FUZZ_CHECK(blockAgain == (block == orders::RequisitesBlock::None && !list->needsRequisitesBlock() ? orders::RequisitesBlock::None
-                                                                                              : orders::RequisitesBlock::Read));
+    FUZZ_CHECK(blockAgain == (block == orders::RequisitesBlock::None && !list->needsRequisitesBlock()
+                                  ? orders::RequisitesBlock::None
+                                  : orders::RequisitesBlock::Read));
     FUZZ_CHECK(SameList(*list, *back));
     FUZZ_CHECK(orders::OrderFileImage(*back) == image);
 

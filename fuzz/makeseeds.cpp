@@ -26,10 +26,10 @@
 #include "payroll/data/employeefile.h"
 #include "payroll/data/tablekinds.h"
 #include "payroll/data/tableprintjob.h"
-#include "payroll/tables/tablecommands.h"
 #include "payroll/shell/desktopfile.h"
 #include "payroll/shell/payrolldeskapp.h"
 #include "payroll/shell/streamtypes.h"
+#include "payroll/tables/tablecommands.h"
 #include "platform/controls/controlsample.h"
 #include "platform/services/helpcompiler.h"
 #include "platform/services/helpfile.h"
@@ -118,8 +118,30 @@ void ListFiles() {
     orders::PaymentOrder a;
     a.amount = core::Real6::saturate(1234.5L);
     a.date = core::MakeDate(5, 3, 1993);
-    a.payer = {1012, 0, 820001, 46701234, core::cp866::FromUtf8("ОАО Альфа,\r\nфилиал"), core::cp866::FromUtf8("Бакай"), core::cp866::FromUtf8("Бишкек"), {}, {}, {}, {}, {}};
-    a.recipient = {2044, 7, 820002, 46705678, core::cp866::FromUtf8("ТОО \"Бета\""), core::cp866::FromUtf8("Айыл"), core::cp866::FromUtf8("Ош"), {}, {}, {}, {}, {}};
+    a.payer = {1012,
+               0,
+               820001,
+               46701234,
+               core::cp866::FromUtf8("ОАО Альфа,\r\nфилиал"),
+               core::cp866::FromUtf8("Бакай"),
+               core::cp866::FromUtf8("Бишкек"),
+               {},
+               {},
+               {},
+               {},
+               {}};
+    a.recipient = {2044,
+                   7,
+                   820002,
+                   46705678,
+                   core::cp866::FromUtf8("ТОО \"Бета\""),
+                   core::cp866::FromUtf8("Айыл"),
+                   core::cp866::FromUtf8("Ош"),
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}};
     a.purpose = core::cp866::FromUtf8("за товар\r\nпо счету 7");
     list.acceptNew(a);
     orders::PaymentOrder b = a;
@@ -176,15 +198,16 @@ void ListFiles() {
         o.recipient.bankId = "440001";
         o.recipient.inn = "01503199810514";
     }
-    for (auto [encoding, name] :
-         {std::pair{orders::ExchangeEncoding::Windows, "windows.txt"}, std::pair{orders::ExchangeEncoding::Dos, "dos.txt"}}) {
+    for (auto [encoding, name] : {std::pair{orders::ExchangeEncoding::Windows, "windows.txt"},
+                                  std::pair{orders::ExchangeEncoding::Dos, "dos.txt"}}) {
         std::string exchange;
         orders::ExchangeFault fault;
         orders::ExchangeOptions options;
         options.encoding = encoding;
         options.created = core::LocalDateTime{.year = 2002, .month = 12, .day = 3, .hour = 10};
         if (!orders::ExchangeFileImage(exported, options, exchange, fault)) {
-            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n", core::cp866::ToUtf8(desk::ExchangeFaultText(fault)).c_str());
+            std::fprintf(stderr, "fuzz-seeds: the exchange file: %s\n",
+                         core::cp866::ToUtf8(desk::ExchangeFaultText(fault)).c_str());
             g_failed = true;
         }
         Put("exchangefile", name, exchange);
@@ -220,18 +243,18 @@ void HelpFiles() {
 
 void KeySequences() {
     const char* sequences[] = {
-        "\x1b[A\x1b[B\x1b[C\x1b[D",           // arrows
-        "\x1b[1;5A\x1b[1;3D\x1b[5;2~\x1b[3;5~",  // with modifiers
-        "\x1bOP\x1bOQ\x1bOA\x1b[[A\x1b[[E\x1b[G",  // SS3, the Linux console
-        "\x1bx\x1b\x1b\x1b",                  // Alt+x, Alt+Esc, a lone Esc
-        "Иванов Ёж\t\r\x7f\x03",              // UTF-8 and controls
-        "\x1b[27;5;13~\x1b[27;2;32~",         // modifyOtherKeys
-        "\x1b[97;3u\x1b[57441;2:1u\x1b[57443;3:3u\x1b[13;5u",  // kitty with event types
+        "\x1b[A\x1b[B\x1b[C\x1b[D",                                            // arrows
+        "\x1b[1;5A\x1b[1;3D\x1b[5;2~\x1b[3;5~",                                // with modifiers
+        "\x1bOP\x1bOQ\x1bOA\x1b[[A\x1b[[E\x1b[G",                              // SS3, the Linux console
+        "\x1bx\x1b\x1b\x1b",                                                   // Alt+x, Alt+Esc, a lone Esc
+        "Иванов Ёж\t\r\x7f\x03",                                               // UTF-8 and controls
+        "\x1b[27;5;13~\x1b[27;2;32~",                                          // modifyOtherKeys
+        "\x1b[97;3u\x1b[57441;2:1u\x1b[57443;3:3u\x1b[13;5u",                  // kitty with event types
         "\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;6m\x1b[<64;5;5M\x1b[<65;5;5M",  // SGR mouse
-        "\x1b[M !!\x1b[M#!!",                 // X10 mouse
-        "\x1b[?62;22c\x1b[?2026;2$y\x1b[?1u\x1b[?5;3R",  // replies
-        "\x1b[1;5",                           // cut short
-        "\x1b]0;title\x07\x1bP1$r\x1b\\x",     // strings dropped whole
+        "\x1b[M !!\x1b[M#!!",                                                  // X10 mouse
+        "\x1b[?62;22c\x1b[?2026;2$y\x1b[?1u\x1b[?5;3R",                        // replies
+        "\x1b[1;5",                                                            // cut short
+        "\x1b]0;title\x07\x1bP1$r\x1b\\x",                                     // strings dropped whole
     };
     int n = 0;
     for (const char* s : sequences) {
@@ -241,9 +264,10 @@ void KeySequences() {
 }
 
 void NumberTexts() {
-    const char* texts[] = {"12", " 12", "12 ", "12a", "", "1.5", "1,5", "-", "1E", "1.2.3", "$1F", "+5",
-                           "1 234,50", "ОО5", "-2147483648", "2147483648", "1e38", "1E-40", "300", "Да",
-                           "0.125", "1234.565", "$FFFFFFFF", ".5", "5."};
+    const char* texts[] = {"12",          " 12",        "12 ",   "12a",   "",    "1.5",      "1,5",
+                           "-",           "1E",         "1.2.3", "$1F",   "+5",  "1 234,50", "ОО5",
+                           "-2147483648", "2147483648", "1e38",  "1E-40", "300", "Да",       "0.125",
+                           "1234.565",    "$FFFFFFFF",  ".5",    "5."};
     int n = 0;
     for (const char* t : texts) {
         Put("numbers", "text" + std::to_string(n), std::string(1, static_cast<char>(n * 29)) + t);

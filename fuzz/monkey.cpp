@@ -58,14 +58,14 @@
 #include "payorders/desk/orderlistwindow.h"
 #include "payorders/desk/printorder.h"
 #include "payroll/data/employeefile.h"
-#include "payroll/tables/databaseview.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/payrolldeskapp.h"
-#include "print/destination.h"
-#include "print/printerstate.h"
+#include "payroll/tables/databaseview.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"
+#include "print/destination.h"
+#include "print/printerstate.h"
 #include "tools/demo-data/department.h"
 #include "tools/demo-data/orders.h"
 
@@ -102,7 +102,8 @@ bool ConfineWritesTo(const fs::path& dir) {
     beneath.parent_fd = ::open(dir.c_str(), O_PATH | O_CLOEXEC);
     const bool ok = beneath.parent_fd >= 0 &&
                     syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0 &&
-                    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+                    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                    syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
     if (beneath.parent_fd >= 0) ::close(beneath.parent_fd);
     ::close(ruleset);
     return ok;
@@ -161,8 +162,7 @@ public:
 
 class OrdersDesk final : public Desk {
 public:
-    OrdersDesk(term::HeadlessBackend& backend, std::vector<fs::path> files)
-        : files_(std::move(files)), app_(backend) {}
+    OrdersDesk(term::HeadlessBackend& backend, std::vector<fs::path> files) : files_(std::move(files)), app_(backend) {}
     ui::Application& app() override { return app_; }
     void start() override {
         for (const auto& f : files_) app_.openList(f.string());
@@ -287,10 +287,8 @@ private:
 
     void startDesk() {
         backend_ = std::make_unique<term::HeadlessBackend>(80, 25);
-        if (deskName_ == "payorders")
-            desk_ = std::make_unique<OrdersDesk>(*backend_, files_);
-        else
-            desk_ = std::make_unique<PayrollDesk>(*backend_, files_);
+        if (deskName_ == "payorders") desk_ = std::make_unique<OrdersDesk>(*backend_, files_);
+        else desk_ = std::make_unique<PayrollDesk>(*backend_, files_);
         driver_ = std::make_unique<ui::HeadlessDriver>(desk_->app(), *backend_);
         modalStep_ = [this] {
             // A modal loop wants input: check, then give it the next step (none once the steps
@@ -344,12 +342,14 @@ private:
         if (kind < 40) {
             static const std::vector<std::string> keys = [] {
                 std::vector<std::string> k = {
-                    "Enter", "Esc", "Tab", "Shift+Tab", "Backspace", "Space", "Up", "Down", "Left", "Right", "Home",
-                    "End", "PgUp", "PgDn", "Ins", "Del", "Ctrl+PgUp", "Ctrl+PgDn", "Ctrl+Left", "Ctrl+Right",
-                    "Ctrl+Home", "Ctrl+End", "Ctrl+Ins", "Shift+Ins", "Shift+Del", "Ctrl+Del", "Ctrl+Enter",
-                    "Alt+Esc", "Alt+Space", "Alt+Backspace", "Ctrl+Up", "Ctrl+Down"};
+                    "Enter",     "Esc",           "Tab",       "Shift+Tab", "Backspace", "Space",      "Up",
+                    "Down",      "Left",          "Right",     "Home",      "End",       "PgUp",       "PgDn",
+                    "Ins",       "Del",           "Ctrl+PgUp", "Ctrl+PgDn", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home",
+                    "Ctrl+End",  "Ctrl+Ins",      "Shift+Ins", "Shift+Del", "Ctrl+Del",  "Ctrl+Enter", "Alt+Esc",
+                    "Alt+Space", "Alt+Backspace", "Ctrl+Up",   "Ctrl+Down"};
                 for (int f = 1; f <= 10; ++f)
-                    for (const char* m : {"", "Shift+", "Ctrl+", "Alt+"}) k.push_back(std::string(m) + "F" + std::to_string(f));
+                    for (const char* m : {"", "Shift+", "Ctrl+", "Alt+"})
+                        k.push_back(std::string(m) + "F" + std::to_string(f));
                 for (char c = 'A'; c <= 'Z'; ++c) {
                     k.push_back(std::string("Alt+") + c);
                     k.push_back(std::string("Ctrl+") + c);
@@ -374,7 +374,8 @@ private:
                 return c;
             }();
             std::string text;
-            for (int n = 1 + pick(4); n > 0; --n) text += chars[static_cast<std::size_t>(pick(static_cast<int>(chars.size())))];
+            for (int n = 1 + pick(4); n > 0; --n)
+                text += chars[static_cast<std::size_t>(pick(static_cast<int>(chars.size())))];
             log("text \"" + text + "\"");
             b.pushText(text);
         } else if (kind < 90) {
@@ -440,7 +441,8 @@ private:
         std::string out;
         if (!desk_ || !desk_->app().desktop) return out;
         for (ui::View* v : desk_->app().desktop->subviews())
-            if (auto* w = dynamic_cast<ui::Window*>(v)) out += "  [" + core::cp866::ToUtf8(w->title()) + " " + Describe(w->getBounds()) + "]";
+            if (auto* w = dynamic_cast<ui::Window*>(v))
+                out += "  [" + core::cp866::ToUtf8(w->title()) + " " + Describe(w->getBounds()) + "]";
         return out;
     }
 
@@ -486,8 +488,9 @@ private:
             ui::Rect r = v->getBounds();
             if (supported && (v == a.desktop || dynamic_cast<ui::Window*>(v) == nullptr)) {
                 if (r.a.x < 0 || r.a.y < 0 || r.b.x > w || r.b.y > h)
-                    return (void)Failed(std::string("a row of the desk (") + typeid(*v).name() + ") lies outside the screen: " +
-                                        Describe(r) + " on " + std::to_string(w) + "x" + std::to_string(h));
+                    return (void)Failed(std::string("a row of the desk (") + typeid(*v).name() +
+                                        ") lies outside the screen: " + Describe(r) + " on " + std::to_string(w) + "x" +
+                                        std::to_string(h));
             } else {
                 r.intersect(screen);
                 if (r.empty()) return (void)Failed("a window lies wholly off the screen");
@@ -501,9 +504,10 @@ private:
             ui::Rect r = v->getBounds();
             r.intersect(desk);
             if (r.empty())
-                return (void)Failed("the window \"" + core::cp866::ToUtf8(win->title()) + "\" lies wholly off the desktop: " +
-                                    Describe(v->getBounds()) + " on a desktop " + Describe(a.desktop->getBounds()) +
-                                    " of a " + std::to_string(w) + "x" + std::to_string(h) + " screen");
+                return (void)Failed("the window \"" + core::cp866::ToUtf8(win->title()) +
+                                    "\" lies wholly off the desktop: " + Describe(v->getBounds()) + " on a desktop " +
+                                    Describe(a.desktop->getBounds()) + " of a " + std::to_string(w) + "x" +
+                                    std::to_string(h) + " screen");
         }
     }
 
@@ -568,10 +572,14 @@ private:
                 bool found = false;
                 if (!held.empty()) {
                     for (const auto& h : held) found |= !h.changed && h.content == content;
-                    if (!found) return (void)Failed("a data file changed, and no window on it holds that unchanged: " + path.string());
+                    if (!found)
+                        return (void)Failed("a data file changed, and no window on it holds that unchanged: " +
+                                            path.string());
                 } else {
                     for (const auto& c : seen.contents) found |= c == content;
-                    if (!found) return (void)Failed("a file changed at its close is not what its window held: " + path.string());
+                    if (!found)
+                        return (void)Failed("a file changed at its close is not what its window held: " +
+                                            path.string());
                 }
                 log("-- saved " + path.filename().string());
                 ++saves_;
@@ -600,7 +608,7 @@ private:
     std::deque<std::string> recent_;
     int step_ = 0;
     std::atomic<int> progress_{0};  // checks made: what the hang detector watches
-    int modalRun_ = 0;  // steps given to modal loops since the last one at the top level
+    int modalRun_ = 0;              // steps given to modal loops since the last one at the top level
     bool broken_ = false;
 
 public:
@@ -629,12 +637,9 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) return Usage();
-        if (opt == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (opt == "--steps")
-            steps = std::atoi(argv[i + 1]);
-        else
-            return Usage();
+        if (opt == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (opt == "--steps") steps = std::atoi(argv[i + 1]);
+        else return Usage();
         ++i;
     }
 
@@ -648,7 +653,8 @@ int main(int argc, char** argv) {
     if (child < 0) return 1;
     if (child > 0) {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
         std::error_code ec;
         fs::remove_all(dir, ec);
         if (WIFSIGNALED(status)) {
@@ -677,7 +683,8 @@ int main(int argc, char** argv) {
     } else {
         demo::DepartmentSource department;
         if (!demo::ParseDepartment(DEMO_SOURCE_DIR "/department.txt", department, error) ||
-            !demo::WriteDepartment(department, DEMO_SOURCE_DIR "/department.txt", (dir / "DEMO.MIB").string(), message)) {
+            !demo::WriteDepartment(department, DEMO_SOURCE_DIR "/department.txt", (dir / "DEMO.MIB").string(),
+                                   message)) {
             std::fprintf(stderr, "desk-monkey: the demo database: %s%s\n", error.text().c_str(), message.c_str());
             return 1;
         }
@@ -688,14 +695,16 @@ int main(int argc, char** argv) {
     // What the desk writes to standard output around an outside program is not the monkey's.
     if (FILE* null = std::freopen("/dev/null", "w", stdout); !null) return 1;
     if (!ConfineWritesTo(dir)) {
-        std::fprintf(stderr, "desk-monkey: no Landlock in this kernel: the desk cannot be kept to its directory; skipped\n");
+        std::fprintf(stderr,
+                     "desk-monkey: no Landlock in this kernel: the desk cannot be kept to its directory; skipped\n");
         return 77;
     }
 
     // A fixed day, and ticks that move on every look at them (waits in ticks end).
     uint32_t ticks = 0;
-    core::ScopedClock clock({[] { return core::LocalDateTime{.year = 1996, .month = 3, .day = 14, .hour = 10, .dayOfWeek = 4}; },
-                       [&ticks] { return ticks++; }});
+    core::ScopedClock clock(
+        {[] { return core::LocalDateTime{.year = 1996, .month = 3, .day = 14, .hour = 10, .dayOfWeek = 4}; },
+         [&ticks] { return ticks++; }});
     Monkey monkey(desk, seed, steps, dir, files);
     monkey.trace = trace;
     // The hang detector: a desk that takes no step for kHangSeconds spins in a loop that neither

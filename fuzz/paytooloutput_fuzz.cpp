@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         f.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
     std::ostringstream out, err;
-    const int status = args[0] == "table" ? paytool::RunPayrollCommand(args, out, err)
-                                          : paytool::RunOrdersCommand(args, out, err);
+    const int status =
+        args[0] == "table" ? paytool::RunPayrollCommand(args, out, err) : paytool::RunOrdersCommand(args, out, err);
     ::unlink(args[1].c_str());
     FUZZ_CHECK(status == 0 || status == 1);
     FUZZ_CHECK(status == 0 || !err.str().empty());

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         lastLine = rec.line;
         FUZZ_CHECK(!rec.fields.empty());
         for (std::string_view f : rec.fields)
-            FUZZ_CHECK(f.empty() || (f.data() >= doc.text->data() && f.data() + f.size() <= doc.text->data() + doc.text->size()));
+            FUZZ_CHECK(f.empty() ||
+                       (f.data() >= doc.text->data() && f.data() + f.size() <= doc.text->data() + doc.text->size()));
     }
 
     const payroll::TimesheetImport im(file, bytes);

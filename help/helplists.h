@@ -140,7 +140,8 @@ inline HelpSource ParseSource(const std::string& text) {
             continue;
         }
         if (!cur) {
-            if (!Trim(l).empty()) src.errors.push_back("line " + std::to_string(lineNo) + ": text before the first topic");
+            if (!Trim(l).empty())
+                src.errors.push_back("line " + std::to_string(lineNo) + ": text before the first topic");
             continue;
         }
         if (wantTitle) {

@@ -29,8 +29,7 @@ struct CupsDestination::Connection {
     http_t* http = nullptr;
 
     explicit Connection(int connectMs) {
-        http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                            connectMs, nullptr);
+        http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, nullptr);
         if (http) httpSetTimeout(http, kReplySeconds, nullptr, nullptr);
     }
     ~Connection() {
@@ -61,7 +60,7 @@ CupsDestination::CupsDestination(CupsQueueName queue, PdfRenderer toPdf, std::ch
 }
 
 std::unique_ptr<PrintDestination> CupsDestination::Open(const CupsQueueName& queue, PdfRenderer toPdf,
-                                                       std::chrono::milliseconds readyKept) {
+                                                        std::chrono::milliseconds readyKept) {
     return std::make_unique<CupsDestination>(queue, std::move(toPdf), readyKept);
 }
 
@@ -94,8 +93,7 @@ bool CupsDestination::startJob() {
         const bool takesPdf = cupsCheckDestSupported(http, job->dest, job->info, "document-format", CUPS_FORMAT_PDF);
         job->pdf = !CupsQueueIsRaw(model ? model : "", takesPdf);
     }
-    if (!Succeeded(cupsCreateDestJob(http, job->dest, job->info, &job->id, title_.c_str(), 0, nullptr)) ||
-        job->id <= 0)
+    if (!Succeeded(cupsCreateDestJob(http, job->dest, job->info, &job->id, title_.c_str(), 0, nullptr)) || job->id <= 0)
         return false;
     if (job->pdf) {
         lastJobId_ = job->id;
@@ -103,8 +101,8 @@ bool CupsDestination::startJob() {
         job_ = std::move(job);
         return true;
     }
-    if (cupsStartDestDocument(http, job->dest, job->info, job->id, title_.c_str(), CUPS_FORMAT_RAW, 0,
-                              nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDestDocument(http, job->dest, job->info, job->id, title_.c_str(), CUPS_FORMAT_RAW, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE) {
         // Do not leave an empty job waiting for its document.
         Connection other(kStatusConnectMs);
         if (other.http) cupsCancelDestJob(other.http, job->dest, job->id);
@@ -148,8 +146,8 @@ bool CupsDestination::sendPdf() {
     SigpipeGuard guard;
     http_t* http = job_->connection.http;
     bool ok = toPdf_(bytes, core::cp866::FromUtf8(title_), pdf, error) &&
-              cupsStartDestDocument(http, job_->dest, job_->info, job_->id, title_.c_str(), CUPS_FORMAT_PDF, 0,
-                                    nullptr, 1) == HTTP_STATUS_CONTINUE &&
+              cupsStartDestDocument(http, job_->dest, job_->info, job_->id, title_.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+                                    1) == HTTP_STATUS_CONTINUE &&
               cupsWriteRequestData(http, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE &&
               Succeeded(cupsFinishDestDocument(http, job_->dest, job_->info));
     if (!ok) {

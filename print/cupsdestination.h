@@ -95,7 +95,7 @@ private:
     std::chrono::steady_clock::time_point readyUntil_{};
     int lastJobId_ = 0;
     bool lastSentPdf_ = false;
-    bool putFailed_ = false;   // the last byte did not go out
+    bool putFailed_ = false;    // the last byte did not go out
     bool copyDamaged_ = false;  // bytes of this copy were lost with a broken job
 };
 

@@ -44,8 +44,7 @@ uint8_t PrinterStateOfCupsQueue(int printerState, std::string_view reasons, bool
     if (off) return kPrinterOff;
     if (noPaper) return kPrinterNoPaper;
     if (timedOut) return kPrinterTimeOut;
-    if ((printerState == kIdle || printerState == kProcessing) && acceptingJobs)
-        return kPrinterReady;
+    if ((printerState == kIdle || printerState == kProcessing) && acceptingJobs) return kPrinterReady;
     return kPrinterNotReady;
 }
 

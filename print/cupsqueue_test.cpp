@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,10 +40,9 @@ std::string ReadAll(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const fs::path& p, const std::string& text, fs::perms perms = fs::perms::owner_read |
-                                                                           fs::perms::owner_write |
-                                                                           fs::perms::group_read |
-                                                                           fs::perms::others_read) {
+void WriteFile(const fs::path& p, const std::string& text,
+               fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read) {
     std::ofstream(p, std::ios::binary) << text;
     fs::permissions(p, perms);
 }
@@ -83,10 +82,10 @@ public:
         socket_ = (dir_ / "cups.sock").string();
 
         std::string d = dir_.string();
-        std::string files = "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nCacheDir " + d +
-                            "/cache\nStateDir " + d + "/state\nTempDir " + d + "/tmp\nErrorLog " + d +
-                            "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
-                            "/log/page_log\nPrintcap " + d + "/printcap\nFileDevice Yes\n";
+        std::string files = "ServerRoot " + d + "\nRequestRoot " + d + "/spool\nCacheDir " + d + "/cache\nStateDir " +
+                            d + "/state\nTempDir " + d + "/tmp\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
+                            "/log/access_log\nPageLog " + d + "/log/page_log\nPrintcap " + d +
+                            "/printcap\nFileDevice Yes\n";
         if (::geteuid() == 0) files += "User lp\nGroup lp\nSystemGroup root\n";
         WriteFile(dir_ / "cups-files.conf", files);
         WriteFile(dir_ / "cupsd.conf",
@@ -96,22 +95,25 @@ public:
                       "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         // The job file is the filter's sixth argument; with five it reads standard input.
         WriteFile(dir_ / "passthru", "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat -- \"$6\"; else exec cat; fi\n",
-                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                      fs::perms::others_read | fs::perms::others_exec);
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec);
         WriteFile(dir_ / "passthru.ppd",
                   "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                   "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PASSTHRU.PPD\"\n"
                   "*Manufacturer: \"Desk\"\n*Product: \"(Pass-through)\"\n*ModelName: \"Pass-through\"\n"
                   "*ShortNickName: \"Pass-through\"\n*NickName: \"Pass-through\"\n*PSVersion: \"(3010.000) 0\"\n"
                   "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
-                  "*Throughput: \"1\"\n*cupsFilter: \"application/vnd.cups-raw 0 " + d + "/passthru\"\n"
-                  "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
-                  "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
-                  "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
+                  "*Throughput: \"1\"\n*cupsFilter: \"application/vnd.cups-raw 0 " +
+                      d +
+                      "/passthru\"\n"
+                      "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
+                      "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
+                      "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
         // A printer with a driver, as a laser printer's queue is: it takes PDF, and the same
         // filter hands the document on as it came.
         std::string ppd = ReadAll(dir_ / "passthru.ppd");
-        ppd.replace(ppd.find("application/vnd.cups-raw 0"), std::strlen("application/vnd.cups-raw 0"), "application/pdf 0");
+        ppd.replace(ppd.find("application/vnd.cups-raw 0"), std::strlen("application/vnd.cups-raw 0"),
+                    "application/pdf 0");
         WriteFile(dir_ / "pdf.ppd", ppd);
 
         std::string output = d + "/log/output";
@@ -188,9 +190,7 @@ public:
 
     const std::string& socket() const { return socket_; }
     fs::path outputFile(const std::string& queue) const { return dir_ / "out" / (queue + ".prn"); }
-    std::string Log() const {
-        return ReadAll(dir_ / "log" / "output") + ReadAll(dir_ / "log" / "error_log");
-    }
+    std::string Log() const { return ReadAll(dir_ / "log" / "output") + ReadAll(dir_ / "log" / "error_log"); }
 
     http_t* Connect() const {
         http_t* http = httpConnect2(socket_.c_str(), 631, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
@@ -408,9 +408,8 @@ TEST_F(CupsServer, AQueueThatRefusesJobsIsNotReadyUntilItAcceptsThemAgain) {
     ASSERT_EQ(server.Admin(IPP_OP_CUPS_REJECT_JOBS, "deskraw"), IPP_STATUS_OK);
     auto destination = std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}, PdfRenderer{}, 0ms);
     CupsDestination& cups = *destination;
-    Printer printer(std::move(destination), Record([&] {
-                        return server.Admin(IPP_OP_CUPS_ACCEPT_JOBS, "deskraw") == IPP_STATUS_OK;
-                    }));
+    Printer printer(std::move(destination),
+                    Record([&] { return server.Admin(IPP_OP_CUPS_ACCEPT_JOBS, "deskraw") == IPP_STATUS_OK; }));
     EXPECT_EQ(printer.PrinterState(), kPrinterNotReady);
     printer.BeginCopy();
     EXPECT_TRUE(printer.PrintStr("accepted"));
@@ -423,8 +422,7 @@ TEST_F(CupsServer, AQueueThatRefusesJobsIsNotReadyUntilItAcceptsThemAgain) {
 
 TEST_F(CupsServer, AServerThatGoesAwayMidJobIsAQuestionNotACrash) {
     // The ready state is kept for a second here, as in the desks: not one query per byte.
-    Printer printer(std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}),
-                    Record([] { return false; }));
+    Printer printer(std::make_unique<CupsDestination>(CupsQueueName{"deskraw", ""}), Record([] { return false; }));
     printer.BeginCopy();
     ASSERT_TRUE(printer.PrintStr(std::string(5000, 'a')));  // the first block is on its way
     server.Kill();
@@ -465,7 +463,10 @@ TEST_F(CupsServer, AQueueWithADriverGetsEachCopyAsAPdf) {
     auto destination = std::make_unique<CupsDestination>(CupsQueueName{"desklaser", ""}, HexPdf(rendered), 0ms);
     CupsDestination& cups = *destination;
     Printer printer(std::move(destination), Record([] { return false; }));
-    const std::string copy = "\x1B@form\r\x1B" "Edata\x1B" "F\r\n\f";
+    const std::string copy =
+        "\x1B@form\r\x1B"
+        "Edata\x1B"
+        "F\r\n\f";
     for (int c = 0; c < 2; ++c) {
         printer.BeginCopy("Платежное поручение"_cp);
         ASSERT_TRUE(printer.PrintStr(copy));

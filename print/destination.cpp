@@ -4,17 +4,17 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/cp866.h"
 #include "print/cupsdestination.h"
-#include "print/printlibs.h"
 #include "print/devicedestination.h"
 #include "print/filedestination.h"
 #include "print/pdffiledestination.h"
 #include "print/printerstate.h"
+#include "print/printlibs.h"
 
 namespace print {
 
@@ -61,7 +61,7 @@ bool NamesDevice(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<PrintDestination> OpenCupsQueue(const CupsQueueName& queue, PdfRenderer toPdf,
-                                                 std::chrono::milliseconds readyKept) {
+                                                std::chrono::milliseconds readyKept) {
     if (const PrintLibsEntry* libs = PrintLibs()) return libs->openCupsQueue(queue, std::move(toPdf), readyKept);
     return std::make_unique<UnavailableDestination>(PrintLibsProblem());
 }

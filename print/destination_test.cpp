@@ -75,11 +75,11 @@ TEST_F(ChoosingADestination, ByTheValueOfPrinter) {
     };
     for (const Case& c : cases) {
         auto d = OpenPrintDestination(c.value.c_str(), {});
-        const char* kind = dynamic_cast<CupsDestination*>(d.get())     ? "cups"
-                           : dynamic_cast<DeviceDestination*>(d.get()) ? "device"
-                           : dynamic_cast<FileDestination*>(d.get())   ? "file"
+        const char* kind = dynamic_cast<CupsDestination*>(d.get())      ? "cups"
+                           : dynamic_cast<DeviceDestination*>(d.get())  ? "device"
+                           : dynamic_cast<FileDestination*>(d.get())    ? "file"
                            : dynamic_cast<PdfFileDestination*>(d.get()) ? "pdf"
-                                                                       : "none";
+                                                                        : "none";
         EXPECT_STREQ(kind, c.kind) << c.value;
     }
     auto unset = OpenPrintDestination(nullptr, {});
@@ -117,9 +117,7 @@ PdfRenderer Echo(std::vector<std::string>* titles = nullptr) {
 
 TEST_F(FilePrinting, TheFileReceivesExactlyTheBytesAndEachCopyIsAppended) {
     fs::path out = dir / "jobs.prn";
-    {
-        std::ofstream(out, std::ios::binary) << "earlier job\f";
-    }
+    { std::ofstream(out, std::ios::binary) << "earlier job\f"; }
     Printer printer(std::make_unique<FileDestination>(out.string()));
     EXPECT_EQ(printer.PrinterState(), kPrinterReady);
     for (int copy = 0; copy < 2; ++copy) {
@@ -156,7 +154,8 @@ TEST_F(FilePrinting, AFileThatCannotBeWrittenIsNotReadyAndAsksNamingIt) {
     } cases[] = {
         {std::make_unique<FileDestination>(folder + "/x.prn"), folder + "/x.prn: нет такой папки"},
         {std::make_unique<PdfFileDestination>(folder + "/x.pdf", Echo()), folder + "/x.pdf: нет такой папки"},
-        {std::make_unique<FileDestination>((dir / "plain/x.prn").string()), (dir / "plain/x.prn: в пути не папка").string()},
+        {std::make_unique<FileDestination>((dir / "plain/x.prn").string()),
+         (dir / "plain/x.prn: в пути не папка").string()},
         {std::make_unique<FileDestination>(dir.string()), dir.string() + ": это папка, а не файл"},
     };
     for (auto& c : cases) {
@@ -197,7 +196,8 @@ TEST_F(FilePrinting, ADestinationTheUserMayNotWriteSaysSo) {
             });
             EXPECT_FALSE(printer.PrintChar('x'));
             ASSERT_EQ(questions.size(), 1u);
-            EXPECT_NE(core::cp866::ToUtf8(questions[0].problem).find(names[i] + ": нет права на запись"), std::string::npos)
+            EXPECT_NE(core::cp866::ToUtf8(questions[0].problem).find(names[i] + ": нет права на запись"),
+                      std::string::npos)
                 << core::cp866::ToUtf8(questions[0].problem);
         }
     });

@@ -102,13 +102,13 @@ std::string DeviceDestination::Problem() const {
 uint8_t DeviceDestination::Status() {
     if (!ensureOpen()) return StatusOfState(kPrinterOff);
     int lines = 0;
-    uint8_t status = ::ioctl(fd_, LPGETSTATUS, &lines) == 0 ? BiosStatusFromLp(lines, usb_)
-                                                            : StatusOfState(kPrinterReady);
+    uint8_t status =
+        ::ioctl(fd_, LPGETSTATUS, &lines) == 0 ? BiosStatusFromLp(lines, usb_) : StatusOfState(kPrinterReady);
     switch (failure_) {
-    case Failure::None: break;
-    case Failure::TimedOut: status |= kStatusTimeOut | kStatusIoError; break;
-    case Failure::Open:
-    case Failure::Io: status |= kStatusIoError; break;
+        case Failure::None: break;
+        case Failure::TimedOut: status |= kStatusTimeOut | kStatusIoError; break;
+        case Failure::Open:
+        case Failure::Io: status |= kStatusIoError; break;
     }
     return status;
 }

@@ -24,8 +24,7 @@ namespace print {
 
 class DeviceDestination final : public PrintDestination {
 public:
-    explicit DeviceDestination(std::string path,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    explicit DeviceDestination(std::string path, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     ~DeviceDestination() override;
     DeviceDestination(const DeviceDestination&) = delete;
     DeviceDestination& operator=(const DeviceDestination&) = delete;

@@ -33,8 +33,6 @@ bool FileDestination::Put(uint8_t byte) {
     return !failed_;
 }
 
-uint8_t FileDestination::Status() {
-    return StatusOfState(failed_ ? kPrinterNotReady : kPrinterReady);
-}
+uint8_t FileDestination::Status() { return StatusOfState(failed_ ? kPrinterNotReady : kPrinterReady); }
 
 }  // namespace print

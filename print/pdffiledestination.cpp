@@ -1,6 +1,5 @@
 #include "print/pdffiledestination.h"
 
-
 #include "core/cp866.h"
 #include "core/safesave.h"
 #include "print/printerstate.h"

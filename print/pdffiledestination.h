@@ -16,7 +16,9 @@
 
 #include "print/destination.h"
 
-namespace core { class SafeSave; }
+namespace core {
+class SafeSave;
+}
 
 namespace print {
 
@@ -41,7 +43,7 @@ private:
     std::string path_;
     PdfRenderer toPdf_;
     std::string title_;
-    std::string job_;  // every copy so far
+    std::string job_;                       // every copy so far
     std::unique_ptr<core::SafeSave> file_;  // while a copy is sent
     bool failed_ = false;
     std::string error_;

@@ -65,10 +65,8 @@ std::string PrintableText(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         const auto b = static_cast<uint8_t>(c);
-        if (b == 0x07)
-            c = static_cast<char>(0xF9);  // • on the screen, ∙ on paper
-        else if (b < 0x20 || b == 0x7F)
-            c = ' ';
+        if (b == 0x07) c = static_cast<char>(0xF9);  // • on the screen, ∙ on paper
+        else if (b < 0x20 || b == 0x7F) c = ' ';
     }
     return out;
 }
@@ -99,8 +97,7 @@ std::vector<std::string> PayrollJobSetup(const PrintSettings& s) {
 }
 
 std::vector<std::string> OrderJobSetupBeforeXlat(const PrintSettings& s) {
-    return {printcmd::Reset(), printcmd::TopMargin(s.topMargin), printcmd::Elite(),
-            printcmd::LeftMargin(s.indent)};
+    return {printcmd::Reset(), printcmd::TopMargin(s.topMargin), printcmd::Elite(), printcmd::LeftMargin(s.indent)};
 }
 
 std::vector<std::string> OrderJobSetupAfterXlat(const PrintSettings& s) {

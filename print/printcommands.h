@@ -75,9 +75,7 @@ void AsciiFrames(PrintXlatTable& table);
 inline void BuildPrintXlat(uint16_t modes) { BuildPrintXlat(PrintXlat, modes); }
 inline void AsciiFrames() { AsciiFrames(PrintXlat); }
 // The byte that goes to the printer for `ch` under `table` (below 80h unchanged).
-inline uint8_t PrintXlatChar(const PrintXlatTable& table, uint8_t ch) {
-    return ch < 0x80 ? ch : table[ch - 0x80];
-}
+inline uint8_t PrintXlatChar(const PrintXlatTable& table, uint8_t ch) { return ch < 0x80 ? ch : table[ch - 0x80]; }
 
 // A text line as it goes to the printer under `table`. Only text: a command's parameter byte
 // is a number, not a character, and never goes through the table.
@@ -111,8 +109,8 @@ std::vector<std::string> OrderJobSetupAfterXlat(const PrintSettings& settings);
 // The lines of text a sheet holds under the payroll desk's job start: the page length less the
 // top margin (ESC c n leaves n - 1 lines; a margin of the whole page or more the printer
 // refuses). The skip over the perforation is sent before the page length, which cancels it on
-// an ESC/P printer, so it takes no lines. 0 when the page length is not a count of lines the printer takes (0, or above 127): the
-// document then cannot know where a sheet ends.
+// an ESC/P printer, so it takes no lines. 0 when the page length is not a count of lines the printer takes (0, or above
+// 127): the document then cannot know where a sheet ends.
 int LinesPerSheet(const PrintSettings& settings);
 
 // ---- the payroll desk's character pitch ----
@@ -122,13 +120,13 @@ int LinesPerSheet(const PrintSettings& settings);
 long ScaledTableWidth(const PrintSettings& settings, int tableWidth);
 
 enum class PayrollPitch {
-    DoublePica,          // ≤ 66: double width, pica
-    DoubleElite,         // 67-79: double width, elite
-    DoubleCondensed,     // 80-112: double width, condensed, pica
-    Pica,                // 113-132
-    Elite,               // 133-158
-    CondensedPica,       // 159-226
-    CondensedElite,      // above 226
+    DoublePica,       // ≤ 66: double width, pica
+    DoubleElite,      // 67-79: double width, elite
+    DoubleCondensed,  // 80-112: double width, condensed, pica
+    Pica,             // 113-132
+    Elite,            // 133-158
+    CondensedPica,    // 159-226
+    CondensedElite,   // above 226
 };
 PayrollPitch ChoosePayrollPitch(long scaledWidth);
 std::vector<std::string> PitchCommands(PayrollPitch pitch);

@@ -62,13 +62,13 @@ TEST(PrinterCommands, JobSetUpOrders) {
     s.bottomMargin = 4;
     s.pageLines = 60;
     std::vector<std::string> payroll = {
-        Bytes({0x1B, 0x40}),       Bytes({0x1B, 0x63, 3}),    Bytes({0x1B, 0x4E, 4}),
-        Bytes({0x1B, 0x43, 60}),   Bytes({0x1B, 0x6C, 200}),  Bytes({0x1B, 0x78, 0x31}),
-        Bytes({0x1B, 0x7E, 0x01}), Bytes({0x1B, 0x51, 44}),   Bytes({0x1B, 0x61, 0x01}),
+        Bytes({0x1B, 0x40}),       Bytes({0x1B, 0x63, 3}),   Bytes({0x1B, 0x4E, 4}),
+        Bytes({0x1B, 0x43, 60}),   Bytes({0x1B, 0x6C, 200}), Bytes({0x1B, 0x78, 0x31}),
+        Bytes({0x1B, 0x7E, 0x01}), Bytes({0x1B, 0x51, 44}),  Bytes({0x1B, 0x61, 0x01}),
     };
     EXPECT_EQ(PayrollJobSetup(s), payroll);
-    std::vector<std::string> order = {Bytes({0x1B, 0x40}), Bytes({0x1B, 0x63, 3}),
-                                      Bytes({0x1B, 0x4D}), Bytes({0x1B, 0x6C, 200})};
+    std::vector<std::string> order = {Bytes({0x1B, 0x40}), Bytes({0x1B, 0x63, 3}), Bytes({0x1B, 0x4D}),
+                                      Bytes({0x1B, 0x6C, 200})};
     EXPECT_EQ(OrderJobSetupBeforeXlat(s), order);
     EXPECT_EQ(OrderJobSetupAfterXlat(s), std::vector<std::string>{Bytes({0x1B, 0x78, 0x31})});
 
@@ -130,12 +130,10 @@ TEST(PayrollPitch, ChoiceByScaledWidth) {
         long w;
         PayrollPitch p;
     } cases[] = {
-        {0, PayrollPitch::DoublePica},       {66, PayrollPitch::DoublePica},
-        {67, PayrollPitch::DoubleElite},     {79, PayrollPitch::DoubleElite},
-        {80, PayrollPitch::DoubleCondensed}, {112, PayrollPitch::DoubleCondensed},
-        {113, PayrollPitch::Pica},           {132, PayrollPitch::Pica},
-        {133, PayrollPitch::Elite},          {158, PayrollPitch::Elite},
-        {159, PayrollPitch::CondensedPica},  {226, PayrollPitch::CondensedPica},
+        {0, PayrollPitch::DoublePica},       {66, PayrollPitch::DoublePica},      {67, PayrollPitch::DoubleElite},
+        {79, PayrollPitch::DoubleElite},     {80, PayrollPitch::DoubleCondensed}, {112, PayrollPitch::DoubleCondensed},
+        {113, PayrollPitch::Pica},           {132, PayrollPitch::Pica},           {133, PayrollPitch::Elite},
+        {158, PayrollPitch::Elite},          {159, PayrollPitch::CondensedPica},  {226, PayrollPitch::CondensedPica},
         {227, PayrollPitch::CondensedElite},
     };
     for (const auto& c : cases) EXPECT_EQ(ChoosePayrollPitch(c.w), c.p) << c.w;
@@ -172,12 +170,9 @@ TEST(PrintableText, NoControlByteOfATextReachesThePrinter) {
     ASSERT_EQ(out.size(), all.size()) << "one byte for one: the columns stay";
     for (int c = 0; c < 256; ++c) {
         const auto got = static_cast<uint8_t>(out[static_cast<std::size_t>(c)]);
-        if (c == 0x07)
-            EXPECT_EQ(got, 0xF9) << "the screen's dot as the printer's";
-        else if (c < 0x20 || c == 0x7F)
-            EXPECT_EQ(got, ' ') << c;
-        else
-            EXPECT_EQ(got, c) << "a printable byte as it was";
+        if (c == 0x07) EXPECT_EQ(got, 0xF9) << "the screen's dot as the printer's";
+        else if (c < 0x20 || c == 0x7F) EXPECT_EQ(got, ' ') << c;
+        else EXPECT_EQ(got, c) << "a printable byte as it was";
     }
 }
 

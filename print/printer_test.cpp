@@ -17,8 +17,8 @@ namespace {
 class FakeDestination : public PrintDestination {
 public:
     std::string sent;
-    int refuse = 0;             // bytes still to refuse
-    int errorAfterSend = 0;     // status reads still to answer with an error after a byte went out
+    int refuse = 0;          // bytes still to refuse
+    int errorAfterSend = 0;  // status reads still to answer with an error after a byte went out
     uint8_t errorState = kPrinterNoPaper;
     int puts = 0;
 

@@ -12,11 +12,11 @@ uint8_t PrinterStateOf(uint8_t status) {
 
 uint8_t StatusOfState(uint8_t state) {
     switch (state) {
-    case kPrinterReady: return kStatusNotBusy | kStatusSelected;
-    case kPrinterTimeOut: return kStatusTimeOut | kStatusIoError;
-    case kPrinterNoPaper: return kStatusNoPaper | kStatusIoError;
-    case kPrinterOff: return kStatusOff | kStatusIoError;
-    default: return kStatusIoError;
+        case kPrinterReady: return kStatusNotBusy | kStatusSelected;
+        case kPrinterTimeOut: return kStatusTimeOut | kStatusIoError;
+        case kPrinterNoPaper: return kStatusNoPaper | kStatusIoError;
+        case kPrinterOff: return kStatusOff | kStatusIoError;
+        default: return kStatusIoError;
     }
 }
 

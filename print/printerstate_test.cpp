@@ -45,12 +45,12 @@ TEST(PrinterState, DeviceLinesToTheBiosForm) {
         {LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP, false, kPrinterReady, false},
         {LP_PACK | LP_PSELECD | LP_PERRORP, false, kPrinterNotReady, false},  // busy printing
         {LP_PACK | LP_POUTPA | LP_PSELECD, false, kPrinterNoPaper, true},
-        {LP_PBUSY | LP_PACK | LP_PSELECD, false, kPrinterReady, true},        // error line only
-        {0x00, false, kPrinterOff, true},                                     // no printer on the port
+        {LP_PBUSY | LP_PACK | LP_PSELECD, false, kPrinterReady, true},                       // error line only
+        {0x00, false, kPrinterOff, true},                                                    // no printer on the port
         {LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP | 0x07, false, kPrinterReady, false},  // low bits dropped
-        {LP_PSELECD | LP_PERRORP, true, kPrinterReady, false},                // USB: no busy or ack line
+        {LP_PSELECD | LP_PERRORP, true, kPrinterReady, false},                               // USB: no busy or ack line
         {LP_POUTPA | LP_PSELECD, true, kPrinterNoPaper, true},
-        {LP_PERRORP, true, kPrinterNotReady, false},                          // USB, not selected
+        {LP_PERRORP, true, kPrinterNotReady, false},  // USB, not selected
         {0x00, true, kPrinterNotReady, true},
     };
     for (const Case& c : cases) {
@@ -78,9 +78,9 @@ TEST(PrinterState, CupsQueueStateAndReasons) {
         {IPP_PSTATE_STOPPED, "media-empty-error,paused", true, kPrinterOff},  // off wins
         {IPP_PSTATE_PROCESSING, "timed-out", true, kPrinterTimeOut},
         {IPP_PSTATE_PROCESSING, "timed-out,media-empty", true, kPrinterNoPaper},
-        {IPP_PSTATE_IDLE, "none", false, kPrinterNotReady},                   // refuses jobs
+        {IPP_PSTATE_IDLE, "none", false, kPrinterNotReady},  // refuses jobs
         {0, "", true, kPrinterNotReady},
-        {IPP_PSTATE_IDLE, "media-emptying", true, kPrinterReady},             // a different reason
+        {IPP_PSTATE_IDLE, "media-emptying", true, kPrinterReady},  // a different reason
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrinterStateOfCupsQueue(c.printerState, c.reasons, c.accepting), c.state)

@@ -82,7 +82,8 @@ void Load(Loaded& l) {
         l.entry = entry;
         return;
     }
-    l.problem = std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + core::cp866::FromUtf8(reason) + ")";
+    l.problem =
+        std::string("Печать недоступна: не загружены библиотеки печати ("_cp) + core::cp866::FromUtf8(reason) + ")";
 }
 
 }  // namespace

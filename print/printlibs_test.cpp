@@ -28,8 +28,8 @@ const PrintLibsEntry kLinkedQueue = [] {
 TEST(PrintLibs, WithoutTheModuleAQueuePrintsNothingAndTheQuestionSaysWhy) {
     ScopedPrintLibsModule missing("/nonexistent/desk-printlibs.so");
     for (const char* printer : {static_cast<const char*>(nullptr), "laser", "laser/draft", "pdf:out"}) {
-        auto destination = OpenPrintDestination(printer, [](std::string_view, std::string_view, std::string&,
-                                                             std::string&) { return true; });
+        auto destination = OpenPrintDestination(
+            printer, [](std::string_view, std::string_view, std::string&, std::string&) { return true; });
         ASSERT_NE(destination, nullptr);
         std::vector<PrinterTrouble> questions;
         Printer p(std::move(destination), [&](const PrinterTrouble& trouble) {

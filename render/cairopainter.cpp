@@ -25,14 +25,14 @@ namespace {
 
 // Sizes in the renderer's units of 1/360 inch; cairo draws in them through a scale.
 constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
-constexpr double kFontSize = 50;     // 10 pt: the height of a dot-matrix character
-constexpr double kBaseline = 45;     // 9 pt below the top of the line
-constexpr double kSlant = 0.2;       // italic
+constexpr double kFontSize = 50;       // 10 pt: the height of a dot-matrix character
+constexpr double kBaseline = 45;       // 9 pt below the top of the line
+constexpr double kSlant = 0.2;         // italic
 constexpr double kStrikeOffset = 1.5;  // the second impression of double-strike
-constexpr double kRule = 3.5;        // a single frame line, 0.7 pt
-constexpr double kDoubleRule = 2.8;  // each line of a double frame line
-constexpr double kDoubleGap = 5;     // half the distance between the two lines of a double line
-constexpr double kBoldRule = 1.5;    // emphasized frames are this much heavier
+constexpr double kRule = 3.5;          // a single frame line, 0.7 pt
+constexpr double kDoubleRule = 2.8;    // each line of a double frame line
+constexpr double kDoubleGap = 5;       // half the distance between the two lines of a double line
+constexpr double kBoldRule = 1.5;      // emphasized frames are this much heavier
 
 // ---- fonts ----
 
@@ -52,7 +52,8 @@ struct Fonts {
             error = "fontconfig не запускается"_cp;
             return;
         }
-        if (!load("DejaVu Sans Mono:weight=regular", regular, &file) || !load("DejaVu Sans Mono:weight=bold", bold, nullptr))
+        if (!load("DejaVu Sans Mono:weight=regular", regular, &file) ||
+            !load("DejaVu Sans Mono:weight=bold", bold, nullptr))
             error = "Нет шрифта DejaVu Sans Mono (пакет fonts-dejavu-core)"_cp;
     }
     // At the end of the program: the faces, then cairo's caches that still hold fontconfig's
@@ -80,7 +81,8 @@ private:
         FcPatternDestroy(pattern);
         if (!match) return false;
         FcChar8* path = nullptr;
-        if (file && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) *file = reinterpret_cast<char*>(path);
+        if (file && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            *file = reinterpret_cast<char*>(path);
         out.face = cairo_ft_font_face_create_for_pattern(match);
         FcPatternDestroy(match);
         if (cairo_font_face_status(out.face) != CAIRO_STATUS_SUCCESS) return false;
@@ -131,16 +133,14 @@ struct BoxChar {
 // B3h-DAh in order: │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐ └ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧ ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘ ┌
 constexpr uint8_t L = kLeft, R = kRight, U = kUp, D = kDown;
 constexpr BoxChar kBoxes[0xDA - 0xB3 + 1] = {
-    {U | D, 0, 1},         {L | U | D, 1, 1},     {L | U | D, 2, 1},     {L | U | D, 1, 2},
-    {L | D, 1, 2},         {L | D, 2, 1},         {L | U | D, 2, 2},     {U | D, 0, 2},
-    {L | D, 2, 2},         {L | U, 2, 2},         {L | U, 1, 2},         {L | U, 2, 1},
-    {L | D, 1, 1},         {R | U, 1, 1},         {L | R | U, 1, 1},     {L | R | D, 1, 1},
-    {R | U | D, 1, 1},     {L | R, 1, 0},         {L | R | U | D, 1, 1}, {R | U | D, 2, 1},
-    {R | U | D, 1, 2},     {R | U, 2, 2},         {R | D, 2, 2},         {L | R | U, 2, 2},
-    {L | R | D, 2, 2},     {R | U | D, 2, 2},     {L | R, 2, 0},         {L | R | U | D, 2, 2},
-    {L | R | U, 2, 1},     {L | R | U, 1, 2},     {L | R | D, 2, 1},     {L | R | D, 1, 2},
-    {R | U, 1, 2},         {R | U, 2, 1},         {R | D, 2, 1},         {R | D, 1, 2},
-    {L | R | U | D, 1, 2}, {L | R | U | D, 2, 1}, {L | U, 1, 1},         {R | D, 1, 1},
+    {U | D, 0, 1},     {L | U | D, 1, 1},     {L | U | D, 2, 1},     {L | U | D, 1, 2},     {L | D, 1, 2},
+    {L | D, 2, 1},     {L | U | D, 2, 2},     {U | D, 0, 2},         {L | D, 2, 2},         {L | U, 2, 2},
+    {L | U, 1, 2},     {L | U, 2, 1},         {L | D, 1, 1},         {R | U, 1, 1},         {L | R | U, 1, 1},
+    {L | R | D, 1, 1}, {R | U | D, 1, 1},     {L | R, 1, 0},         {L | R | U | D, 1, 1}, {R | U | D, 2, 1},
+    {R | U | D, 1, 2}, {R | U, 2, 2},         {R | D, 2, 2},         {L | R | U, 2, 2},     {L | R | D, 2, 2},
+    {R | U | D, 2, 2}, {L | R, 2, 0},         {L | R | U | D, 2, 2}, {L | R | U, 2, 1},     {L | R | U, 1, 2},
+    {L | R | D, 2, 1}, {L | R | D, 1, 2},     {R | U, 1, 2},         {R | U, 2, 1},         {R | D, 2, 1},
+    {R | D, 1, 2},     {L | R | U | D, 1, 2}, {L | R | U | D, 2, 1}, {L | U, 1, 1},         {R | D, 1, 1},
 };
 
 bool IsBox(uint8_t c) { return c >= 0xB3 && c <= 0xDA; }
@@ -198,10 +198,10 @@ struct Ink {
     void area(const Glyph& g, uint8_t c) {
         const double x = g.x, y = g.y, w = g.width, h = g.height;
         switch (c) {
-            case 0xB0: areas.push_back({x, y, w, h, 0.75}); break;  // ░
-            case 0xB1: areas.push_back({x, y, w, h, 0.5}); break;   // ▒
-            case 0xB2: areas.push_back({x, y, w, h, 0.25}); break;  // ▓
-            case 0xDB: areas.push_back({x, y, w, h, 0}); break;     // █
+            case 0xB0: areas.push_back({x, y, w, h, 0.75}); break;           // ░
+            case 0xB1: areas.push_back({x, y, w, h, 0.5}); break;            // ▒
+            case 0xB2: areas.push_back({x, y, w, h, 0.25}); break;           // ▓
+            case 0xDB: areas.push_back({x, y, w, h, 0}); break;              // █
             case 0xDC: areas.push_back({x, y + h / 2, w, h / 2, 0}); break;  // ▄
             case 0xDD: areas.push_back({x, y, w / 2, h, 0}); break;          // ▌
             case 0xDE: areas.push_back({x + w / 2, y, w / 2, h, 0}); break;  // ▐
@@ -359,7 +359,8 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
     pdf.clear();
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(AppendTo, &pdf, kA4Width * kPointsPerUnit, kA4Height * kPointsPerUnit);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, core::cp866::ToUtf8(title).c_str());
+    if (!title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, core::cp866::ToUtf8(title).c_str());
     cairo_t* cr = cairo_create(surface);
     const int pages = RenderEscp(job, [&](Page&& page) {
         const Placement at = PlaceOnSheet(page, paper);
@@ -387,7 +388,8 @@ bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::
 bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, Paper paper) {
     core::SafeSave file;
     std::string pdf;
-    if (!file.begin(path) || !cairopaint::RenderPdf(job, pdf, error, title, paper) || !file.append(pdf) || !file.commit()) {
+    if (!file.begin(path) || !cairopaint::RenderPdf(job, pdf, error, title, paper) || !file.append(pdf) ||
+        !file.commit()) {
         if (file.error()) error = core::cp866::FromUtf8(path) + ": " + std::strerror(file.error());
         return false;
     }

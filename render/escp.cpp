@@ -9,7 +9,7 @@ namespace escp {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr int kLine6 = 60;  // 1/6 inch, the line spacing after a reset
+constexpr int kLine6 = 60;                              // 1/6 inch, the line spacing after a reset
 constexpr int kA4WidthUsed = kA4Width - kLeftEdge / 2;  // a line ending past this needs a wide sheet
 
 // What ESC @ restores. The paper does not move.
@@ -130,8 +130,8 @@ private:
         }
         const bool ink = code != 0x20 && code != 0xFF;
         if (ink || (st & kUnderline)) {
-            page_.glyphs.push_back({kLeftEdge + x_, y_, static_cast<uint16_t>(w),
-                                    static_cast<uint16_t>(s_.lineSpacing), code, st});
+            page_.glyphs.push_back(
+                {kLeftEdge + x_, y_, static_cast<uint16_t>(w), static_cast<uint16_t>(s_.lineSpacing), code, st});
             touched_ = true;
         }
         x_ += w + s_.interSpace;
@@ -328,11 +328,15 @@ private:
         int n = 0;
         switch (c) {
             case '@': reset(); break;
-            case 'x': if (param(n)) s_.letterQuality = n & 1; break;
+            case 'x':
+                if (param(n)) s_.letterQuality = n & 1;
+                break;
             case 'M': s_.cpi = 12; break;
             case 'P': s_.cpi = 10; break;
             case 'g': s_.cpi = 15; break;
-            case 'W': if (param(n)) s_.doubleWidth = n & 1; break;
+            case 'W':
+                if (param(n)) s_.doubleWidth = n & 1;
+                break;
             case 0x0E: lineDoubleWidth_ = true; break;
             case 0x0F: s_.condensed = true; break;
             case 'E': s_.emphasized = true; break;
@@ -341,12 +345,24 @@ private:
             case 'H': s_.doubleStrike = false; break;
             case '4': s_.italic = true; break;
             case '5': s_.italic = false; break;
-            case '-': if (param(n)) s_.underline = n & 1; break;
-            case '!': if (param(n)) masterSelect(n); break;
-            case '~': if (param(n)) s_.slashedZero = n & 1; break;
-            case 't': if (param(n)) s_.italicTable = n == 0 || n == '0'; break;
-            case 'a': if (param(n) && (n & 0x0F) <= 3) s_.justify = n & 0x0F; break;
-            case ' ': if (param(n)) s_.interSpace = n * fineUnit(); break;
+            case '-':
+                if (param(n)) s_.underline = n & 1;
+                break;
+            case '!':
+                if (param(n)) masterSelect(n);
+                break;
+            case '~':
+                if (param(n)) s_.slashedZero = n & 1;
+                break;
+            case 't':
+                if (param(n)) s_.italicTable = n == 0 || n == '0';
+                break;
+            case 'a':
+                if (param(n) && (n & 0x0F) <= 3) s_.justify = n & 0x0F;
+                break;
+            case ' ':
+                if (param(n)) s_.interSpace = n * fineUnit();
+                break;
             default: return false;
         }
         return true;
@@ -400,11 +416,21 @@ private:
             case '0': s_.lineSpacing = 45; break;
             case '1': s_.lineSpacing = 35; break;
             case '2': s_.lineSpacing = kLine6; break;
-            case '3': if (param(n)) s_.lineSpacing = 2 * n; break;
-            case 'A': if (param(n)) s_.lineSpacing = 6 * n; break;
-            case '+': if (param(n)) s_.lineSpacing = n; break;
-            case 'J': if (param(n)) feed(2 * n); break;
-            case 'j': if (param(n)) reverseFeed(2 * n); break;
+            case '3':
+                if (param(n)) s_.lineSpacing = 2 * n;
+                break;
+            case 'A':
+                if (param(n)) s_.lineSpacing = 6 * n;
+                break;
+            case '+':
+                if (param(n)) s_.lineSpacing = n;
+                break;
+            case 'J':
+                if (param(n)) feed(2 * n);
+                break;
+            case 'j':
+                if (param(n)) reverseFeed(2 * n);
+                break;
             case '$':
                 if (param16(n) && s_.leftMargin + 6 * n <= s_.rightMargin) x_ = s_.leftMargin + 6 * n;
                 break;
@@ -425,29 +451,57 @@ private:
         int n = 0, m = 0;
         switch (c) {
             case 'B': skipList(17); break;
-            case 'b': skip(1); skipList(17); break;
-            case 'K': if (param16(n)) bitImage(n, 1, 48); break;   // 60 dpi
-            case 'L':                                              // 120 dpi
-            case 'Y': if (param16(n)) bitImage(n, 1, 24); break;
-            case 'Z': if (param16(n)) bitImage(n, 1, 12); break;   // 240 dpi
+            case 'b':
+                skip(1);
+                skipList(17);
+                break;
+            case 'K':
+                if (param16(n)) bitImage(n, 1, 48);
+                break;  // 60 dpi
+            case 'L':   // 120 dpi
+            case 'Y':
+                if (param16(n)) bitImage(n, 1, 24);
+                break;
+            case 'Z':
+                if (param16(n)) bitImage(n, 1, 12);
+                break;  // 240 dpi
             case '*':
                 if (param(m) && param16(n)) {
                     const int bytes = (m >= 32 && m <= 40) ? 3 : (m >= 64 && m <= 73) ? 6 : 1;
-                    const int units = (m == 0 || m == 32) ? 48 : (m == 3 || m == 39) ? 16 : (m == 40 || m >= 72) ? 8 : 24;
+                    const int units = (m == 0 || m == 32)    ? 48
+                                      : (m == 3 || m == 39)  ? 16
+                                      : (m == 40 || m >= 72) ? 8
+                                                             : 24;
                     bitImage(n, bytes, units);
                 }
                 break;
-            case '^': if (param(m) && param16(n)) bitImage(n, 2, m ? 24 : 48); break;
+            case '^':
+                if (param(m) && param16(n)) bitImage(n, 2, m ? 24 : 48);
+                break;
             case '&': userCharacters(); break;
             case ':': skip(3); break;
-            case '(': if (param(m) && param16(n)) skip(static_cast<std::size_t>(n)); break;
+            case '(':
+                if (param(m) && param16(n)) skip(static_cast<std::size_t>(n));
+                break;
             case '.': rasterGraphics(); break;
             case 'X': skip(3); break;
-            case 'e': case 'f': case '?': skip(2); break;
-            case 'R': case 'U': case 's': case 'r': case 'k': case 'q': case 'w': case 'p': case 'S':
-            case 'i': case 'I': case '/': case '%': case 0x19:
-                skip(1);
-                break;
+            case 'e':
+            case 'f':
+            case '?': skip(2); break;
+            case 'R':
+            case 'U':
+            case 's':
+            case 'r':
+            case 'k':
+            case 'q':
+            case 'w':
+            case 'p':
+            case 'S':
+            case 'i':
+            case 'I':
+            case '/':
+            case '%':
+            case 0x19: skip(1); break;
             default: break;  // a command of two bytes, or one this printer does not know
         }
     }

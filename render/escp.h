@@ -38,10 +38,10 @@ namespace render {
 namespace escp {
 
 inline constexpr int kUnitsPerInch = 360;
-inline constexpr int kA4Width = 2976;        // 210 mm
-inline constexpr int kA4Height = 4209;       // 297 mm
-inline constexpr int kWideWidth = 5355;      // 14 7/8 in, the wide fan-fold sheet
-inline constexpr int kLeftEdge = 90;         // 1/4 in from the edge to the printer's column 0
+inline constexpr int kA4Width = 2976;         // 210 mm
+inline constexpr int kA4Height = 4209;        // 297 mm
+inline constexpr int kWideWidth = 5355;       // 14 7/8 in, the wide fan-fold sheet
+inline constexpr int kLeftEdge = 90;          // 1/4 in from the edge to the printer's column 0
 inline constexpr int kPrintableWidth = 4896;  // 13.6 in: 136 columns at 10 cpi
 inline constexpr int kMaxPageLength = 22 * kUnitsPerInch;
 // A job that ejects more sheets than this is cut there: no print job of the desks comes near.

@@ -42,18 +42,18 @@ TEST(EscpText, PitchAndDoubleWidthGiveTheCellWidth) {
         std::string setup;
         int width;  // 1/360 inch
     } cases[] = {
-        {"", 36},                                   // pica, 10 cpi after a reset
-        {Esc("M"), 30},                             // elite, 12 cpi
-        {Esc("g"), 24},                             // 15 cpi
-        {"\x0F", 21},                               // condensed pica, 17.1 cpi
-        {Esc("M") + "\x0F", 18},                    // condensed elite, 20 cpi
-        {Esc("M") + "\x0F\x12", 30},                // DC2 ends condensed
-        {Esc("W\x01"), 72},                         // double width
-        {Esc("W1") + "\x0F", 42},                   // double-width condensed
-        {Esc("W\x01") + Esc("W0"), 36},             // and off again
-        {Esc("!\x01"), 30},                         // master select: elite
-        {Esc("!\x24"), 42},                         // master select: condensed, double width
-        {"\x0E", 72},                               // SO: double width for the line
+        {"", 36},                        // pica, 10 cpi after a reset
+        {Esc("M"), 30},                  // elite, 12 cpi
+        {Esc("g"), 24},                  // 15 cpi
+        {"\x0F", 21},                    // condensed pica, 17.1 cpi
+        {Esc("M") + "\x0F", 18},         // condensed elite, 20 cpi
+        {Esc("M") + "\x0F\x12", 30},     // DC2 ends condensed
+        {Esc("W\x01"), 72},              // double width
+        {Esc("W1") + "\x0F", 42},        // double-width condensed
+        {Esc("W\x01") + Esc("W0"), 36},  // and off again
+        {Esc("!\x01"), 30},              // master select: elite
+        {Esc("!\x24"), 42},              // master select: condensed, double width
+        {"\x0E", 72},                    // SO: double width for the line
     };
     for (const Case& c : cases) {
         auto g = GlyphsOf(Esc("@") + c.setup + "AB");
@@ -63,7 +63,11 @@ TEST(EscpText, PitchAndDoubleWidthGiveTheCellWidth) {
         EXPECT_EQ(g[1].x, kLeftEdge + c.width);
     }
     // SO lasts to the end of the line, DC4 ends it sooner.
-    auto g = GlyphsOf("\x0E" "A\r\nB\x0E" "C\x14" "D");
+    auto g = GlyphsOf(
+        "\x0E"
+        "A\r\nB\x0E"
+        "C\x14"
+        "D");
     EXPECT_EQ(g[0].width, 72);
     EXPECT_EQ(g[1].width, 36);
     EXPECT_EQ(g[2].width, 72);
@@ -72,8 +76,8 @@ TEST(EscpText, PitchAndDoubleWidthGiveTheCellWidth) {
 
 TEST(EscpText, CarriageReturnPrintsOverTheLineAndLineFeedGoesBelow) {
     // As the payment-order form prints: the form's line, CR, its data in emphasized print, CR LF.
-    auto g = GlyphsOf(Esc("M") + Esc("l\x06") + "Сумма  :"_cp.data() + std::string("\r") + Esc("E") +
-                      "        12,50" + Esc("F") + "\r\nnext");
+    auto g = GlyphsOf(Esc("M") + Esc("l\x06") + "Сумма  :"_cp.data() + std::string("\r") + Esc("E") + "        12,50" +
+                      Esc("F") + "\r\nnext");
     ASSERT_EQ(TextOf(g), "Сумма:12,50next"_cp);
     const int margin = kLeftEdge + 6 * 30;
     EXPECT_EQ(g[0].x, margin);
@@ -87,9 +91,9 @@ TEST(EscpText, CarriageReturnPrintsOverTheLineAndLineFeedGoesBelow) {
 }
 
 TEST(EscpText, StylesAreCarriedByEachCharacter) {
-    auto g = GlyphsOf(Esc("E") + "a" + Esc("F") + Esc("G") + "b" + Esc("H") + Esc("x1") + "c" + Esc("x0") +
-                      Esc("~\x01") + "0" + Esc("~0") + "0" + Esc("4") + "d" + Esc("5") + Esc("-1") + "e " +
-                      Esc("-\x00") + " f");
+    auto g =
+        GlyphsOf(Esc("E") + "a" + Esc("F") + Esc("G") + "b" + Esc("H") + Esc("x1") + "c" + Esc("x0") + Esc("~\x01") +
+                 "0" + Esc("~0") + "0" + Esc("4") + "d" + Esc("5") + Esc("-1") + "e " + Esc("-\x00") + " f");
     ASSERT_EQ(TextOf(g), "abc00de f");
     EXPECT_EQ(g[0].style, kEmphasized);
     EXPECT_EQ(g[1].style, kDoubleStrike);
@@ -135,12 +139,14 @@ TEST(EscpLine, MarginsTabsAndMoves) {
 
     // Absolute and relative positions, inter-character space.
     g = GlyphsOf(Esc("$\x3C\x00") + "a" + Esc("\\\xF4\xFF") + "b" + Esc(" \x04") + "cd");
-    EXPECT_EQ(g[0].x, kLeftEdge + 360);           // 60/60 in
+    EXPECT_EQ(g[0].x, kLeftEdge + 360);            // 60/60 in
     EXPECT_EQ(g[1].x, kLeftEdge + 360 + 36 - 36);  // 12/120 in back
     EXPECT_EQ(g[3].x - g[2].x, 36 + 12);
 
     // CAN takes back what the line holds since the last return.
-    g = GlyphsOf("keep\rlost\x18" "x");
+    g = GlyphsOf(
+        "keep\rlost\x18"
+        "x");
     EXPECT_EQ(TextOf(g), "keepx");
     EXPECT_EQ(g[4].x, kLeftEdge);
     // Aligned right after the head went back over the line: its last character ends at the margin.
@@ -221,7 +227,8 @@ TEST(EscpPage, PageLengthTopMarginAndSkipOverPerforation) {
 
 TEST(EscpPage, FormFeedEjectsTheSheetAndEveryCopyIsAPage) {
     // Two copies of a one-line form, each ended by FF as the payment-order desk ends them.
-    std::string copy = print::printcmd::Reset() + print::printcmd::TopMargin(2) + print::printcmd::Elite() + "form\r\n\x0C";
+    std::string copy =
+        print::printcmd::Reset() + print::printcmd::TopMargin(2) + print::printcmd::Elite() + "form\r\n\x0C";
     auto pages = RenderEscp(copy + copy);
     ASSERT_EQ(pages.size(), 2u);
     for (const Page& p : pages) {
@@ -248,7 +255,11 @@ TEST(EscpCommands, UnknownAndUnusedCommandsAreSkippedByTheirLength) {
         {"9-pin graphics ESC ^", Esc("^\x00\x02\x00") + "AAAA", 12},
         {"extended ESC ( with its length", Esc("(C\x02\x00") + "AA", 0},
         {"raster ESC . uncompressed", Esc(".") + std::string("\x00\x0A\x0A\x02\x09\x00", 6) + "AAAA", 0},
-        {"raster ESC . run-length", Esc(".") + std::string("\x01\x0A\x0A\x01\x10\x00", 6) + "\xFF" "A", 0},
+        {"raster ESC . run-length",
+         Esc(".") + std::string("\x01\x0A\x0A\x01\x10\x00", 6) +
+             "\xFF"
+             "A",
+         0},
         {"user characters ESC &", Esc("&") + std::string("\x00\x41\x41\x00\x01\x00", 6) + "AAA", 0},
         {"copy ROM ESC :", Esc(":") + std::string(3, '\0'), 0},
         {"vertical tabs ESC B", Esc("B\x02\x04") + std::string(1, '\0'), 0},
@@ -287,7 +298,8 @@ TEST(EscpCommands, AMalformedJobRendersWithoutReadingPastItsEnd) {
         {"line spacing 0 and many feeds", Esc("3") + std::string(1, '\0') + "x" + std::string(10000, '\n'), 1},
         {"reverse feed above the page", Esc("j\xFF") + Esc("j\xFF") + "x", 1},
         {"a run of NULs", "x" + nuls + "y", 1},
-        {"every control code", std::string("\x01\x02\x03\x04\x05\x06\x07\x10\x11\x13\x15\x16\x17\x19\x1A\x1C\x1D\x1E\x1F\x7F", 20) + "x", 1},
+        {"every control code",
+         std::string("\x01\x02\x03\x04\x05\x06\x07\x10\x11\x13\x15\x16\x17\x19\x1A\x1C\x1D\x1E\x1F\x7F", 20) + "x", 1},
         {"a right margin left of the left one", Esc("l\x28") + Esc("Q\x05") + "xyz", 1},
         {"characters wider than the line", Esc("Q\x01") + Esc("W1") + "xyz", 1},
         {"graphics running past the margin", std::string(200, 'x').insert(100, Esc("K\xFF\xFF")), 1},

@@ -15,13 +15,15 @@ void SetDeskPaper(Paper paper) { deskPaper = paper; }
 Paper DeskPaper() { return deskPaper; }
 
 bool RenderPdf(std::string_view job, std::string& pdf, std::string& error, std::string_view title, Paper paper) {
-    if (const print::PrintLibsEntry* libs = print::PrintLibs()) return libs->renderPdf(job, pdf, error, title, static_cast<int>(paper));
+    if (const print::PrintLibsEntry* libs = print::PrintLibs())
+        return libs->renderPdf(job, pdf, error, title, static_cast<int>(paper));
     error = print::PrintLibsProblem();
     return false;
 }
 
 bool WritePdf(std::string_view job, const std::string& path, std::string& error, std::string_view title, Paper paper) {
-    if (const print::PrintLibsEntry* libs = print::PrintLibs()) return libs->writePdf(job, path, error, title, static_cast<int>(paper));
+    if (const print::PrintLibsEntry* libs = print::PrintLibs())
+        return libs->writePdf(job, path, error, title, static_cast<int>(paper));
     error = print::PrintLibsProblem();
     return false;
 }

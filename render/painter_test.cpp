@@ -58,8 +58,15 @@ TEST_F(Paper, TheFontIsDejaVuSansMonoFoundByFontconfig) {
 
 TEST_F(Paper, PdfPagesHaveTheJobsSizesAndItsTextInColumns) {
     // Page 1: A4, a form line and its data printed over it; page 2: 33 lines of 1/6 in.
-    const std::string job = "\x1B@" + Cp("Сумма:      │") + "\r\x1B" "E" + Cp("       12,50") + "\x1B" "F\r\n\x0C" +
-                            "\x1B" "C\x21" + Cp("Итого") + "\r\n";
+    const std::string job = "\x1B@" + Cp("Сумма:      │") +
+                            "\r\x1B"
+                            "E" +
+                            Cp("       12,50") +
+                            "\x1B"
+                            "F\r\n\x0C" +
+                            "\x1B"
+                            "C\x21" +
+                            Cp("Итого") + "\r\n";
     const fs::path pdf = dir / "job.pdf";
     std::string error;
     ASSERT_TRUE(escp::WritePdf(job, pdf.string(), error, "Поручение"_cp)) << core::cp866::ToUtf8(error);

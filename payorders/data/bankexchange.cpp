@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "core/cp866.h"
-#include "core/safesave.h"
 #include "core/filepath.h"
 #include "core/money.h"
 #include "core/real6.h"
+#include "core/safesave.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
@@ -51,12 +51,20 @@ struct PartyKeys {
     std::string_view party;  // Плательщик, Получатель: the key of the name, and of every other one
     ExchangeField name, code, account, bankCode, bank, city;
 };
-const PartyKeys kPayerKeys = {"Плательщик"_cp, ExchangeField::PayerName, ExchangeField::PayerCode,
-                              ExchangeField::PayerAccount, ExchangeField::PayerBankCode,
-                              ExchangeField::PayerBank, ExchangeField::PayerCity};
-const PartyKeys kRecipientKeys = {"Получатель"_cp, ExchangeField::RecipientName, ExchangeField::RecipientCode,
-                                  ExchangeField::RecipientAccount, ExchangeField::RecipientBankCode,
-                                  ExchangeField::RecipientBank, ExchangeField::RecipientCity};
+const PartyKeys kPayerKeys = {"Плательщик"_cp,
+                              ExchangeField::PayerName,
+                              ExchangeField::PayerCode,
+                              ExchangeField::PayerAccount,
+                              ExchangeField::PayerBankCode,
+                              ExchangeField::PayerBank,
+                              ExchangeField::PayerCity};
+const PartyKeys kRecipientKeys = {"Получатель"_cp,
+                                  ExchangeField::RecipientName,
+                                  ExchangeField::RecipientCode,
+                                  ExchangeField::RecipientAccount,
+                                  ExchangeField::RecipientBankCode,
+                                  ExchangeField::RecipientBank,
+                                  ExchangeField::RecipientCity};
 
 std::string Key(std::string_view party, std::string_view suffix) {
     std::string k(party);
@@ -76,7 +84,8 @@ bool RealDate(const core::PackedDate& d) {
 
 // ---- writing ----
 
-bool RefuseField(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, ExchangeProblem what, uint8_t byte = 0) {
+bool RefuseField(ExchangeFault& fault, const PaymentOrder& o, ExchangeField field, ExchangeProblem what,
+                 uint8_t byte = 0) {
     fault = ExchangeFault{};
     fault.what = what;
     fault.number = o.number;
@@ -224,7 +233,8 @@ bool SplitLines(std::string_view bytes, std::vector<RawLine>& lines, ExchangeFau
 std::string EncodedKey(std::string_view cp866Key, ExchangeEncoding e) {
     std::string s;
     for (char ch : cp866Key)
-        s += e == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(ch))) : ch;
+        s += e == ExchangeEncoding::Windows ? static_cast<char>(core::cp866::ToWindows1251(static_cast<uint8_t>(ch)))
+                                            : ch;
     return s + "=";
 }
 
@@ -361,7 +371,8 @@ public:
         out.clear();
         const Value* v = find(k);
         if (!v || v->text.empty()) return true;
-        if (v->text.size() > 20 || !AllDigits(v->text)) return LineFault(fault_, v->line, ExchangeProblem::NotDigits, k);
+        if (v->text.size() > 20 || !AllDigits(v->text))
+            return LineFault(fault_, v->line, ExchangeProblem::NotDigits, k);
         out = v->text;
         return true;
     }
@@ -450,7 +461,9 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
     const core::LocalDateTime& c = options.created;
     w.value("ДатаСоздания"_cp, core::NumericDate(core::MakeDate(c.day, c.month, c.year)));
     w.value("ВремяСоздания"_cp, TwoDigits(c.hour) + ":" + TwoDigits(c.minute) + ":" + TwoDigits(c.second));
-    auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) { return core::DayNumber(a.date) < core::DayNumber(b.date); };
+    auto byDay = [](const PaymentOrder& a, const PaymentOrder& b) {
+        return core::DayNumber(a.date) < core::DayNumber(b.date);
+    };
     const auto [first, last] = std::minmax_element(orders.begin(), orders.end(), byDay);
     w.value("ДатаНачала"_cp, core::NumericDate(first->date));
     w.value("ДатаКонца"_cp, core::NumericDate(last->date));
@@ -469,7 +482,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 }
 
 core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                           const ExchangeOptions& options, ExchangeFault& fault) {
+                                 const ExchangeOptions& options, ExchangeFault& fault) {
     std::string image;
     if (!ExchangeFileImage(orders, options, image, fault)) return core::IoStatus::BadData;
     const core::IoStatus status = SaveImage(path, image);

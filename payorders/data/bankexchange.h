@@ -57,8 +57,18 @@ struct ExchangeOptions {
 
 // A field of an order that the writer refuses to carry as it stands.
 enum class ExchangeField : uint8_t {
-    PayerName, PayerBank, PayerCity, PayerCode, PayerAccount, PayerBankCode,
-    RecipientName, RecipientBank, RecipientCity, RecipientCode, RecipientAccount, RecipientBankCode,
+    PayerName,
+    PayerBank,
+    PayerCity,
+    PayerCode,
+    PayerAccount,
+    PayerBankCode,
+    RecipientName,
+    RecipientBank,
+    RecipientCity,
+    RecipientCode,
+    RecipientAccount,
+    RecipientBankCode,
     Purpose,
 };
 
@@ -73,31 +83,31 @@ enum class ExchangeProblem : uint8_t {
     NegativeField,     // a number below zero
     Unwritten,         // the file could not be written (errno says why)
     // the reader's, at `line` (and its `key`, cp866, where one is named)
-    Unreadable,            // the file could not be read at all: no regular file, a read error
-    NoCrLf,                // a line not ended by CR LF
-    NotAnExchangeFile,     // the first line is not the file's mark
-    UnknownEncoding,       // Кодировка is neither Windows nor DOS
-    EncodingMismatch,      // Кодировка written in another encoding than it names
-    NoEncodingLine,        // no line of Кодировка
-    UnreadableCharacter,   // the byte `byte` has no character
-    LineAfterEnd,          // a line after КонецФайла
-    AccountSectionOpen,    // an account section not closed by КонецРасчСчет
-    DocumentOpen,          // a document not closed by КонецДокумента
-    NoEqualsSign,          // no "=" between key and value
-    RepeatedKey,           // the key twice in one document
-    MissingKey,            // the document (its first line) lacks the key
-    NumberTooLarge,        // a number beyond an order's field
+    Unreadable,           // the file could not be read at all: no regular file, a read error
+    NoCrLf,               // a line not ended by CR LF
+    NotAnExchangeFile,    // the first line is not the file's mark
+    UnknownEncoding,      // Кодировка is neither Windows nor DOS
+    EncodingMismatch,     // Кодировка written in another encoding than it names
+    NoEncodingLine,       // no line of Кодировка
+    UnreadableCharacter,  // the byte `byte` has no character
+    LineAfterEnd,         // a line after КонецФайла
+    AccountSectionOpen,   // an account section not closed by КонецРасчСчет
+    DocumentOpen,         // a document not closed by КонецДокумента
+    NoEqualsSign,         // no "=" between key and value
+    RepeatedKey,          // the key twice in one document
+    MissingKey,           // the document (its first line) lacks the key
+    NumberTooLarge,       // a number beyond an order's field
     NotANumber,
     NegativeNumber,
-    TextTooLong,           // a text longer than an order holds
-    NotADate,              // not DD.MM.YYYY
-    NotASum,               // not a sum with a point and two decimals
-    NotDigits,             // not digits, or more than 20
-    NotAPriority,          // not a digit 1 to 5
-    NoSuchPurposeLine,     // a purpose line's number out of range
-    PurposeTooLong,        // the purpose's lines together longer than an order holds
-    OrderRefusedAtLine,    // the document's order would not be sent: `fault`
-    NoFileEnd,             // no КонецФайла
+    TextTooLong,         // a text longer than an order holds
+    NotADate,            // not DD.MM.YYYY
+    NotASum,             // not a sum with a point and two decimals
+    NotDigits,           // not digits, or more than 20
+    NotAPriority,        // not a digit 1 to 5
+    NoSuchPurposeLine,   // a purpose line's number out of range
+    PurposeTooLong,      // the purpose's lines together longer than an order holds
+    OrderRefusedAtLine,  // the document's order would not be sent: `fault`
+    NoFileEnd,           // no КонецФайла
 };
 
 struct ExchangeFault {
@@ -117,8 +127,8 @@ std::vector<PaymentOrder> OrdersToExport(const OrderList& list, bool markedOnly)
 // stands (one the editor would not store, see CheckOrder; a character the encoding lacks, a
 // control character, a negative number) is refused, never changed: false, `image` empty, and `fault`
 // names the order and the field. No orders at all is refused too.
-bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options,
-                       std::string& image, ExchangeFault& fault);
+bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOptions& options, std::string& image,
+                       ExchangeFault& fault);
 
 // Writes the image to `path` as the list files are saved: into a new file beside it, synced, and
 // renamed into place, so a write that stops half way leaves the old file (or none) as it was. A
@@ -126,7 +136,7 @@ bool ExchangeFileImage(const std::vector<PaymentOrder>& orders, const ExchangeOp
 // (WriteError); a name that leads to anything but a regular file (a directory, a device) is not
 // written (OpenError). Either failure of the write with the fault Unwritten.
 core::IoStatus WriteExchangeFile(const std::string& path, const std::vector<PaymentOrder>& orders,
-                           const ExchangeOptions& options, ExchangeFault& fault);
+                                 const ExchangeOptions& options, ExchangeFault& fault);
 
 // An exchange file as read: its encoding, its header lines, and its payment orders. Other kinds
 // of document and the account sections of a bank statement are passed over.

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,7 +188,7 @@ using Section = std::map<std::string, std::string>;
 
 struct IndependentRead {
     bool linesEndWithCrLf = true;
-    std::vector<std::string> lines;                            // UTF-8
+    std::vector<std::string> lines;                           // UTF-8
     std::vector<std::pair<std::string, std::string>> header;  // before the first section
     std::vector<Section> sections;
     bool closed = true;  // every section ends with КонецДокумента, the file with КонецФайла
@@ -205,16 +205,39 @@ bool AllDigits(const std::string& v) {
 // the purpose on one line with at most six lines beside it.
 bool DocumentKey(const std::string& k) {
     static const std::vector<std::string> keys = [] {
-        std::vector<std::string> v = {"СекцияДокумент", "Номер", "Дата", "Сумма", "КвитанцияДата", "КвитанцияВремя",
-                                      "КвитанцияСодержание", "ДатаСписано", "ДатаПоступило", "ВидПлатежа", "ВидОплаты",
-                                      "Код", "СтатусСоставителя", "ПоказательКБК", "ОКАТО", "ПоказательОснования",
-                                      "ПоказательПериода", "ПоказательНомера", "ПоказательДаты", "ПоказательТипа",
-                                      "Очередность", "СрокАкцепта", "ВидАккредитива", "ПлатежПоПредст",
-                                      "ДополнУсловия", "НомерСчетаПоставщика", "ДатаОтсылкиДок", "НазначениеПлатежа"};
+        std::vector<std::string> v = {"СекцияДокумент",
+                                      "Номер",
+                                      "Дата",
+                                      "Сумма",
+                                      "КвитанцияДата",
+                                      "КвитанцияВремя",
+                                      "КвитанцияСодержание",
+                                      "ДатаСписано",
+                                      "ДатаПоступило",
+                                      "ВидПлатежа",
+                                      "ВидОплаты",
+                                      "Код",
+                                      "СтатусСоставителя",
+                                      "ПоказательКБК",
+                                      "ОКАТО",
+                                      "ПоказательОснования",
+                                      "ПоказательПериода",
+                                      "ПоказательНомера",
+                                      "ПоказательДаты",
+                                      "ПоказательТипа",
+                                      "Очередность",
+                                      "СрокАкцепта",
+                                      "ВидАккредитива",
+                                      "ПлатежПоПредст",
+                                      "ДополнУсловия",
+                                      "НомерСчетаПоставщика",
+                                      "ДатаОтсылкиДок",
+                                      "НазначениеПлатежа"};
         for (int i = 1; i <= 6; ++i) v.push_back("НазначениеПлатежа" + std::to_string(i));
         for (int i = 1; i <= 3; ++i) v.push_back("УсловиеОплаты" + std::to_string(i));
         for (std::string p : {"Плательщик", "Получатель"}) {
-            for (std::string suffix : {"", "Счет", "ИНН", "КПП", "1", "2", "3", "4", "РасчСчет", "Банк1", "Банк2", "БИК", "Корсчет"})
+            for (std::string suffix :
+                 {"", "Счет", "ИНН", "КПП", "1", "2", "3", "4", "РасчСчет", "Банк1", "Банк2", "БИК", "Корсчет"})
                 v.push_back(p + suffix);
         }
         return v;
@@ -237,7 +260,9 @@ std::size_t Characters(const std::string& utf8) {
 }
 
 void CheckSection(const Section& s, std::vector<std::string>& problems) {
-    auto problem = [&](const std::string& what) { problems.push_back("Номер " + (s.count("Номер") ? s.at("Номер") : "?") + ": " + what); };
+    auto problem = [&](const std::string& what) {
+        problems.push_back("Номер " + (s.count("Номер") ? s.at("Номер") : "?") + ": " + what);
+    };
     for (const auto& [k, v] : s)
         if (!DocumentKey(k)) problem("unknown key " + k);
     if (!s.count("Номер") || !AllDigits(s.at("Номер"))) problem("no number");
@@ -251,7 +276,8 @@ void CheckSection(const Section& s, std::vector<std::string>& problems) {
     // What a bank of the Kyrgyz Republic takes: accounts of 16 digits, a bank code of 6, an ИНН of 14.
     for (std::string p : {"Плательщик", "Получатель"}) {
         for (auto [k, n] : {std::pair{p + "Счет", 16u}, {p + "РасчСчет", 16u}, {p + "ИНН", 14u}, {p + "БИК", 6u}})
-            if (!s.count(k) || !AllDigits(s.at(k)) || s.at(k).size() != n) problem(k + " not " + std::to_string(n) + " digits");
+            if (!s.count(k) || !AllDigits(s.at(k)) || s.at(k).size() != n)
+                problem(k + " not " + std::to_string(n) + " digits");
     }
     if (s.count("Очередность") && !s.at("Очередность").empty() &&
         (s.at("Очередность").size() != 1 || s.at("Очередность")[0] < '1' || s.at("Очередность")[0] > '5'))
@@ -288,10 +314,8 @@ IndependentRead ReadIndependently(const std::string& bytes, const char* codePage
             (*current)["СекцияДокумент"] = l.substr(l.find('=') + 1);
         } else {
             const std::size_t eq = l.find('=');
-            if (current)
-                (*current)[l.substr(0, eq)] = l.substr(eq + 1);
-            else
-                r.header.emplace_back(l.substr(0, eq), l.substr(eq + 1));
+            if (current) (*current)[l.substr(0, eq)] = l.substr(eq + 1);
+            else r.header.emplace_back(l.substr(0, eq), l.substr(eq + 1));
         }
     }
     r.closed = r.closed && ended;
@@ -311,7 +335,8 @@ Section ExpectedSection(const SourceOrder& o) {
                  {"ПоказательКБК", o.paymentCode},
                  {"НазначениеПлатежа", Joined(o.purpose, " ")}};
     for (std::size_t i = 0; i < o.purpose.size(); ++i) s["НазначениеПлатежа" + std::to_string(i + 1)] = o.purpose[i];
-    for (const auto& [key, p] : {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
+    for (const auto& [key, p] :
+         {std::pair{std::string("Плательщик"), &o.payer}, std::pair{std::string("Получатель"), &o.recipient}}) {
         s[key] = s[key + "1"] = Joined(p->name, " ");
         s[key + "Счет"] = s[key + "РасчСчет"] = p->currentAccount;
         s[key + "ИНН"] = p->inn;
@@ -332,24 +357,31 @@ TEST_F(DemoList, TheWrittenFileIsTheDemoAsTheFormatDescribesIt) {
         SCOPED_TRACE(name);
         const fs::path file = dir / (std::string(name) + ".TXT");
         ExchangeFault fault;
-        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), Options(encoding), fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
+        ASSERT_EQ(WriteExchangeFile(file.string(), demo(), Options(encoding), fault), core::IoStatus::Ok)
+            << static_cast<int>(fault.what);
         const IndependentRead r = ReadIndependently(ReadBytes(file), codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
         EXPECT_EQ(r.problems, std::vector<std::string>{});
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ(r.lines.front(), "1CClientBankExchange");
-        const std::vector<std::pair<std::string, std::string>> header = {
-            {"ВерсияФормата", "1.03"}, {"Кодировка", name},
-            {"Отправитель", "Платежные поручения"}, {"Получатель", ""},
-            {"ДатаСоздания", "18.12.2002"}, {"ВремяСоздания", "09:05:07"},
-            {"ДатаНачала", "03.12.2002"}, {"ДатаКонца", "17.12.2002"},
-            {"РасчСчет", "1270010127004518"}, {"Документ", "Платежное поручение"}};
+        const std::vector<std::pair<std::string, std::string>> header = {{"ВерсияФормата", "1.03"},
+                                                                         {"Кодировка", name},
+                                                                         {"Отправитель", "Платежные поручения"},
+                                                                         {"Получатель", ""},
+                                                                         {"ДатаСоздания", "18.12.2002"},
+                                                                         {"ВремяСоздания", "09:05:07"},
+                                                                         {"ДатаНачала", "03.12.2002"},
+                                                                         {"ДатаКонца", "17.12.2002"},
+                                                                         {"РасчСчет", "1270010127004518"},
+                                                                         {"Документ", "Платежное поручение"}};
         EXPECT_EQ(r.header, header);
         ASSERT_EQ(r.sections.size(), source.size());
-        for (std::size_t i = 0; i < source.size(); ++i) EXPECT_EQ(r.sections[i], ExpectedSection(source[i])) << "order " << i + 1;
+        for (std::size_t i = 0; i < source.size(); ++i)
+            EXPECT_EQ(r.sections[i], ExpectedSection(source[i])) << "order " << i + 1;
         // Read in the other code page, the Cyrillic text would not be the demo's.
-        const IndependentRead wrong = ReadIndependently(ReadBytes(file), encoding == ExchangeEncoding::Windows ? "CP866" : "CP1251");
+        const IndependentRead wrong =
+            ReadIndependently(ReadBytes(file), encoding == ExchangeEncoding::Windows ? "CP866" : "CP1251");
         EXPECT_NE(wrong.lines, r.lines);
     }
 }
@@ -380,7 +412,8 @@ TEST_F(DemoList, EveryOrderRoundTripsInBothEncodings) {
     }
     // The demo has what the comparison must see survive: marks, second numbers, two-line names.
     EXPECT_TRUE(std::any_of(demo().begin(), demo().end(), [](const PaymentOrder& o) { return o.marked; }));
-    EXPECT_TRUE(std::any_of(demo().begin(), demo().end(), [](const PaymentOrder& o) { return o.recipient.secondNo != 0; }));
+    EXPECT_TRUE(
+        std::any_of(demo().begin(), demo().end(), [](const PaymentOrder& o) { return o.recipient.secondNo != 0; }));
     EXPECT_NE(demo()[0].payer.name.find("\r\n"), std::string::npos);
 }
 
@@ -405,9 +438,15 @@ TEST_F(DemoList, APurposeOfThreeLinesIsOneLineAndThreeNumberedLines) {
 TEST_F(DemoList, SumsAreWrittenWithAPointAndTwoDecimals) {
     // Typed as the editor takes them: the comma read as a point.
     const std::pair<const char*, const char*> cases[] = {
-        {"1234.56", "1234.56"}, {"0.5", "0.50"}, {"1000", "1000.00"}, {"2.675", "2.68"},
+        {"1234.56", "1234.56"},
+        {"0.5", "0.50"},
+        {"1000", "1000.00"},
+        {"2.675", "2.68"},
         // An amount a file holds unrounded goes as the form shows it, to the tyiyn.
-        {"0.125", "0.13"}, {"1.005", "1.01"}, {"0.005", "0.01"}, {"9999999.99", "9999999.99"}};
+        {"0.125", "0.13"},
+        {"1.005", "1.01"},
+        {"0.005", "0.01"},
+        {"9999999.99", "9999999.99"}};
     for (auto [typed, written] : cases) {
         PaymentOrder o = demo()[1];
         o.amount = *core::Real6::from(core::ValReal(typed).value);
@@ -425,9 +464,30 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     edge.number = 7;
     edge.amount = core::Real6::saturate(0.125L);  // as a file may hold it: 0,13 on the form
     edge.date = core::MakeDate(29, 2, 2000);
-    edge.payer = {123, 55, 44525225, 12345678, Cp866Text("ООО \"Альфа\"\r\nфилиал N 2"), Cp866Text("Банк"), Cp866Text("Бишкек"),
-                  "1240020001234567", "124001", "02301199910123", {}, "1240000000000001"};
-    edge.recipient = {0, 9, 1, 1, Cp866Text("Получатель"), {}, {}, "1030120000987654", "103001", "00512200010045", {}, "1030000000000001"};
+    edge.payer = {123,
+                  55,
+                  44525225,
+                  12345678,
+                  Cp866Text("ООО \"Альфа\"\r\nфилиал N 2"),
+                  Cp866Text("Банк"),
+                  Cp866Text("Бишкек"),
+                  "1240020001234567",
+                  "124001",
+                  "02301199910123",
+                  {},
+                  "1240000000000001"};
+    edge.recipient = {0,
+                      9,
+                      1,
+                      1,
+                      Cp866Text("Получатель"),
+                      {},
+                      {},
+                      "1030120000987654",
+                      "103001",
+                      "00512200010045",
+                      {},
+                      "1030000000000001"};
     edge.paymentCode = "11111100";
     edge.priority = 3;
     edge.paymentKind = Cp866Text("электронно");
@@ -447,11 +507,13 @@ TEST_F(DemoList, AListOfEveryEdgeIsWhatTheFormatAllowsKeyByKey) {
     first.date = core::MakeDate(1, 1, 1900);
     first.purpose = Cp866Text("Оплата");
 
-    for (auto [encoding, codePage] : {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
+    for (auto [encoding, codePage] :
+         {std::pair{ExchangeEncoding::Windows, "CP1251"}, std::pair{ExchangeEncoding::Dos, "CP866"}}) {
         SCOPED_TRACE(codePage);
         std::string image;
         ExchangeFault fault;
-        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, Options(encoding), image, fault)) << static_cast<int>(fault.what);
+        ASSERT_TRUE(ExchangeFileImage({edge, limit, first}, Options(encoding), image, fault))
+            << static_cast<int>(fault.what);
         const IndependentRead r = ReadIndependently(image, codePage);
         EXPECT_TRUE(r.linesEndWithCrLf);
         EXPECT_TRUE(r.closed);
@@ -530,23 +592,34 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
         bool dosToo;                                    // refused in cp866 as well
     };
     const Case cases[] = {
-        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += Cp866Text("\r\n√2"); }, ExchangeField::Purpose, false},
-        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = Cp866Text("╔Банк"); }, ExchangeField::PayerBank, false},
-        {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; }, ExchangeField::RecipientCity, true},
+        {"a square root in the purpose", [](PaymentOrder& o) { o.purpose += Cp866Text("\r\n√2"); },
+         ExchangeField::Purpose, false},
+        {"a frame in the payer's bank", [](PaymentOrder& o) { o.payer.bank = Cp866Text("╔Банк"); },
+         ExchangeField::PayerBank, false},
+        {"an end-of-file byte in the city", [](PaymentOrder& o) { o.recipient.city = "\x1A"; },
+         ExchangeField::RecipientCity, true},
         {"the 31st of February", [](PaymentOrder& o) { o.date = core::MakeDate(31, 2, 2002); }, OrderField::Date, true},
         {"a negative sum", [](PaymentOrder& o) { o.amount = core::Real6::saturate(-5); }, OrderField::Amount, true},
         {"no sum", [](PaymentOrder& o) { o.amount = core::Real6(); }, OrderField::Amount, true},
-        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = core::Real6::saturate(0.004L); }, OrderField::Amount, true},
-        {"more than the form's box", [](PaymentOrder& o) { o.amount = core::Real6::saturate(10000000); }, OrderField::Amount, true},
-        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = core::Real6::saturate(9999999.995L); }, OrderField::Amount, true},
+        {"less than half a tyiyn", [](PaymentOrder& o) { o.amount = core::Real6::saturate(0.004L); },
+         OrderField::Amount, true},
+        {"more than the form's box", [](PaymentOrder& o) { o.amount = core::Real6::saturate(10000000); },
+         OrderField::Amount, true},
+        {"10 000 000,00 once rounded", [](PaymentOrder& o) { o.amount = core::Real6::saturate(9999999.995L); },
+         OrderField::Amount, true},
         {"the year 26", [](PaymentOrder& o) { o.date = core::MakeDate(31, 1, 26); }, OrderField::Date, true},
         {"the year 2100", [](PaymentOrder& o) { o.date = core::MakeDate(1, 1, 2100); }, OrderField::Date, true},
-        {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; }, OrderField::Purpose, true},
+        {"seven purpose lines", [](PaymentOrder& o) { o.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7"; },
+         OrderField::Purpose, true},
         {"a purpose line of 55", [](PaymentOrder& o) { o.purpose = std::string(55, 'x'); }, OrderField::Purpose, true},
-        {"a purpose of 211 on one line", [](PaymentOrder& o) {
-             o.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" + std::string(46, 'd');
-         }, OrderField::Purpose, true},
-        {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, ExchangeField::RecipientAccount, true},
+        {"a purpose of 211 on one line",
+         [](PaymentOrder& o) {
+             o.purpose = std::string(54, 'a') + "\r\n" + std::string(54, 'b') + "\r\n" + std::string(54, 'c') + "\r\n" +
+                         std::string(46, 'd');
+         },
+         OrderField::Purpose, true},
+        {"a negative account", [](PaymentOrder& o) { o.recipient.accountNo = -1; }, ExchangeField::RecipientAccount,
+         true},
     };
     const fs::path file = dir / "OUT.TXT";
     for (const Case& c : cases) {
@@ -578,7 +651,8 @@ TEST_F(DemoList, AnOrderTheFileCannotCarryIsRefusedAndNoFileIsLeft) {
     std::vector<PaymentOrder> orders = demo();
     orders[9].recipient.name += Cp866Text("■");
     ExchangeFault fault;
-    EXPECT_EQ(WriteExchangeFile(file.string(), orders, Options(ExchangeEncoding::Windows), fault), core::IoStatus::BadData);
+    EXPECT_EQ(WriteExchangeFile(file.string(), orders, Options(ExchangeEncoding::Windows), fault),
+              core::IoStatus::BadData);
     EXPECT_EQ(fault.what, ExchangeProblem::NotInWindows1251);
     EXPECT_EQ(fault.byte, static_cast<uint8_t>(Cp866Text("■")[0]));
     EXPECT_EQ(ReadBytes(file), "old");
@@ -591,7 +665,8 @@ TEST_F(DemoList, TheFileReplacesAnOldOneWholeAndNothingElseIsWritten) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::string image;
     ExchangeFault fault;
-    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, Options(ExchangeEncoding::Windows), fault), core::IoStatus::Ok);
+    ASSERT_EQ(WriteExchangeFile(file.string(), {demo()[2]}, Options(ExchangeEncoding::Windows), fault),
+              core::IoStatus::Ok);
     ASSERT_TRUE(ExchangeFileImage({demo()[2]}, Options(ExchangeEncoding::Windows), image, fault));
     EXPECT_EQ(ReadBytes(file), image);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -647,18 +722,22 @@ TEST_F(DemoList, TheReaderNamesTheLineOfWhatIsWrong) {
         {"points only", w("Дата=03.12.2002\r"), w("Дата=..........\r"), P::NotADate, 14, "Дата"},
         {"a blank in the month", w("Дата=03.12.2002\r"), w("Дата=03. 2.2002\r"), P::NotADate, 14, "Дата"},
         {"a sum of points", w("Сумма=2570.00"), w("Сумма=."), P::NotASum, 15, "Сумма"},
-        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), P::OrderRefusedAtLine, 12},
+        {"a sum no order holds to the tyiyn", w("Сумма=2570.00"), w("Сумма=1519037146701234.00"), P::OrderRefusedAtLine,
+         12},
         {"a sign for a bank code", w("ПлательщикБИК="), w("ПлательщикБИК=-"), P::NotDigits, 0, "ПлательщикБИК"},
         {"a negative number", w("Номер=1\r"), w("Номер=-1\r"), P::NegativeNumber, 13, "Номер"},
         {"no number", w("Номер=1\r"), w("Номер=\r"), P::MissingKey, 12, "Номер"},
         {"a repeated key", w("ВидОплаты=01"), w("Сумма=1.00"), P::RepeatedKey, 0, "Сумма"},
-        {"a letter in an account", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=12700101270O4518"), P::NotDigits, 0, "ПлательщикСчет"},
-        {"an account of 21 digits", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=127001012700451800000"), P::NotDigits, 0, "ПлательщикСчет"},
+        {"a letter in an account", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=12700101270O4518"),
+         P::NotDigits, 0, "ПлательщикСчет"},
+        {"an account of 21 digits", w("ПлательщикСчет=1270010127004518"), w("ПлательщикСчет=127001012700451800000"),
+         P::NotDigits, 0, "ПлательщикСчет"},
         {"a priority of 7", w("Очередность="), w("Очередность=7"), P::NotAPriority, 0, "Очередность"},
         {"an unclosed section", w("КонецДокумента"), w("Х=1"), P::DocumentOpen, 45},
         {"no end of file", w("КонецФайла\r\n"), "", P::NoFileEnd},
         {"a line after the end", w("КонецФайла\r\n"), w("КонецФайла\r\nX=1\r\n"), P::LineAfterEnd},
-        {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), P::UnreadableCharacter, 0, nullptr, 0x98},
+        {"a byte 1251 leaves unused", w("Банк1=ОАО"), w("Банк1=") + "\x98" + w("ОАО"), P::UnreadableCharacter, 0,
+         nullptr, 0x98},
         {"a line with no key", w("ВидОплаты=01"), w("ВидОплаты"), P::NoEqualsSign},
     };
     for (const Case& c : cases) {

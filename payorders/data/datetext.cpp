@@ -15,10 +15,8 @@ std::size_t FirstBlank(std::string_view s) { return s.find(' '); }
 
 std::string MonthGenitive(int month) {
     std::string name(core::MonthNames[static_cast<std::size_t>(month) % 12]);
-    if (!name.empty() && (name.back() == kSoftSign || name.back() == kShortI))
-        name.back() = "я"_cp[0];
-    else
-        name += "а"_cp;
+    if (!name.empty() && (name.back() == kSoftSign || name.back() == kShortI)) name.back() = "я"_cp[0];
+    else name += "а"_cp;
     return name;
 }
 

@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "core/money.h"
 #include "core/amountwords.h"
+#include "core/money.h"
 #include "payorders/data/printform.h"
 
 namespace orders {
@@ -64,7 +64,8 @@ std::optional<OrderFault> CheckAmount(const core::Real6& amount) {
 
 std::optional<OrderFault> CheckDate(const core::PackedDate& d) {
     if (d.year < kFirstOrderYear || d.year > kLastOrderYear) return Fault(OrderField::Date, OrderRule::YearOutOfRange);
-    if (d.month >= 12 || d.day + 1 > core::DaysInMonth(d.month, d.year)) return Fault(OrderField::Date, OrderRule::NoSuchDay);
+    if (d.month >= 12 || d.day + 1 > core::DaysInMonth(d.month, d.year))
+        return Fault(OrderField::Date, OrderRule::NoSuchDay);
     return std::nullopt;
 }
 
@@ -73,7 +74,8 @@ std::optional<OrderFault> CheckPurpose(std::string_view purpose) {
     if (lines.size() > kPurposeLines) return Fault(OrderField::Purpose, OrderRule::PurposeTooManyLines);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].size() > kPurposeWidth) return Fault(OrderField::Purpose, OrderRule::PurposeLineTooWide, i + 1);
-    if (OneLine(purpose).size() > kPurposeOneLineMax) return Fault(OrderField::Purpose, OrderRule::PurposeTooLongForBank);
+    if (OneLine(purpose).size() > kPurposeOneLineMax)
+        return Fault(OrderField::Purpose, OrderRule::PurposeTooLongForBank);
     return std::nullopt;
 }
 
@@ -119,8 +121,8 @@ std::optional<OrderFault> RequireParty(const PartyRequisites& p, const PartyFiel
     full.account = PartyAccount(p);
     full.bankId = PartyBankId(p);
     full.inn = PartyInn(p);
-    for (auto [field, value] : {std::pair{f.account, &full.account}, std::pair{f.bankId, &full.bankId},
-                                std::pair{f.inn, &full.inn}})
+    for (auto [field, value] :
+         {std::pair{f.account, &full.account}, std::pair{f.bankId, &full.bankId}, std::pair{f.inn, &full.inn}})
         if (value->empty()) return Fault(field, OrderRule::RequiredByBank);
     return CheckParty(full, f, c);
 }

@@ -9,11 +9,23 @@
 namespace orders {
 
 enum class OrderField {
-    Amount, Date, Purpose,
+    Amount,
+    Date,
+    Purpose,
     // today's requisites, the payer's and the recipient's
-    PayerAccount, PayerBankId, PayerInn, PayerKpp, PayerCorrAccount,
-    RecipientAccount, RecipientBankId, RecipientInn, RecipientKpp, RecipientCorrAccount,
-    PaymentCode, Priority, PaymentKind,
+    PayerAccount,
+    PayerBankId,
+    PayerInn,
+    PayerKpp,
+    PayerCorrAccount,
+    RecipientAccount,
+    RecipientBankId,
+    RecipientInn,
+    RecipientKpp,
+    RecipientCorrAccount,
+    PaymentCode,
+    Priority,
+    PaymentKind,
 };
 
 // Which rule an order breaks; desk/ordertexts words it.

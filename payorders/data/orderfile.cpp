@@ -182,8 +182,7 @@ bool CheckSignature(OrderReader& in) {
     in.read(between, sizeof between);  // not compared: only the text and the magic count
     in.read(magic, sizeof magic);
     if (in.status() != core::IoStatus::Ok) return false;
-    if (std::string_view(text, sizeof text) != kOrderFileSignature ||
-        std::memcmp(magic, kMagic, sizeof magic) != 0) {
+    if (std::string_view(text, sizeof text) != kOrderFileSignature || std::memcmp(magic, kMagic, sizeof magic) != 0) {
         in.setStatus(core::IoStatus::BadSignature);
         return false;
     }
@@ -338,7 +337,8 @@ std::string EncodeRequisitesBlock(const OrderList& list, uint32_t listCrc) {
 bool WriteListBytes(const OrderList& list, const std::function<bool(std::string_view)>& put) {
     std::string piece;
     core::AppendU16(piece, static_cast<uint16_t>(ClampCount(static_cast<long>(list.size()))));
-    core::AppendU16(piece, static_cast<uint16_t>(ClampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
+    core::AppendU16(piece,
+                    static_cast<uint16_t>(ClampCount(std::max<long>(list.capacity(), static_cast<long>(list.size())))));
     core::AppendU16(piece, static_cast<uint16_t>(static_cast<int16_t>(list.growth())));
     if (!put(piece)) return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -653,10 +653,8 @@ bool OrderFile::failForMemory(const OrderFileUi& ui) {
     errno_ = ENOMEM;
     status_ = core::IoStatus::NoMemory;
     list_->setModified(true);
-    if (ui.noMemory)
-        ui.noMemory();
-    else if (ui.error)
-        ui.error(notice(ListNotice::WriteError));
+    if (ui.noMemory) ui.noMemory();
+    else if (ui.error) ui.error(notice(ListNotice::WriteError));
     return false;
 }
 

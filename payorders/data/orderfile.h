@@ -70,7 +70,10 @@ public:
     // Reads what there is, up to n bytes, without an error at the end; returns how many.
     std::size_t readUpTo(void* dst, std::size_t n);
     // A CRC-32 of every byte read from now on.
-    void startChecksum() { crcOn_ = true; crc_ = 0; }
+    void startChecksum() {
+        crcOn_ = true;
+        crc_ = 0;
+    }
     void stopChecksum() { crcOn_ = false; }
     uint32_t checksum() const { return crc_; }
 
@@ -123,7 +126,8 @@ std::string OrderFileImage(const OrderList& list);
 std::unique_ptr<OrderList> ParseOrderFile(std::string_view bytes, core::IoStatus* status = nullptr,
                                           RequisitesBlock* block = nullptr);
 // The same, read from the file open as `fd` where it stands, a piece at a time.
-std::unique_ptr<OrderList> ReadOrderFileFrom(int fd, core::IoStatus* status = nullptr, RequisitesBlock* block = nullptr);
+std::unique_ptr<OrderList> ReadOrderFileFrom(int fd, core::IoStatus* status = nullptr,
+                                             RequisitesBlock* block = nullptr);
 
 // ---- the open list file ----
 enum class Answer { Yes, No, Cancel };
@@ -131,9 +135,9 @@ enum class Answer { Yes, No, Cancel };
 // What an open list file tells the user or asks: the case and the values its words need. The
 // desk words it for a message box, paytool for a line of its own (desk/filetexts.h).
 enum class ListNotice : uint8_t {
-    NotFound,           // asks: no file has the name; create one? (Yes creates it)
+    NotFound,  // asks: no file has the name; create one? (Yes creates it)
     CannotCreate,
-    LoadError,          // `name` is the rescue copy's when the copy taken cannot be read
+    LoadError,  // `name` is the rescue copy's when the copy taken cannot be read
     WriteError,
     RequisitesIgnored,  // the block of today's requisites was ignored (Stale or Damaged)
     SaveChanges,        // asks: the list was changed; save it? (Cancel keeps the window)
@@ -144,9 +148,9 @@ enum class ListNotice : uint8_t {
 };
 struct OrderFileNotice {
     ListNotice what;
-    std::string name;   // the file's name as the desk shows it, cp866
+    std::string name;         // the file's name as the desk shows it, cp866
     core::LockHolder holder;  // HeldElsewhere: who writes the file, when it can be told
-    std::string place;  // PlantedRescueCopy: the copy's other place, file system bytes; may be empty
+    std::string place;        // PlantedRescueCopy: the copy's other place, file system bytes; may be empty
 };
 
 // How an open list file asks its questions and reports its errors: the desk shows them in

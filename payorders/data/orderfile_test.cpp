@@ -12,10 +12,10 @@
 #include <random>
 
 #include "core/asnobody.h"
-#include "core/twousers.h"
 #include "core/cp866.h"
 #include "core/failingnew.h"
 #include "core/savefault.h"
+#include "core/twousers.h"
 
 namespace orders {
 
@@ -61,9 +61,8 @@ const std::initializer_list<int> kReal1234_5 = {0x8B, 0x00, 0x00, 0x00, 0x50, 0x
 const std::initializer_list<int> kReal100 = {0x87, 0x00, 0x00, 0x00, 0x00, 0x48};
 const std::initializer_list<int> kRealHalf = {0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-void OrderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day,
-                 int month, int year, const char* payerName, const char* recipientName,
-                 const char* purpose) {
+void OrderRecord(Bytes& f, int marked, int32_t number, std::initializer_list<int> amount, int day, int month, int year,
+                 const char* payerName, const char* recipientName, const char* purpose) {
     f.raw({marked}).i32(number).raw(amount).raw({day - 1, month - 1}).i16(year);
     f.i32(101).i32(0).i32(310101).i32(1234567);  // payer: code, second number, bank code, account
     f.text(payerName).text("Бишкек").text("АКБ Кыргызстан");
@@ -86,9 +85,8 @@ std::string ThreeOrderFile(int count = 3) {
 class OrdersFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("orderfile_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("orderfile_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ui_.confirm = [this](const OrderFileNotice& notice) {
@@ -100,9 +98,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const char* name) const { return (dir_ / name).string(); }
-    static void put(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     static std::string get(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -263,7 +259,7 @@ TEST_F(OrdersFileTest, SignatureChecks) {
     OrderFile f;
     EXPECT_FALSE(f.open(p, ui_));
     EXPECT_EQ(f.status(), core::IoStatus::BadSignature);
-    EXPECT_FALSE(f.save(ui_));  // nothing was read, nothing is written
+    EXPECT_FALSE(f.save(ui_));     // nothing was read, nothing is written
     EXPECT_TRUE(f.mayClose(ui_));  // a window without a list has nothing to save
     EXPECT_EQ(get(p), bad);
 }
@@ -365,7 +361,8 @@ TEST_F(OrdersFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     OrderFile f;
     ASSERT_TRUE(f.open(p, ui_));
     f.list()->remove(0);
-    for (auto step : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
+    for (auto step :
+         {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         errors_.clear();
         core::ScopedSaveFault fault(step, 40);
         EXPECT_FALSE(f.save(ui_));

@@ -66,7 +66,7 @@ OrderQuery::OrderQuery(std::string_view text) : folded_(FoldForSearch(text)) {
     }
     if (digits.find_first_not_of("0123456789") == std::string::npos) digits_ = digits;
     if (const core::IntConversion i = core::ValInt(digits); i.code == 0) number_ = i.value;
-    if (const core::RealConversion r = core::ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L)     {
+    if (const core::RealConversion r = core::ValReal(digits); r.code == 0 && r.value >= 0 && r.value < 1e12L) {
         amount_ = AmountText(r.value);
         amountValue_ = r.value;
         if (r.value >= 1) amountExponent_ = core::Real6::saturate(r.value).bytes()[0];

@@ -7,8 +7,8 @@
 // and runs of blanks count as one blank. A query that is a whole number also finds the order of
 // that number; one that is an amount ("1500", "1500,5", "1 500.50") finds the orders of that
 // amount as the list shows it, to the tyiyn. Digits also find a party's account or ИНН: all of
-// it, or, from six digits on, a piece of it (the last digits of an account). Digits also find a party's account or ИНН: all of
-// it, or, from six digits on, a piece of it (the last digits of an account).
+// it, or, from six digits on, a piece of it (the last digits of an account). Digits also find a party's account or ИНН:
+// all of it, or, from six digits on, a piece of it (the last digits of an account).
 #pragma once
 
 #include <cstddef>

@@ -29,21 +29,21 @@ TEST(OrdersSearch, MatchesNamesPurposeNumberAndAmount) {
         bool matchesA, matchesZero;
     };
     const Case cases[] = {
-        {"ооо \"ром"_cp, true, false},    // Cyrillic and lower case for Latin capitals
+        {"ооо \"ром"_cp, true, false},  // Cyrillic and lower case for Latin capitals
         {"РОМАШКА\""_cp, true, false},
-        {"aльфа"_cp, true, false},         // a Latin "a" for the Cyrillic one
-        {"оплата   по"_cp, true, false},   // the purpose's line break and the blanks: one blank
+        {"aльфа"_cp, true, false},        // a Latin "a" for the Cyrillic one
+        {"оплата   по"_cp, true, false},  // the purpose's line break and the blanks: one blank
         {"счету n 12"_cp, true, false},
-        {"17", true, false},               // the number
-        {"1234,5", true, false},           // the amount, to the tyiyn as shown
+        {"17", true, false},      // the number
+        {"1234,5", true, false},  // the amount, to the tyiyn as shown
         {"1 234.50", true, false},
         {"1234,51", false, false},
-        {"9", false, false},               // no number 9, no amount 9,00, no "9" in a text
-        {"12", true, false},               // in the purpose
-        {"ООО"_cp, true, false},           // a word: not the amount 0
-        {"0", false, true},                // the amount 0,00
+        {"9", false, false},      // no number 9, no amount 9,00, no "9" in a text
+        {"12", true, false},      // in the purpose
+        {"ООО"_cp, true, false},  // a word: not the amount 0
+        {"0", false, true},       // the amount 0,00
         {"ёлка"_cp, false, true},
-        {"елка"_cp, false, false},         // е is not ё
+        {"елка"_cp, false, false},  // е is not ё
         {"бета"_cp, false, false},
     };
     for (const Case& c : cases) {
@@ -110,15 +110,15 @@ TEST(OrdersSearch, KeptTextsFollowEveryChangeOfTheList) {
 
 // An amount matches as the list shows it, to the tyiyn, right at the edges of its rounding too.
 TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
-    const long double amounts[] = {1500.49L, 1500.494L, 1500.495L, 1500.4951L, 1500.5L, 1500.5049L,
-                                   1500.505L, 1500.51L, -1500.5L, 0, 0.004L, 0.005L, 0.006L, 999999.995L};
+    const long double amounts[] = {1500.49L, 1500.494L, 1500.495L, 1500.4951L, 1500.5L, 1500.5049L, 1500.505L,
+                                   1500.51L, -1500.5L,  0,         0.004L,     0.005L,  0.006L,     999999.995L};
     struct Query {
         const char* typed;
         const char* value;  // as the user meant it
     };
-    const Query queries[] = {{"1500,5", "1500.5"}, {"1500.49", "1500.49"},  {"1500,51", "1500.51"},
-                             {"0", "0"},           {"0,01", "0.01"},        {"1500.495", "1500.495"},
-                             {"1000000", "1000000"}, {"999 999,99", "999999.99"}};
+    const Query queries[] = {
+        {"1500,5", "1500.5"}, {"1500.49", "1500.49"},   {"1500,51", "1500.51"}, {"0", "0"},
+        {"0,01", "0.01"},     {"1500.495", "1500.495"}, {"1000000", "1000000"}, {"999 999,99", "999999.99"}};
     OrderList l;
     for (long double a : amounts) l.insert(Order(100, a, "Альфа"_cp));
     for (const Query& q : queries) {
@@ -126,7 +126,8 @@ TEST(OrdersSearch, AmountsMatchAsShownAtTheEdgesOfRounding) {
         const std::string shown = core::FormatFixed(core::ValReal(q.value).value, 0, 2);
         for (std::size_t i = 0; i < l.size(); ++i) {
             const bool expected = core::FormatFixed(l[i].amount.value(), 0, 2) == shown;
-            EXPECT_EQ(query.matches(l.searchForm(i)), expected) << q.typed << " " << core::FormatFixed(l[i].amount.value(), 0, 4);
+            EXPECT_EQ(query.matches(l.searchForm(i)), expected)
+                << q.typed << " " << core::FormatFixed(l[i].amount.value(), 0, 4);
             EXPECT_EQ(query.matches(l[i]), expected) << q.typed;
         }
     }
@@ -142,7 +143,7 @@ TEST(OrdersSearch, FindsByAccountAndInn) {
     o.recipient.inn = "01503199810514";
     o.recipient.accountNo = 440100311;  // an old account, as the 1993 form prints it
     const std::pair<const char*, bool> cases[] = {
-        {"1270010127004518", true}, {"4518", false},         {"004518", true},  // six digits and more: a piece
+        {"1270010127004518", true}, {"4518", false},          {"004518", true},  // six digits and more: a piece
         {"01503199810514", true},   {"O15O3199810514", true}, {"440100311", true}, {"127004519", false},
     };
     for (auto [typed, found] : cases) EXPECT_EQ(OrderQuery(typed).matches(o), found) << typed;

@@ -42,8 +42,7 @@ int32_t DayKey(const core::PackedDate& d) {
     int leap = y % 4 == 0;
     // A month byte beyond December runs on, whole years of this year's lengths at a time.
     int32_t fullYears = d.month / 12;
-    return 365 * y + (y + 3) / 4 + fullYears * (365 + leap) + kBefore[leap][d.month % 12] +
-           static_cast<int8_t>(d.day);
+    return 365 * y + (y + 3) / 4 + fullYears * (365 + leap) + kBefore[leap][d.month % 12] + static_cast<int8_t>(d.day);
 }
 
 }  // namespace
@@ -100,10 +99,8 @@ void StableSortBy(OrderPtrs& orders, Extract extract) {
     };
     std::vector<Item> items;
     items.reserve(orders.size());
-    for (std::size_t i = 0; i < orders.size(); ++i)
-        items.push_back({extract(*orders[i]), static_cast<uint32_t>(i)});
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < orders.size(); ++i) items.push_back({extract(*orders[i]), static_cast<uint32_t>(i)});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     std::vector<uint32_t> sequence(items.size());
     for (std::size_t k = 0; k < items.size(); ++k) sequence[k] = items[k].index;
     Permute(orders, sequence);
@@ -134,18 +131,15 @@ const OrderSearchForm& OrderList::searchForm(std::size_t i) const {
 
 std::size_t OrderList::sortedPlace(const PaymentOrder& order) const {
     // The first order that does not go before the new one: equal keys put it in front.
-    auto it = std::partition_point(orders_.begin(), orders_.end(), [&](const auto& p) {
-        return CompareOrders(sortKey_, *p, order) < 0;
-    });
+    auto it = std::partition_point(orders_.begin(), orders_.end(),
+                                   [&](const auto& p) { return CompareOrders(sortKey_, *p, order) < 0; });
     return static_cast<std::size_t>(it - orders_.begin());
 }
 
 std::size_t OrderList::insert(PaymentOrder order) {
     std::size_t at = sortedPlace(order);
-    if (orders_.size() >= static_cast<std::size_t>(capacity_))
-        capacity_ += growth_ > 0 ? growth_ : kDefaultGrowth;
-    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
-                   std::make_unique<PaymentOrder>(std::move(order)));
+    if (orders_.size() >= static_cast<std::size_t>(capacity_)) capacity_ += growth_ > 0 ? growth_ : kDefaultGrowth;
+    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<PaymentOrder>(std::move(order)));
     if (!searchForms_.empty()) searchForms_.insert(searchForms_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
     modified_ = true;
     return at;
@@ -160,8 +154,7 @@ std::size_t OrderList::acceptNew(PaymentOrder order) {
 std::size_t OrderList::replace(std::size_t index, PaymentOrder order) {
     orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
     std::size_t at = sortedPlace(order);
-    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at),
-                   std::make_unique<PaymentOrder>(std::move(order)));
+    orders_.insert(orders_.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<PaymentOrder>(std::move(order)));
     if (!searchForms_.empty()) {
         searchForms_.erase(searchForms_.begin() + static_cast<std::ptrdiff_t>(index));
         searchForms_.insert(searchForms_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
@@ -194,30 +187,26 @@ void OrderList::resortOrders(uint8_t key) {
     modified_ = true;
     searchForms_.clear();
     switch (key) {
-        case kSortByNumber:
-            StableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; });
-            break;
-        case kSortByDate:
-            StableSortByInt32(orders_, [](const PaymentOrder& o) { return DayKey(o.date); });
-            break;
+        case kSortByNumber: StableSortByInt32(orders_, [](const PaymentOrder& o) { return o.number; }); break;
+        case kSortByDate: StableSortByInt32(orders_, [](const PaymentOrder& o) { return DayKey(o.date); }); break;
         case kSortByAmount:
             StableSortBy<int64_t>(orders_, [](const PaymentOrder& o) { return AmountKey(o.amount); });
             break;
         // string_view orders its bytes as unsigned characters, then by length: CompareStr.
         case kSortByPayer:
-            StableSortBy<std::string_view>(
-                orders_, [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
+            StableSortBy<std::string_view>(orders_,
+                                           [](const PaymentOrder& o) { return std::string_view(o.payer.name); });
             break;
         case kSortByRecipient:
-            StableSortBy<std::string_view>(
-                orders_, [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            StableSortBy<std::string_view>(orders_,
+                                           [](const PaymentOrder& o) { return std::string_view(o.recipient.name); });
             break;
         default: break;
     }
 }
 
-void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity,
-                        int growth, uint8_t duplicates, uint8_t sortKey, int32_t nextNumber) {
+void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity, int growth, uint8_t duplicates,
+                        uint8_t sortKey, int32_t nextNumber) {
     orders_ = std::move(orders);
     searchForms_.clear();
     capacity_ = std::max<int>(capacity, static_cast<int>(orders_.size()));
@@ -230,8 +219,7 @@ void OrderList::restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int c
 
 bool PaymentOrder::hasRequisites() const {
     auto any = [](const PartyRequisites& p) {
-        return !p.account.empty() || !p.bankId.empty() || !p.inn.empty() || !p.kpp.empty() ||
-               !p.corrAccount.empty();
+        return !p.account.empty() || !p.bankId.empty() || !p.inn.empty() || !p.kpp.empty() || !p.corrAccount.empty();
     };
     return any(payer) || any(recipient) || !paymentCode.empty() || priority != 0 || !paymentKind.empty();
 }

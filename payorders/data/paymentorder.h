@@ -55,9 +55,8 @@ struct PaymentOrder {
 
     friend bool operator==(const PaymentOrder& a, const PaymentOrder& b) {
         return a.marked == b.marked && a.number == b.number && a.amount.bytes() == b.amount.bytes() &&
-               a.date == b.date && a.payer == b.payer && a.recipient == b.recipient &&
-               a.purpose == b.purpose && a.paymentCode == b.paymentCode &&
-               a.priority == b.priority && a.paymentKind == b.paymentKind;
+               a.date == b.date && a.payer == b.payer && a.recipient == b.recipient && a.purpose == b.purpose &&
+               a.paymentCode == b.paymentCode && a.priority == b.priority && a.paymentKind == b.paymentKind;
     }
 };
 
@@ -156,8 +155,8 @@ public:
 
     // ---- what the file reader and writer need ----
     // Restores the list as read; `modified` becomes 0.
-    void restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity, int growth,
-                 uint8_t duplicates, uint8_t sortKey, int32_t nextNumber);
+    void restore(std::vector<std::unique_ptr<PaymentOrder>> orders, int capacity, int growth, uint8_t duplicates,
+                 uint8_t sortKey, int32_t nextNumber);
 
 private:
     std::size_t sortedPlace(const PaymentOrder& order) const;

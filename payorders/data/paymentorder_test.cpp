@@ -124,7 +124,7 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     for (int i = 0; i < 500; ++i) {
         PaymentOrder o = Order(static_cast<int32_t>(rng() % 50) - 25, static_cast<long double>(rng() % 9) / 4,
                                core::MakeDate(static_cast<int>(1 + rng() % 28), static_cast<int>(1 + rng() % 12),
-                                        static_cast<int>(1990 + rng() % 5)),
+                                              static_cast<int>(1990 + rng() % 5)),
                                names[rng() % 7], names[rng() % 7]);
         o.purpose = std::to_string(i);  // tells equal orders apart
         plain.push_back(o);
@@ -133,9 +133,8 @@ TEST(OrdersOrderList, ResortMatchesAStableSortByCompareOrders) {
     for (uint8_t key : {2, 3, 1, 4, 0, 3}) {
         std::vector<PaymentOrder> want;
         for (std::size_t i = 0; i < l.size(); ++i) want.push_back(l[i]);
-        std::stable_sort(want.begin(), want.end(), [key](const PaymentOrder& a, const PaymentOrder& b) {
-            return CompareOrders(key, a, b) < 0;
-        });
+        std::stable_sort(want.begin(), want.end(),
+                         [key](const PaymentOrder& a, const PaymentOrder& b) { return CompareOrders(key, a, b) < 0; });
         l.resortOrders(key);
         for (std::size_t i = 0; i < l.size(); ++i) ASSERT_EQ(l[i].purpose, want[i].purpose) << int(key);
     }

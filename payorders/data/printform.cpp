@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "core/amountwords.h"
 #include "core/cp866.h"
 #include "core/cyrillic.h"
 #include "core/shortstring.h"
-#include "core/amountwords.h"
 #include "payorders/data/datetext.h"
 #include "print/printcommands.h"
 
@@ -17,42 +17,42 @@ namespace {
 // Byte counts per line, the final 0Dh included: 87 91 87 1 12 85, then 88 up to line 32,
 // then 79 82 20 20.
 constexpr std::array<std::string_view, kFormLines> kTemplate = {
-    "Поступ в банк плат│                                ┌─────────┐             ┌─────────┐\r"_cp,  // 1
+    "Поступ в банк плат│                                ┌─────────┐             ┌─────────┐\r"_cp,            // 1
     "──────────────────┘          \033EПЛАТЕЖНОЕ ПОРУЧЕНИЕ №\033F │         │             │ 0401002 │\r"_cp,  // 2
-    "                                                   └─────────┘             └─────────┘\r"_cp,  // 3
-    "\r"_cp,  // 4
-    "Плательщик:\r"_cp,  // 5
-    "┌─────────────────────┐                                            Дебет       Сумма\r"_cp,  // 6
-    "│ Код                 │                                       ┌────────────┬──────────┐\r"_cp,  // 7
-    "└─────────────────────┴───────────────────────────┬───────────┤            │          │\r"_cp,  // 8
-    "                                                  │           │    сч №    │          │\r"_cp,  // 9
-    "Банк плательщика в г.                             │   Код     ├────────────┤          │\r"_cp,  // 10
-    "──────────────────────────────────────────────────┴───────────┘    Кpедит  │          │\r"_cp,  // 11
-    "Получатель:                                                   ┌────────────┼──────────┤\r"_cp,  // 12
-    "┌─────────────────────┐                                       │            │          │\r"_cp,  // 13
-    "│ Код                 │                                       │     сч №   │          │\r"_cp,  // 14
-    "└─────────────────────┴───────────────────────────┬───────────┼────────────┼──────────┤\r"_cp,  // 15
-    "                                                  │           │            │          │\r"_cp,  // 16
-    "Банк получателя в г.                              │   Код     │     сч №   │          │\r"_cp,  // 17
-    "──────────────────────────────────────────────────┴───────────┴────────────┼──────────┤\r"_cp,  // 18
-    "               почтой-телегpафом (нужное подчеpкнуть)                      │пеня за дн│\r"_cp,  // 19
-    "Сумма пpописью:                                                            │из      %P│\r"_cp,  // 20
-    "                                                                           │          │\r"_cp,  // 21
-    "───────────────────────────────────────────────────────────────────────────┼────┬─────┤\r"_cp,  // 22
-    "Дата получения товаpа, оказание услуг                                      │Опер│     │\r"_cp,  // 23
-    "───────────────────────────────────────────────────────────────────────────┼────┼─────┤\r"_cp,  // 24
-    "Назначение платежа, наименование товаpа,выполненных pабот, оказанpых услуг,│Плат│     │\r"_cp,  // 25
-    "№№  и суммы товаpных документов                                            ├────┼─────┤\r"_cp,  // 26
-    "                                                                           │Срок│     │\r"_cp,  // 27
-    "                                                                           ├────┼─────┤\r"_cp,  // 28
-    "                                                                           │Очер│     │\r"_cp,  // 29
-    "                                                                           ├────┼─────┤\r"_cp,  // 30
-    "                                                                           │№ гр│     │\r"_cp,  // 31
-    "┌─────────────────┐                                                        └────┴─────┘\r"_cp,  // 32
-    "│                 │                                           Пpоведено банком\r"_cp,  // 33
-    "│                 │   Подписи клиента    Подписи Банка        \"___\"__________1993\r"_cp,  // 34
-    "│       М.П.      │\r"_cp,  // 35
-    "└─────────────────┘\r"_cp,  // 36
+    "                                                   └─────────┘             └─────────┘\r"_cp,            // 3
+    "\r"_cp,                                                                                                  // 4
+    "Плательщик:\r"_cp,                                                                                       // 5
+    "┌─────────────────────┐                                            Дебет       Сумма\r"_cp,              // 6
+    "│ Код                 │                                       ┌────────────┬──────────┐\r"_cp,           // 7
+    "└─────────────────────┴───────────────────────────┬───────────┤            │          │\r"_cp,           // 8
+    "                                                  │           │    сч №    │          │\r"_cp,           // 9
+    "Банк плательщика в г.                             │   Код     ├────────────┤          │\r"_cp,           // 10
+    "──────────────────────────────────────────────────┴───────────┘    Кpедит  │          │\r"_cp,           // 11
+    "Получатель:                                                   ┌────────────┼──────────┤\r"_cp,           // 12
+    "┌─────────────────────┐                                       │            │          │\r"_cp,           // 13
+    "│ Код                 │                                       │     сч №   │          │\r"_cp,           // 14
+    "└─────────────────────┴───────────────────────────┬───────────┼────────────┼──────────┤\r"_cp,           // 15
+    "                                                  │           │            │          │\r"_cp,           // 16
+    "Банк получателя в г.                              │   Код     │     сч №   │          │\r"_cp,           // 17
+    "──────────────────────────────────────────────────┴───────────┴────────────┼──────────┤\r"_cp,           // 18
+    "               почтой-телегpафом (нужное подчеpкнуть)                      │пеня за дн│\r"_cp,           // 19
+    "Сумма пpописью:                                                            │из      %P│\r"_cp,           // 20
+    "                                                                           │          │\r"_cp,           // 21
+    "───────────────────────────────────────────────────────────────────────────┼────┬─────┤\r"_cp,           // 22
+    "Дата получения товаpа, оказание услуг                                      │Опер│     │\r"_cp,           // 23
+    "───────────────────────────────────────────────────────────────────────────┼────┼─────┤\r"_cp,           // 24
+    "Назначение платежа, наименование товаpа,выполненных pабот, оказанpых услуг,│Плат│     │\r"_cp,           // 25
+    "№№  и суммы товаpных документов                                            ├────┼─────┤\r"_cp,           // 26
+    "                                                                           │Срок│     │\r"_cp,           // 27
+    "                                                                           ├────┼─────┤\r"_cp,           // 28
+    "                                                                           │Очер│     │\r"_cp,           // 29
+    "                                                                           ├────┼─────┤\r"_cp,           // 30
+    "                                                                           │№ гр│     │\r"_cp,           // 31
+    "┌─────────────────┐                                                        └────┴─────┘\r"_cp,           // 32
+    "│                 │                                           Пpоведено банком\r"_cp,                    // 33
+    "│                 │   Подписи клиента    Подписи Банка        \"___\"__________1993\r"_cp,               // 34
+    "│       М.П.      │\r"_cp,                                                                               // 35
+    "└─────────────────┘\r"_cp,                                                                               // 36
 };
 
 constexpr int kNameWidths[] = {50, 39, 39};
@@ -99,7 +99,9 @@ namespace {
 // when the text ends before line k.
 bool WrapSpan(const core::ShortString& t, int k, std::span<const int> widths, int& start, int& end) {
     const int length = static_cast<int>(t.size());
-    auto widthOf = [&](int n) { return n <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(n - 1)] : 0; };
+    auto widthOf = [&](int n) {
+        return n <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(n - 1)] : 0;
+    };
 
     // Positions are 1-based; a line's end is the break it stops at.
     int n = 1, p0 = 0, e = 1, previousEnd = 0;
@@ -142,8 +144,7 @@ std::string WrapLine(std::string_view text, int k, int w, std::span<const int> w
     const core::ShortString t = Packed(text);
     int start = 0, end = 0;
     if (!WrapSpan(t, k, widths, start, end)) return Blanks(w);
-    std::string_view line = t.view().substr(static_cast<std::size_t>(start - 1),
-                                            static_cast<std::size_t>(end - start));
+    std::string_view line = t.view().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start));
     return PadOrCut(line, w);
 }
 
@@ -170,8 +171,7 @@ std::string PurposeLine(std::string_view purpose, int k, int w) {
         }
     }
     std::string line;
-    while (i < purpose.size() && static_cast<uint8_t>(purpose[i]) > 0x0D &&
-           static_cast<int>(line.size()) < w)
+    while (i < purpose.size() && static_cast<uint8_t>(purpose[i]) > 0x0D && static_cast<int>(line.size()) < w)
         line.push_back(purpose[i++]);
     return PadOrCut(line, w);
 }
@@ -186,7 +186,9 @@ std::string OverlayLine(const PaymentOrder& o, int line) {
         case 3: return Blanks(32) + DateText(o.date);
         case 5: return Blanks(12) + WrapLine(o.payer.name, 1, 50, names);
         case 6: return Blanks(23) + WrapLine(o.payer.name, 2, 39, names);
-        case 7: return Blanks(16) + ZeroPadded(o.payer.code, kCodeDigits) + Blanks(3) + WrapLine(o.payer.name, 3, 39, names);
+        case 7:
+            return Blanks(16) + ZeroPadded(o.payer.code, kCodeDigits) + Blanks(3) +
+                   WrapLine(o.payer.name, 3, 39, names);
         case 8: return Blanks(65) + ZeroPadded(o.payer.accountNo, kAccountDigits);
         case 9:
             return BankText(o.payer.bank) + ZeroPadded(o.payer.bankCode, kBankCodeDigits) + Blanks(15) +
@@ -203,8 +205,12 @@ std::string OverlayLine(const PaymentOrder& o, int line) {
         case 17: return Blanks(22) + PadOrCut(o.recipient.city, 22);
         case 20: return Blanks(16) + WrapLine(core::AmountInWords(o.amount), 1, 58, words);
         case 21: return Blanks(16) + WrapLine(core::AmountInWords(o.amount), 2, 58, words);
-        case 27: case 28: case 29: case 30: case 31: case 32:
-            return Blanks(20) + PurposeLine(o.purpose, line - 26, 54);
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32: return Blanks(20) + PurposeLine(o.purpose, line - 26, 54);
         default: return {};
     }
 }

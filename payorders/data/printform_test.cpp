@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "core/amountwords.h"
 #include "core/cp866.h"
 #include "core/money.h"
-#include "core/amountwords.h"
 #include "payorders/data/printjob.h"
 
 namespace orders {
@@ -65,8 +65,14 @@ std::vector<std::string> ExpectedFormLines() {
     for (;;) {
         auto nl = all.find('\n');
         std::string line = Cp866Text(all.substr(0, nl));
-        for (std::size_t p; (p = line.find("{E}")) != std::string::npos;) line.replace(p, 3, "\x1B" "E");
-        for (std::size_t p; (p = line.find("{F}")) != std::string::npos;) line.replace(p, 3, "\x1B" "F");
+        for (std::size_t p; (p = line.find("{E}")) != std::string::npos;)
+            line.replace(p, 3,
+                         "\x1B"
+                         "E");
+        for (std::size_t p; (p = line.find("{F}")) != std::string::npos;)
+            line.replace(p, 3,
+                         "\x1B"
+                         "F");
         lines.push_back(line + "\r");
         if (nl == std::string_view::npos) break;
         all.remove_prefix(nl + 1);
@@ -97,9 +103,8 @@ private:
 };
 
 TEST(OrdersFormTemplate, LinesAsTheBankPrintsThem) {
-    const int bytes[kFormLines] = {87, 91, 87, 1,  12, 85, 88, 88, 88, 88, 88, 88,
-                                   88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88,
-                                   88, 88, 88, 88, 88, 88, 88, 88, 79, 82, 20, 20};
+    const int bytes[kFormLines] = {87, 91, 87, 1,  12, 85, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88,
+                                   88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 88, 79, 82, 20, 20};
     auto expected = ExpectedFormLines();
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFormLines));
     int latinP = 0;
@@ -168,10 +173,10 @@ TEST(OrdersFormText, WrapLine) {
          "                                       "},
         {"aaa bbb ccc dd", 1, 10, narrow, "aaa bbb   "},
         {"aaa bbb ccc dd", 2, 8, narrow, " ccc dd "},
-        {"aaaaaaaa b", 1, 10, narrow, "aaaaaaaa  "},  // 8 = width - 2 fits
+        {"aaaaaaaa b", 1, 10, narrow, "aaaaaaaa  "},   // 8 = width - 2 fits
         {"aaaaaaaaa b", 1, 10, narrow, "          "},  // a word longer than line 1 leaves it empty
-        {"aaaaaaaaa b", 2, 8, narrow, "        "},   // the word fits no line either
-        {"  x   y  ", 1, 10, narrow, " x y      "},   // runs of blanks become one
+        {"aaaaaaaaa b", 2, 8, narrow, "        "},     // the word fits no line either
+        {"  x   y  ", 1, 10, narrow, " x y      "},    // runs of blanks become one
         {"", 1, 10, narrow, "          "},
         {"abc", 3, 5, narrow, "     "},  // beyond the widths
     };
@@ -194,11 +199,14 @@ TEST(OrdersFormText, TheWordsOfEveryAmountOfAnOrderFitTheFormsTwoLines) {
     auto longest = [](core::WordKind kind, bool feminine, int to) {
         int best = 0;
         for (int n = 0; n < to; ++n)
-            if (core::GroupInWords(n, kind, true, feminine).size() > core::GroupInWords(best, kind, true, feminine).size()) best = n;
+            if (core::GroupInWords(n, kind, true, feminine).size() >
+                core::GroupInWords(best, kind, true, feminine).size())
+                best = n;
         return best;
     };
     const int millions = longest(core::WordKind::Millions, false, 10);
-    const int thousands = longest(core::WordKind::Thousands, true, 1000), units = longest(core::WordKind::Som, false, 1000);
+    const int thousands = longest(core::WordKind::Thousands, true, 1000),
+              units = longest(core::WordKind::Som, false, 1000);
     const long double amount = millions * 1e6L + thousands * 1e3L + units + 0.88L;
     ASSERT_LE(amount, core::kMaxOrderTyiyn / 100.0L);
     const std::string words = core::AmountInWords(amount);
@@ -241,14 +249,15 @@ PaymentOrder OrderA() {
     o.recipient.name = Cp866Text("ТОО Ысык-Кол Сервис");
     o.recipient.bank = Cp866Text("Нацбанк");
     o.recipient.city = Cp866Text("Каракол");
-    o.purpose = Cp866Text("Оплата по договору N 17 от 1 марта 1993\r\n"
-                   "за поставку товаров\r\n"
-                   "123456789012345678901234567890123456789012345678901234567890\r\n"
-                   "НДС не облагается\r\n"
-                   "строка 5\r\n"
-                   "строка 6\r\n"
-                   "строка 7 не печатается\r\n"
-                   "строка 8 не печатается");
+    o.purpose = Cp866Text(
+        "Оплата по договору N 17 от 1 марта 1993\r\n"
+        "за поставку товаров\r\n"
+        "123456789012345678901234567890123456789012345678901234567890\r\n"
+        "НДС не облагается\r\n"
+        "строка 5\r\n"
+        "строка 6\r\n"
+        "строка 7 не печатается\r\n"
+        "строка 8 не печатается");
     return o;
 }
 
@@ -260,8 +269,9 @@ PaymentOrder OrderB() {
     o.payer.code = 54321;
     o.payer.bankCode = 123456789;
     o.payer.accountNo = 0;
-    o.payer.name = Cp866Text("Государственное акционерное общество Кыргызтелеком Чуйский областной "
-                      "филиал по эксплуатации линий связи и сооружений");
+    o.payer.name = Cp866Text(
+        "Государственное акционерное общество Кыргызтелеком Чуйский областной "
+        "филиал по эксплуатации линий связи и сооружений");
     o.payer.bank = Cp866Text("Акционерный коммерческий банк Кыргызстан, Чуйский филиал номер два");
     o.payer.city = Cp866Text("Кара-Балта Чуйской области");
     o.recipient.code = 7;
@@ -339,10 +349,14 @@ std::string ExpectedCopy(const std::string& setUp, const std::vector<Overlay>& o
     std::string out = setUp;
     for (int j = 1; j <= kFormLines; ++j) {
         out += form[static_cast<std::size_t>(j - 1)];
-        out += "\x1B" "E";
+        out +=
+            "\x1B"
+            "E";
         for (const auto& o : overlays)
             if (o.line == j) out += o.text;
-        out += "\x1B" "F";
+        out +=
+            "\x1B"
+            "F";
         out += "\r\n";
     }
     out += "\x0C";

@@ -8,8 +8,12 @@
 namespace orders {
 
 namespace {
-const std::string kEmphasisOn = "\x1B" "E";
-const std::string kEmphasisOff = "\x1B" "F";
+const std::string kEmphasisOn =
+    "\x1B"
+    "E";
+const std::string kEmphasisOff =
+    "\x1B"
+    "F";
 const std::string kLineEnd = "\r\n";
 
 int FormLines(OrderForm form) { return form == OrderForm::Today ? kTodayFormLines : kFormLines; }
@@ -36,11 +40,12 @@ OrderForm DefaultOrderForm(const OrderList& list) {
     return list.needsRequisitesBlock() ? OrderForm::Today : OrderForm::Form1993;
 }
 
-OrderPrintJob::OrderPrintJob(PaymentOrder order, const print::PrintSettings& settings, print::PrintXlatTable* xlat, OrderForm form)
+OrderPrintJob::OrderPrintJob(PaymentOrder order, const print::PrintSettings& settings, print::PrintXlatTable* xlat,
+                             OrderForm form)
     : OrderPrintJob(std::vector<PaymentOrder>{std::move(order)}, settings, xlat, form) {}
 
-OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings, print::PrintXlatTable* xlat,
-                             OrderForm form)
+OrderPrintJob::OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings,
+                             print::PrintXlatTable* xlat, OrderForm form)
     : orders_(std::move(orders)), settings_(settings), xlat_(xlat), form_(form) {}
 
 void OrderPrintJob::queueCopy() {
@@ -83,7 +88,8 @@ bool OrderPrintJob::next(print::PrintStep& step) {
     return true;
 }
 
-std::vector<print::PrintStep> OrderPrintSteps(const PaymentOrder& order, const print::PrintSettings& settings, OrderForm form) {
+std::vector<print::PrintStep> OrderPrintSteps(const PaymentOrder& order, const print::PrintSettings& settings,
+                                              OrderForm form) {
     std::vector<print::PrintStep> steps;
     OrderPrintJob job(order, settings, nullptr, form);
     print::PrintStep s;
@@ -103,7 +109,8 @@ std::string OrderPrintBytes(const PaymentOrder& order, const print::PrintSetting
     return OrderPrintBytes(std::vector<PaymentOrder>{order}, settings, form);
 }
 
-std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const print::PrintSettings& settings, OrderForm form) {
+std::string OrderPrintBytes(const std::vector<PaymentOrder>& orders, const print::PrintSettings& settings,
+                            OrderForm form) {
     std::string out;
     OrderPrintJob job(orders, settings, nullptr, form);
     print::PrintStep s;

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "print/printcommands.h"
-#include "print/printstep.h"
 #include "payorders/data/paymentorder.h"
 #include "payorders/data/printform.h"
+#include "print/printcommands.h"
+#include "print/printstep.h"
 
 namespace orders {
 
@@ -44,8 +44,8 @@ public:
     // of every copy as well.
     OrderPrintJob(PaymentOrder order, const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr,
                   OrderForm form = OrderForm::Form1993);
-    OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings, print::PrintXlatTable* xlat = nullptr,
-                  OrderForm form = OrderForm::Form1993);
+    OrderPrintJob(std::vector<PaymentOrder> orders, const print::PrintSettings& settings,
+                  print::PrintXlatTable* xlat = nullptr, OrderForm form = OrderForm::Form1993);
 
     // The next step; false when the job is over.
     bool next(print::PrintStep& step);
@@ -64,7 +64,7 @@ private:
 };
 
 std::vector<print::PrintStep> OrderPrintSteps(const PaymentOrder& order, const print::PrintSettings& settings,
-                                       OrderForm form = OrderForm::Form1993);
+                                              OrderForm form = OrderForm::Form1993);
 
 // The whole job into a sink; false as soon as the sink refuses a string.
 bool WriteOrderPrintJob(const PaymentOrder& order, const print::PrintSettings& settings, const print::ByteSink& sink);

@@ -25,9 +25,7 @@ int Digit(char c) { return c - '0'; }
 
 }  // namespace
 
-const CountryProfile& ProfileFor(Country country) {
-    return country == Country::Russia ? kProfiles[1] : kProfiles[0];
-}
+const CountryProfile& ProfileFor(Country country) { return country == Country::Russia ? kProfiles[1] : kProfiles[0]; }
 
 const CountryProfile* ProfileByCode(std::string_view code) {
     for (const CountryProfile& p : kProfiles)
@@ -36,7 +34,7 @@ const CountryProfile* ProfileByCode(std::string_view code) {
 }
 
 const CountryProfile& ActiveProfile() {
-    static const CountryProfile& active = [] () -> const CountryProfile& {
+    static const CountryProfile& active = []() -> const CountryProfile& {
         const char* v = std::getenv("PAYORDERS_COUNTRY");
         const CountryProfile* p = v ? ProfileByCode(v) : nullptr;
         return p ? *p : kProfiles[0];
@@ -51,8 +49,7 @@ bool AllDigits(std::string_view s) {
 }
 
 bool AccountKeyMatches(std::string_view account, std::string_view bankId, bool corr) {
-    if (account.size() != 20 || bankId.size() != 9 || !AllDigits(account) || !AllDigits(bankId))
-        return false;
+    if (account.size() != 20 || bankId.size() != 9 || !AllDigits(account) || !AllDigits(bankId)) return false;
     std::string key = corr ? "0" + std::string(bankId.substr(4, 2)) : std::string(bankId.substr(6, 3));
     key += account;
     static constexpr int kWeights[3] = {7, 1, 3};

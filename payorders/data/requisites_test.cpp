@@ -49,28 +49,52 @@ struct Case {
 
 const Case kCases[] = {
     {"a Kyrgyz order with every field", Country::Kyrgyzstan, [](PaymentOrder&) {}, OrderField::Amount},
-    {"KG: an account of 15 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.account.pop_back(); }, OrderField::PayerAccount},
-    {"KG: a letter in the account", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.account[5] = 'O'; }, OrderField::RecipientAccount},
-    {"KG: a bank code of 9 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.bankId = "124001000"; }, OrderField::PayerBankId},
-    {"KG: an account of another bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.bankId = "109001"; }, OrderField::PayerAccount},
-    {"KG: an ИНН of 10 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.inn = "7707083893"; }, OrderField::RecipientInn},
-    {"KG: a КПП, which the country has not", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.kpp = "773601001"; }, OrderField::PayerKpp},
-    {"KG: no account for the bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.account.clear(); }, OrderField::RecipientAccount},
-    {"KG: the old 9-digit account stands in, too short", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.account.clear(); o.payer.accountNo = 1234567; }, OrderField::PayerAccount},
-    {"KG: no ИНН for the bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.inn.clear(); }, OrderField::PayerInn},
+    {"KG: an account of 15 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.account.pop_back(); },
+     OrderField::PayerAccount},
+    {"KG: a letter in the account", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.account[5] = 'O'; },
+     OrderField::RecipientAccount},
+    {"KG: a bank code of 9 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.bankId = "124001000"; },
+     OrderField::PayerBankId},
+    {"KG: an account of another bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.bankId = "109001"; },
+     OrderField::PayerAccount},
+    {"KG: an ИНН of 10 digits", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.inn = "7707083893"; },
+     OrderField::RecipientInn},
+    {"KG: a КПП, which the country has not", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.kpp = "773601001"; },
+     OrderField::PayerKpp},
+    {"KG: no account for the bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.recipient.account.clear(); },
+     OrderField::RecipientAccount},
+    {"KG: the old 9-digit account stands in, too short", Country::Kyrgyzstan,
+     [](PaymentOrder& o) {
+         o.payer.account.clear();
+         o.payer.accountNo = 1234567;
+     },
+     OrderField::PayerAccount},
+    {"KG: no ИНН for the bank", Country::Kyrgyzstan, [](PaymentOrder& o) { o.payer.inn.clear(); },
+     OrderField::PayerInn},
     {"a priority of 6", Country::Kyrgyzstan, [](PaymentOrder& o) { o.priority = 6; }, OrderField::Priority},
-    {"an unknown payment kind", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentKind = Cp866Text("курьером"); }, OrderField::PaymentKind},
-    {"a letter in the payment code", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentCode = "1111A"; }, OrderField::PaymentCode},
+    {"an unknown payment kind", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentKind = Cp866Text("курьером"); },
+     OrderField::PaymentKind},
+    {"a letter in the payment code", Country::Kyrgyzstan, [](PaymentOrder& o) { o.paymentCode = "1111A"; },
+     OrderField::PaymentCode},
     {"a Russian order with every field", Country::Russia, [](PaymentOrder&) {}, OrderField::Amount},
-    {"RU: a person's ИНН of 12 digits", Country::Russia, [](PaymentOrder& o) { o.payer.inn = "500100732259"; }, OrderField::Amount},
-    {"RU: an ИНН whose check digit is off", Country::Russia, [](PaymentOrder& o) { o.payer.inn = "7707083894"; }, OrderField::PayerInn},
-    {"RU: an ИНН of 11 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.inn = "77070838930"; }, OrderField::RecipientInn},
-    {"RU: an account of 16 digits", Country::Russia, [](PaymentOrder& o) { o.payer.account = "1240020001234567"; }, OrderField::PayerAccount},
-    {"RU: an account whose key does not fit the БИК", Country::Russia, [](PaymentOrder& o) { o.recipient.account = "40702810038000012345"; }, OrderField::RecipientAccount},
-    {"RU: the account of another bank's БИК", Country::Russia, [](PaymentOrder& o) { o.payer.bankId = "044525226"; }, OrderField::PayerAccount},
-    {"RU: a correspondent account off by a digit", Country::Russia, [](PaymentOrder& o) { o.payer.corrAccount = "30101810400000000226"; }, OrderField::PayerCorrAccount},
-    {"RU: a БИК of 6 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.bankId = "124001"; }, OrderField::RecipientBankId},
-    {"RU: a КПП of 8 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.kpp = "77360100"; }, OrderField::RecipientKpp},
+    {"RU: a person's ИНН of 12 digits", Country::Russia, [](PaymentOrder& o) { o.payer.inn = "500100732259"; },
+     OrderField::Amount},
+    {"RU: an ИНН whose check digit is off", Country::Russia, [](PaymentOrder& o) { o.payer.inn = "7707083894"; },
+     OrderField::PayerInn},
+    {"RU: an ИНН of 11 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.inn = "77070838930"; },
+     OrderField::RecipientInn},
+    {"RU: an account of 16 digits", Country::Russia, [](PaymentOrder& o) { o.payer.account = "1240020001234567"; },
+     OrderField::PayerAccount},
+    {"RU: an account whose key does not fit the БИК", Country::Russia,
+     [](PaymentOrder& o) { o.recipient.account = "40702810038000012345"; }, OrderField::RecipientAccount},
+    {"RU: the account of another bank's БИК", Country::Russia, [](PaymentOrder& o) { o.payer.bankId = "044525226"; },
+     OrderField::PayerAccount},
+    {"RU: a correspondent account off by a digit", Country::Russia,
+     [](PaymentOrder& o) { o.payer.corrAccount = "30101810400000000226"; }, OrderField::PayerCorrAccount},
+    {"RU: a БИК of 6 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.bankId = "124001"; },
+     OrderField::RecipientBankId},
+    {"RU: a КПП of 8 digits", Country::Russia, [](PaymentOrder& o) { o.recipient.kpp = "77360100"; },
+     OrderField::RecipientKpp},
     {"RU: no priority for the bank", Country::Russia, [](PaymentOrder& o) { o.priority = 0; }, OrderField::Priority},
 };
 
@@ -105,13 +129,28 @@ TEST(CountryProfiles, The1993FormRefusesWhatItsBoxesCannotHold) {
         void (*change)(PaymentOrder&);
         std::optional<OrderField> field;  // nullopt: the 1993 form takes it
     } cases[] = {
-        {"the old fields only", [](PaymentOrder& o) { o.payer.account = o.payer.bankId = o.payer.inn = ""; o.recipient = o.payer; }, std::nullopt},
+        {"the old fields only",
+         [](PaymentOrder& o) {
+             o.payer.account = o.payer.bankId = o.payer.inn = "";
+             o.recipient = o.payer;
+         },
+         std::nullopt},
         {"today's fitted into the old fields", [](PaymentOrder&) {}, OrderField::PayerAccount},
         {"a payer's ИНН of 14 digits", [](PaymentOrder& o) { o.payer.accountNo = 127004518; }, OrderField::PayerInn},
-        {"the recipient's account", [](PaymentOrder& o) { o.payer.accountNo = 1; o.payer.code = 2; }, OrderField::RecipientAccount},
-        {"the old fields beside today's", [](PaymentOrder& o) {
-             for (PartyRequisites* p : {&o.payer, &o.recipient}) { p->accountNo = 127004518; p->code = 20418; }
-         }, std::nullopt},
+        {"the recipient's account",
+         [](PaymentOrder& o) {
+             o.payer.accountNo = 1;
+             o.payer.code = 2;
+         },
+         OrderField::RecipientAccount},
+        {"the old fields beside today's",
+         [](PaymentOrder& o) {
+             for (PartyRequisites* p : {&o.payer, &o.recipient}) {
+                 p->accountNo = 127004518;
+                 p->code = 20418;
+             }
+         },
+         std::nullopt},
     };
     for (const auto& c : cases) {
         PaymentOrder o = KyrgyzOrder();

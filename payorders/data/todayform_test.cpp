@@ -24,8 +24,9 @@ PaymentOrder FullOrder() {
     o.paymentKind = Cp866Text("срочно");
     o.paymentCode = "11120100";
     o.priority = 3;
-    o.payer.name = Cp866Text("Государственное предприятие \"Кок-Жайык геологоразведка\", партия радиометрической "
-                      "съемки и картографии Чуйской области");
+    o.payer.name = Cp866Text(
+        "Государственное предприятие \"Кок-Жайык геологоразведка\", партия радиометрической "
+        "съемки и картографии Чуйской области");
     o.payer.account = "1270010127004518";
     o.payer.bankId = "127001";
     o.payer.inn = "00512199810034";
@@ -58,7 +59,8 @@ std::string PrintedForm(const PaymentOrder& o) {
     return all;
 }
 
-constexpr std::string_view kFullOrder = R"(┌──────────────────────────────────────────────────────────────────────────────────┐
+constexpr std::string_view kFullOrder =
+    R"(┌──────────────────────────────────────────────────────────────────────────────────┐
 │ ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 117        от 04.01.2027     Вид платежа срочно           │
 ├──────────────────────────────────────────────┬───────────────────────────────────┤
 │ Плательщик                                   │ ИНН 00512199810034 КПП 773601001  │
@@ -139,7 +141,13 @@ TEST(TodayForm, TheJobSendsTheFormLineByLine) {
     const PaymentOrder o = FullOrder();
     std::string copy("\x1B\x40\x1B\x63\x02\x1B\x4D\x1B\x6C\x06", 10);
     for (int j = 1; j <= kTodayFormLines; ++j)
-        copy += std::string(TodayFormTemplate(j)) + "\x1B" "E" + TodayFormOverlayLine(o, j) + "\x1B" "F" "\r\n";
+        copy += std::string(TodayFormTemplate(j)) +
+                "\x1B"
+                "E" +
+                TodayFormOverlayLine(o, j) +
+                "\x1B"
+                "F"
+                "\r\n";
     copy += "\x0C";
     EXPECT_EQ(OrderPrintBytes(o, two, OrderForm::Today), copy + copy);
     EXPECT_NE(OrderPrintBytes(o, two, OrderForm::Form1993), copy + copy);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/cyrillic.h"
 #include "core/amountwords.h"
+#include "core/cyrillic.h"
 #include "core/money.h"
 #include "payorders/desk/commands.h"
 #include "platform/views/group.h"
@@ -47,7 +47,8 @@ AmountField::Problem AmountField::problem() const {
     const std::size_t point = s.find('.');
     if (point != std::string::npos) {
         const std::size_t exponent = s.find_first_of("eE", point);
-        const std::string beyond = s.substr(point + 1, exponent == std::string::npos ? std::string::npos : exponent - point - 1);
+        const std::string beyond =
+            s.substr(point + 1, exponent == std::string::npos ? std::string::npos : exponent - point - 1);
         if (beyond.size() > 2 && beyond.find_first_not_of('0', 2) != std::string::npos) return Problem::TooManyDecimals;
     }
     return Problem::None;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/cp866.h"
-#include "payorders/data/datetext.h"
 #include "desk/ordertexts.h"
+#include "payorders/data/datetext.h"
 #include "payorders/data/ordercheck.h"
 #include "platform/terminal/keys.h"
 #include "platform/views/statictext.h"

@@ -89,15 +89,18 @@ int ExportOrders(OrderListWindow& window) {
 
     std::error_code ec;
     if (std::filesystem::equivalent(fsName, window.file().path(), ec)) {
-        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp), mfError | mfCancelButton);
+        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ - это сам список поручений."_cp),
+                   mfError | mfCancelButton);
         return 0;
     }
     if (std::filesystem::exists(fsName, ec) &&
-        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp), mfConfirmation | mfYesNoCancel) != cmYes)
+        MessageBox(orders::WithName("\x03Файл ~"_cp, name, "~ уже есть.\r\x03Заменить его ?"_cp),
+                   mfConfirmation | mfYesNoCancel) != cmYes)
         return 0;
 
     orders::ExchangeFault fault;
-    if (orders::WriteExchangeFile(fsName, orders, orders::ExchangeOptions{encoding, core::Now()}, fault) != core::IoStatus::Ok) {
+    if (orders::WriteExchangeFile(fsName, orders, orders::ExchangeOptions{encoding, core::Now()}, fault) !=
+        core::IoStatus::Ok) {
         MessageBox(desk::ExchangeWriteText(core::cp866::FromUtf8(fsName), fault), mfError | mfCancelButton);
         return 0;
     }

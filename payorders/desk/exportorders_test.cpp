@@ -28,8 +28,9 @@ struct ExportTest : DeskFixture {
 
     // A list of three: 1 and 3 marked unless told otherwise.
     OrderListWindow* openList(bool marks = true) {
-        std::vector<orders::PaymentOrder> orders = {BankReadyOrder(1, 1234.56, "Альфа"_cp.data()), BankReadyOrder(2, 20, "Бета"_cp.data()),
-                                            BankReadyOrder(3, 30, "Гамма"_cp.data())};
+        std::vector<orders::PaymentOrder> orders = {BankReadyOrder(1, 1234.56, "Альфа"_cp.data()),
+                                                    BankReadyOrder(2, 20, "Бета"_cp.data()),
+                                                    BankReadyOrder(3, 30, "Гамма"_cp.data())};
         orders[0].marked = orders[2].marked = marks;
         WriteList(path("L.PLA"), orders);
         listBytes = BytesOf(path("L.PLA"));
@@ -46,7 +47,8 @@ struct ExportTest : DeskFixture {
     orders::ExchangeFile ReadBack(const std::string& name) const {
         orders::ExchangeFile f;
         orders::ExchangeFault fault;
-        EXPECT_EQ(orders::ReadExchangeFile(path(name).string(), f, fault), core::IoStatus::Ok) << static_cast<int>(fault.what);
+        EXPECT_EQ(orders::ReadExchangeFile(path(name).string(), f, fault), core::IoStatus::Ok)
+            << static_cast<int>(fault.what);
         return f;
     }
 
@@ -130,11 +132,15 @@ TEST_F(ExportTest, AFileThatIsThereIsReplacedOnlyOnYesAndTheListsOwnNever) {
     openList();
     std::ofstream(path("OLD.TXT"), std::ios::binary) << "old";
     std::string question;
-    driver.then(answer(dialog, "Enter")).then(answer(files, typedName("OLD.TXT"))).then(answer(question, "Alt+Y"));  // "&Нет"
+    driver.then(answer(dialog, "Enter"))
+        .then(answer(files, typedName("OLD.TXT")))
+        .then(answer(question, "Alt+Y"));  // "&Нет"
     keys("Ctrl+E");
     EXPECT_NE(question.find("уже есть"), std::string::npos);
     EXPECT_EQ(BytesOf(path("OLD.TXT")), "old");
-    driver.then(answer(dialog, "Enter")).then(answer(files, typedName("OLD.TXT"))).then(answer(question, "Alt+L"))  // "&Да"
+    driver.then(answer(dialog, "Enter"))
+        .then(answer(files, typedName("OLD.TXT")))
+        .then(answer(question, "Alt+L"))  // "&Да"
         .then(answer(result, "Enter"));
     keys("Ctrl+E");
     EXPECT_EQ(ReadBack("OLD.TXT").orders.size(), 2u);

@@ -2,9 +2,9 @@
 // runs short of memory, a file the user may read but not write, a file another desk writes.
 #include "payorders/desk/payordersdesk_test_support.h"
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cerrno>
 #include <fstream>
@@ -12,8 +12,8 @@
 
 #include "core/asnobody.h"
 #include "core/savefault.h"
-#include "platform/terminal/rescue.h"
 #include "payorders/desk/commands.h"
+#include "platform/terminal/rescue.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/view.h"
 
@@ -112,7 +112,7 @@ TEST_F(FileSafetyTest, AFileThatCannotBeWrittenOpensReadOnlyAndRefusesF2AndTheBu
         w->list()->remove(0);
         w->updateCommands();
         EXPECT_TRUE(ui::View::commandEnabled(cmSaveFile));  // the message is the refusal
-        for (const char* how : {"F2", "Alt+з"}) {  // the key, and the list window's button
+        for (const char* how : {"F2", "Alt+з"}) {           // the key, and the list window's button
             SCOPED_TRACE(how);
             bool told = false;
             driver.then([&] {

@@ -31,30 +31,35 @@ OrderDeskApp::OrderDeskApp(term::Backend& backend)
 
 MenuBar* OrderDeskApp::initMenuBar(Rect r) {
     r.b.y = r.a.y + 1;
-    return new MenuBar(r, MakeMenu({
-        SubMenu("&Ё"_cp, hcNoContext, {
-            MakeMenuItem("Календарь"_cp, cmCalendar),
-            MakeMenuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
-        }),
-        SubMenu("&Файлы"_cp, hcNoContext, {
-            MakeMenuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
-            MakeMenuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
-            MakeMenuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
-            SeparatorLine(),
-            MakeMenuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
-            MakeMenuItem("&Печать отмеченных"_cp, cmPrintMarked),
-            SeparatorLine(),
-            MakeMenuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
-        }),
-        SubMenu("&Окна"_cp, hcNoContext, {
-            MakeMenuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
-            MakeMenuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
-            MakeMenuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
-            MakeMenuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcNoContext, "Alt-F3"),
-            MakeMenuItem("&Черепицей"_cp, cmTile),
-            MakeMenuItem("К&аскадом"_cp, cmCascade),
-        }),
-    }));
+    return new MenuBar(
+        r,
+        MakeMenu({
+            SubMenu("&Ё"_cp, hcNoContext,
+                    {
+                        MakeMenuItem("Календарь"_cp, cmCalendar),
+                        MakeMenuItem("&Калькулятор"_cp, cmCalculator, key("F9"), hcNoContext, "F9"),
+                    }),
+            SubMenu("&Файлы"_cp, hcNoContext,
+                    {
+                        MakeMenuItem("&Открыть..."_cp, cmOpenFile, key("F3"), hcNoContext, "F3"),
+                        MakeMenuItem("&Записать..."_cp, cmSaveFile, key("F2"), hcNoContext, "F2"),
+                        MakeMenuItem("&Экспорт в банк..."_cp, cmExportOrders, key("Ctrl+E"), hcOrderExport, "Ctrl-E"),
+                        SeparatorLine(),
+                        MakeMenuItem("&Найти..."_cp, cmFindOrder, key("Ctrl+F"), hcNoContext, "Ctrl-F"),
+                        MakeMenuItem("&Печать отмеченных"_cp, cmPrintMarked),
+                        SeparatorLine(),
+                        MakeMenuItem("Вы&ход"_cp, cmQuit, key("Alt+X"), hcNoContext, "Alt-X"),
+                    }),
+            SubMenu("&Окна"_cp, hcNoContext,
+                    {
+                        MakeMenuItem("&Размер/Двигать"_cp, cmResize, key("Ctrl+F5"), hcNoContext, "Ctrl-F5"),
+                        MakeMenuItem("&Расширить/Сжать"_cp, cmZoom, key("F5"), hcNoContext, "F5"),
+                        MakeMenuItem("&Следующее"_cp, cmNext, key("F6"), hcNoContext, "F6"),
+                        MakeMenuItem("&Закрыть"_cp, cmClose, key("Alt+F3"), hcNoContext, "Alt-F3"),
+                        MakeMenuItem("&Черепицей"_cp, cmTile),
+                        MakeMenuItem("К&аскадом"_cp, cmCascade),
+                    }),
+        }));
 }
 
 StatusLine* OrderDeskApp::initStatusLine(Rect r) {
@@ -80,9 +85,7 @@ void OrderDeskApp::handleEvent(Event& e) {
     }
 }
 
-void OrderDeskApp::outOfMemory() {
-    MessageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton);
-}
+void OrderDeskApp::outOfMemory() { MessageBox("Недостаточно памяти для выполнения команды."_cp, mfError | mfOKButton); }
 
 void OrderDeskApp::rescue() {
     if (!desktop) return;

@@ -8,9 +8,9 @@
 #include "desk/ordertexts.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/requisites.h"
+#include "payorders/desk/amountfield.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/datefield.h"
-#include "payorders/desk/amountfield.h"
 #include "platform/controls/inputline.h"
 #include "platform/controls/memo.h"
 #include "platform/controls/scrollbar.h"
@@ -125,7 +125,8 @@ namespace {
 ::desk::NumberLine* DigitLine(Group& d, int x, int y, int width, int maxLen, std::string_view text) {
     auto* line = new ::desk::NumberLine(Rect(x, y, x + width, y + 1), maxLen);
     d.insert(line);
-    const int w = static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'))) + 1;
+    const int w =
+        static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'))) + 1;
     d.insert(new Label(Rect(x - w, y, x, y + 1), text, line));
     return line;
 }
@@ -182,7 +183,9 @@ void RequisitesPage::read(orders::PaymentOrder& o) const {
     o.paymentCode = paymentCode->storedText();
     const std::string pr = priority->storedText();
     // A priority that is no digit 1-5 stays out of range, for the check to name it.
-    o.priority = pr.empty() ? 0 : pr.size() == 1 && pr[0] >= '0' && pr[0] <= '9' ? static_cast<uint8_t>(pr[0] - '0') : 255;
+    o.priority = pr.empty()                                       ? 0
+                 : pr.size() == 1 && pr[0] >= '0' && pr[0] <= '9' ? static_cast<uint8_t>(pr[0] - '0')
+                                                                  : 255;
     o.paymentKind = std::string(paymentKind->text());
     while (!o.paymentKind.empty() && o.paymentKind.back() == ' ') o.paymentKind.pop_back();
 }
@@ -344,16 +347,20 @@ std::optional<OrderEditor::FieldError> OrderEditor::fieldError() const {
         case AmountField::Problem::NotANumber:
             return FieldError{amount, std::string("\x03В поле ~Сумма~ должно быть число,\r\x03например 1500,50."_cp)};
         case AmountField::Problem::TooManyDecimals:
-            return FieldError{amount, std::string("\x03В поле ~Сумма~ - не больше двух знаков\r\x03после запятой: сом и тыйыны."_cp)};
+            return FieldError{
+                amount, std::string("\x03В поле ~Сумма~ - не больше двух знаков\r\x03после запятой: сом и тыйыны."_cp)};
     }
-    if (const std::optional<orders::OrderFault> f = orders::CheckAmount(amount->storedAmount())) return FieldError{amount, desk::OrderFaultText(*f)};
+    if (const std::optional<orders::OrderFault> f = orders::CheckAmount(amount->storedAmount()))
+        return FieldError{amount, desk::OrderFaultText(*f)};
     if (const std::optional<DateField::Problem> p = date->problem()) return FieldError{p->part, p->text};
     for (const RequisitesGroup* group : {payer, recipient}) {
         std::string name;
         if (::desk::NumberLine* line = group->tooLong(&name))
-            return FieldError{line, std::string("\x03В поле ~"_cp) + name + std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
+            return FieldError{line, std::string("\x03В поле ~"_cp) + name +
+                                        std::string("~ помещается\r\x03целое число не больше 2147483647."_cp)};
     }
-    if (const std::optional<orders::OrderFault> f = orders::CheckPurpose(purpose->text())) return FieldError{purpose, desk::OrderFaultText(*f)};
+    if (const std::optional<orders::OrderFault> f = orders::CheckPurpose(purpose->text()))
+        return FieldError{purpose, desk::OrderFaultText(*f)};
     if (const std::optional<orders::OrderFault> f = orders::CheckRequisites(requisites_, orders::ActiveProfile())) {
         View* button = firstThat([](View* v) {
             auto* b = dynamic_cast<Button*>(v);
@@ -376,8 +383,7 @@ std::string OrderEditor::fieldTexts() const {
     for (const RequisitesGroup* g : {payer, recipient}) {
         add(g->name->text());
         const InputLine* lines[] = {g->code, g->accountNo, g->secondNo, g->bankCode, g->bank, g->city};
-        for (const InputLine* line : lines)
-            add(line ? line->text() : std::string_view());
+        for (const InputLine* line : lines) add(line ? line->text() : std::string_view());
     }
     add(purpose->text());
     for (const orders::PartyRequisites* p : {&requisites_.payer, &requisites_.recipient})

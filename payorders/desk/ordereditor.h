@@ -16,21 +16,21 @@
 #include "payorders/data/paymentorder.h"
 #include "platform/views/dialog.h"
 
-namespace desk { class NumberLine; }
-
+namespace desk {
+class NumberLine;
+}
 
 namespace ui {
 class InputLine;
 class Memo;
 class MemoIndicator;
-}
+}  // namespace ui
 
 namespace orders {
 
 class AmountField;
 class AmountWordsField;
 class DateField;
-
 
 // The seven (payer) or eight (recipient) controls of one party, inserted straight into the
 // editor at an origin: the name, its code, account, second number (recipient only), bank code,

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "core/cp866.h"
-#include "payorders/desk/datefield.h"
 #include "payorders/desk/amountfield.h"
+#include "payorders/desk/datefield.h"
 #include "payorders/desk/ordereditor.h"
 #include "platform/controls/memo.h"
 #include "platform/views/desktop.h"
@@ -98,8 +98,9 @@ TEST_F(EditorTest, TheAmountFieldShowsAShortenedAmountFromItsStart) {
     OrderEditor* ed = editor(SampleOrder(1, 0));
     keys("\"1500000000000000,5\"");  // wider than the field: scrolled
     EXPECT_GT(ed->amount->firstPos(), 0);
-    keys("Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
-         "Backspace Backspace Backspace \"5\"");
+    keys(
+        "Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+        "Backspace Backspace Backspace \"5\"");
     EXPECT_EQ(ed->amount->text(), "150005");
     EXPECT_EQ(ed->amount->firstPos(), 0);
     const ui::Point at = ed->amount->makeGlobal({0, 0});
@@ -248,10 +249,8 @@ TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
     for (const Case& c : cases) {
         OrderEditor* ed = editor(SampleOrder(1, 10));
         ui::View* field = c.field(ed);
-        if (auto* memo = dynamic_cast<ui::Memo*>(field))
-            memo->setText(c.typed);
-        else
-            static_cast<ui::InputLine*>(field)->setText(c.typed);
+        if (auto* memo = dynamic_cast<ui::Memo*>(field)) memo->setText(c.typed);
+        else static_cast<ui::InputLine*>(field)->setText(c.typed);
         if (!c.message) {
             EXPECT_TRUE(ed->valid(ui::cmOK)) << c.typed;
             EXPECT_FALSE(driver.starved()) << c.typed;  // no message waited for an answer
@@ -272,8 +271,8 @@ TEST_F(EditorTest, DoneIsRefusedForAFieldThatCannotBeStoredAsTyped) {
 }
 
 TEST_F(EditorTest, TheDayIsCheckedAgainstItsMonthAndLeapYear) {
-    const std::tuple<int, int, bool> cases[] = {{29, 2000, true}, {30, 2000, false}, {29, 2024, true},
-                                                {29, 2023, false}, {28, 2023, true}};
+    const std::tuple<int, int, bool> cases[] = {
+        {29, 2000, true}, {30, 2000, false}, {29, 2024, true}, {29, 2023, false}, {28, 2023, true}};
     for (auto [dayTyped, yearTyped, accepted] : cases) {
         OrderEditor* ed = editor(SampleOrder(1, 10));
         ed->setDate(core::MakeDate(1, 2, 2001));
@@ -306,7 +305,8 @@ TEST_F(EditorTest, ThePurposeTellsOnTheStatusLineWhenItNoLongerFitsTheForm) {
     keys("\"y\"");  // 54: it fits
     EXPECT_EQ(ui::StatusNotice(), "");
     keys("\"z\"");
-    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()),
+              "~Назначение платежа~: в строке 1 больше 54 знаков, она не помещается в бланк.");
     keys("Backspace");
     EXPECT_EQ(ui::StatusNotice(), "");
     EXPECT_EQ(ed->current(), ed->purpose);
@@ -325,7 +325,8 @@ TEST_F(EditorTest, PastedTypographyIsMappedAndWhatCp866LacksIsRefusedWithTheFiel
     ed->payer->bank->focus();
     keys("\"Bank ü\"");
     EXPECT_EQ(ed->payer->bank->text(), "Bank ");
-    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()),
+              "В поле ~Банк~ не записан знак, которого нет в кодовой странице 866.");
 }
 
 TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
@@ -337,7 +338,8 @@ TEST_F(EditorTest, AFieldFullOfPastedTextSaysSo) {
     ed->payer->name->focus();
     keys("\"" + std::string(130, 'n') + "\"");
     EXPECT_EQ(ed->payer->name->text().size(), 128u);
-    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()), "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
+    EXPECT_EQ(core::cp866::ToUtf8(ui::StatusNotice()),
+              "В поле ~Плательщик~ не больше 128 знаков: остальное не записано.");
     ed->purpose->focus();
     keys("\"x\"");  // any key takes the notice away
     EXPECT_EQ(ui::StatusNotice(), "");
@@ -366,9 +368,10 @@ namespace {
 TEST_F(EditorTest, TheRequisitesPageTakesTodaysRequisitesAndChecksThem) {
     OrderEditor* ed = editor(SampleOrder(5, 10));
     std::string seen;
-    driver.thenType("\"127OO1O127OO4518\" Tab \"127001\" Tab \"01503199820418\" Tab \"1270000000000001\" Tab "
-                    "\"440001044010031\" Tab \"440001\" Tab \"01503199810514\" Tab Tab \"11120100\" Tab \"3\" Tab "
-                    "\"электронно\" Enter");
+    driver.thenType(
+        "\"127OO1O127OO4518\" Tab \"127001\" Tab \"01503199820418\" Tab \"1270000000000001\" Tab "
+        "\"440001044010031\" Tab \"440001\" Tab \"01503199810514\" Tab Tab \"11120100\" Tab \"3\" Tab "
+        "\"электронно\" Enter");
     // A 15-digit account of the recipient is refused: the message names it, the cursor is on it.
     driver.then([&] {
         seen = backend.text();

@@ -27,11 +27,11 @@ using namespace ui;
 
 namespace {
 
-constexpr uint8_t kMark = 0xFB;        // √
-constexpr uint8_t kLineBreak = 0xFA;   // ·
-constexpr uint8_t kDivider = 0xB3;     // │
-constexpr uint8_t kFrameLine = 0xCD;   // ═
-constexpr uint8_t kDragLine = 0xC4;    // ─
+constexpr uint8_t kMark = 0xFB;       // √
+constexpr uint8_t kLineBreak = 0xFA;  // ·
+constexpr uint8_t kDivider = 0xB3;    // │
+constexpr uint8_t kFrameLine = 0xCD;  // ═
+constexpr uint8_t kDragLine = 0xC4;   // ─
 
 // The column's text of an order.
 std::string ColumnText(const orders::PaymentOrder& o, int column) {
@@ -74,7 +74,9 @@ orders::OrderFileUi DeskFileUi() {
             default: return orders::Answer::Cancel;
         }
     };
-    ui.error = [](const orders::OrderFileNotice& notice) { MessageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton); };
+    ui.error = [](const orders::OrderFileNotice& notice) {
+        MessageBox(desk::OrderFileNoticeText(notice), mfError | mfCancelButton);
+    };
     ui.noMemory = [] {
         if (Application* app = CurrentApplication()) app->outOfMemory();
     };
@@ -100,8 +102,8 @@ std::string OrderListView::rowText(int item) const {
         if (sorted) row += '~';
         if (k + 1 < kColumns) row += static_cast<char>(kDivider);
     }
-    std::replace_if(row.begin(), row.end(), [](char c) { return c == '\n' || c == '\r'; },
-                    static_cast<char>(kLineBreak));
+    std::replace_if(
+        row.begin(), row.end(), [](char c) { return c == '\n' || c == '\r'; }, static_cast<char>(kLineBreak));
     return row;
 }
 
@@ -118,8 +120,7 @@ void OrderListView::selectItem(int item) {
 }
 
 bool OrderListView::isSelected(int item) const {
-    return list && item >= 0 && item < static_cast<int>(list->size()) &&
-           (*list)[static_cast<std::size_t>(item)].marked;
+    return list && item >= 0 && item < static_cast<int>(list->size()) && (*list)[static_cast<std::size_t>(item)].marked;
 }
 
 std::string OrderListView::getText(int item, int maxLen) const {
@@ -161,7 +162,8 @@ FrameLineText::FrameLineText(const Rect& bounds) : View(bounds) { growMode = gfG
 
 std::string FrameLineText::line() const {
     const bool dragging = (state & sfDragging) != 0;
-    return std::string(static_cast<std::size_t>(std::max(size.x, 0)), static_cast<char>(dragging ? kDragLine : kFrameLine));
+    return std::string(static_cast<std::size_t>(std::max(size.x, 0)),
+                       static_cast<char>(dragging ? kDragLine : kFrameLine));
 }
 
 void FrameLineText::draw() {
@@ -317,8 +319,7 @@ void OrderListWindow::updateCommands() {
     disableCommands(kListCommands);
     const orders::OrderList* l = file_ ? file_->list() : nullptr;
     if (!l || !(state & sfActive)) return;
-    if (l->empty())
-        enableCommand(cmNewOrder);
+    if (l->empty()) enableCommand(cmNewOrder);
     else
         enableCommands({cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
                         cmFindOrder, cmPrintMarked});
@@ -329,10 +330,8 @@ void OrderListWindow::setState(uint16_t f, bool enable) {
     Dialog::setState(f, enable);
     if (!(f & sfActive) || !indicator_) return;
     for (View* frameLine : {static_cast<View*>(indicator_), static_cast<View*>(totals_)}) {
-        if (enable && (state & sfActive))
-            frameLine->show();
-        else if (!enable)
-            frameLine->hide();
+        if (enable && (state & sfActive)) frameLine->show();
+        else if (!enable) frameLine->hide();
     }
     updateCommands();
 }
@@ -361,14 +360,30 @@ void OrderListWindow::handleEvent(Event& e) {
     if (e.what == evCommand) {
         switch (e.message.command) {
             case cmNewOrder: newOrder(); break;
-            case cmEditOrder: if (any) editOrder(); break;
-            case cmDeleteOrder: if (any) deleteOrder(); break;
-            case cmDuplicateOrder: if (any) duplicateOrder(); break;
-            case cmPrintOrder: if (any) PrintPaymentOrder(*this); break;
-            case cmExportOrders: if (any) ExportOrders(*this); break;
-            case cmFindOrder: if (any) findOrder(); break;
-            case cmPrintMarked: if (any) PrintMarkedOrders(*this); break;
-            case cmSaveFile: if (l->modified()) file_->save(DeskFileUi()); break;
+            case cmEditOrder:
+                if (any) editOrder();
+                break;
+            case cmDeleteOrder:
+                if (any) deleteOrder();
+                break;
+            case cmDuplicateOrder:
+                if (any) duplicateOrder();
+                break;
+            case cmPrintOrder:
+                if (any) PrintPaymentOrder(*this);
+                break;
+            case cmExportOrders:
+                if (any) ExportOrders(*this);
+                break;
+            case cmFindOrder:
+                if (any) findOrder();
+                break;
+            case cmPrintMarked:
+                if (any) PrintMarkedOrders(*this);
+                break;
+            case cmSaveFile:
+                if (l->modified()) file_->save(DeskFileUi());
+                break;
             default: listed = false; break;
         }
     } else if (e.what == evKeyDown) {
@@ -376,7 +391,9 @@ void OrderListWindow::handleEvent(Event& e) {
             case term::kb::Left: view_->turnColumns(-1); break;
             case term::kb::Right: view_->turnColumns(1); break;
             case term::kb::Ins:
-            case term::kb::CtrlEnter: if (any) resort(); break;
+            case term::kb::CtrlEnter:
+                if (any) resort();
+                break;
             default: listed = false; break;
         }
     } else {
@@ -478,7 +495,8 @@ void OrderListWindow::editOrder() {
 }
 
 void OrderListWindow::deleteOrder() {
-    if (MessageBox("\x03Вы действительно хотите\x0D\x03удалить эту запись ?"_cp, mfConfirmation | mfYesNoCancel) != cmYes)
+    if (MessageBox("\x03Вы действительно хотите\x0D\x03удалить эту запись ?"_cp, mfConfirmation | mfYesNoCancel) !=
+        cmYes)
         return;
     if (MessageBox("\x03А ни-и-и-зя-а-а этого делать !"_cp, mfConfirmation | mfYesNoCancel) != cmYes) return;
     list()->remove(static_cast<std::size_t>(view_->focused));

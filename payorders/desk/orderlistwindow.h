@@ -28,9 +28,9 @@ namespace orders {
 orders::OrderFileUi DeskFileUi();
 
 // The commands of the active list window: disabled while none is active.
-inline const std::initializer_list<uint16_t> kListCommands = {
-    cmSaveFile, cmNewOrder, cmDeleteOrder, cmEditOrder, cmPrintOrder, cmDuplicateOrder, cmExportOrders,
-    cmFindOrder, cmPrintMarked};
+inline const std::initializer_list<uint16_t> kListCommands = {cmSaveFile,     cmNewOrder,   cmDeleteOrder,
+                                                              cmEditOrder,    cmPrintOrder, cmDuplicateOrder,
+                                                              cmExportOrders, cmFindOrder,  cmPrintMarked};
 
 class OrderListView : public ui::ListViewer {
 public:
@@ -90,7 +90,7 @@ public:
 
     struct Sum {
         std::size_t count = 0;
-        int64_t tyiyn = 0;  // of the figures shown, each to the tyiyn
+        int64_t tyiyn = 0;    // of the figures shown, each to the tyiyn
         bool marked = false;  // of the marked orders, not of all
     };
     Sum sum() const;

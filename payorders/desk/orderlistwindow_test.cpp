@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/cp866.h"
 #include "core/amountwords.h"
+#include "core/cp866.h"
+#include "desk/numberline.h"
 #include "payorders/data/bankexchange.h"
 #include "payorders/data/printform.h"
 #include "payorders/desk/commands.h"
-#include "desk/numberline.h"
 #include "payorders/desk/ordereditor.h"
 #include "payorders/desk/searchdialog.h"
 #include "platform/views/button.h"
@@ -48,8 +48,7 @@ TEST_F(ListWindowTest, RowsShowTheColumnsFromTheLeadingOneAndLineBreaksAsDots) {
     EXPECT_TRUE(shows("│ 5 Марта 1993  │     1234,50│"));
     const std::string bar = "\xB3";
     EXPECT_EQ(v->rowText(0), "\xFB~     12~" + bar + " 5 Марта 1993  "_cp.data() + bar + "     1234,50" + bar +
-                                 "ООО \"Ромашка\"··филиа"_cp.data() + bar + "Банк"_cp.data() +
-                                 std::string(16, ' '));
+                                 "ООО \"Ромашка\"··филиа"_cp.data() + bar + "Банк"_cp.data() + std::string(16, ' '));
     v->viewColumn = 3;
     EXPECT_EQ(v->getText(0, 200).substr(0, 21), "√ООО \"Ромашка\"··филиа"_cp.data());
     // On the screen the two dots stand where the name's line break was.
@@ -221,11 +220,9 @@ TEST_F(ListWindowTest, SpaceTogglesTheMarkAndAChangeOfMarksIsAChangeOfTheList) {
 
 TEST_F(ListWindowTest, TheAmountColumnNeverShowsAFigureCutShort) {
     const std::pair<long double, const char*> cases[] = {
-        {1234.5L, "     1234,50"},
-        {999999999.99L, "999999999,99"},
+        {1234.5L, "     1234,50"},        {999999999.99L, "999999999,99"},
         {2147483647.0L, "  2147483647"},  // whole som when the tyiyn do not fit
-        {10000000000.0L, " 10000000000"},
-        {1e15L, "############"},
+        {10000000000.0L, " 10000000000"}, {1e15L, "############"},
     };
     std::vector<orders::PaymentOrder> orders;
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -267,7 +264,8 @@ TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
     ASSERT_NE(w, nullptr);
     std::string image;
     orders::ExchangeFault fault;
-    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*w->list(), true), {orders::ExchangeEncoding::Dos, {}}, image, fault))
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*w->list(), true), {orders::ExchangeEncoding::Dos, {}},
+                                          image, fault))
         << static_cast<int>(fault.what);
     for (int i = 0; i < 4; ++i) {
         const orders::PaymentOrder& o = (*w->list())[static_cast<std::size_t>(i)];
@@ -282,7 +280,9 @@ TEST_F(ListWindowTest, AnUnroundedAmountFromAFileIsOneFigureEverywhere) {
         ++sums;
     EXPECT_EQ(sums, 4u);
     const std::string t = w->totals()->text();
-    EXPECT_EQ(t.substr(t.find_first_not_of('\xCD')), " \xFB" "4: 1341,08 ");
+    EXPECT_EQ(t.substr(t.find_first_not_of('\xCD')),
+              " \xFB"
+              "4: 1341,08 ");
 }
 
 TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) {
@@ -317,7 +317,10 @@ TEST_F(ListWindowTest, TheBottomFrameShowsTheTotalsOfTheMarkedOrdersToTheTyiyn) 
     }
     std::tie(n, sum) = totals(marks);
     EXPECT_EQ(n, 3u);
-    EXPECT_EQ(shown(), " \xFB" "3: " + TyiynText(sum) + " ");
+    EXPECT_EQ(shown(),
+              " \xFB"
+              "3: " +
+                  TyiynText(sum) + " ");
     EXPECT_TRUE(w->list()->modified());
 
     // None marked: all of them, with the word while it fits.
@@ -387,7 +390,8 @@ TEST_F(ListWindowTest, DeleteAsksTwiceAndOnlyTwoYesesDelete) {
     command(cmDeleteOrder);
     EXPECT_EQ(w->list()->size(), 3u);
     auto saw = [&](std::string_view text) {
-        return std::any_of(asked.begin(), asked.end(), [&](const std::string& r) { return r.find(text) != std::string::npos; });
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const std::string& r) { return r.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(saw("удалить эту запись ?"));
     EXPECT_TRUE(saw("А ни-и-и-зя-а-а этого делать !"));

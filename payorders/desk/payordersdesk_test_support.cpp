@@ -92,9 +92,7 @@ OrderListWindow* DeskFixture::open(const std::string& name) {
     return w;
 }
 
-OrderListWindow* DeskFixture::active() const {
-    return dynamic_cast<OrderListWindow*>(app.desktop->current());
-}
+OrderListWindow* DeskFixture::active() const { return dynamic_cast<OrderListWindow*>(app.desktop->current()); }
 
 void DeskFixture::idle(int n) {
     for (int i = 0; i < n; ++i) driver.runUntilIdle();

@@ -1,18 +1,18 @@
 #include "payorders/desk/printorder.h"
 
 #include "core/cp866.h"
-#include "desk/printmodedialog.h"
 #include "desk/ordertexts.h"
+#include "desk/printmodedialog.h"
 #include "desk/printpreview.h"
 #include "payorders/data/ordercheck.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/orderlistwindow.h"
-#include "print/destination.h"
 #include "platform/views/application.h"
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
+#include "print/destination.h"
 
 namespace orders {
 
@@ -32,7 +32,8 @@ desk::PrintProgressWindow* StartPrint(OrderListWindow& window, std::vector<order
     print::PrintSettings& settings = desk::DeskPrintSettings();
     // "Бланк": today's form, or the 1993 one with its short boxes; the list's own by default.
     const orders::OrderList* list = window.list();
-    desk::PrintOption today{"&Бланк нынешний (иначе 1993 года)"_cp, list && orders::DefaultOrderForm(*list) == orders::OrderForm::Today};
+    desk::PrintOption today{"&Бланк нынешний (иначе 1993 года)"_cp,
+                            list && orders::DefaultOrderForm(*list) == orders::OrderForm::Today};
     auto formOf = [](bool todays) { return todays ? orders::OrderForm::Today : orders::OrderForm::Form1993; };
     // A form without a box for a requisite of an order is refused for it, named as above; the
     // preview too, which could be printed from its viewer.
@@ -45,7 +46,8 @@ desk::PrintProgressWindow* StartPrint(OrderListWindow& window, std::vector<order
     auto preview = [&](const print::PrintSettings& shown) {
         const orders::OrderForm form = formOf(today.shown);
         if (refused(form)) return;
-        desk::ShowPrintPreview(orders::OrderPrintBytes(orders, shown, form), "Платежное поручение"_cp, desk::DeskPreviewOpener());
+        desk::ShowPrintPreview(orders::OrderPrintBytes(orders, shown, form), "Платежное поручение"_cp,
+                               desk::DeskPreviewOpener());
     };
     if (!desk::PrintModeDialog("Печать платежных поручений"_cp, settings, hcPrintMode, preview, &today)) return nullptr;
     const orders::OrderForm form = formOf(today.value);
@@ -53,7 +55,8 @@ desk::PrintProgressWindow* StartPrint(OrderListWindow& window, std::vector<order
 
     Application* app = CurrentApplication();
     // In front of the list, which keeps the focus: the user goes on with the next order.
-    auto* win = static_cast<desk::PrintProgressWindow*>(app->validView(new desk::PrintProgressWindow(desk::OpenDeskPrinter())));
+    auto* win =
+        static_cast<desk::PrintProgressWindow*>(app->validView(new desk::PrintProgressWindow(desk::OpenDeskPrinter())));
     if (!win) return nullptr;
     win->helpCtx = hcPrinter;
     app->desktop->insert(win);

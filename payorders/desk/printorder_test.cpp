@@ -7,16 +7,14 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "core/cp866.h"
 #include "desk/previewcapture.h"
 #include "desk/printmodedialog.h"
-#include "print/filedestination.h"
-#include "print/printerstate.h"
 #include "payorders/data/printjob.h"
 #include "payorders/desk/commands.h"
 #include "payorders/desk/printorder.h"
@@ -24,6 +22,8 @@
 #include "platform/terminal/rescue.h"
 #include "platform/views/desktop.h"
 #include "platform/views/msgbox.h"
+#include "print/filedestination.h"
+#include "print/printerstate.h"
 
 namespace orders::testing {
 namespace {
@@ -69,13 +69,15 @@ struct PrintTest : DeskFixture {
 
 TEST_F(PrintTest, AnOrderTheFormCannotCarryIsNamedAndNothingPrints) {
     // Orders a list file may hold but no editor stores: each would print wrong.
-    orders::PaymentOrder noAmount = SampleOrder(7, 0), tooMuch = SampleOrder(8, 20000000), twoDigitYear = SampleOrder(9, 5);
+    orders::PaymentOrder noAmount = SampleOrder(7, 0), tooMuch = SampleOrder(8, 20000000),
+                         twoDigitYear = SampleOrder(9, 5);
     twoDigitYear.date = core::MakeDate(31, 1, 26);
     orders::PaymentOrder longPurpose = SampleOrder(10, 5);
     longPurpose.purpose = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7";
-    const std::pair<orders::PaymentOrder, const char*> cases[] = {
-        {noAmount, "Поручение N° 7:"}, {tooMuch, "Поручение N° 8:"}, {twoDigitYear, "Поручение N° 9:"},
-        {longPurpose, "Поручение N° 10:"}};
+    const std::pair<orders::PaymentOrder, const char*> cases[] = {{noAmount, "Поручение N° 7:"},
+                                                                  {tooMuch, "Поручение N° 8:"},
+                                                                  {twoDigitYear, "Поручение N° 9:"},
+                                                                  {longPurpose, "Поручение N° 10:"}};
     for (const auto& [o, says] : cases) {
         WriteList(path("BAD.PLA"), {o});
         OrderListWindow* w = open("BAD.PLA");
@@ -251,7 +253,8 @@ TEST_F(PrintTest, FramesAndCapitalsChosenInTheDialogPrintAsLabelled) {
     print::PrintSettings chosen;
     chosen.modes = print::kModeCapitals;
     EXPECT_TRUE(out == orders::OrderPrintBytes(order, chosen));
-    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return uint8_t(c) >= 0xB3 && uint8_t(c) <= 0xDA; }), 0);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return uint8_t(c) >= 0xB3 && uint8_t(c) <= 0xDA; }),
+              0);
     EXPECT_NE(out.find("ПЛАТЕЛЬЩИК:"_cp), std::string::npos);
     EXPECT_NE(out.find("ООО \"АЛЬФА\""_cp), std::string::npos);
 }
@@ -304,7 +307,9 @@ public:
         if (!failed_) out_ += static_cast<char>(b);
         return !failed_;
     }
-    uint8_t Status() override { return failed_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected; }
+    uint8_t Status() override {
+        return failed_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected;
+    }
 
 private:
     std::string& out_;

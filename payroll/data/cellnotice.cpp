@@ -24,7 +24,8 @@ std::string CellNoticeText(const ColumnNode& leaf, std::string_view typed) {
         core::DelBlanks(s);
         std::string_view digits = s.view();
         if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-        const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool whole =
+            !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         // A sign and digits only: refused because the number lies outside what the cell holds.
         const IntegerRange r = IntegerRangeOf(leaf.dataSize());
         if (whole) {

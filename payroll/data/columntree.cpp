@@ -5,8 +5,8 @@
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
-#include "core/real6.h"
 #include "core/lebytes.h"
+#include "core/real6.h"
 
 namespace payroll {
 
@@ -78,7 +78,8 @@ core::ShortString NormaliseWord(std::string_view text) {
 
 class GroupColumn : public ColumnNode {
 public:
-    GroupColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> first, std::unique_ptr<ColumnNode> next)
+    GroupColumn(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> first,
+                std::unique_ptr<ColumnNode> next)
         : ColumnNode(false, Alignment::Centred, title, titleLines, 0, 0, std::move(next)) {
         children_ = std::move(first);
         for (const ColumnNode* c = children_.get(); c; c = c->next()) {
@@ -92,11 +93,13 @@ class MoneyColumn : public ColumnNode {
 public:
     MoneyColumn(std::string_view title, int width, int decimals, int titleLines, std::unique_ptr<ColumnNode> next,
                 std::size_t field)
-        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, SizeOf(CellKind::Money), std::move(next), field),
+        : ColumnNode(true, Alignment::Right, title, titleLines, width + 1, SizeOf(CellKind::Money), std::move(next),
+                     field),
           decimals_(decimals) {}
     std::string format(const uint8_t* row) const override {
         // Too wide for the cell it loses its decimals, then shows as '#': never cut short.
-        std::string s = core::FormatFigure(core::Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
+        std::string s =
+            core::FormatFigure(core::Real6::fromBytes(row + dataOffset_).value(), contentWidth(), decimals_);
         std::replace(s.begin(), s.end(), '.', ',');
         return s;
     }
@@ -163,12 +166,9 @@ public:
             return p > 0 ? p : static_cast<int>(s.size());
         }
         uint8_t* p = row + dataOffset_;
-        if (dataSize_ == 1)
-            core::StoreByte(p, static_cast<uint8_t>(c.value));
-        else if (dataSize_ == 2)
-            core::StoreI16(p, static_cast<int16_t>(c.value));
-        else
-            core::StoreI32(p, c.value);
+        if (dataSize_ == 1) core::StoreByte(p, static_cast<uint8_t>(c.value));
+        else if (dataSize_ == 2) core::StoreI16(p, static_cast<int16_t>(c.value));
+        else core::StoreI32(p, c.value);
         return 0;
     }
 };
@@ -183,12 +183,14 @@ public:
     int parse(std::string_view text, uint8_t* row) const override {
         core::ShortString s = NormaliseWord(text);
         switch (s[0]) {
-            case ' ': case '0': case 'F': case 'H': case 'N':
-                row[dataOffset_] = 0;
-                return 0;
-            case '1': case 'T': case 'Y':
-                row[dataOffset_] = 1;
-                return 0;
+            case ' ':
+            case '0':
+            case 'F':
+            case 'H':
+            case 'N': row[dataOffset_] = 0; return 0;
+            case '1':
+            case 'T':
+            case 'Y': row[dataOffset_] = 1; return 0;
             default:
                 if (s[0] == static_cast<uint8_t>("Д"_cp[0])) {
                     row[dataOffset_] = 1;
@@ -202,8 +204,8 @@ public:
 
 class ChoiceColumn : public ColumnNode {
 public:
-    ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels, std::unique_ptr<ColumnNode> next,
-                 std::size_t field)
+    ChoiceColumn(std::string_view title, int titleLines, std::unique_ptr<ChoiceLabel> labels,
+                 std::unique_ptr<ColumnNode> next, std::size_t field)
         : ColumnNode(true, Alignment::Centred, title, titleLines, 1, SizeOf(CellKind::Choice), std::move(next), field),
           list_(std::move(labels)) {
         std::size_t longest = 0;
@@ -268,7 +270,8 @@ int ChainDepth(const ColumnNode* n) {
 
 // ---- the root ----
 
-HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first) : ColumnNode(false, Alignment::Centred, {}, 1, 0, 0, nullptr) {
+HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first)
+    : ColumnNode(false, Alignment::Centred, {}, 1, 0, 0, nullptr) {
     children_ = std::move(first);
     // Offsets in tree order, a node's children before its next sibling; the leaves in the same
     // order are the columns from left to right.
@@ -279,10 +282,8 @@ HeaderRoot::HeaderRoot(std::unique_ptr<ColumnNode> first) : ColumnNode(false, Al
             if (n->isLeaf()) {
                 n->dataOffset_ = offset;
                 offset += n->dataSize_;
-                if (lastLeaf)
-                    lastLeaf->nextLeaf_ = n;
-                else
-                    firstLeaf_ = n;
+                if (lastLeaf) lastLeaf->nextLeaf_ = n;
+                else firstLeaf_ = n;
                 lastLeaf = n;
             } else {
                 self(self, n->children_.get());
@@ -350,8 +351,9 @@ void ColumnNode::drawOwn(LineBuffer& line, int row, int x, int cursorX) const {
         return;
     }
     std::size_t from = static_cast<std::size_t>(content) * static_cast<std::size_t>(row - 1);
-    std::string_view part = from < title_.size() ? std::string_view(title_).substr(from, static_cast<std::size_t>(content))
-                                                 : std::string_view();
+    std::string_view part = from < title_.size()
+                                ? std::string_view(title_).substr(from, static_cast<std::size_t>(content))
+                                : std::string_view();
     bool highlight = cursorX >= x && cursorX < x + width_;
     if (highlight) line.put('~');
     line.write(CentreText(part, content));
@@ -399,8 +401,8 @@ std::unique_ptr<ColumnNode> MakeBool(std::string_view title, int titleLines, std
                                      std::size_t field) {
     return std::make_unique<BoolColumn>(title, titleLines, std::move(next), field);
 }
-std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
-                                     std::size_t field) {
+std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines,
+                                     std::unique_ptr<ColumnNode> next, std::size_t field) {
     return std::make_unique<IntegerColumn>(title, width, SizeOf(CellKind::Byte), titleLines, std::move(next), field);
 }
 std::unique_ptr<ColumnNode> MakeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
@@ -411,7 +413,9 @@ std::unique_ptr<ColumnNode> MakeLong(std::string_view title, int titleLines, std
                                      std::size_t field) {
     return std::make_unique<IntegerColumn>(title, 11, SizeOf(CellKind::Long), titleLines, std::move(next), field);
 }
-std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first) { return std::make_unique<HeaderRoot>(std::move(first)); }
+std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first) {
+    return std::make_unique<HeaderRoot>(std::move(first));
+}
 std::unique_ptr<HeaderRoot> MakeRoot(std::unique_ptr<ColumnNode> first, const RowLayout& layout) {
     return std::make_unique<HeaderRoot>(std::move(first), layout);
 }
@@ -457,7 +461,8 @@ std::unique_ptr<ColumnNode> OutlineSiblings(std::span<const ColumnOutline> outli
 }  // namespace
 
 std::unique_ptr<HeaderRoot> MakeRoot(std::span<const ColumnOutline> outline, const RowLayout& layout) {
-    if (!OutlineWellFormed(outline)) throw std::logic_error("column tree: an outline with a level skipped or a group empty");
+    if (!OutlineWellFormed(outline))
+        throw std::logic_error("column tree: an outline with a level skipped or a group empty");
     std::size_t i = 0;
     auto first = OutlineSiblings(outline, i);
     return MakeRoot(std::move(first), layout);

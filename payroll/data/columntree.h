@@ -175,7 +175,8 @@ constexpr std::size_t CellSize(CellKind kind) {
 constexpr ColumnOutline GroupOf(int depth, std::string_view title, int titleLines = 1) {
     return {depth, CellKind::Group, title, kNoField, 0, 0, titleLines, {}};
 }
-constexpr ColumnOutline MoneyOf(int depth, std::string_view title, int width, int decimals, std::size_t field = kNoField) {
+constexpr ColumnOutline MoneyOf(int depth, std::string_view title, int width, int decimals,
+                                std::size_t field = kNoField) {
     return {depth, CellKind::Money, title, field, width, decimals, 1, {}};
 }
 constexpr ColumnOutline Money8Of(int depth, std::string_view title, std::size_t field = kNoField) {
@@ -243,8 +244,8 @@ std::unique_ptr<ColumnNode> MakeMoney8(std::string_view title, int titleLines, s
                                        std::size_t field = kNoField);
 std::unique_ptr<ColumnNode> MakeBool(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                      std::size_t field = kNoField);
-std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines, std::unique_ptr<ColumnNode> next,
-                                     std::size_t field = kNoField);
+std::unique_ptr<ColumnNode> MakeByte(std::string_view title, int width, int titleLines,
+                                     std::unique_ptr<ColumnNode> next, std::size_t field = kNoField);
 std::unique_ptr<ColumnNode> MakeInt(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,
                                     std::size_t field = kNoField);
 std::unique_ptr<ColumnNode> MakeLong(std::string_view title, int titleLines, std::unique_ptr<ColumnNode> next,

@@ -15,7 +15,8 @@ namespace {
 
 std::unique_ptr<HeaderRoot> Small() {
     // group "AB" [byte "x" 2, byte "y" 2], byte "z" 3
-    return MakeRoot(MakeGroup("AB", 1, MakeByte("x", 2, 1, MakeByte("y", 2, 1, nullptr)), MakeByte("z", 3, 1, nullptr)));
+    return MakeRoot(
+        MakeGroup("AB", 1, MakeByte("x", 2, 1, MakeByte("y", 2, 1, nullptr)), MakeByte("z", 3, 1, nullptr)));
 }
 
 std::vector<std::string> Header(const HeaderRoot& t, int cursorX = -1) {
@@ -64,23 +65,27 @@ TEST(PayrollColumnTree, LeavesOffTheirFieldsAreRefusedWhenTheTreeIsBuilt) {
     } cases[] = {
         {"as the record says", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField); },
          fields, false},
-        {"moved: the two swapped", [&] { return MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField); },
-         fields, true},
+        {"moved: the two swapped",
+         [&] { return MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField); }, fields, true},
         {"a column inserted before them",
          [&] {
              return MakeByte("new", 3, 1, MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField),
                              kByteField);
          },
          RowLayout::fields(kByteField, 8), true},
-        {"a column naming no field", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr), kByteField); }, fields,
-         true},
+        {"a column naming no field", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr), kByteField); },
+         fields, true},
         {"a column resized: an Int16 for the byte",
          [&] { return MakeInt("b", 1, MakeMoney8("m", 1, nullptr, kRealField), kByteField); }, fields, true},
         {"the slice not covered", [&] { return MakeByte("b", 3, 1, nullptr, kByteField); }, fields, true},
-        {"inside a group", [&] {
-             return MakeGroup("g", 1, MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField), nullptr);
-         }, fields, true},
-        {"a run of its size", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr)); }, RowLayout::run(7), false},
+        {"inside a group",
+         [&] {
+             return MakeGroup("g", 1, MakeMoney8("m", 1, MakeByte("b", 3, 1, nullptr, kByteField), kRealField),
+                              nullptr);
+         },
+         fields, true},
+        {"a run of its size", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr)); }, RowLayout::run(7),
+         false},
         {"a run of another size", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr)); }, RowLayout::run(12),
          true},
         {"a field named over a run", [&] { return MakeByte("b", 3, 1, MakeMoney8("m", 1, nullptr), kByteField); },
@@ -202,7 +207,6 @@ TEST(PayrollColumnTree, TimesheetHeaderHasSixRows) {
                     }));
 }
 
-
 // ---- cell kinds ----
 
 struct Row {
@@ -213,14 +217,19 @@ struct Row {
 // A tree of one leaf of each kind: money 8/2 at 0, byte 3 at 6, int at 7, long at 9, bool at 13,
 // choice at 14.
 std::unique_ptr<HeaderRoot> Kinds() {
-    return MakeRoot(MakeMoney8("m", 1,
-        MakeByte("b", 3, 1,
-        MakeInt("i", 1,
-        MakeLong("l", 1,
-        MakeBool("f", 1,
-        MakeChoice("c", 1,
-                   MakeLabel("Есть"_cp, MakeLabel("Нет"_cp, MakeLabel("Перев"_cp, MakeLabel("Уволен"_cp, nullptr)))),
-                   nullptr)))))));
+    return MakeRoot(MakeMoney8(
+        "m", 1,
+        MakeByte(
+            "b", 3, 1,
+            MakeInt(
+                "i", 1,
+                MakeLong("l", 1,
+                         MakeBool("f", 1,
+                                  MakeChoice("c", 1,
+                                             MakeLabel("Есть"_cp,
+                                                       MakeLabel("Нет"_cp, MakeLabel("Перев"_cp,
+                                                                                     MakeLabel("Уволен"_cp, nullptr)))),
+                                             nullptr)))))));
 }
 
 const ColumnNode& Leaf(const HeaderRoot& t, std::size_t i) { return *t.leaves().at(i); }
@@ -249,8 +258,8 @@ TEST(PayrollCellKinds, NumbersParseAfterNormalising) {
         {0, "1 234,5", 0, " 1234,50"},
         {0, "12,5", 0, "   12,50"},
         {0, "-0,004", 0, "    0,00"},
-        {0, "о,5", 0, "    0,50"},     // a Cyrillic о read as the digit 0
-        {0, "", 0, "    0,00"},        // empty is 0
+        {0, "о,5", 0, "    0,50"},  // a Cyrillic о read as the digit 0
+        {0, "", 0, "    0,00"},     // empty is 0
         {0, "2.675", 0, "    2,68"},
         {1, "255", 0, "255"},
         {1, "-0", 0, "  0"},
@@ -278,13 +287,30 @@ TEST(PayrollCellKinds, ARejectedTextLeavesTheRowAlone) {
         std::string typed;
         int code;
     } cases[] = {
-        {0, "abc", 1}, {0, "1,2,3", 4}, {0, "12a", 3}, {0, "1e39", 1}, {0, "+", 2},
-        {1, "1.5", 2}, {1, "x", 1},     {2, "--1", 2}, {3, "2147483648", 10},
+        {0, "abc", 1},
+        {0, "1,2,3", 4},
+        {0, "12a", 3},
+        {0, "1e39", 1},
+        {0, "+", 2},
+        {1, "1.5", 2},
+        {1, "x", 1},
+        {2, "--1", 2},
+        {3, "2147483648", 10},
         // Outside what the kind holds: refused at the digit that leaves its range.
-        {1, "300", 3}, {1, "256", 3},   {1, "-1", 2},  {1, "1 000", 4}, {1, "$100", 4},
-        {2, "70000", 5}, {2, "32768", 5}, {2, "-32769", 6},
-        {4, "+", 1},   {4, "x", 1},     {4, "2", 1},
-        {5, "x", 1},   {5, "", 1},      {5, "Q", 1},
+        {1, "300", 3},
+        {1, "256", 3},
+        {1, "-1", 2},
+        {1, "1 000", 4},
+        {1, "$100", 4},
+        {2, "70000", 5},
+        {2, "32768", 5},
+        {2, "-32769", 6},
+        {4, "+", 1},
+        {4, "x", 1},
+        {4, "2", 1},
+        {5, "x", 1},
+        {5, "", 1},
+        {5, "Q", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -303,9 +329,9 @@ TEST(PayrollCellKinds, BoolAndChoiceWords) {
         std::string typed;
         uint8_t stored;
     } cases[] = {
-        {4, "да", 1},  {4, "ДА", 1}, {4, "Да", 1}, {4, "1", 1}, {4, "y", 1}, {4, "Y", 1}, {4, " t ", 1},
-        {4, "Нет", 0}, {4, "нет", 0}, {4, "n", 0}, {4, "F", 0}, {4, "0", 0}, {4, "", 0}, {4, "   ", 0},
-        {5, "у", 3}, {5, "п", 2}, {5, "е", 0}, {5, "Е", 0}, {5, "н", 1}, {5, " уволен ", 3}, {5, "ПЕРЕВ", 2},
+        {4, "да", 1},  {4, "ДА", 1},  {4, "Да", 1}, {4, "1", 1}, {4, "y", 1}, {4, "Y", 1},        {4, " t ", 1},
+        {4, "Нет", 0}, {4, "нет", 0}, {4, "n", 0},  {4, "F", 0}, {4, "0", 0}, {4, "", 0},         {4, "   ", 0},
+        {5, "у", 3},   {5, "п", 2},   {5, "е", 0},  {5, "Е", 0}, {5, "н", 1}, {5, " уволен ", 3}, {5, "ПЕРЕВ", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -106,7 +106,8 @@ bool ComputeEmployee(EmployeeRecord& r) {
 
     uint8_t calendarDays = r.storedByte(st::calendarDays);
     uint8_t timeDays = r.storedByte(st::timeDays);
-    store(rs::headcountShare, timeDays != 0 ? static_cast<long double>(calendarDays) / static_cast<long double>(timeDays) : 0.0L);
+    store(rs::headcountShare,
+          timeDays != 0 ? static_cast<long double>(calendarDays) / static_cast<long double>(timeDays) : 0.0L);
 
     // S is already a stored value: its image is copied, not rounded again.
     const bool timeRate = r.storedByte(st::tariffKind) == kTariffTimeRate;
@@ -128,7 +129,8 @@ bool ComputeEmployee(EmployeeRecord& r) {
     const long double totalAccrued = store(rs::totalAccrued, accrued);
 
     long double deducted = 0;
-    for (std::size_t off : {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
+    for (std::size_t off :
+         {rs::dedFirstHalf, rs::dedSecondHalf, rs::dedIncomeTax, rs::dedWrits, rs::dedDeposited, rs::dedOther})
         deducted += res(off);
     const long double totalDeducted = store(rs::totalDeducted, deducted);
 

@@ -27,7 +27,7 @@ TEST(PayrollSalary, UnitsSplitAtTheChangeDay) {
         uint8_t day;
         long double salary;
     } cases[] = {
-        {100, 120, 0, 1200}, {100, 120, 4, 1120}, {100, 120, 9, 1020},
+        {100, 120, 0, 1200},  {100, 120, 4, 1120},   {100, 120, 9, 1020},
         {100, 120, 10, 1000}, {100, 120, 200, 1000}, {100, 120, 255, 1000},
     };
     for (const auto& c : cases) {
@@ -95,8 +95,8 @@ TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
         {results::dedWrits, 3},      {results::dedDeposited, 4},    {results::dedOther, 5},
     };
     for (const auto& t : typed) r.setResultReal(t.off, Money(t.v));
-    for (std::size_t off : {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays,
-                            results::vacationDays})
+    for (std::size_t off :
+         {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays, results::vacationDays})
         r.setResultByte(off, static_cast<uint8_t>(off));
     // A figure the computation derives is not kept: its typed value goes.
     r.setResultReal(results::payClass, Money(999));
@@ -106,12 +106,13 @@ TEST(PayrollCompute, TypedColumnsAreKeptAndEnterTheTotals) {
     EXPECT_EQ(r.resultI32(results::resPersonnelNo), 77);
     EXPECT_EQ(r.resultByte(results::resCategory), 3);
     for (const auto& t : typed) EXPECT_EQ(r.resultReal(t.off), Money(t.v).value()) << t.off;
-    for (std::size_t off : {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays,
-                            results::vacationDays})
+    for (std::size_t off :
+         {results::workedDays, results::absSickDays, results::absLeaveDays, results::sickDays, results::vacationDays})
         EXPECT_EQ(r.resultByte(off), off);
     EXPECT_EQ(r.resultReal(results::payClass), 0);
     // 100 salary + 11 extra + 7 high-altitude + 13 district + 20 sick + 30 vacation + 40 field.
-    EXPECT_EQ(r.resultReal(results::totalAccrued), core::Real6::saturate(100 + 11 + 7 + 100 * 0.13L + 20 + 30 + 40).value());
+    EXPECT_EQ(r.resultReal(results::totalAccrued),
+              core::Real6::saturate(100 + 11 + 7 + 100 * 0.13L + 20 + 30 + 40).value());
     EXPECT_EQ(r.resultReal(results::totalDeducted), 75);
     EXPECT_EQ(r.resultReal(results::balanceEnd),
               core::Real6::saturate(50 + r.resultReal(results::totalAccrued) - 75).value());

@@ -21,9 +21,9 @@
 #include <type_traits>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/fileguard.h"
 #include "core/safesave.h"
-#include "core/cyrillic.h"
 #include "payroll/data/computation.h"
 
 namespace payroll {
@@ -152,7 +152,8 @@ void ReadSlice(int fd, EmployeeRecord* records, EmployeeSlice slice, SliceOutcom
 unsigned DefaultOpenThreads() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -329,7 +330,8 @@ void RunOnSlices(std::size_t count, const std::function<void(std::size_t)>& work
     for (std::size_t i : leftOver) work(i);
 }  // every worker joins here
 
-bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, const std::function<bool()>& beforeCommit) {
+bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler,
+                              const std::function<bool()>& beforeCommit) {
     core::SafeSave out;
     auto abandon = [&] {
         fail(core::IoStatus::WriteError, out.error());
@@ -337,7 +339,8 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, co
     };
     // A new database replaces whatever stood under the name, a read-only file too; a save keeps
     // the file's owner and bits.
-    if (!out.begin(diskPath_, filler ? core::SafeSave::Target::Fresh : core::SafeSave::Target::Replace)) return abandon();
+    if (!out.begin(diskPath_, filler ? core::SafeSave::Target::Fresh : core::SafeSave::Target::Replace))
+        return abandon();
     out.keepBackup(!filler && core::KeepBackups());
     // The lock goes with the new file, taken before it has the name (also by a desk that a
     // reader's lock kept from taking it on the old one); a new database is locked from the start.
@@ -366,9 +369,8 @@ bool EmployeeFile::writeImage(const std::array<uint8_t, kFillerSize>* filler, co
 
 void EmployeeFile::sealArchiveCopy() {
     if (sealAfterSave_.empty()) return;
-    struct stat st{};
-    if (::stat(sealAfterSave_.c_str(), &st) == 0)
-        ::chmod(sealAfterSave_.c_str(), st.st_mode & 07555);
+    struct stat st {};
+    if (::stat(sealAfterSave_.c_str(), &st) == 0) ::chmod(sealAfterSave_.c_str(), st.st_mode & 07555);
     sealAfterSave_.clear();
 }
 
@@ -389,13 +391,14 @@ bool EmployeeFile::keepArchiveCopy(const std::string& path, int& err) {
         return false;
     }
     // No hard links here (or not across to that name): the file's bytes, copied whole.
-    return writeSealedCopy(path, [this](core::SafeSave& out) { return out.copyTail(fd_, 0); }, err);
+    return writeSealedCopy(
+        path, [this](core::SafeSave& out) { return out.copyTail(fd_, 0); }, err);
 }
 
 bool EmployeeFile::writeSealedCopy(const std::string& path, const std::function<bool(core::SafeSave&)>& fill,
                                    int& err) const {
     core::SafeSave out;
-    struct stat st{};
+    struct stat st {};
     errno = 0;
     bool ok = out.begin(path, core::SafeSave::Target::New) && out.copyAttributesOf(fd_) && ::fstat(fd_, &st) == 0 &&
               fill(out) && ::fchmod(out.fd(), st.st_mode & 07555) == 0 && out.commit();
@@ -435,7 +438,8 @@ bool EmployeeFile::takeImage(std::vector<uint8_t>& image) const {
 }
 
 bool EmployeeFile::writeArchiveCopy(const std::string& path, const std::vector<uint8_t>& image, int& err) const {
-    return writeSealedCopy(path, [&image](core::SafeSave& out) { return out.append(image.data(), image.size()); }, err);
+    return writeSealedCopy(
+        path, [&image](core::SafeSave& out) { return out.append(image.data(), image.size()); }, err);
 }
 
 void EmployeeFile::restoreEmployees(const std::vector<uint8_t>& image) {
@@ -494,7 +498,9 @@ void EmployeeFile::saveRescueCopy() {
     }
 }
 
-bool EmployeeFile::rescueCopyIsNewer() const { return loaded_ && !heldElsewhere_ && core::RescueCopyIsNewer(diskPath_); }
+bool EmployeeFile::rescueCopyIsNewer() const {
+    return loaded_ && !heldElsewhere_ && core::RescueCopyIsNewer(diskPath_);
+}
 
 bool EmployeeFile::takeRescueCopy() {
     const std::string path = core::NewerRescueCopy(diskPath_);
@@ -507,7 +513,8 @@ bool EmployeeFile::takeRescueCopy() {
     auto copy = open(path, Access::ReadOnly);
     if (!copy || !copy->loaded() || !copy->isOpenOn(path)) return false;
     struct stat opened {};
-    if (::fstat(copy->fd_, &opened) != 0 || (opened.st_uid != file.st_uid && opened.st_uid != ::geteuid())) return false;
+    if (::fstat(copy->fd_, &opened) != 0 || (opened.st_uid != file.st_uid && opened.st_uid != ::geteuid()))
+        return false;
     // The copy's content in place of the file's: what the file holds goes with the copy object.
     std::swap(items_, copy->items_);
     std::swap(block_, copy->block_);
@@ -548,8 +555,7 @@ void EmployeeFile::destroy(EmployeeRecord* record) {
     std::less<const EmployeeRecord*> before;
     if (!before(record, block_) && before(record, block_ + blockCount_))
         std::destroy_at(record);  // its memory goes with the block
-    else
-        delete record;
+    else delete record;
 }
 
 bool EmployeeFile::insert(std::unique_ptr<EmployeeRecord> record) {
@@ -574,7 +580,8 @@ void EmployeeFile::removeAndDestroy(int index) {
 }
 
 bool EmployeeFile::isOpenOn(const std::string& path) const {
-    struct stat mine {}, other {};
+    struct stat mine {
+    }, other{};
     if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
     return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }

@@ -45,8 +45,9 @@
 #include "payroll/data/employeerecord.h"
 #include "payroll/data/periodtable.h"
 
-namespace core { class SafeSave; }
-
+namespace core {
+class SafeSave;
+}
 
 namespace payroll {
 
@@ -207,7 +208,7 @@ private:
     EmployeeRecord* block_ = nullptr;
     std::size_t blockCount_ = 0;
     std::string fileName_;
-    std::string diskPath_;  // the file a save replaces (a symbolic link resolved)
+    std::string diskPath_;       // the file a save replaces (a symbolic link resolved)
     std::string sealAfterSave_;  // an archive copy sharing the file, made read-only by the next save
     int fd_ = -1;
     Access access_ = Access::ReadWrite;
@@ -227,7 +228,7 @@ private:
 struct HireResult {
     enum Outcome { Hired, EmptyName, Duplicate, Full } outcome = EmptyName;
     core::ShortString name;  // the normalised name (for the duplicate message)
-    int index = -1;    // the new employee's index when hired
+    int index = -1;          // the new employee's index when hired
 };
 HireResult HireByName(EmployeeFile& file, std::string_view typedText);
 

@@ -322,7 +322,7 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
     WriteAll(db.path, original);
     auto f = EmployeeFile::open(db.path.string());
     ASSERT_EQ(f->status(), core::IoStatus::Ok);
-    f->removeAndDestroy(0);  // the new image differs from the old
+    f->removeAndDestroy(0);    // the new image differs from the old
     HireByName(*f, "Бык"_cp);  // no look-alike letters
 
     {
@@ -337,7 +337,8 @@ TEST(PayrollFileSave, FailureAtAnyByteLeavesTheOldFileWhole) {
             ASSERT_EQ(db.dir.entries(), 1u) << k;
             if (k % 997 == 0 || k == static_cast<long>(original.size()) - 1) {
                 ASSERT_EQ(ReadAll(db.path), original) << k;
-                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(), core::IoStatus::Ok);
+                ASSERT_EQ(EmployeeFile::open(db.path.string(), EmployeeFile::Access::ReadOnly)->status(),
+                          core::IoStatus::Ok);
             }
         }
     }
@@ -454,7 +455,8 @@ TEST(PayrollFileOpen, WhatCannotBeOpened) {
         EXPECT_EQ(f->status(), core::IoStatus::WriteError);
     }
     // And in the mode paytool reads with, where a pipe would wait for a writer.
-    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(), core::IoStatus::OpenError);
+    EXPECT_EQ(EmployeeFile::open(dir.path("PIPE.MIB").string(), EmployeeFile::Access::ReadOnly)->status(),
+              core::IoStatus::OpenError);
     EXPECT_FALSE(fs::exists(dir.path("MISSING.MIB")));
     EXPECT_EQ(dir.entries(), 2u);
 }
@@ -567,7 +569,8 @@ TEST(PayrollFileSlices, PlanCoversEveryEmployeeInOrder) {
         EXPECT_EQ(next, c.count);
     }
     // Not told, one per processor, as far as the department is large enough for them.
-    EXPECT_EQ(PlanSlices(kMaxEmployees).size(), std::min<std::size_t>(DefaultOpenThreads(), kMaxEmployees / kEmployeesPerThread));
+    EXPECT_EQ(PlanSlices(kMaxEmployees).size(),
+              std::min<std::size_t>(DefaultOpenThreads(), kMaxEmployees / kEmployeesPerThread));
 }
 
 // A department of many slices, every employee's bytes random: names, figures that overflow the
@@ -607,7 +610,8 @@ void ExpectSameOpen(const EmployeeFile& one, const EmployeeFile& many) {
     ASSERT_EQ(many.count(), one.count());
     int differing = 0;
     for (int i = 0; i < one.count(); ++i)
-        if (many.at(i)->storedImage() != one.at(i)->storedImage() || many.at(i)->resultsImage() != one.at(i)->resultsImage())
+        if (many.at(i)->storedImage() != one.at(i)->storedImage() ||
+            many.at(i)->resultsImage() != one.at(i)->resultsImage())
             ++differing;
     EXPECT_EQ(differing, 0);
 }
@@ -747,8 +751,8 @@ TEST(PayrollRegister, HiringNormalisesTheName) {
         // Each run of blanks becomes one; the look-alikes а, о turn into the Latin a, o.
         {"  Иванов   Иван ", HireResult::Hired, " Ивaнoв Ивaн "},
         {" Ивaнoв Ивaн ", HireResult::Duplicate, ""},
-        {"Иванов Иван", HireResult::Duplicate, ""},        // outer blanks make no other name
-        {"   ", HireResult::Hired, " "},                   // one blank is a name
+        {"Иванов Иван", HireResult::Duplicate, ""},  // outer blanks make no other name
+        {"   ", HireResult::Hired, " "},             // one blank is a name
         {"\t ", HireResult::Duplicate, ""},
         {"КОРОТКОВ", HireResult::Hired, "KOPOTKOB"},  // look-alikes turned Latin
         {"KOPOTKOB", HireResult::Duplicate, ""},

@@ -40,9 +40,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/shortstring.h"
 #include "core/lebytes.h"
 #include "core/real6.h"
+#include "core/shortstring.h"
 
 namespace payroll {
 
@@ -145,12 +145,23 @@ struct TypedResult {
     std::size_t size;
 };
 inline constexpr std::array<TypedResult, 17> kTypedResults = {{
-    {results::workedDays, 197, 1},    {results::absSickDays, 198, 1},   {results::absLeaveDays, 199, 1},
-    {results::balanceStart, 200, 6},  {results::payHighAltitude, 206, 6}, {results::payExtra, 212, 6},
-    {results::sickDays, 218, 1},      {results::sickPay, 219, 6},       {results::vacationDays, 225, 1},
-    {results::vacationPay, 226, 6},   {results::fieldPay, 232, 6},      {results::dedFirstHalf, 238, 6},
-    {results::dedSecondHalf, 244, 6}, {results::dedIncomeTax, 250, 6},  {results::dedWrits, 256, 6},
-    {results::dedDeposited, 262, 6},  {results::dedOther, 268, 6},
+    {results::workedDays, 197, 1},
+    {results::absSickDays, 198, 1},
+    {results::absLeaveDays, 199, 1},
+    {results::balanceStart, 200, 6},
+    {results::payHighAltitude, 206, 6},
+    {results::payExtra, 212, 6},
+    {results::sickDays, 218, 1},
+    {results::sickPay, 219, 6},
+    {results::vacationDays, 225, 1},
+    {results::vacationPay, 226, 6},
+    {results::fieldPay, 232, 6},
+    {results::dedFirstHalf, 238, 6},
+    {results::dedSecondHalf, 244, 6},
+    {results::dedIncomeTax, 250, 6},
+    {results::dedWrits, 256, 6},
+    {results::dedDeposited, 262, 6},
+    {results::dedOther, 268, 6},
 }};
 // Where a typed results column is kept in the stored part.
 constexpr std::size_t TypedStoredOffset(std::size_t resultOffset) {
@@ -200,9 +211,13 @@ public:
     const uint8_t* storedBytes() const { return stored_.data(); }
     const uint8_t* resultsBytes() const { return results_.data(); }
 
-    core::ShortString fullName() const { return core::ShortString::fromPascal(stored_.data() + stored::fullName, kFullNameMax); }
+    core::ShortString fullName() const {
+        return core::ShortString::fromPascal(stored_.data() + stored::fullName, kFullNameMax);
+    }
     // Cut to 50 characters. The bytes past the new length keep what they held.
-    void setFullName(std::string_view name) { core::ShortString(name, kFullNameMax).toPascal(stored_.data(), kFullNameMax); }
+    void setFullName(std::string_view name) {
+        core::ShortString(name, kFullNameMax).toPascal(stored_.data(), kFullNameMax);
+    }
 
     // Typed access by offset, for the computation and the tests.
     uint8_t storedByte(std::size_t off) const { return stored_[off]; }
@@ -228,7 +243,9 @@ public:
         for (const auto& t : kTypedResults) std::memcpy(stored_.data() + t.stored, results_.data() + t.result, t.size);
     }
     // Sets the typed value of a results column as kept in the stored part.
-    void setTypedReal(std::size_t resultOffset, const core::Real6& v) { setStoredReal(TypedStoredOffset(resultOffset), v); }
+    void setTypedReal(std::size_t resultOffset, const core::Real6& v) {
+        setStoredReal(TypedStoredOffset(resultOffset), v);
+    }
 
     int32_t personnelNo() const { return storedI32(stored::personnelNo); }
     void setPersonnelNo(int32_t n) { setStoredI32(stored::personnelNo, n); }

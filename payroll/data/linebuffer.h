@@ -23,21 +23,21 @@
 namespace payroll {
 
 namespace box {
-inline constexpr uint8_t kVertical = 0xB3;     // │
-inline constexpr uint8_t kTeeLeft = 0xB4;      // ┤
-inline constexpr uint8_t kDownLeft = 0xBF;     // ┐
-inline constexpr uint8_t kUpRight = 0xC0;      // └
-inline constexpr uint8_t kTeeUp = 0xC1;        // ┴
-inline constexpr uint8_t kTeeDown = 0xC2;      // ┬
-inline constexpr uint8_t kTeeRight = 0xC3;     // ├
-inline constexpr uint8_t kHorizontal = 0xC4;   // ─
-inline constexpr uint8_t kCross = 0xC5;        // ┼
-inline constexpr uint8_t kUpLeft = 0xD9;       // ┘
-inline constexpr uint8_t kDownRight = 0xDA;    // ┌
-inline constexpr uint8_t kDoubleVertical = 0xBA;        // ║
-inline constexpr uint8_t kDoubleTeeDown = 0xD2;         // ╥ (single stem, double bar)
-inline constexpr uint8_t kDoubleTeeLeft = 0xB6;         // ╢
-inline constexpr uint8_t kDoubleTeeUp = 0xD0;           // ╨
+inline constexpr uint8_t kVertical = 0xB3;        // │
+inline constexpr uint8_t kTeeLeft = 0xB4;         // ┤
+inline constexpr uint8_t kDownLeft = 0xBF;        // ┐
+inline constexpr uint8_t kUpRight = 0xC0;         // └
+inline constexpr uint8_t kTeeUp = 0xC1;           // ┴
+inline constexpr uint8_t kTeeDown = 0xC2;         // ┬
+inline constexpr uint8_t kTeeRight = 0xC3;        // ├
+inline constexpr uint8_t kHorizontal = 0xC4;      // ─
+inline constexpr uint8_t kCross = 0xC5;           // ┼
+inline constexpr uint8_t kUpLeft = 0xD9;          // ┘
+inline constexpr uint8_t kDownRight = 0xDA;       // ┌
+inline constexpr uint8_t kDoubleVertical = 0xBA;  // ║
+inline constexpr uint8_t kDoubleTeeDown = 0xD2;   // ╥ (single stem, double bar)
+inline constexpr uint8_t kDoubleTeeLeft = 0xB6;   // ╢
+inline constexpr uint8_t kDoubleTeeUp = 0xD0;     // ╨
 }  // namespace box
 
 class LineBuffer {
@@ -83,8 +83,8 @@ private:
     std::size_t len_ = 0;
     std::size_t prevLen_ = 0;
     std::size_t skip_ = 0;
-    uint8_t lastChar_ = 0;     // the previous character written, skipped or not
-    bool lastVisible_ = false; // it lies in the buffer at len_ - 1
+    uint8_t lastChar_ = 0;      // the previous character written, skipped or not
+    bool lastVisible_ = false;  // it lies in the buffer at len_ - 1
 };
 
 // The printer's line: plain characters.

@@ -19,16 +19,26 @@ TEST(PayrollLineBuffer, JoinsWhileWriting) {
         std::string_view written, shown;
     } cases[] = {
         // Rule 1: a horizontal line after a vertical or a right corner.
-        {"│─"_cp, "├─"_cp}, {"┤─"_cp, "┼─"_cp}, {"┐─"_cp, "┬─"_cp}, {"┘─"_cp, "┴─"_cp},
-        {"a─"_cp, "a─"_cp}, {"├─"_cp, "├─"_cp},
+        {"│─"_cp, "├─"_cp},
+        {"┤─"_cp, "┼─"_cp},
+        {"┐─"_cp, "┬─"_cp},
+        {"┘─"_cp, "┴─"_cp},
+        {"a─"_cp, "a─"_cp},
+        {"├─"_cp, "├─"_cp},
         // Rule 2: a vertical after any character C0h-DAh.
-        {"─│"_cp, "─┤"_cp}, {"┌│"_cp, "┌┤"_cp}, {"└│"_cp, "└┤"_cp}, {"┐│"_cp, "┐│"_cp}, {"a│"_cp, "a│"_cp},
+        {"─│"_cp, "─┤"_cp},
+        {"┌│"_cp, "┌┤"_cp},
+        {"└│"_cp, "└┤"_cp},
+        {"┐│"_cp, "┐│"_cp},
+        {"a│"_cp, "a│"_cp},
         // Both, as a header cell meets its neighbour.
-        {"──┐──┐"_cp, "──┬──┐"_cp}, {"──┘──┘"_cp, "──┴──┘"_cp},
+        {"──┐──┐"_cp, "──┬──┐"_cp},
+        {"──┘──┘"_cp, "──┴──┘"_cp},
     };
     for (const auto& c : cases) {
         PrintLine b(20);
-        EXPECT_EQ(core::cp866::ToUtf8(Line(b, c.written)), core::cp866::ToUtf8(c.shown)) << core::cp866::ToUtf8(c.written);
+        EXPECT_EQ(core::cp866::ToUtf8(Line(b, c.written)), core::cp866::ToUtf8(c.shown))
+            << core::cp866::ToUtf8(c.written);
     }
 }
 

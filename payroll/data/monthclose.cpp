@@ -31,9 +31,17 @@ struct AccrualColumn {
     int kind;
 };
 constexpr std::array<AccrualColumn, 11> kAccrualColumns = {{
-    {rs::payPiece, 0},    {rs::payTime, 0},      {rs::payExtra, 7},    {rs::payClass, 2},
-    {rs::payOther1, 7},   {rs::payHighAltitude, 4}, {rs::payDistrict, 5}, {rs::payOther2, 7},
-    {rs::sickPay, 9},     {rs::vacationPay, 6},  {rs::fieldPay, 10},
+    {rs::payPiece, 0},
+    {rs::payTime, 0},
+    {rs::payExtra, 7},
+    {rs::payClass, 2},
+    {rs::payOther1, 7},
+    {rs::payHighAltitude, 4},
+    {rs::payDistrict, 5},
+    {rs::payOther2, 7},
+    {rs::sickPay, 9},
+    {rs::vacationPay, 6},
+    {rs::fieldPay, 10},
 }};
 constexpr int kFundKinds = 8;  // kinds 0-7 are paid from the payroll fund
 constexpr int kPeriodTotalRow = 11;
@@ -41,8 +49,17 @@ constexpr int kSickGroupSocial = 1;
 
 // Positions in the deductions table (19 figures).
 enum : std::size_t {
-    dOpenEmployees = 0, dOpenEnterprise = 1, dAccrued = 2, dCash = 3, dIncomeTax = 5, dWrits = 6,
-    dDeposited = 8, dTransfers = 10, dDeducted = 16, dCloseEmployees = 17, dToPay = 18,
+    dOpenEmployees = 0,
+    dOpenEnterprise = 1,
+    dAccrued = 2,
+    dCash = 3,
+    dIncomeTax = 5,
+    dWrits = 6,
+    dDeposited = 8,
+    dTransfers = 10,
+    dDeducted = 16,
+    dCloseEmployees = 17,
+    dToPay = 18,
 };
 // The ones a quarter adds up (the balances are its first and last month's).
 constexpr std::size_t kFlowFirst = dAccrued, kFlowLast = dDeducted;
@@ -61,7 +78,9 @@ struct CategoryRow {
     }
 };
 
-uint8_t* AccrualRow(uint8_t* block, int k) { return block + period::accruals + period::accrualRowSize * static_cast<std::size_t>(k); }
+uint8_t* AccrualRow(uint8_t* block, int k) {
+    return block + period::accruals + period::accrualRowSize * static_cast<std::size_t>(k);
+}
 uint8_t* Deduction(uint8_t* block, std::size_t i) { return block + period::deductions + 6 * i; }
 
 // Rows that are the sum of other rows already stored: each of the eight figures the sum of the
@@ -89,7 +108,8 @@ struct MonthSums {
         const int cat = e.resultByte(rs::resCategory);
         const std::size_t c = cat >= 1 && cat <= kCategories ? static_cast<std::size_t>(cat - 1) : kTotal;
         if (c == kTotal) uncategorised.push_back(index);
-        for (const auto& col : kAccrualColumns) kinds[static_cast<std::size_t>(col.kind)].v[c] += e.resultReal(col.result);
+        for (const auto& col : kAccrualColumns)
+            kinds[static_cast<std::size_t>(col.kind)].v[c] += e.resultReal(col.result);
         headcount.v[c] += e.resultReal(rs::headcountShare);
         const long double open = e.resultReal(rs::balanceStart), close = e.resultReal(rs::balanceEnd);
         ded[open < 0 ? dOpenEmployees : dOpenEnterprise] += open < 0 ? -open : open;
@@ -131,7 +151,8 @@ MonthSums SumMonth(const EmployeeFile& file) {
     const int runs = (n + kSumRun - 1) / kSumRun;
     std::vector<MonthSums> partial(static_cast<std::size_t>(runs));
     InParts(runs, [&](int r) {
-        for (int i = r * kSumRun; i < std::min(n, (r + 1) * kSumRun); ++i) partial[static_cast<std::size_t>(r)].add(*file.at(i), i);
+        for (int i = r * kSumRun; i < std::min(n, (r + 1) * kSumRun); ++i)
+            partial[static_cast<std::size_t>(r)].add(*file.at(i), i);
     });
     MonthSums all;
     for (const MonthSums& p : partial) all.add(p);
@@ -202,7 +223,7 @@ void WriteQuarterBlock(PeriodTable& table, int quarter) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -344,10 +365,8 @@ CloseResult CloseMonthOf(EmployeeFile& file, int month, int year, bool again) {
         }
     }
 
-    if (december)
-        StartYear(table, year + 1);
-    else
-        r.figures = MarkMonth(file, table, month, year);
+    if (december) StartYear(table, year + 1);
+    else r.figures = MarkMonth(file, table, month, year);
     r.nextYear = table.markedYear();
     StartNextMonth(file);
     file.modified = true;

@@ -7,8 +7,8 @@
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "payroll/data/computation.h"
-#include "payroll/data/tablekinds.h"
 #include "payroll/data/payrolldata_test_support.h"
+#include "payroll/data/tablekinds.h"
 
 namespace payroll {
 namespace {
@@ -37,10 +37,33 @@ struct Employee {
 //   none:     salary 500 "По врем.", district 65, pensioner 125 ("Прочие 2"), holiday pay 60;
 //             second half 800, other 5
 const std::vector<Employee> kThree = {
-    {"Ivanov", 1, kTariffSalary, 100, 22, 22, false, {{rs::balanceStart, 50}, {rs::dedFirstHalf, 300}, {rs::sickPay, 40}}, 3},
-    {"Petrov", 3, kTariffTimeRate, 80, 20, 20, false,
-     {{rs::balanceStart, -10}, {rs::payHighAltitude, 16}, {rs::fieldPay, 25}, {rs::dedIncomeTax, 90}}, 0},
-    {"Sidorov", 0, kTariffSalary, 50, 10, 20, true, {{rs::vacationPay, 60}, {rs::dedSecondHalf, 800}, {rs::dedOther, 5}}, 0},
+    {"Ivanov",
+     1,
+     kTariffSalary,
+     100,
+     22,
+     22,
+     false,
+     {{rs::balanceStart, 50}, {rs::dedFirstHalf, 300}, {rs::sickPay, 40}},
+     3},
+    {"Petrov",
+     3,
+     kTariffTimeRate,
+     80,
+     20,
+     20,
+     false,
+     {{rs::balanceStart, -10}, {rs::payHighAltitude, 16}, {rs::fieldPay, 25}, {rs::dedIncomeTax, 90}},
+     0},
+    {"Sidorov",
+     0,
+     kTariffSalary,
+     50,
+     10,
+     20,
+     true,
+     {{rs::vacationPay, 60}, {rs::dedSecondHalf, 800}, {rs::dedOther, 5}},
+     0},
 };
 
 struct MonthCloseTest : ::testing::Test {
@@ -70,7 +93,8 @@ struct MonthCloseTest : ::testing::Test {
         f->modified = false;  // saved, as the desk marks it
         return f;
     }
-    std::unique_ptr<EmployeeFile> reopen(const std::string& path, EmployeeFile::Access a = EmployeeFile::Access::ReadOnly) {
+    std::unique_ptr<EmployeeFile> reopen(const std::string& path,
+                                         EmployeeFile::Access a = EmployeeFile::Access::ReadOnly) {
         auto f = EmployeeFile::open(path, a);
         EXPECT_EQ(f->status(), core::IoStatus::Ok) << path;
         return f;
@@ -201,7 +225,8 @@ TEST_F(MonthCloseTest, AClosedMonthClosedAgainReplacesItsBlockAndQuarterOnly) {
     PeriodTable& t = f->periodTable();
     EXPECT_EQ(At(t.deductionsRow(1) + 6 * 5), 7) << "February's income tax is the new one, not added";
     EXPECT_NE(febBefore, 7);
-    EXPECT_NEAR(At(t.deductionsRow(3) + 6 * 5), At(t.deductionsRow(0) + 6 * 5) + 7 + At(t.deductionsRow(2) + 6 * 5), 1e-9L);
+    EXPECT_NEAR(At(t.deductionsRow(3) + 6 * 5), At(t.deductionsRow(0) + 6 * 5) + 7 + At(t.deductionsRow(2) + 6 * 5),
+                1e-9L);
     EXPECT_EQ(std::memcmp(t.block(0), jan.data(), jan.size()), 0) << "January stays";
     EXPECT_EQ(ReadAll(febCopy), febCopyBytes) << "the copy of the first close stays";
     EXPECT_EQ(CheckClose(*f, 0, 2027), CloseCheck::OtherYear);
@@ -215,7 +240,7 @@ TEST_F(MonthCloseTest, TheCopyHoldsTheFileAsItWasReadOnly) {
     EXPECT_EQ(r.copyPath, dir.path("OTDEL.2026-05.MIB").string());
     EXPECT_EQ(ReadAll(r.copyPath), before);
     EXPECT_NE(ReadAll(name), before);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(r.copyPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
@@ -330,7 +355,8 @@ TEST_F(MonthCloseTest, ALargeDepartmentGivesTheSameFiguresOnOneProcessorAsOnAll)
     std::vector<long double> closing;
     for (int i = 0; i < f->count(); ++i) closing.push_back(f->at(i)->resultReal(rs::balanceEnd));
     ASSERT_EQ(CloseMonthOf(*f, 0, 2026, false).outcome, CloseResult::Closed);
-    for (int i = 0; i < f->count(); ++i) ASSERT_EQ(f->at(i)->resultReal(rs::balanceStart), closing[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < f->count(); ++i)
+        ASSERT_EQ(f->at(i)->resultReal(rs::balanceStart), closing[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST(ArchiveCopyName, MonthAndYearBeforeTheExtension) {

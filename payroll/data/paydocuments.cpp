@@ -69,7 +69,9 @@ std::string MonthText(const DocumentHead& head) {
 }
 
 // The name as the file holds it: its control bytes go out as blanks, never as printer commands.
-std::string NameText(const EmployeeRecord& r) { return print::PrintableText(core::CyrillicLookWords(r.fullName().view())); }
+std::string NameText(const EmployeeRecord& r) {
+    return print::PrintableText(core::CyrillicLookWords(r.fullName().view()));
+}
 
 // ---- the slip ----
 
@@ -169,7 +171,8 @@ namespace {
 struct SlipFrame {
     std::string top, rule, bottom, title, department;
     explicit SlipFrame(const DocumentHead& head)
-        : top(SlipRule(kDownRight, kDownLeft)), rule(SlipRule(kTeeRight, kTeeLeft)), bottom(SlipRule(kUpRight, kUpLeft)),
+        : top(SlipRule(kDownRight, kDownLeft)), rule(SlipRule(kTeeRight, kTeeLeft)),
+          bottom(SlipRule(kUpRight, kUpLeft)),
           title(Framed(" " + Spread(PaySlipTitle(), MonthText(head), kSlipInner - 2))),
           department(Framed(" " + std::string("Подразделение: "_cp) + head.department)) {}
 };
@@ -179,9 +182,10 @@ void AppendSlip(const EmployeeRecord& r, const SlipFrame& frame, std::vector<std
     out.push_back(frame.title);
     out.push_back(frame.department);
     out.push_back(Framed(" " + NameText(r)));
-    out.push_back(Framed(" " + Spread(std::string("Табельный номер: "_cp) + std::to_string(r.personnelNo()),
-                                      std::string("Категория: "_cp) + std::to_string(r.resultByte(results::resCategory)),
-                                      kSlipInner - 2)));
+    out.push_back(
+        Framed(" " + Spread(std::string("Табельный номер: "_cp) + std::to_string(r.personnelNo()),
+                            std::string("Категория: "_cp) + std::to_string(r.resultByte(results::resCategory)),
+                            kSlipInner - 2)));
     out.push_back(frame.rule);
 
     auto section = [&](std::string_view heading, const auto& items) {
@@ -347,7 +351,8 @@ std::vector<std::string> PayStatementSheets(const EmployeeFile& file, const Docu
     std::vector<std::string> end = {""};
     for (auto& line : Wrapped(totalText, kStatementWidth)) end.push_back(std::move(line));
     end.push_back("");
-    end.push_back(Spread("Кассир ________________________"_cp, "Бухгалтер ________________________"_cp, kStatementWidth));
+    end.push_back(
+        Spread("Кассир ________________________"_cp, "Бухгалтер ________________________"_cp, kStatementWidth));
 
     const std::string month = MonthText(head);
     std::vector<std::string> out;

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/cp866.h"
-#include "payroll/data/tableprintjob.h"
 #include "payroll/data/payrolldata_test_support.h"
+#include "payroll/data/tableprintjob.h"
 
 namespace payroll {
 namespace {
@@ -62,7 +62,8 @@ struct Department {
 };
 
 bool Has(const std::vector<std::string>& lines, std::string_view cpText) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(cpText) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(cpText) != std::string::npos; });
 }
 std::string LineWith(const std::vector<std::string>& lines, std::string_view cpText) {
     for (const auto& l : lines)
@@ -226,11 +227,11 @@ TEST(DocumentHead, NamesTheMonthTheResultsAreFor) {
         uint16_t closed;  // bit m: month m closed
         int month, shownYear;
     } const cases[] = {
-        {0, 0, 1, 2027},            // no month ever closed: the day's month
-        {2002, 0x3FF, 11, 2002},    // January to October closed: November
-        {2027, 0x001, 2, 2027},     // January closed: February, also on 4 January
-        {2028, 0, 1, 2028},         // December closed: the new year's January
-        {2027, 0xFFF, 12, 2027},    // the December copy holds December's results
+        {0, 0, 1, 2027},          // no month ever closed: the day's month
+        {2002, 0x3FF, 11, 2002},  // January to October closed: November
+        {2027, 0x001, 2, 2027},   // January closed: February, also on 4 January
+        {2028, 0, 1, 2028},       // December closed: the new year's January
+        {2027, 0xFFF, 12, 2027},  // the December copy holds December's results
     };
     Department d;
     for (const Case& c : cases) {
@@ -265,12 +266,14 @@ TEST(DocumentJob, SendsTheLinesUnderTheJobStart) {
 TEST(DocumentJob, PitchKeepsTheLineWithinEightInches) {
     print::PrintSettings s;  // indent 6
     // The left margin of 6 pica columns is 7.2 elite columns: the right margin after 8 + 86.
-    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth), (std::vector<std::string>{print::printcmd::Pica(), print::printcmd::RightMargin(0, 70)}));
+    EXPECT_EQ(DocumentPitchCommands(s, kSlipWidth),
+              (std::vector<std::string>{print::printcmd::Pica(), print::printcmd::RightMargin(0, 70)}));
     EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
               (std::vector<std::string>{print::printcmd::Elite(), print::printcmd::RightMargin(0, 94)}));
     s.indent = 60;
     EXPECT_EQ(DocumentPitchCommands(s, kStatementWidth),
-              (std::vector<std::string>{print::printcmd::Condensed(), print::printcmd::Elite(), print::printcmd::RightMargin(0, 206)}));
+              (std::vector<std::string>{print::printcmd::Condensed(), print::printcmd::Elite(),
+                                        print::printcmd::RightMargin(0, 206)}));
 }
 
 }  // namespace

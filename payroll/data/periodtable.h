@@ -41,7 +41,7 @@ inline constexpr std::size_t kPeriodBlockSize = 802;
 inline constexpr int kPeriodCount = 16;
 inline constexpr int kAccrualRowsPerPeriod = 12;
 inline constexpr std::size_t kYearBlockSize = 150;
-inline constexpr std::size_t kDeductionsSize = 114;  // 19 reals
+inline constexpr std::size_t kDeductionsSize = 114;      // 19 reals
 inline constexpr std::size_t kClosingBalancesSize = 12;  // the last two of them
 
 // Offsets named as the block's fields, read qualified (yearblock::closed), not as constants.
@@ -92,7 +92,9 @@ struct PeriodTable {
     int lastClosedMonth() const;  // -1 when none
     void setMark(int year, uint16_t closed);
     // The balances at the end of month m, "За раб" and "К выдаче" (two reals, 12 bytes).
-    uint8_t* closingBalances(int m) { return yearBlock.data() + yearblock::closing + kClosingBalancesSize * static_cast<std::size_t>(m); }
+    uint8_t* closingBalances(int m) {
+        return yearBlock.data() + yearblock::closing + kClosingBalancesSize * static_cast<std::size_t>(m);
+    }
 
     // The 19 figures of the deductions table for period p, as they are shown: the block's own,
     // and with the year mark its end balances from the year block.

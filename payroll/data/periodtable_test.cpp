@@ -12,12 +12,13 @@ TEST(PayrollPeriodRows, CompletedMonthsAndTheirQuarters) {
     struct Case {
         int day, month, year, rows;
     } cases[] = {
-        {1, 1, 2026, 0},  {31, 1, 2026, 1},  {15, 3, 2026, 2},   {31, 3, 2026, 4},   {15, 5, 2026, 5},
-        {31, 5, 2026, 6}, {30, 6, 2026, 8},  {1, 7, 2026, 8},    {30, 11, 2026, 14}, {31, 12, 2026, 16},
-        {28, 2, 2026, 2}, {28, 2, 2024, 1},  {29, 2, 2024, 2},   {30, 9, 2026, 12},
+        {1, 1, 2026, 0},  {31, 1, 2026, 1}, {15, 3, 2026, 2}, {31, 3, 2026, 4},   {15, 5, 2026, 5},
+        {31, 5, 2026, 6}, {30, 6, 2026, 8}, {1, 7, 2026, 8},  {30, 11, 2026, 14}, {31, 12, 2026, 16},
+        {28, 2, 2026, 2}, {28, 2, 2024, 1}, {29, 2, 2024, 2}, {30, 9, 2026, 12},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PeriodRowCount(core::MakeDate(c.day, c.month, c.year)), c.rows) << c.day << "." << c.month << "." << c.year;
+        EXPECT_EQ(PeriodRowCount(core::MakeDate(c.day, c.month, c.year)), c.rows)
+            << c.day << "." << c.month << "." << c.year;
 }
 
 TEST(PayrollPeriodRows, TakesTheDesksClock) {

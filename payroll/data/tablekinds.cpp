@@ -9,9 +9,9 @@
 namespace payroll {
 
 const std::array<std::string_view, 11> accrualKindNames = {
-    "Повременно"_cp,       "Совмещ. профес."_cp, "+ За калассность"_cp, "+ За ненормир Р/День"_cp,
-    "Высокогорные"_cp,     "Районн. коэфф"_cp,   "Очередной отпуск"_cp, "Доп. заработок"_cp,
-    "Итого из ФЗП"_cp,     "Пособ. Соцстрах"_cp, "П/Довольствие"_cp};
+    "Повременно"_cp,   "Совмещ. профес."_cp, "+ За калассность"_cp, "+ За ненормир Р/День"_cp,
+    "Высокогорные"_cp, "Районн. коэфф"_cp,   "Очередной отпуск"_cp, "Доп. заработок"_cp,
+    "Итого из ФЗП"_cp, "Пособ. Соцстрах"_cp, "П/Довольствие"_cp};
 
 namespace {
 
@@ -328,12 +328,9 @@ void TableView::drawListPart(LineBuffer& line, int h) const {
 void TableView::drawGridPart(LineBuffer& line, int h) const {
     const int H = tree_->headerRows();
     const int n = rowCount();
-    if (h < H)
-        tree_->drawHeaderRow(line, h);
-    else if (h >= H + n)
-        tree_->drawHeaderRow(line, -1);
-    else
-        tree_->drawDataRow(line, rowAddress(h - H));
+    if (h < H) tree_->drawHeaderRow(line, h);
+    else if (h >= H + n) tree_->drawHeaderRow(line, -1);
+    else tree_->drawDataRow(line, rowAddress(h - H));
 }
 
 std::vector<std::string> TableView::printedLines() const { return linesOfWidth(tableWidth()); }

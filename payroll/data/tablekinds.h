@@ -27,8 +27,8 @@ namespace payroll {
 enum class TableKind { StaffInfo, Timesheet, Results, PayrollFund, Deductions, AccrualSummary, Headcount, SickLeave };
 
 inline constexpr std::array<TableKind, 8> kAllTableKinds = {
-    TableKind::StaffInfo,   TableKind::Timesheet,      TableKind::Results,   TableKind::PayrollFund,
-    TableKind::Deductions,  TableKind::AccrualSummary, TableKind::Headcount, TableKind::SickLeave};
+    TableKind::StaffInfo,  TableKind::Timesheet,      TableKind::Results,   TableKind::PayrollFund,
+    TableKind::Deductions, TableKind::AccrualSummary, TableKind::Headcount, TableKind::SickLeave};
 
 // The width of a table window's list pane in a window of the default size (70 columns: the
 // pane runs from column 1 to 70 div 3).
@@ -38,8 +38,8 @@ inline constexpr int kDefaultListWidth = 22;
 extern const std::array<std::string_view, 11> accrualKindNames;
 
 bool IsEmployeeTable(TableKind kind);
-std::string_view TableTitle(TableKind kind);      // the window's title
-std::string_view ListPaneTitle(TableKind kind);   // "Фамилия Имя Отчество", "По месяцам", …
+std::string_view TableTitle(TableKind kind);     // the window's title
+std::string_view ListPaneTitle(TableKind kind);  // "Фамилия Имя Отчество", "По месяцам", …
 std::unique_ptr<HeaderRoot> BuildColumnTree(TableKind kind);
 
 // The label of row r of the accruals table in a list W columns wide.
@@ -61,7 +61,7 @@ public:
     int listWidth() const { return listWidth_; }
     int rowCount() const;
     core::ShortString rowLabel(int r) const;  // the full name, or the period or accrual label
-    uint8_t* rowAddress(int r) const;   // null for a row that does not exist
+    uint8_t* rowAddress(int r) const;         // null for a row that does not exist
 
     // Table width: the list pane and the grid's columns, at most 255.
     int tableWidth() const;

@@ -16,14 +16,10 @@ TEST(PayrollTableKinds, TreesCoverTheirSlices) {
         std::size_t dataSize;
         int leaves, headerRows;
     } cases[] = {
-        {TableKind::StaffInfo, stored::cardSize, 19, 4},
-        {TableKind::Timesheet, stored::timesheetSize, 24, 6},
-        {TableKind::Results, kResultsSize, 30, 6},
-        {TableKind::PayrollFund, period::fundSize, 8, 4},
-        {TableKind::Deductions, kDeductionsSize, 19, 4},
-        {TableKind::AccrualSummary, period::accrualRowSize, 8, 4},
-        {TableKind::Headcount, period::headcountSize, 8, 4},
-        {TableKind::SickLeave, period::sickLeaveSize, 6, 5},
+        {TableKind::StaffInfo, stored::cardSize, 19, 4},     {TableKind::Timesheet, stored::timesheetSize, 24, 6},
+        {TableKind::Results, kResultsSize, 30, 6},           {TableKind::PayrollFund, period::fundSize, 8, 4},
+        {TableKind::Deductions, kDeductionsSize, 19, 4},     {TableKind::AccrualSummary, period::accrualRowSize, 8, 4},
+        {TableKind::Headcount, period::headcountSize, 8, 4}, {TableKind::SickLeave, period::sickLeaveSize, 6, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(core::cp866::ToUtf8(TableTitle(c.kind)));
@@ -55,12 +51,14 @@ TEST(PayrollTableKinds, LeavesShowTheFieldsTheirTitlesSay) {
         {TableKind::StaffInfo, "Надбавки / Поле", stored::fieldWork, stored::fieldWork - stored::card, 4},
         {TableKind::StaffInfo, "Надбавки / Персональная", stored::personalAllowance,
          stored::personalAllowance - stored::card, 8},
-        {TableKind::Timesheet, "Отработано / Повременно / Часы", stored::timeHours, stored::timeHours - stored::timesheet, 6},
-        {TableKind::Timesheet, "Дни неявок / УД", stored::absenceDays + 9, stored::absenceDays + 9 - stored::timesheet, 2},
+        {TableKind::Timesheet, "Отработано / Повременно / Часы", stored::timeHours,
+         stored::timeHours - stored::timesheet, 6},
+        {TableKind::Timesheet, "Дни неявок / УД", stored::absenceDays + 9, stored::absenceDays + 9 - stored::timesheet,
+         2},
         {TableKind::Timesheet, "Высокогорные % / IV", stored::highAltitudePct + 3,
          stored::highAltitudePct + 3 - stored::timesheet, 3},
-        {TableKind::Timesheet, "Работа c РВ", stored::radioactiveWorkDays, stored::radioactiveWorkDays - stored::timesheet,
-         6},
+        {TableKind::Timesheet, "Работа c РВ", stored::radioactiveWorkDays,
+         stored::radioactiveWorkDays - stored::timesheet, 6},
         {TableKind::Results, "Числ", results::headcountShare, results::headcountShare, 4},
         {TableKind::Results, "Начисления / СоцСтрах / Дни", results::sickDays, results::sickDays, 3},
         {TableKind::Results, "Начисления / Всего  начисленно", results::totalAccrued, results::totalAccrued, 10},
@@ -105,10 +103,14 @@ TEST(PayrollTableKinds, ExportTitlesAreUniqueAndSummaryRowsTellTheirKind) {
         std::string_view said;
     };
     const Case cases[] = {
-        {TableKind::PayrollFund, 0, "месяц"},        {TableKind::PayrollFund, 3, "квартал"},
-        {TableKind::SickLeave, 15, "квартал"},       {TableKind::Headcount, 14, "месяц"},
-        {TableKind::AccrualSummary, 0, "месяц"},     {TableKind::AccrualSummary, 11, "итого месяца"},
-        {TableKind::AccrualSummary, 36, "квартал"},  {TableKind::AccrualSummary, 47, "итого квартала"},
+        {TableKind::PayrollFund, 0, "месяц"},
+        {TableKind::PayrollFund, 3, "квартал"},
+        {TableKind::SickLeave, 15, "квартал"},
+        {TableKind::Headcount, 14, "месяц"},
+        {TableKind::AccrualSummary, 0, "месяц"},
+        {TableKind::AccrualSummary, 11, "итого месяца"},
+        {TableKind::AccrualSummary, 36, "квартал"},
+        {TableKind::AccrualSummary, 47, "итого квартала"},
         {TableKind::Results, 0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(core::cp866::ToUtf8(SummaryRowKind(c.kind, c.row)), c.said) << c.row;
@@ -140,7 +142,8 @@ TEST(PayrollTableView, DeductionsAndAccrualsShareTwelveBytes) {
     EXPECT_EQ(d[17]->format(deductions.rowAddress(2)), "    5,00");
     EXPECT_EQ(a[0]->format(accruals.rowAddress(24)), "    5,00");
     EXPECT_EQ(a[0]->format(accruals.rowAddress(12)), "    0,00");  // February
-    EXPECT_EQ(TableView(TableKind::Headcount, *db.file, 4).rowAddress(0), db.file->periodTable().block(0) + period::headcount);
+    EXPECT_EQ(TableView(TableKind::Headcount, *db.file, 4).rowAddress(0),
+              db.file->periodTable().block(0) + period::headcount);
     EXPECT_EQ(deductions.rowAddress(4), nullptr);
 }
 
@@ -208,8 +211,8 @@ TEST(PayrollTableView, WideTablesAreCutAt255ForThePrinterAlone) {
         EXPECT_EQ(text[i].size(), static_cast<std::size_t>(full)) << i;
         EXPECT_EQ(text[i].substr(0, 255), printed[i]) << i;
     }
-    EXPECT_EQ(text[1].back(), '\xBF');              // ┐ over the last column
-    EXPECT_EQ(text.back().back(), '\xD9');          // ┘ under it
+    EXPECT_EQ(text[1].back(), '\xBF');      // ┐ over the last column
+    EXPECT_EQ(text.back().back(), '\xD9');  // ┘ under it
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TablePrintJob::TablePrintJob(const TableView& table, const print::PrintSettings&
         // Strips of whole top-level columns (a group with all its columns), as many as the line
         // holds beside the list pane; a column wider than that alone is cut at the line's end.
         std::vector<int> bounds = {0};
-        for (const ColumnNode* c = table.tree().children(); c; c = c->next()) bounds.push_back(bounds.back() + c->width());
+        for (const ColumnNode* c = table.tree().children(); c; c = c->next())
+            bounds.push_back(bounds.back() + c->width());
         const std::vector<std::string> text = table.textLines();
         std::size_t from = 0;
         while (from + 1 < bounds.size()) {

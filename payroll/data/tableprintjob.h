@@ -50,9 +50,9 @@
 #include <string_view>
 #include <vector>
 
+#include "payroll/data/tablekinds.h"
 #include "print/printcommands.h"
 #include "print/printstep.h"
-#include "payroll/data/tablekinds.h"
 
 namespace payroll {
 
@@ -100,16 +100,16 @@ private:
     int width_ = 0;
     print::PrintSettings settings_;
     print::PrintXlatTable* xlat_;
-    print::PrintXlatTable table_{};          // the current copy's
-    int copy_ = 0;                    // copies begun so far
-    std::deque<print::PrintStep> pending_;   // the rest of the current copy's commands and title
-    std::size_t line_ = 0;            // the current copy's next table line
+    print::PrintXlatTable table_{};         // the current copy's
+    int copy_ = 0;                          // copies begun so far
+    std::deque<print::PrintStep> pending_;  // the rest of the current copy's commands and title
+    std::size_t line_ = 0;                  // the current copy's next table line
     std::vector<StripRange> stripBegin_;
-    std::size_t strip_ = 0;           // the strip of line_
+    std::size_t strip_ = 0;  // the strip of line_
     bool titleEveryPage_ = false;
-    int sheetLines_ = 0;              // 0: no repeated header rows
-    int onSheet_ = 0;                 // lines printed on the current sheet
-    int capacity_ = 0;                // lines the current sheet holds
+    int sheetLines_ = 0;  // 0: no repeated header rows
+    int onSheet_ = 0;     // lines printed on the current sheet
+    int capacity_ = 0;    // lines the current sheet holds
 };
 
 // The whole job into a sink, as the desk sends it: a refused string that ends the job stops it

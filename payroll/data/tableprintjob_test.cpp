@@ -22,16 +22,17 @@ struct Db {
 // The payroll desk's job start with the default settings, command by command: reset, top
 // margin 2, skip perforation 2, page length 56, left margin 6, NLQ off, slashed zero off (the
 // character "0"), right margin 6 + 132, justify.
-const std::string kDefaultJobStart("\x1B\x40"
-                                   "\x1B\x63\x02"
-                                   "\x1B\x4E\x02"
-                                   "\x1B\x43\x38"
-                                   "\x1B\x6C\x06"
-                                   "\x1B\x78\x30"
-                                   "\x1B\x7E\x30"
-                                   "\x1B\x51\x8A"
-                                   "\x1B\x61\x01",
-                                   26);
+const std::string kDefaultJobStart(
+    "\x1B\x40"
+    "\x1B\x63\x02"
+    "\x1B\x4E\x02"
+    "\x1B\x43\x38"
+    "\x1B\x6C\x06"
+    "\x1B\x78\x30"
+    "\x1B\x7E\x30"
+    "\x1B\x51\x8A"
+    "\x1B\x61\x01",
+    26);
 
 std::vector<print::PrintStep> Steps(TablePrintJob& job) {
     std::vector<print::PrintStep> steps;
@@ -239,8 +240,8 @@ TEST(PayrollTablePrintJob, TheTextGoesThroughTheCopysCharacterTable) {
         {"defaults: as drawn", print::kQualityWorking, print::kModeFrames, std::string("Табель"_cp), lines[1]},
         {"no frames", print::kQualityWorking, 0, std::string("Табель"_cp),
          std::string(lines[1].size(), ' ')},  // line 0 is box characters alone
-        {"capitals, fast: frames in ASCII", print::kQualityFast, print::kModeFrames | print::kModeCapitals, std::string("ТАБЕЛЬ"_cp),
-         "+" + std::string(20, '-') + "+" + std::string(11, '-') + "+"},
+        {"capitals, fast: frames in ASCII", print::kQualityFast, print::kModeFrames | print::kModeCapitals,
+         std::string("ТАБЕЛЬ"_cp), "+" + std::string(20, '-') + "+" + std::string(11, '-') + "+"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

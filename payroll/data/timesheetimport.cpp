@@ -445,12 +445,9 @@ struct FieldCell {
     }
     void store(uint8_t* row, long long v) const {
         uint8_t* p = row + offset;
-        if (size == 1)
-            core::StoreByte(p, static_cast<uint8_t>(v));
-        else if (size == 2)
-            core::StoreI16(p, static_cast<int16_t>(v));
-        else
-            core::StoreI32(p, static_cast<int32_t>(v));
+        if (size == 1) core::StoreByte(p, static_cast<uint8_t>(v));
+        else if (size == 2) core::StoreI16(p, static_cast<int16_t>(v));
+        else core::StoreI32(p, static_cast<int32_t>(v));
     }
 };
 
@@ -497,8 +494,7 @@ public:
     int find(int32_t number, std::string_view name, std::string& problem) {
         if (number != 0) {
             const int who = byNumber_.find(number);
-            if (who == -1)
-                problem = Concat("неизвестный табельный номер "_cp, NumberText(number));
+            if (who == -1) problem = Concat("неизвестный табельный номер "_cp, NumberText(number));
             else if (who < 0)
                 problem = Concat("табельный номер "_cp, NumberText(number), " у нескольких сотрудников"_cp);
             return who < 0 ? -1 : who;
@@ -510,10 +506,8 @@ public:
         core::ShortString n(name);
         core::LatinLookStr(n);
         const int who = Named(n);
-        if (who == -1)
-            problem = Concat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
-        else if (who < 0)
-            problem = Concat("без табельного номера, а сотрудников \""_cp, n.view(), "\" несколько"_cp);
+        if (who == -1) problem = Concat("без табельного номера, и сотрудника \""_cp, n.view(), "\" нет"_cp);
+        else if (who < 0) problem = Concat("без табельного номера, а сотрудников \""_cp, n.view(), "\" несколько"_cp);
         return who < 0 ? -1 : who;
     }
 
@@ -599,10 +593,8 @@ void TimesheetImport::readHeader(const CsvRecord& header, std::vector<int>& leaf
             continue;
         }
         taken[leaf] = true;
-        if (leaves_[leaf]->field() == stored::sheetPersonnelNo)
-            keyField = static_cast<int>(f);
-        else
-            leafOfField[f] = static_cast<int>(leaf);
+        if (leaves_[leaf]->field() == stored::sheetPersonnelNo) keyField = static_cast<int>(f);
+        else leafOfField[f] = static_cast<int>(leaf);
     }
 }
 
@@ -634,13 +626,15 @@ std::vector<TimesheetImport::ImportLine> TimesheetImport::employeesOfLines(const
     std::vector<int> firstLineOf(static_cast<std::size_t>(file.count()), -1);  // employee → index in lines
     for (std::size_t k = 1; k < doc_.records.size(); ++k) {
         const CsvRecord& rec = doc_.records[k];
-        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](std::string_view f) { return BlankField(f); })) continue;
+        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](std::string_view f) { return BlankField(f); }))
+            continue;
         ImportLine l{&rec};
         if (readNumber(rec, fieldCount, static_cast<std::size_t>(keyField), l.number)) {
             const bool named = nameField >= 0 && static_cast<std::size_t>(nameField) < rec.fields.size();
             std::string problem;
             l.employee = lookup.find(
-                l.number, named ? std::string_view(rec.fields[static_cast<std::size_t>(nameField)]) : std::string_view(),
+                l.number,
+                named ? std::string_view(rec.fields[static_cast<std::size_t>(nameField)]) : std::string_view(),
                 problem);
             if (l.employee < 0) problems_.push_back({rec.line, std::move(problem)});
         }
@@ -662,7 +656,8 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
         !std::all_of(rec.fields.begin() + static_cast<std::ptrdiff_t>(fieldCount), rec.fields.end(),
                      [](std::string_view f) { return BlankField(f); }))
         return problem(std::string("лишние поля после последней графы"_cp));
-    const std::string_view key = keyField < rec.fields.size() ? std::string_view(rec.fields[keyField]) : std::string_view();
+    const std::string_view key =
+        keyField < rec.fields.size() ? std::string_view(rec.fields[keyField]) : std::string_view();
     // A plain number of nine digits is one the number cell takes as it stands.
     if (long long v = 0; PlainNumber(key, v)) {
         number = static_cast<int32_t>(v);
@@ -671,7 +666,8 @@ bool TimesheetImport::readNumber(const CsvRecord& rec, std::size_t fieldCount, s
     const ColumnNode& keyLeaf = *leaves_.front();
     const std::string keyText = CellText(key, keyLeaf);
     std::array<uint8_t, 32> scratch{};
-    if (!BlankField(keyText) && (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
+    if (!BlankField(keyText) &&
+        (keyText.size() > core::ShortString::kLimit || keyLeaf.parse(keyText, scratch.data()) != 0))
         return problem(Concat("\"", TrimmedText(keyText), "\": ", WithoutHighlight(CellNoticeText(keyLeaf, keyText))));
     number = core::LoadI32(scratch.data() + keyLeaf.dataOffset());
     return true;
@@ -689,9 +685,11 @@ void TimesheetImport::takeOnce(const EmployeeFile& file, std::vector<ImportLine>
     ImportLine& first = lines[static_cast<std::size_t>(seen)];
     const std::string who = file.at(l.employee)->fullName().str();
     if (first.employee >= 0)
-        problems_.push_back({first.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(l.rec->line))});
+        problems_.push_back(
+            {first.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(l.rec->line))});
     first.employee = -1;
-    problems_.push_back({l.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(first.rec->line))});
+    problems_.push_back(
+        {l.rec->line, Concat("сотрудник "_cp, who, " есть и в строке "_cp, NumberText(first.rec->line))});
     l.employee = -1;
 }
 
@@ -712,7 +710,8 @@ void TimesheetImport::gatherCells(const EmployeeFile& file, const std::vector<Im
     for (const auto& f : found) total += f.changes.size();
     changes_.reserve(total);
     for (auto& f : found) {
-        changes_.insert(changes_.end(), std::make_move_iterator(f.changes.begin()), std::make_move_iterator(f.changes.end()));
+        changes_.insert(changes_.end(), std::make_move_iterator(f.changes.begin()),
+                        std::make_move_iterator(f.changes.end()));
         problems_.insert(problems_.end(), f.problems.begin(), f.problems.end());
     }
     std::stable_sort(problems_.begin(), problems_.end(),
@@ -730,7 +729,8 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
         cell.node = leaves_[static_cast<std::size_t>(cell.leaf)];
         cell.offset = static_cast<std::size_t>(cell.node->dataOffset());
         cell.size = static_cast<std::size_t>(cell.node->dataSize());
-        cell.integer = cell.node->alignment() == Alignment::Right && (cell.size == 1 || cell.size == 2 || cell.size == 4);
+        cell.integer =
+            cell.node->alignment() == Alignment::Right && (cell.size == 1 || cell.size == 2 || cell.size == 4);
         if (cell.integer) cell.range = IntegerRangeOf(static_cast<int>(cell.size));
     }
     changes.reserve(changes.size() + lines.size());  // a change a line, as a month's sheet brings
@@ -769,7 +769,8 @@ void TimesheetImport::cellsOf(const EmployeeFile& file, std::span<const ImportLi
             const ColumnNode& leaf = *cell.node;
             const std::string text = CellText(field, leaf);
             if (text.size() > core::ShortString::kLimit || leaf.parse(text, row.data()) != 0) {
-                problems.push_back({l.rec->line, Concat("\"", TrimmedText(text), "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
+                problems.push_back({l.rec->line, Concat("\"", TrimmedText(text),
+                                                        "\": ", WithoutHighlight(CellNoticeText(leaf, text)))});
                 refused = true;
                 continue;
             }

@@ -47,9 +47,9 @@ namespace payroll {
 enum class CsvEncoding : uint8_t { Utf8, Utf8Bom, Windows1251 };
 
 struct CsvRecord {
-    int line = 1;                               // the file's line the record begins on
-    std::span<const std::string_view> fields;   // cp866, views of the document's text
-    bool unclosedQuote = false;                 // the file ended inside a quoted field
+    int line = 1;                              // the file's line the record begins on
+    std::span<const std::string_view> fields;  // cp866, views of the document's text
+    bool unclosedQuote = false;                // the file ended inside a quoted field
 };
 
 // What the records view lives here: a document is moved, never copied.
@@ -76,10 +76,10 @@ CsvDocument ReadCsv(std::string_view bytes);
 
 // One cell the file changes.
 struct TimesheetChange {
-    int line = 0;                // the file's line
-    int employee = 0;            // index in the register
-    int32_t personnelNo = 0;     // as the line names it (the employee's when found by name)
-    int leaf = 0;                // index of the column among the timesheet's leaves
+    int line = 0;                    // the file's line
+    int employee = 0;                // index in the register
+    int32_t personnelNo = 0;         // as the line names it (the employee's when found by name)
+    int leaf = 0;                    // index of the column among the timesheet's leaves
     std::array<uint8_t, 8> old{};    // the value now, as stored
     std::array<uint8_t, 8> bytes{};  // the new value, as stored
 };
@@ -142,7 +142,8 @@ private:
     bool readNumber(const CsvRecord& rec, std::size_t fieldCount, std::size_t keyField, int32_t& number);
     void takeOnce(const EmployeeFile& file, std::vector<ImportLine>& lines, std::vector<int>& firstLineOf,
                   ImportLine& l);
-    void gatherCells(const EmployeeFile& file, const std::vector<ImportLine>& lines, const std::vector<int>& leafOfField);
+    void gatherCells(const EmployeeFile& file, const std::vector<ImportLine>& lines,
+                     const std::vector<int>& leafOfField);
 
     std::string valueText(const TimesheetChange& c, const std::array<uint8_t, 8>& bytes) const;
     // The changes and refusals of the cells of some lines.

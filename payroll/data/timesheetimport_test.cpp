@@ -10,8 +10,8 @@
 #include "core/failingnew.h"
 #include "payroll/data/cellnotice.h"
 #include "payroll/data/computation.h"
-#include "payroll/data/tablekinds.h"
 #include "payroll/data/payrolldata_test_support.h"
+#include "payroll/data/tablekinds.h"
 
 using namespace payroll;
 
@@ -30,21 +30,50 @@ struct CsvCase {
 TEST(CsvReader, CasesOfTheSpreadsheets) {
     const std::vector<CsvCase> cases = {
         {"UTF-8, comma, CR LF", "Дни,Часы\r\n1,2\r\n", CsvEncoding::Utf8, ',', {{"Дни", "Часы"}, {"1", "2"}}, {1, 2}},
-        {"UTF-8 with BOM, semicolon, LF", "\xEF\xBB\xBF" "Дни;Часы\n1;2,5\n", CsvEncoding::Utf8Bom, ';',
-         {{"Дни", "Часы"}, {"1", "2,5"}}, {1, 2}},
-        {"Windows-1251, semicolon, CR", "\xC4\xED\xE8;\xD7\xE0\xF1\xFB\r1;2\r", CsvEncoding::Windows1251, ';',
-         {{"Дни", "Часы"}, {"1", "2"}}, {1, 2}},
-        {"Windows-1251, comma, no end of line", "\xC4\xED\xE8,x\r\n3,4", CsvEncoding::Windows1251, ',',
-         {{"Дни", "x"}, {"3", "4"}}, {1, 2}},
-        {"quotes hold separators, quotes and line breaks", "\"a,b\";\"x;\r\ny\";\"say \"\"hi\"\"\"\r\n5;6;7\r\n",
-         CsvEncoding::Utf8, ';', {{"a,b", "x;\r\ny", "say \"hi\""}, {"5", "6", "7"}}, {1, 3}},
+        {"UTF-8 with BOM, semicolon, LF",
+         "\xEF\xBB\xBF"
+         "Дни;Часы\n1;2,5\n",
+         CsvEncoding::Utf8Bom,
+         ';',
+         {{"Дни", "Часы"}, {"1", "2,5"}},
+         {1, 2}},
+        {"Windows-1251, semicolon, CR",
+         "\xC4\xED\xE8;\xD7\xE0\xF1\xFB\r1;2\r",
+         CsvEncoding::Windows1251,
+         ';',
+         {{"Дни", "Часы"}, {"1", "2"}},
+         {1, 2}},
+        {"Windows-1251, comma, no end of line",
+         "\xC4\xED\xE8,x\r\n3,4",
+         CsvEncoding::Windows1251,
+         ',',
+         {{"Дни", "x"}, {"3", "4"}},
+         {1, 2}},
+        {"quotes hold separators, quotes and line breaks",
+         "\"a,b\";\"x;\r\ny\";\"say \"\"hi\"\"\"\r\n5;6;7\r\n",
+         CsvEncoding::Utf8,
+         ';',
+         {{"a,b", "x;\r\ny", "say \"hi\""}, {"5", "6", "7"}},
+         {1, 3}},
         {"a separator inside quotes does not count", "\"a;b;c\",d\n", CsvEncoding::Utf8, ',', {{"a;b;c", "d"}}, {1}},
-        {"empty cells and a short line", "a,b,c\n1,,3\n,\n4\n", CsvEncoding::Utf8, ',',
-         {{"a", "b", "c"}, {"1", "", "3"}, {"", ""}, {"4"}}, {1, 2, 3, 4}},
-        {"an empty line inside is a record of one empty field", "a\n\nb\n", CsvEncoding::Utf8, ',',
-         {{"a"}, {""}, {"b"}}, {1, 2, 3}},
-        {"a quote inside an unquoted field is a character of it", "a\"b,\"c\nd\"\nx,y\n", CsvEncoding::Utf8, ',',
-         {{"a\"b", "c\nd"}, {"x", "y"}}, {1, 3}},
+        {"empty cells and a short line",
+         "a,b,c\n1,,3\n,\n4\n",
+         CsvEncoding::Utf8,
+         ',',
+         {{"a", "b", "c"}, {"1", "", "3"}, {"", ""}, {"4"}},
+         {1, 2, 3, 4}},
+        {"an empty line inside is a record of one empty field",
+         "a\n\nb\n",
+         CsvEncoding::Utf8,
+         ',',
+         {{"a"}, {""}, {"b"}},
+         {1, 2, 3}},
+        {"a quote inside an unquoted field is a character of it",
+         "a\"b,\"c\nd\"\nx,y\n",
+         CsvEncoding::Utf8,
+         ',',
+         {{"a\"b", "c\nd"}, {"x", "y"}},
+         {1, 3}},
         {"a quote never closed", "a,\"b\nc", CsvEncoding::Utf8, ',', {{"a", "b\nc"}}, {1}, true},
         {"nothing", "", CsvEncoding::Utf8, ',', {}, {}},
     };
@@ -87,7 +116,8 @@ TEST(CsvReader, TheUtf8DecodingIsTheCodePagesOwn) {
         std::string utf8;
         core::cp866::AppendUtf8(utf8, chars[k]);
         ASSERT_EQ(d.records[k].fields.size(), 1u);
-        EXPECT_EQ(std::string(d.records[k].fields[0]), "ab" + core::cp866::FromUtf8(utf8)) << std::hex << static_cast<uint32_t>(chars[k]);
+        EXPECT_EQ(std::string(d.records[k].fields[0]), "ab" + core::cp866::FromUtf8(utf8))
+            << std::hex << static_cast<uint32_t>(chars[k]);
     }
     for (const char* bad : {"\xD0", "\xC0\x80", "\x80", "\xED\xA0\x80", "\xD0\x31", "\xEF\xBF", "\xF8\x80\x80\x80"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(bad)));
@@ -101,7 +131,8 @@ TEST(CsvReader, TheUtf8DecodingIsTheCodePagesOwn) {
 TEST(CsvReader, ALongTextWithoutQuotesReadsAsOneWithThem) {
     std::string text = "Табельный номер;Дни;Часы\r\n";
     const char* breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r", "\r\r\n"};
-    for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ";Иванов " + std::to_string(i % 97) + ";," + breaks[i % 6];
+    for (int i = 0; i < 20000; ++i)
+        text += std::to_string(i) + ";Иванов " + std::to_string(i % 97) + ";," + breaks[i % 6];
     text += "последняя;без конца строки";
     ASSERT_GT(PlanSlices(static_cast<int>(text.size())).size(), 1u) << "one processor: the slices are not tested";
     const CsvDocument plain = ReadCsv(text);
@@ -165,7 +196,8 @@ struct ImportTest : ::testing::Test {
         return out;
     }
     static std::string refusal(const ColumnNode& l, std::string_view typed) {
-        return "\"" + std::string(typed) + "\": " + core::cp866::ToUtf8(WithoutHighlight(CellNoticeText(l, core::cp866::FromUtf8(typed))));
+        return "\"" + std::string(typed) +
+               "\": " + core::cp866::ToUtf8(WithoutHighlight(CellNoticeText(l, core::cp866::FromUtf8(typed))));
     }
 };
 
@@ -186,27 +218,40 @@ TEST_F(ImportTest, WhichLinesChangeWhat) {
     const std::vector<ImportCase> cases = {
         {"a value changed, one the same, an empty cell",
          std::string(kHeader) + "101,21,\r\n103,20,8\r\n",
-         {"2 101 По календарю 20>21", "3 103 Отработано / Повременно / Часы 0>8"}, {}},
+         {"2 101 По календарю 20>21", "3 103 Отработано / Повременно / Часы 0>8"},
+         {}},
         {"decimal comma with zeros, semicolons, columns in another order",
-         "Отработано / Повременно / Часы;Табельный номер\r\n\"8,00\";101\r\n", {"2 101 Отработано / Повременно / Часы 0>8"}, {}},
+         "Отработано / Повременно / Часы;Табельный номер\r\n\"8,00\";101\r\n",
+         {"2 101 Отработано / Повременно / Часы 0>8"},
+         {}},
         {"titles compared without blanks and case, Latin look-alikes as Cyrillic",
          "ТАБЕЛЬНЫЙ НОМЕР,  по календарю ,Работа c РВ,Работа с РВ\r\n101,19,3,4\r\n",
          {"2 101 По календарю 20>19", "2 101 Работа c РВ 0>3"},
          {"1 графа \"Работа с РВ\" второй раз: взята первая"}},
         {"a short line and a column the timesheet does not have",
-         "Табельный номер,Премия,По календарю\r\n101,5\r\n103,5,18\r\n", {"3 103 По календарю 20>18"},
+         "Табельный номер,Премия,По календарю\r\n101,5\r\n103,5,18\r\n",
+         {"3 103 По календарю 20>18"},
          {"1 графы \"Премия\" в табеле нет: она пропущена"}},
         {"a blank timesheet number: the card's number",
-         std::string(kHeader) + "2,21,\r\n", {"2 2 По календарю 20>21"}, {}},
+         std::string(kHeader) + "2,21,\r\n",
+         {"2 2 По календарю 20>21"},
+         {}},
         {"number 0: the employee by his name, as the export writes him",
          "Фамилия Имя Отчество,Табельный номер,По календарю\r\nPetrov Petr,0,23\r\n\"Реtrоv Pеtr\",,23\r\n",
-         {}, {"2 сотрудник Petrov Petr есть и в строке 3", "3 сотрудник Petrov Petr есть и в строке 2"}},
+         {},
+         {"2 сотрудник Petrov Petr есть и в строке 3", "3 сотрудник Petrov Petr есть и в строке 2"}},
         {"a number too large for its cell: the line is not used at all",
-         std::string(kHeader) + "101,25,99999999999\r\n103,21,\r\n", {"3 103 По календарю 20>21"}, {"2 " + tooLarge}},
+         std::string(kHeader) + "101,25,99999999999\r\n103,21,\r\n",
+         {"3 103 По календарю 20>21"},
+         {"2 " + tooLarge}},
         {"a number past what a byte cell holds, never its low bits",
-         std::string(kHeader) + "101,300,8\r\n", {}, {"2 " + pastAByte}},
+         std::string(kHeader) + "101,300,8\r\n",
+         {},
+         {"2 " + pastAByte}},
         {"a fraction in a whole-number cell, a bad personnel number",
-         std::string(kHeader) + "101,\"21,5\"\r\n10x,1,1\r\n", {}, {"2 " + fraction, "3 " + badNumber}},
+         std::string(kHeader) + "101,\"21,5\"\r\n10x,1,1\r\n",
+         {},
+         {"2 " + fraction, "3 " + badNumber}},
         {"a personnel number twice: neither line is used",
          std::string(kHeader) + "103,1,\r\n101,2,\r\n103,3,\r\n",
          {"3 101 По календарю 20>2"},
@@ -215,7 +260,9 @@ TEST_F(ImportTest, WhichLinesChangeWhat) {
          std::string(kHeader) + "999,1,1\r\n,1,1\r\n101,1,1,7\r\n,,\r\n101,1,1,,\r\n",
          {"6 101 По календарю 20>1", "6 101 Отработано / Повременно / Часы 0>1"},
          {"2 неизвестный табельный номер 999", "3 не указан табельный номер", "4 лишние поля после последней графы"}},
-        {"no personnel-number column", "По календарю\r\n21\r\n", {},
+        {"no personnel-number column",
+         "По календарю\r\n21\r\n",
+         {},
          {"1 нет графы \"Табельный номер\": строки не с чем сопоставить"}},
         {"an empty file", "", {}, {"1 файл пуст"}},
         {"quotes never closed", std::string(kHeader) + "101,\"21\r\n", {}, {"2 кавычки не закрыты до конца файла"}},
@@ -232,7 +279,8 @@ TEST_F(ImportTest, Windows1251WithSemicolons) {
     // "Табельный номер;По календарю" and a line for Sidorov, as a spreadsheet saves it in
     // Windows-1251.
     const std::string csv =
-        "\xD2\xE0\xE1\xE5\xEB\xFC\xED\xFB\xE9 \xED\xEE\xEC\xE5\xF0;\xCF\xEE \xEA\xE0\xEB\xE5\xED\xE4\xE0\xF0\xFE\r\n103;17\r\n";
+        "\xD2\xE0\xE1\xE5\xEB\xFC\xED\xFB\xE9 \xED\xEE\xEC\xE5\xF0;\xCF\xEE "
+        "\xEA\xE0\xEB\xE5\xED\xE4\xE0\xF0\xFE\r\n103;17\r\n";
     const TimesheetImport im(*file, csv);
     EXPECT_EQ(im.document().encoding, CsvEncoding::Windows1251);
     EXPECT_EQ(changes(im), (std::vector<std::string>{"2 103 По календарю 20>17"}));
@@ -266,7 +314,8 @@ TEST_F(ImportTest, AppliedAndTakenBack) {
     }
     std::vector<uint8_t> differing;
     for (std::size_t b = 0; b < kStoredSize; ++b)
-        if (file->at(2)->storedImage()[b] != stored[2][b]) differing.push_back(static_cast<uint8_t>(b - stored::sheetPersonnelNo));
+        if (file->at(2)->storedImage()[b] != stored[2][b])
+            differing.push_back(static_cast<uint8_t>(b - stored::sheetPersonnelNo));
     EXPECT_EQ(differing, (std::vector<uint8_t>{4, 6}));
 
     undo.restore(*file);

@@ -13,8 +13,8 @@
 #include "core/asnobody.h"
 #include "core/cp866.h"
 #include "core/savefault.h"
-#include "payroll/shell/shellcommands.h"
 #include "payroll/shell/payrollshell_test_support.h"
+#include "payroll/shell/shellcommands.h"
 #include "platform/terminal/rescue.h"
 #include "platform/views/memory.h"
 
@@ -86,7 +86,7 @@ TEST_F(DatabaseViewTest, TitleRowShowsTheNameAndTheMarksAtTheirColumns) {
 }
 
 TEST_F(DatabaseViewTest, DatabaseCommandsLiveAsLongAsTheView) {
-    const uint16_t dbCommands[] = {cmSaveBase, cmStaffInfo, cmResults, cmTimesheet, cmAccrualSummary,
+    const uint16_t dbCommands[] = {cmSaveBase,         cmStaffInfo,   cmResults,   cmTimesheet, cmAccrualSummary,
                                    cmDeductionSummary, cmPayrollFund, cmHeadcount, cmSickLeave};
     for (uint16_t c : dbCommands) EXPECT_FALSE(ui::View::commandEnabled(c)) << c;
     open();
@@ -100,8 +100,8 @@ TEST_F(DatabaseViewTest, DatabaseCommandsLiveAsLongAsTheView) {
 TEST_F(DatabaseViewTest, HireDialogNormalisesTheTypedName) {
     open({});
     struct Case {
-        std::string typed;  // UTF-8, as typed
-        std::string stored; // cp866
+        std::string typed;   // UTF-8, as typed
+        std::string stored;  // cp866
     };
     const Case cases[] = {
         // Each run of blanks, leading and trailing ones too, becomes one blank.
@@ -322,9 +322,9 @@ TEST_F(DatabaseViewTest, CloseQuestionsThreeAnswers) {
         bool saved;
     };
     const Case cases[] = {
-        {"Enter", true, true},     // "&Да": saved, then closed
-        {"\"н\"", true, false},    // "&Нет": closed, changes dropped
-        {"Esc", false, false},     // "Сброс": stays open
+        {"Enter", true, true},   // "&Да": saved, then closed
+        {"\"н\"", true, false},  // "&Нет": closed, changes dropped
+        {"Esc", false, false},   // "Сброс": stays open
     };
     for (const Case& c : cases) {
         DatabaseView* db = open({"Ivanov"});

@@ -159,7 +159,8 @@ void PayrollDeskApp::saveDesktop() {
     }
     // The name is the program's own, in a folder others may write: a link or another user's
     // file under it is never written through, and the file replaced is kept as MIB2.DSK.bak.
-    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize, {core::SafeSave::Links::Own, core::KeepBackups()});
+    svc::FileStream f(DesktopFilePath(), svc::FileMode::Create, kBufferSize,
+                      {core::SafeSave::Links::Own, core::KeepBackups()});
     if (f.ok()) {
         svc::ObjectStream s(f);
         writeDesktop(s);
@@ -170,9 +171,9 @@ void PayrollDeskApp::saveDesktop() {
     const bool taken = f.status() == core::IoStatus::OpenError && (f.errorInfo() == ELOOP || f.errorInfo() == EPERM);
     f.discard();
     if (taken)
-        StateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
-    else
-        StateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
+        StateFileError(
+            "\x03Не могу создать файл\x0D\x03MIB2.DSK\x0D\x0D\x03Под этим именем стоит ссылка\x0D\x03или файл другого пользователя."_cp);
+    else StateFileError("\x03Не могу создать файл\x0D\x03MIB2.DSK"_cp);
 }
 
 bool PayrollDeskApp::restoreDesktop(DesktopDatabase database) {

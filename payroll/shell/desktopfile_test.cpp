@@ -24,8 +24,8 @@
 #include "desk/calendar.h"
 #include "payroll/data/periodtable.h"
 #include "payroll/shell/desktopfile.h"
-#include "payroll/shell/shellcommands.h"
 #include "payroll/shell/payrollshell_test_support.h"
+#include "payroll/shell/shellcommands.h"
 #include "payroll/tables/employeewindows.h"
 #include "payroll/tables/summarywindows.h"
 #include "payroll/tables/tablestreams.h"
@@ -50,7 +50,9 @@ public:
     bool valid(uint16_t command) override { return command != ui::cmClose && ui::Window::valid(command); }
 };
 
-core::LocalDateTime MorningOf(int year, int month, int d) { return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10}; }
+core::LocalDateTime MorningOf(int year, int month, int d) {
+    return core::LocalDateTime{.year = year, .month = month, .day = d, .hour = 10};
+}
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -86,7 +88,8 @@ std::vector<WindowState> Describe(const ui::Desktop& d) {
     for (const ui::View* v : d.subviews()) {
         const auto* w = dynamic_cast<const ui::Window*>(v);
         if (!w) continue;
-        WindowState s{typeid(*w).name(), w->getBounds(), core::cp866::ToUtf8(w->title()), w->number, w->indexOf(w->current())};
+        WindowState s{typeid(*w).name(), w->getBounds(), core::cp866::ToUtf8(w->title()), w->number,
+                      w->indexOf(w->current())};
         if (const auto* t = dynamic_cast<const TableWindow*>(w)) {
             s.gridFocused = t->grid->focused;
             s.gridTop = t->grid->topItem;
@@ -111,7 +114,8 @@ struct DesktopFile : ShellFixture {
         auto f = EmployeeFile::create(path("OTDEL.MIB"));
         ASSERT_TRUE(f->streamOk());
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(HireByName(*f, std::string("Сотрудник Номер "_cp) + std::to_string(100 + i)).outcome, HireResult::Hired);
+            ASSERT_EQ(HireByName(*f, std::string("Сотрудник Номер "_cp) + std::to_string(100 + i)).outcome,
+                      HireResult::Hired);
         f->save();
         ASSERT_TRUE(f->streamOk());
         f.reset();
@@ -206,7 +210,8 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     // The windows are the database's again, each in its link, with a tree of its kind.
     sheet = linked<TimesheetWindow>(TableKind::Timesheet);
     fund = linked<PayrollFundWindow>(TableKind::PayrollFund);
-    ASSERT_TRUE(sheet && fund && linked<ResultsWindow>(TableKind::Results) && linked<StaffInfoWindow>(TableKind::StaffInfo));
+    ASSERT_TRUE(sheet && fund && linked<ResultsWindow>(TableKind::Results) &&
+                linked<StaffInfoWindow>(TableKind::StaffInfo));
     EXPECT_EQ(app->desktop->current(), sheet);
     EXPECT_EQ(sheet->database, DatabaseView::current());
     ASSERT_NE(sheet->grid->tree(), nullptr);
@@ -233,7 +238,8 @@ TEST_F(DesktopFile, TheNextStartBringsBackTheWindowsAsTheyWere) {
     EXPECT_EQ(calculator->display()->shownText(), " 201");
     sheet->select();
     driver->runUntilIdle();
-    const std::string name = core::cp866::ToUtf8(core::CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
+    const std::string name =
+        core::cp866::ToUtf8(core::CyrillicLookWords(DatabaseView::current()->file()->at(27)->fullName().view()));
     EXPECT_NE(row(sheet->origin.y + 2 + sheet->grid->headerRows + 27 - sheet->grid->topItem).find(name.substr(0, 10)),
               std::string::npos);
     driver->run("Alt+F3");
@@ -410,17 +416,19 @@ TEST_F(DesktopFile, HeaderFaultsAndTheirMessages) {
     struct Case {
         const char* what;
         std::function<std::string(std::string)> change;  // nullptr content: no file at all
-        std::string message;                            // empty: none
+        std::string message;                             // empty: none
         bool restored;
         bool fileStays;
     };
     const std::vector<Case> cases = {
-        {"the three bytes after the text are not compared",
-         [](std::string s) { return s.replace(42, 3, "abc"); }, "", true, true},
+        {"the three bytes after the text are not compared", [](std::string s) { return s.replace(42, 3, "abc"); }, "",
+         true, true},
         {"a changed text", [](std::string s) { return s.replace(0, 3, "MIB"); }, kDamaged, false, false},
         {"a changed magic", [](std::string s) { return s.replace(48, 1, "\x02"); }, kDamaged, false, false},
-        {"a file shorter than the header", [](const std::string& s) { return s.substr(0, 30); }, kCannotRead, false, true},
-        {"cut in the desktop", [](const std::string& s) { return s.substr(0, s.size() - 5); }, kCannotRead, false, true},
+        {"a file shorter than the header", [](const std::string& s) { return s.substr(0, 30); }, kCannotRead, false,
+         true},
+        {"cut in the desktop", [](const std::string& s) { return s.substr(0, s.size() - 5); }, kCannotRead, false,
+         true},
         {"an unknown view type", [](std::string s) { return s.replace(50, 2, std::string("\x39\x30", 2)); },
          kCannotRead, false, true},
     };
@@ -547,7 +555,8 @@ TEST_F(DesktopFile, AFailedSaveSaysSoAndKeepsTheOldFile) {
     command(cmSaveDesktop);
     const std::string old = ReadAll(desktopFile());
     command(cmCalculator);
-    for (core::SaveFault fault : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
+    for (core::SaveFault fault :
+         {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(fault));
         core::ScopedSaveFault failing(fault, 100);
         std::string seen;
@@ -616,7 +625,7 @@ TEST_F(DesktopFile, EveryTruncationAndThousandsOfFlipsGiveTheMessagesOrARestore)
     // names (a name that is not the file's asks to create it, or, outside the folder, whether
     // to open it; a file that is not a database; another name while the database is open stays
     // closed).
-    const std::vector<std::string> allowed = {kCannotOpen,     kDamaged,          kCannotRead,    "ненайден",
+    const std::vector<std::string> allowed = {kCannotOpen,       kDamaged,          kCannotRead,     "ненайден",
                                               "Создать новый ?", "Ошибка открытия", "чтобы открыть", "вне своей папки"};
     std::vector<std::string> unexpected;
     int boxes = 0;

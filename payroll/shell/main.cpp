@@ -1,13 +1,13 @@
 // pelvaro, the payroll desk: the command line, the start checks, the application on the
 // terminal, the event loop, the desktop saved at the end, and the application destroyed (the
 // terminal given back) at every end of the program.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/program.h"
@@ -70,8 +70,8 @@ bool CanAllocate(std::size_t n) {
 
 int main(int argc, char** argv) {
     desk::TakeLocale();
-    desk::DeskStart start =
-        desk::ReadDeskCommandLine("pelvaro", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    desk::DeskStart start = desk::ReadDeskCommandLine(
+        "pelvaro", kUsage, std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (start.exitCode >= 0) return start.exitCode;
     desk::ApplyDeskSettings(desk::LoadDeskSettings("pelvaro", std::cerr), start);
 

@@ -1,13 +1,13 @@
 #include "payroll/shell/outside.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/cp866.h"
 #include "core/cyrillic.h"
@@ -58,18 +58,13 @@ private:
 
 }  // namespace
 
-RunRequest CommanderRequest() {
-    return {"Norton Commander", "NCMAIN.EXE", {"NCMAIN.EXE", "ncmain.exe"}, true};
-}
+RunRequest CommanderRequest() { return {"Norton Commander", "NCMAIN.EXE", {"NCMAIN.EXE", "ncmain.exe"}, true}; }
 
 RunRequest CommandProcessorRequest() {
     std::string shell;
-    if (const char* c = std::getenv("COMSPEC"); c && *c)
-        shell = c;
-    else if (const char* s = std::getenv("SHELL"); s && *s)
-        shell = s;
-    else
-        shell = "/bin/sh";
+    if (const char* c = std::getenv("COMSPEC"); c && *c) shell = c;
+    else if (const char* s = std::getenv("SHELL"); s && *s) shell = s;
+    else shell = "/bin/sh";
     return {std::string("Комадный процессор"_cp), shell, {shell}, false};
 }
 
@@ -214,9 +209,9 @@ void RunOutsideProgram(ui::Application& app, const RunRequest& request) {
     std::fflush(stdout);
     // Not found anywhere: nothing is started, not even a file of that name in the current
     // directory, which a start by the bare name would run.
-    const int code = program.empty()     ? DosErrorOf(ENOENT)
+    const int code = program.empty()             ? DosErrorOf(ENOENT)
                      : InstalledProgramStarter() ? InstalledProgramStarter()(program)
-                                        : SpawnAndWait(program);
+                                                 : SpawnAndWait(program);
     app.resume();
     if (code == 0) return;
     const std::string msg = RunFailureMessage(request.title, request.file, code, request.offerShell);

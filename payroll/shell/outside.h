@@ -19,10 +19,10 @@ class Application;
 namespace payroll {
 
 struct RunRequest {
-    std::string title;                 // cp866, only for the messages
-    std::string file;                  // the name as requested (file system bytes)
-    std::vector<std::string> names;    // the names tried in turn (the commander's lower-case form)
-    bool offerShell = false;           // on failure, offer the command processor
+    std::string title;               // cp866, only for the messages
+    std::string file;                // the name as requested (file system bytes)
+    std::vector<std::string> names;  // the names tried in turn (the commander's lower-case form)
+    bool offerShell = false;         // on failure, offer the command processor
 };
 
 RunRequest CommanderRequest();
@@ -32,8 +32,8 @@ RunRequest CommandProcessorRequest();
 // The program to start, as an absolute path: a name with a "/" is taken as it stands (a relative
 // one against `cwd`); otherwise each name is looked for in each directory of PATH in turn (an
 // empty entry or "." is the current directory, a relative entry lies under it), and the first
-// regular file found wins; an empty `path` names no directory. Empty when nothing is found, or when only the current directory
-// could have held it and `cwd` (the current directory, file system bytes) is empty.
+// regular file found wins; an empty `path` names no directory. Empty when nothing is found, or when only the current
+// directory could have held it and `cwd` (the current directory, file system bytes) is empty.
 std::string FindProgram(const std::vector<std::string>& names, const std::string& cwd, const std::string& path);
 
 // The DOS error code of a failed start (errno of the spawn).

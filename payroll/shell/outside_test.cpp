@@ -3,11 +3,11 @@
 // that fails and one that runs; and the start checks and the command line's forms.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "core/cp866.h"
 #include "payroll/shell/outside.h"
@@ -215,7 +215,8 @@ TEST_F(PayrollOutsideRun, TheProgramInheritsNoDescriptorOfASave) {
     ASSERT_TRUE(desktop.ok());
 
     const fs::path list = bin / "fds";
-    WriteScript(bin / "ncmain.exe", "PATH=/usr/bin:/bin; for f in /proc/$$/fd/*; do readlink \"$f\"; done > " + list.string());
+    WriteScript(bin / "ncmain.exe",
+                "PATH=/usr/bin:/bin; for f in /proc/$$/fd/*; do readlink \"$f\"; done > " + list.string());
     ScopedEnv path("PATH", bin.string());
     driver->run("Alt+Esc");
     std::ifstream in(list);
@@ -241,8 +242,7 @@ TEST(PayrollStart, ChecksAndTheirMessages) {
     const Case cases[] = {
         {"/proc/self/exe", 1u << 30, kExitOk, banner},  // no expanded memory exists to be missed
         {"/nonexistent/pelvaro", 1u << 30, kExitStartFailed, banner + "Overlay file not found, program aborted.\r\n"},
-        {"/proc/self/exe", 50000, kExitStartFailed,
-         banner + "Not enough memory, program aborted.\r\n"},
+        {"/proc/self/exe", 50000, kExitStartFailed, banner + "Not enough memory, program aborted.\r\n"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -265,10 +265,14 @@ TEST(PayrollStart, CommandLineParameterForms) {
         bool mask;
     };
     const Case cases[] = {
-        {"OTDEL.MIB", "OTDEL.MIB", false}, {"OTDEL", "OTDEL.MIB", false},
-        {"C:\\DATA\\", "C:\\DATA\\*.MIB", true}, {"data/", "data/*.MIB", true},
-        {"*", "*.MIB", true}, {"A?.MIB", "A?.MIB", true},
-        {"../dir.v2/OTDEL", "../dir.v2/OTDEL.MIB", false}, {"x.", "x.", false},
+        {"OTDEL.MIB", "OTDEL.MIB", false},
+        {"OTDEL", "OTDEL.MIB", false},
+        {"C:\\DATA\\", "C:\\DATA\\*.MIB", true},
+        {"data/", "data/*.MIB", true},
+        {"*", "*.MIB", true},
+        {"A?.MIB", "A?.MIB", true},
+        {"../dir.v2/OTDEL", "../dir.v2/OTDEL.MIB", false},
+        {"x.", "x.", false},
     };
     for (const Case& c : cases) {
         const ParameterTarget t = ParameterTargetOf(c.param);

@@ -7,14 +7,14 @@
 #include "core/cp866.h"
 #include "core/fileguard.h"
 #include "desk/filetexts.h"
-#include "payroll/tables/databaseview.h"
-#include "payroll/tables/employeewindows.h"
-#include "payroll/tables/statusnotice.h"
-#include "payroll/tables/tablestreams.h"
 #include "payroll/shell/desktopfile.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/shellcommands.h"
 #include "payroll/shell/streamtypes.h"
+#include "payroll/tables/databaseview.h"
+#include "payroll/tables/employeewindows.h"
+#include "payroll/tables/statusnotice.h"
+#include "payroll/tables/tablestreams.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
 #include "platform/terminal/keys.h"
@@ -48,8 +48,8 @@ ParameterTarget ParameterTargetOf(std::string_view param) {
     if (!t.name.empty() && (t.name.back() == '\\' || t.name.back() == '/')) t.name += "*.MIB";
     // Only the name part counts: a directory such as "../data" has dots of its own.
     const std::size_t sep = t.name.find_last_of("\\/");
-    const std::string_view base = sep == std::string::npos ? std::string_view(t.name)
-                                                           : std::string_view(t.name).substr(sep + 1);
+    const std::string_view base =
+        sep == std::string::npos ? std::string_view(t.name) : std::string_view(t.name).substr(sep + 1);
     if (base.find('.') == std::string_view::npos) t.name += ".MIB";
     t.mask = t.name.find_first_of("*?") != std::string::npos;
     return t;
@@ -86,10 +86,8 @@ void PayrollDeskApp::start(const std::vector<std::string>& params) {
     const bool desktop = DesktopFileExists();
     if (!desktop) aboutBox();
     for (const std::string& p : params) {
-        if (DatabaseView::current())
-            sayDatabaseOpen(ShownFileName(ParameterTargetOf(p).name));
-        else
-            openParameter(p);
+        if (DatabaseView::current()) sayDatabaseOpen(ShownFileName(ParameterTargetOf(p).name));
+        else openParameter(p);
     }
     if (desktop) restoreDesktop(params.empty() ? DesktopDatabase::Open : DesktopDatabase::Skip);
 }
@@ -106,54 +104,61 @@ ui::MenuBar* PayrollDeskApp::initMenuBar(Rect r) {
                      cmGrid25, cmGrid29});
     r.a.y += 1;
     r.b.y = r.a.y + 1;
-    return new ui::MenuBar(r, ui::MakeMenu({
-        SubMenu("&Ё"_cp, hcSystemMenu, {
-            MakeMenuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
-            SeparatorLine(),
-            MakeMenuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
-            MakeMenuItem("&Калькулятор"_cp, cmCalculator, Fkey(9), hcCalculator),
-        }),
-        SubMenu("&Файлы"_cp, hcFilesMenu, {
-            MakeMenuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
-            MakeMenuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
-            MakeMenuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
-            SeparatorLine(),
-            MakeMenuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
-            MakeMenuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
-        }),
-        SubMenu("&Окна"_cp, hcWindowsMenu, {
-            MakeMenuItem("&Двигать"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            MakeMenuItem("Р&азмер"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
-            MakeMenuItem("&Распахнуть"_cp, ui::cmZoom, Fkey(5), hcZoom, "F5"),
-            MakeMenuItem("&Следующее"_cp, ui::cmNext, Fkey(6), hcNextPrev, "F6"),
-            MakeMenuItem("&Предыдущее"_cp, ui::cmPrev, Fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
-            MakeMenuItem("&Закрыть"_cp, ui::cmClose, Fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
-            MakeMenuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
-            MakeMenuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
-        }),
-        SubMenu("&База"_cp, ui::hcNoContext, {
-            MakeMenuItem("&Открыть..."_cp, cmOpenBase, Fkey(4), ui::hcNoContext, "F4"),
-            MakeMenuItem("&Закрыть"_cp, cmCloseBase, Fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
-            SubMenu("&Сводки"_cp, ui::hcNoContext, {
-                MakeMenuItem("Сводка &начислений..."_cp, cmAccrualSummary),
-                MakeMenuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
-                MakeMenuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
-                MakeMenuItem("&Численность..."_cp, cmHeadcount),
-                MakeMenuItem("&Больничные листы"_cp, cmSickLeave),
-            }),
-            MakeMenuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
-            SeparatorLine(),
-            MakeMenuItem("&Информация"_cp, cmStaffInfo),
-            MakeMenuItem("&Табель"_cp, cmTimesheet),
-            MakeMenuItem("&Результаты"_cp, cmResults),
-            SeparatorLine(),
-            MakeMenuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
-            MakeMenuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
-            SeparatorLine(),
-            MakeMenuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
-            MakeMenuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
-        }),
-    }));
+    return new ui::MenuBar(
+        r,
+        ui::MakeMenu({
+            SubMenu("&Ё"_cp, hcSystemMenu,
+                    {
+                        MakeMenuItem("&О системе"_cp, cmAbout, key("Alt+Space"), hcAbout),
+                        SeparatorLine(),
+                        MakeMenuItem("Ка&лендарь"_cp, cmCalendar, 0, hcCalendarItem),
+                        MakeMenuItem("&Калькулятор"_cp, cmCalculator, Fkey(9), hcCalculator),
+                    }),
+            SubMenu("&Файлы"_cp, hcFilesMenu,
+                    {
+                        MakeMenuItem("Сменить &подкаталог..."_cp, cmChDir, 0, hcChDirItem),
+                        MakeMenuItem("&Сохранить стол"_cp, cmSaveDesktop, 0, hcSaveDesktop),
+                        MakeMenuItem("&Восстановить стол"_cp, cmRestoreDesktop, 0, hcRestoreDesktop),
+                        SeparatorLine(),
+                        MakeMenuItem("&Нортон"_cp, cmNorton, term::kb::AltEsc, hcNorton, "Alt+Esc"),
+                        MakeMenuItem("Вы&ход"_cp, ui::cmQuit, key("Alt+X"), hcQuit, "Alt+X"),
+                    }),
+            SubMenu("&Окна"_cp, hcWindowsMenu,
+                    {
+                        MakeMenuItem("&Двигать"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+                        MakeMenuItem("Р&азмер"_cp, ui::cmResize, Fkey(5, term::kCtrlShift), hcMoveSize, "Ctrl+F5"),
+                        MakeMenuItem("&Распахнуть"_cp, ui::cmZoom, Fkey(5), hcZoom, "F5"),
+                        MakeMenuItem("&Следующее"_cp, ui::cmNext, Fkey(6), hcNextPrev, "F6"),
+                        MakeMenuItem("&Предыдущее"_cp, ui::cmPrev, Fkey(6, term::kLeftShift), hcNextPrev, "Shift+F6"),
+                        MakeMenuItem("&Закрыть"_cp, ui::cmClose, Fkey(3, term::kAltShift), hcCloseWindow, "Alt+F3"),
+                        MakeMenuItem("&Черепицей"_cp, cmTileWindows, 0, hcTile),
+                        MakeMenuItem("&Каскадом"_cp, cmCascadeWindows, 0, hcCascade),
+                    }),
+            SubMenu("&База"_cp, ui::hcNoContext,
+                    {
+                        MakeMenuItem("&Открыть..."_cp, cmOpenBase, Fkey(4), ui::hcNoContext, "F4"),
+                        MakeMenuItem("&Закрыть"_cp, cmCloseBase, Fkey(4, term::kAltShift), ui::hcNoContext, "Alt+F4"),
+                        SubMenu("&Сводки"_cp, ui::hcNoContext,
+                                {
+                                    MakeMenuItem("Сводка &начислений..."_cp, cmAccrualSummary),
+                                    MakeMenuItem("Сводка &удержаний..."_cp, cmDeductionSummary),
+                                    MakeMenuItem("&Фонд зарплаты..."_cp, cmPayrollFund),
+                                    MakeMenuItem("&Численность..."_cp, cmHeadcount),
+                                    MakeMenuItem("&Больничные листы"_cp, cmSickLeave),
+                                }),
+                        MakeMenuItem("Закрыть &месяц..."_cp, cmCloseMonth, 0, hcCloseMonth),
+                        SeparatorLine(),
+                        MakeMenuItem("&Информация"_cp, cmStaffInfo),
+                        MakeMenuItem("&Табель"_cp, cmTimesheet),
+                        MakeMenuItem("&Результаты"_cp, cmResults),
+                        SeparatorLine(),
+                        MakeMenuItem("Печать &листков..."_cp, cmPrintPaySlips, 0, hcPaySlips),
+                        MakeMenuItem("&Платежная ведомость..."_cp, cmPrintStatement, 0, hcPayStatement),
+                        SeparatorLine(),
+                        MakeMenuItem("Импорт та&беля..."_cp, cmImportTimesheet, 0, hcImportTimesheet),
+                        MakeMenuItem("Отме&нить импорт"_cp, cmUndoImport, 0, hcUndoImport),
+                    }),
+        }));
 }
 
 ui::StatusLine* PayrollDeskApp::initStatusLine(Rect r) {
@@ -270,32 +275,30 @@ void PayrollDeskApp::openDatabaseDialog(std::string_view mask) {
     std::string cwd = "/";
     if ((dir.empty() || dir[0] != '/') && !currentDirectoryOrSay(cwd)) return;
     const std::string startDir = ui::files::ExpandPath(dir.empty() ? "." : dir, ui::files::FromFs(cwd));
-    auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp,
-                                 ui::fdOpenButton | ui::fdHelpButton, kOpenBaseHistory, startDir);
+    auto* d = new ui::FileDialog(wild, "Открыть базу информации"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton,
+                                 kOpenBaseHistory, startDir);
     d->helpCtx = hcOpenBase;
     if (!validView(d) || !desktop) {
         if (!desktop) delete d;
         return;
     }
     const uint16_t result = desktop->execView(d);
-    const std::string chosen =
-        result != ui::cmCancel ? d->getFileName() : std::string();
+    const std::string chosen = result != ui::cmCancel ? d->getFileName() : std::string();
     delete d;
     if (!chosen.empty()) openDatabaseFile(chosen);
 }
 
-void PayrollDeskApp::openDatabaseFile(std::string_view cp866Name) {
-    openDatabaseOnDisk(ui::files::ToFs(cp866Name));
-}
+void PayrollDeskApp::openDatabaseFile(std::string_view cp866Name) { openDatabaseOnDisk(ui::files::ToFs(cp866Name)); }
 
 void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCreate) {
     // Worked on as bytes from here to open(): a name that is not UTF-8, or has characters
     // cp866 lacks, still names its file. Only the messages show it converted. "\" separates as
     // in DOS, unless the name with "\" as a character of its own (as Linux allows) exists.
     struct stat literal {};
-    std::string name = fsGiven.find('\\') != std::string_view::npos && ::stat(std::string(fsGiven).c_str(), &literal) == 0
-                           ? std::string(fsGiven)
-                           : ui::files::NormalizeSeparators(fsGiven);
+    std::string name =
+        fsGiven.find('\\') != std::string_view::npos && ::stat(std::string(fsGiven).c_str(), &literal) == 0
+            ? std::string(fsGiven)
+            : ui::files::NormalizeSeparators(fsGiven);
     if (name.empty() || name[0] != '/') {
         std::string cwd;
         if (!currentDirectoryOrSay(cwd)) return;
@@ -325,9 +328,8 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
             ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
             return;
         }
-        const uint16_t answer =
-            ui::MessageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp, {shown},
-                           ui::mfConfirmation | ui::mfYesNoCancel);
+        const uint16_t answer = ui::MessageBox("\x03Указаный Вами файл ~%s~ ненайден,\x0D\x0D\x03Создать новый ?"_cp,
+                                               {shown}, ui::mfConfirmation | ui::mfYesNoCancel);
         if (answer != ui::cmYes) return;
         file = EmployeeFile::create(name);
     }
@@ -341,9 +343,8 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
         ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {shown}, ui::mfError | ui::mfOKButton);
         return;
     }
-    if (file->heldElsewhere() &&
-        ui::MessageBox(desk::LockedFileQuestion(shown, file->lockHolder()), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) !=
-            ui::cmYes) {
+    if (file->heldElsewhere() && ui::MessageBox(desk::LockedFileQuestion(shown, file->lockHolder()),
+                                                ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes) {
         file->close();
         return;
     }
@@ -354,7 +355,8 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
     // What a hang-up left unsaved: taken, it is the database, changed; refused, it stays beside
     // the file until the next save.
     if (file->rescueCopyIsNewer() &&
-        ui::MessageBox(desk::RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes &&
+        ui::MessageBox(desk::RescueCopyQuestion(shown), ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) ==
+            ui::cmYes &&
         !file->takeRescueCopy())
         ui::MessageBox("\x03Ошибка открытия файла ~%s~"_cp, {ShownFileName(core::NewerRescueCopy(file->diskPath()))},
                        ui::mfError | ui::mfOKButton);
@@ -363,17 +365,17 @@ void PayrollDeskApp::openDatabaseOnDisk(std::string_view fsGiven, bool offerCrea
 
 void PayrollDeskApp::openParameter(std::string_view param) {
     const ParameterTarget t = ParameterTargetOf(param);
-    if (t.mask)
-        openDatabaseDialog(ui::files::FromFs(t.name));
-    else
-        openDatabaseOnDisk(t.name);
+    if (t.mask) openDatabaseDialog(ui::files::FromFs(t.name));
+    else openDatabaseOnDisk(t.name);
 }
 
 void PayrollDeskApp::sayDatabaseOpen(std::string_view shownName) {
     const DatabaseView* db = DatabaseView::current();
-    ui::MessageBox("\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
-                   "\x03закройте её, чтобы открыть ~%s~."_cp,
-                   {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)}, ui::mfWarning | ui::mfOKButton);
+    ui::MessageBox(
+        "\x03Уже открыта база ~%s~.\x0D\x03Открытой может быть только одна база:\x0D"
+        "\x03закройте её, чтобы открыть ~%s~."_cp,
+        {db && db->file() ? ShownFileName(db->file()->fileName()) : std::string(), std::string(shownName)},
+        ui::mfWarning | ui::mfOKButton);
 }
 
 void PayrollDeskApp::changeDirectory() {

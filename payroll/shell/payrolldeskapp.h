@@ -107,5 +107,4 @@ struct ParameterTarget {
 // "*" or "?" is a mask. Only those ASCII bytes are looked at, so any encoding passes unchanged.
 ParameterTarget ParameterTargetOf(std::string_view param);
 
-
 }  // namespace payroll

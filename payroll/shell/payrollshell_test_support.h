@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "payroll/data/employeefile.h"
-#include "payroll/tables/databaseview.h"
 #include "payroll/shell/payrolldeskapp.h"
+#include "payroll/tables/databaseview.h"
 #include "platform/terminal/headless.h"
 #include "platform/views/desktop.h"
 #include "platform/views/testdriver.h"
@@ -50,10 +50,8 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had_)
-            ::setenv(name_, saved_.c_str(), 1);
-        else
-            ::unsetenv(name_);
+        if (had_) ::setenv(name_, saved_.c_str(), 1);
+        else ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -11,12 +11,12 @@
 #include "core/program.h"
 #include "desk/calculator.h"
 #include "desk/calendar.h"
-#include "desk/indicators.h"
 #include "desk/helpcommand.h"
-#include "payroll/shell/shellcommands.h"
-#include "payroll/shell/payrollshell_test_support.h"
-#include "payroll/tables/statusnotice.h"
+#include "desk/indicators.h"
 #include "payroll/data/tableprintjob.h"
+#include "payroll/shell/payrollshell_test_support.h"
+#include "payroll/shell/shellcommands.h"
+#include "payroll/tables/statusnotice.h"
 #include "payroll/tables/summarywindows.h"
 #include "payroll/tables/tablecommands.h"
 #include "platform/controls/filedialog.h"
@@ -161,8 +161,8 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row &r = rows[i], &x = expected[i];
-        EXPECT_TRUE(r == x) << i << ": " << r.name << " key " << std::hex << r.key << " \"" << r.keyText
-                            << "\" cmd " << std::dec << r.command << " help " << r.help << ", wanted " << x.name;
+        EXPECT_TRUE(r == x) << i << ": " << r.name << " key " << std::hex << r.key << " \"" << r.keyText << "\" cmd "
+                            << std::dec << r.command << " help " << r.help << ", wanted " << x.name;
     }
 
     // One definition for every help context; the keys in order, the last six without text.
@@ -171,9 +171,15 @@ TEST_F(PayrollShell, MenuTreeAndStatusKeysAsTheDeskDefinesThem) {
     EXPECT_EQ(def.min, 0);
     EXPECT_EQ(def.max, 0xFFFF);
     const std::vector<std::tuple<std::string, uint16_t, uint16_t>> keys = {
-        {"~F1~ Помощь", 0x3B00, 9},  {"~F10~ Меню", 0x4400, 3}, {"~Alt-X~ Выход", 0x2D00, 1},
-        {"~F2~ Записать", 0x3C00, 18}, {"", 0x5500, 19},        {"", 0x0100, 1009},
-        {"", 0x4300, 1005},          {"", 0x6200, 6},           {"", 0x3F00, 5},
+        {"~F1~ Помощь", 0x3B00, 9},
+        {"~F10~ Меню", 0x4400, 3},
+        {"~Alt-X~ Выход", 0x2D00, 1},
+        {"~F2~ Записать", 0x3C00, 18},
+        {"", 0x5500, 19},
+        {"", 0x0100, 1009},
+        {"", 0x4300, 1005},
+        {"", 0x6200, 6},
+        {"", 0x3F00, 5},
         {"", 0x6A00, 4},
     };
     ASSERT_EQ(def.items.size(), keys.size());
@@ -221,13 +227,13 @@ TEST_F(PayrollShell, EachFormOfTheCommandLine) {
     const std::string here = cwd.path().string();
     const Case cases[] = {
         {"OTDEL.MIB", here + "/OTDEL.MIB", "", ""},
-        {"OTDEL", here + "/OTDEL.MIB", "", ""},            // no dot: ".MIB" appended
-        {"otdel.mib", here + "/OTDEL.MIB", "", ""},        // found whatever its case
+        {"OTDEL", here + "/OTDEL.MIB", "", ""},      // no dot: ".MIB" appended
+        {"otdel.mib", here + "/OTDEL.MIB", "", ""},  // found whatever its case
         {"data/second", here + "/data/SECOND.MIB", "", ""},
         {"data\\SECOND.MIB", here + "/data/SECOND.MIB", "", ""},  // the DOS separator
-        {"data/", "", here + "/data", "*.MIB"},            // a directory: the dialog with "*.MIB"
+        {"data/", "", here + "/data", "*.MIB"},                   // a directory: the dialog with "*.MIB"
         {"data\\", "", here + "/data", "*.MIB"},
-        {"*", "", here, "*.MIB"},                          // a mask
+        {"*", "", here, "*.MIB"},  // a mask
         {"data/S*.MIB", "", here + "/data", "S*.MIB"},
     };
     for (const Case& c : cases) {
@@ -380,7 +386,7 @@ TEST_F(PayrollShell, TwoNamesOpenOnlyTheFirstAndSaySoOfTheOthers) {
     EXPECT_EQ(driver->stepsLeft(), 0u);
     EXPECT_FALSE(fs::exists(path("C.MIB")));  // not made only to be dropped
     EXPECT_EQ(app->subviews().end() - std::find_if(app->subviews().begin(), app->subviews().end(),
-                                                    [](ui::View* v) { return dynamic_cast<DatabaseView*>(v); }),
+                                                   [](ui::View* v) { return dynamic_cast<DatabaseView*>(v); }),
               1);
 }
 
@@ -460,12 +466,12 @@ TEST_F(PayrollShell, MenuItemsAreGreyWithoutDatabase) {
         return grey;
     };
     // With no window on the desktop the window items are grey as well.
-    const std::vector<uint16_t> windowItems = {ui::cmResize, ui::cmResize, ui::cmZoom, ui::cmNext, ui::cmPrev,
-                                               ui::cmClose, cmTileWindows, cmCascadeWindows};
+    const std::vector<uint16_t> windowItems = {ui::cmResize, ui::cmResize, ui::cmZoom,    ui::cmNext,
+                                               ui::cmPrev,   ui::cmClose,  cmTileWindows, cmCascadeWindows};
     std::vector<uint16_t> without = windowItems;
-    without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary,
-                                           cmPayrollFund, cmHeadcount, cmSickLeave, cmCloseMonth, cmStaffInfo, cmTimesheet, cmResults,
-                                           cmPrintPaySlips, cmPrintStatement, cmImportTimesheet, cmUndoImport});
+    without.insert(without.end(), {cmAccrualSummary, cmDeductionSummary, cmPayrollFund, cmHeadcount, cmSickLeave,
+                                   cmCloseMonth, cmStaffInfo, cmTimesheet, cmResults, cmPrintPaySlips, cmPrintStatement,
+                                   cmImportTimesheet, cmUndoImport});
     EXPECT_EQ(greyOnes(), without);
     MakeDatabase(path("OTDEL.MIB"), {});
     app->openParameter("OTDEL");
@@ -498,10 +504,10 @@ TEST_F(PayrollShell, CommandsReachWhatTheyServe) {
     ASSERT_NE(DatabaseView::current(), nullptr);
 
     const std::pair<uint16_t, TableKind> routes[] = {
-        {cmStaffInfo, TableKind::StaffInfo},          {cmResults, TableKind::Results},
-        {cmTimesheet, TableKind::Timesheet},          {cmAccrualSummary, TableKind::AccrualSummary},
-        {cmDeductionSummary, TableKind::Deductions},  {cmPayrollFund, TableKind::PayrollFund},
-        {cmHeadcount, TableKind::Headcount},          {cmSickLeave, TableKind::SickLeave},
+        {cmStaffInfo, TableKind::StaffInfo},         {cmResults, TableKind::Results},
+        {cmTimesheet, TableKind::Timesheet},         {cmAccrualSummary, TableKind::AccrualSummary},
+        {cmDeductionSummary, TableKind::Deductions}, {cmPayrollFund, TableKind::PayrollFund},
+        {cmHeadcount, TableKind::Headcount},         {cmSickLeave, TableKind::SickLeave},
     };
     for (auto [cmd, kind] : routes) {
         made.clear();
@@ -665,8 +671,8 @@ TEST_F(PayrollShell, QuittingWhileATablePrintsAsksFirstThenEndsThePrint) {
     app->openParameter("OTDEL");
     app->putEvent(ui::Event::command(cmTimesheet));
     driver->runUntilIdle();
-    driver->thenType("Enter");  // "&Начать" of "Печать документов"
-    driver->run("Alt+F");      // "Печ&ать": А lies on F
+    driver->thenType("Enter");                   // "&Начать" of "Печать документов"
+    driver->run("Alt+F");                        // "Печ&ать": А lies on F
     EXPECT_TRUE(backend.contains("Пeчать..."));  // with a Latin e
     EXPECT_NE(row(0).find("Печать"), std::string::npos);
     answer("Прервать печать?", "\"н\"");
@@ -722,8 +728,8 @@ TEST_F(PayrollShell, OnlyTheLeftButtonClicks) {
             opened = app->menuBar->active();
             backend.pushScript("Esc Esc");
         });
-        for (uint8_t other : {uint8_t(ui::mbRightButton), uint8_t(ui::mbMiddleButton),
-                              uint8_t(ui::mbLeftButton | ui::mbRightButton)}) {
+        for (uint8_t other :
+             {uint8_t(ui::mbRightButton), uint8_t(ui::mbMiddleButton), uint8_t(ui::mbLeftButton | ui::mbRightButton)}) {
             press(other);
             driver->runUntilIdle();
             EXPECT_FALSE(opened) << at.x << "," << at.y << " buttons " << int(other);
@@ -765,7 +771,8 @@ struct PayrollHelp : PayrollShell {
 TEST_F(PayrollHelp, LocatesTheFileInItsOrder) {
     const std::string dir = cwd.path().string();
     ScopedEnv path("PATH", "/nonexistent:" + dir + "/p1:" + dir + "/p2");
-    EXPECT_EQ(desk::LocateHelpFile(dir, programDir.string(), std::getenv("PATH")), (programDir / "MIBHLP.HLP").string());
+    EXPECT_EQ(desk::LocateHelpFile(dir, programDir.string(), std::getenv("PATH")),
+              (programDir / "MIBHLP.HLP").string());
     fs::create_directory(dir + "/p2");
     std::ofstream(dir + "/p2/mibhlp.hlp") << "x";
     EXPECT_EQ(desk::LocateHelpFile(dir, "/nonexistent", std::getenv("PATH")), dir + "/p2/mibhlp.hlp");
@@ -850,9 +857,9 @@ TEST_F(PayrollHelp, EachTableWindowAndTheHireDialogShowTheirOwnTopic) {
     app->openParameter("OTDEL");
     ASSERT_NE(DatabaseView::current(), nullptr);
     const std::pair<uint16_t, uint16_t> windows[] = {
-        {cmStaffInfo, hcStaffInfo},       {cmTimesheet, hcTimesheet},     {cmResults, hcResults},
-        {cmAccrualSummary, hcAccruals},   {cmDeductionSummary, hcDeductions},
-        {cmPayrollFund, hcFund},          {cmHeadcount, hcHeadcount},     {cmSickLeave, hcSickLeave},
+        {cmStaffInfo, hcStaffInfo},     {cmTimesheet, hcTimesheet},         {cmResults, hcResults},
+        {cmAccrualSummary, hcAccruals}, {cmDeductionSummary, hcDeductions}, {cmPayrollFund, hcFund},
+        {cmHeadcount, hcHeadcount},     {cmSickLeave, hcSickLeave},
     };
     for (auto [cmd, topic] : windows) {
         app->putEvent(ui::Event::command(cmd));

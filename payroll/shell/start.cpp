@@ -1,8 +1,8 @@
 #include "payroll/shell/start.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace payroll {
 namespace {

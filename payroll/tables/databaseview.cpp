@@ -15,13 +15,13 @@
 #include "payroll/data/computation.h"
 #include "payroll/tables/importpreview.h"
 #include "payroll/tables/tablecommands.h"
+#include "payroll/tables/tableprint.h"
 #include "platform/controls/filedialog.h"
 #include "platform/controls/filenames.h"
 #include "platform/controls/inputline.h"
 #include "platform/views/application.h"
 #include "platform/views/button.h"
 #include "platform/views/desktop.h"
-#include "payroll/tables/tableprint.h"
 #include "platform/views/dialog.h"
 #include "platform/views/msgbox.h"
 #include "platform/views/statictext.h"
@@ -33,15 +33,11 @@ DatabaseView* theDatabase = nullptr;
 
 // The commands that exist only while a database is open.
 void EnableDatabaseCommands(bool on) {
-    const std::initializer_list<uint16_t> cmds = {cmSaveBase,       cmStaffInfo,        cmResults,
-                                                  cmTimesheet,      cmAccrualSummary,   cmDeductionSummary,
-                                                  cmPayrollFund,    cmHeadcount,        cmSickLeave,
-                                                  cmCloseMonth,     cmPrintPaySlips,    cmPrintStatement,
-                                                  cmImportTimesheet};
-    if (on)
-        ui::View::enableCommands(cmds);
-    else
-        ui::View::disableCommands(cmds);
+    const std::initializer_list<uint16_t> cmds = {
+        cmSaveBase,  cmStaffInfo, cmResults,    cmTimesheet,     cmAccrualSummary, cmDeductionSummary, cmPayrollFund,
+        cmHeadcount, cmSickLeave, cmCloseMonth, cmPrintPaySlips, cmPrintStatement, cmImportTimesheet};
+    if (on) ui::View::enableCommands(cmds);
+    else ui::View::disableCommands(cmds);
     // A database opened has nothing to take back; one closed takes its undo with it.
     ui::View::disableCommands({cmUndoImport});
 }
@@ -68,8 +64,8 @@ std::string ShownFileName(std::string_view fsName) { return core::cp866::FromUtf
 
 // ---- DatabaseWindow ----
 
-DatabaseWindow::DatabaseWindow(const ui::Rect& bounds, std::string_view title, TableKind kind,
-                               DatabaseView* db, int number)
+DatabaseWindow::DatabaseWindow(const ui::Rect& bounds, std::string_view title, TableKind kind, DatabaseView* db,
+                               int number)
     : ui::Dialog(bounds, title), database(db), kind_(kind) {
     this->number = number;
 }
@@ -169,8 +165,7 @@ DatabaseWindow*& DatabaseView::link(TableKind kind) {
 }
 
 std::string_view DatabaseView::activityWord(uint8_t n) {
-    static constexpr std::array<std::string_view, 5> words = {"", "Ошибка"_cp, "Запись"_cp, "Расчет"_cp,
-                                                              "Печать"_cp};
+    static constexpr std::array<std::string_view, 5> words = {"", "Ошибка"_cp, "Запись"_cp, "Расчет"_cp, "Печать"_cp};
     return n < words.size() ? words[n] : std::string_view{};
 }
 
@@ -269,9 +264,8 @@ bool DatabaseView::valid(uint16_t command) {
                        ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
         return false;
     if (!file_ || !file_->modified) return true;
-    const uint16_t answer =
-        ui::MessageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,
-                       ui::mfError | ui::mfYesNoCancel);
+    const uint16_t answer = ui::MessageBox("\x03Вы изменяли информацию,\x0D\x0D\x03Сохранить изменения"_cp,
+                                           ui::mfError | ui::mfYesNoCancel);
     if (answer == ui::cmYes) {
         saveDatabase();
         return !file_->modified;
@@ -404,8 +398,8 @@ void DatabaseView::dismissEmployee(int index) {
     const EmployeeRecord* r = file_->at(index);
     if (!r) return;
     const std::string name = core::CyrillicLookWords(r->fullName().view());
-    const uint16_t answer = ui::MessageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp,
-                                           {name}, ui::mfConfirmation | ui::mfYesNoCancel);
+    const uint16_t answer = ui::MessageBox("\x03Вы действительно хотите уволить\x0D\x03~%s~  ?\x0D"_cp, {name},
+                                           ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer != ui::cmYes) return;
     file_->modified = true;
     dropImportUndo();
@@ -425,8 +419,8 @@ constexpr std::size_t kImportFileMax = 64u << 20;
 void DatabaseView::importTimesheet() {
     ui::Application* app = ui::CurrentApplication();
     if (!app || !app->desktop || !file_ || !commitEdits()) return;
-    auto* d = new ui::FileDialog("*.CSV", "Импорт табеля"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton,
-                                 kImportHistory);
+    auto* d =
+        new ui::FileDialog("*.CSV", "Импорт табеля"_cp, "&Имя"_cp, ui::fdOpenButton | ui::fdHelpButton, kImportHistory);
     d->helpCtx = hcImportTimesheet;
     if (!app->validView(d)) return;
     const uint16_t result = app->desktop->execView(d);

@@ -19,8 +19,9 @@
 #include "platform/views/dialog.h"
 #include "platform/views/view.h"
 
-namespace desk { class PrintProgressWindow; }
-
+namespace desk {
+class PrintProgressWindow;
+}
 
 namespace payroll {
 
@@ -46,10 +47,10 @@ public:
     bool valid(uint16_t command) override;
 
     // The register tells the window what changed; the default redraws the whole window.
-    virtual void rowChanged(int index);    // the employee at index was recomputed, or renamed
+    virtual void rowChanged(int index);       // the employee at index was recomputed, or renamed
     virtual void rowCountChanged(int count);  // employees were hired or dismissed
-    virtual void summariesChanged();       // the summaries were recomputed
-    virtual void rowsChanged();            // many employees were recomputed at once
+    virtual void summariesChanged();          // the summaries were recomputed
+    virtual void rowsChanged();               // many employees were recomputed at once
     // Puts a cell still being typed into its row before the database is saved, closed or its
     // rows change; false (the cursor in the cell) when the cell refuses its text.
     virtual bool commitEdit() { return true; }

@@ -19,11 +19,14 @@ EmployeeRecord* Employee(DatabaseView* db, int row) {
 
 // ---- StaffInfoWindow ----
 
-StaffInfoWindow::StaffInfoWindow(DatabaseView* db) : EmployeeTableWindow("Информация сотрудников"_cp, TableKind::StaffInfo, db) {
+StaffInfoWindow::StaffInfoWindow(DatabaseView* db)
+    : EmployeeTableWindow("Информация сотрудников"_cp, TableKind::StaffInfo, db) {
     buildPanes();
 }
 
-std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const { return payroll::BuildColumnTree(TableKind::StaffInfo); }
+std::unique_ptr<HeaderRoot> StaffInfoWindow::columnTree() const {
+    return payroll::BuildColumnTree(TableKind::StaffInfo);
+}
 DatabaseWindow** StaffInfoWindow::linkAddress() { return database ? &database->infoWindow : nullptr; }
 uint8_t* StaffInfoWindow::rowAddress(int row) {
     EmployeeRecord* r = Employee(database, row);
@@ -35,13 +38,16 @@ uint8_t* StaffInfoWindow::rowAddress(int row) {
 TimesheetWindow::TimesheetWindow(DatabaseView* db) : EmployeeTableWindow("Табель"_cp, TableKind::Timesheet, db) {
     buildPanes();
     // The month's figures from a spreadsheet, between the register's buttons and the file's.
-    auto* b = new ui::Button(ui::Rect(27, size.y - 3, 41, size.y - 1), "И&мпорт..."_cp, cmImportTimesheet, ui::bfNormal);
+    auto* b =
+        new ui::Button(ui::Rect(27, size.y - 3, 41, size.y - 1), "И&мпорт..."_cp, cmImportTimesheet, ui::bfNormal);
     b->growMode = ui::gfGrowLoY | ui::gfGrowHiY;
     insert(b);
     nameList()->select();
 }
 
-std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const { return payroll::BuildColumnTree(TableKind::Timesheet); }
+std::unique_ptr<HeaderRoot> TimesheetWindow::columnTree() const {
+    return payroll::BuildColumnTree(TableKind::Timesheet);
+}
 DatabaseWindow** TimesheetWindow::linkAddress() { return database ? &database->timesheetWindow : nullptr; }
 uint8_t* TimesheetWindow::rowAddress(int row) {
     EmployeeRecord* r = Employee(database, row);

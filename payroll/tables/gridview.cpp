@@ -251,10 +251,8 @@ void GridView::draw() {
     const auto skip = static_cast<std::size_t>(offset_);
     for (int y = 0; y < size.y; ++y) {
         line.setColors(c.normal, titleHot);
-        if (y == 0)
-            line.startDrawing(skip);
-        else
-            line.start(skip);
+        if (y == 0) line.startDrawing(skip);
+        else line.start(skip);
         const int r = topItem + y - headerRows;
         if (!tree_) {
             // nothing to draw but the blank row
@@ -272,10 +270,12 @@ void GridView::draw() {
                 const bool cursorCell = cursorRow && l == leaf_;
                 const bool hidden = start + l->width() <= offset_ || start >= offset_ + size.x;
                 line.setColors(cursorCell && focusedHere && (state & sfActive) ? c.cursor : color, titleHot);
-                if (hidden)
-                    line.repeat(' ', cw);
+                if (hidden) line.repeat(' ', cw);
                 else
-                    line.write(FitText(cursorCell ? edit_ : row ? l->format(row) : std::string(), static_cast<int>(cw)));
+                    line.write(FitText(cursorCell ? edit_
+                                       : row      ? l->format(row)
+                                                  : std::string(),
+                                       static_cast<int>(cw)));
                 line.setColors(color, titleHot);
                 line.put(cursorCell && changed_ ? kChangedMark : box::kVertical);
             }
@@ -360,9 +360,7 @@ bool GridView::textCellKey(uint16_t code, uint8_t ch) {
             text = s.str();
             break;
         }
-        case term::kb::Ins:
-            setState(sfCursorIns, !(state & sfCursorIns));
-            return true;
+        case term::kb::Ins: setState(sfCursorIns, !(state & sfCursorIns)); return true;
         case term::kb::CtrlDel: text.clear(); break;
         case term::kb::ShiftDel:
             copyCell();
@@ -406,10 +404,8 @@ bool GridView::typeInCell(std::string& text, std::size_t pos, uint8_t ch, bool r
         text.erase(0, 1);
         text.insert(pos - 1, 1, static_cast<char>(ch));
     } else {
-        if (insertMode() || pos >= text.size())
-            text.insert(pos, 1, static_cast<char>(ch));
-        else
-            text[pos] = static_cast<char>(ch);
+        if (insertMode() || pos >= text.size()) text.insert(pos, 1, static_cast<char>(ch));
+        else text[pos] = static_cast<char>(ch);
         // Typing stays in the cell: the cursor stops after its last character.
         x_ = std::min(x_ + 1, leafStart_ + cw);
     }
@@ -464,20 +460,15 @@ bool GridView::horizontalKey(uint16_t code) {
     switch (code) {
         case term::kb::Left: {
             const int to = stepLeft(x_);
-            if (to >= 0)
-                moveTo(focused, to);
-            else if (linked)
-                linked->focus();
-            else if (owner)
-                owner->focusNext(true);
+            if (to >= 0) moveTo(focused, to);
+            else if (linked) linked->focus();
+            else if (owner) owner->focusNext(true);
             return true;
         }
         case term::kb::Right: {
             const int to = stepRight(x_);
-            if (to >= 0)
-                moveTo(focused, to);
-            else if (owner)
-                owner->focusNext(false);
+            if (to >= 0) moveTo(focused, to);
+            else if (owner) owner->focusNext(false);
             return true;
         }
         case term::kb::Home: moveTo(focused, 0); return true;
@@ -508,10 +499,8 @@ void GridView::mouseAt(Point p, bool first) {
     const int row = rowAt(p);
     const ColumnNode* leaf = leaf_;
     const int before = focused;
-    if (row < 0)
-        moveTo(focused, x);  // a click on the header picks the column
-    else if (row < range)
-        moveTo(row, x);
+    if (row < 0) moveTo(focused, x);  // a click on the header picks the column
+    else if (row < range) moveTo(row, x);
     // A click into another cell reaches it, as the keys do; one inside the cell the cursor
     // stands in puts the cursor into its text.
     if (row >= 0 && leaf_ == leaf && focused == before) reached_ = false;

@@ -11,13 +11,12 @@
 // Editing: entering a cell loads its formatted value as the edit text (and keeps it as the entry
 // text). As in a spreadsheet, the first character typed in a cell the cursor has just reached
 // replaces its whole text; an editing key first (Left, Right, Home, End, Backspace, Del, Ins and
-// the rest) goes into the text to edit it in place. Number cells take typed characters, Backspace, Del, Ctrl+Backspace (outer blanks off),
-// Ins (insert / overwrite), Ctrl+Del (clear), Shift+Del (cut), Ctrl+Ins (copy), Shift+Ins
-// (paste) and Ctrl+U (undo); boolean and choice cells step their value with Space (Shift+Space
-// backwards). A changed cell shows the left-pointing triangle in its separator. Leaving the cell
-// commits it: the leaf parses the text into the row; a text it refuses keeps the cursor in the
-// cell, on the first bad character, changes nothing, and the status line says what the cell
-// accepts. An accepted change runs the window's row-changed hook (the employee's recomputation).
+// the rest) goes into the text to edit it in place. Number cells take typed characters, Backspace, Del, Ctrl+Backspace
+// (outer blanks off), Ins (insert / overwrite), Ctrl+Del (clear), Shift+Del (cut), Ctrl+Ins (copy), Shift+Ins (paste)
+// and Ctrl+U (undo); boolean and choice cells step their value with Space (Shift+Space backwards). A changed cell shows
+// the left-pointing triangle in its separator. Leaving the cell commits it: the leaf parses the text into the row; a
+// text it refuses keeps the cursor in the cell, on the first bad character, changes nothing, and the status line says
+// what the cell accepts. An accepted change runs the window's row-changed hook (the employee's recomputation).
 //
 // The cut, copy and paste commands share one clipboard among all grids.
 #pragma once

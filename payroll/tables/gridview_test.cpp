@@ -45,12 +45,9 @@ TEST_F(GridTest, AnEmptyTimesheetDrawsItsSixHeaderRowsAndTheClosingLine) {
     ASSERT_EQ(g.headerRows, 6);
     EXPECT_EQ(w->listPane->headerRows, 6);
     const std::string rows[] = {
-        "───────────┬──────┬──────────────────┬────┬──",
-        " Табельный │По кал│    Отработано    │Поле│  ",
-        "   номер   │ендарю├──────────┬───────┤вое ├──",
-        "           │      │Повременно│Сдельно│дово│ О",
-        "           │      ├───┬──────┤   Дни │льст│  ",
-        "           │      │Дни│ Часы │       │ вие│  ",
+        "───────────┬──────┬──────────────────┬────┬──", " Табельный │По кал│    Отработано    │Поле│  ",
+        "   номер   │ендарю├──────────┬───────┤вое ├──", "           │      │Повременно│Сдельно│дово│ О",
+        "           │      ├───┬──────┤   Дни │льст│  ", "           │      │Дни│ Часы │       │ вие│  ",
         "───────────┴──────┴───┴──────┴───────┴────┴──",  // the closing line in the first data row
         "                                             ",
     };
@@ -69,7 +66,7 @@ TEST_F(GridTest, HeaderTitlesOverTheCursorAreHighlighted) {
     auto* w = open<TimesheetWindow>();
     toCell(w, 0, "Часы");
     const GridView& g = *w->grid;
-    const ui::Point at = g.makeGlobal({columnOf(g, "Часы") + 2, 5});  // in " Часы "
+    const ui::Point at = g.makeGlobal({columnOf(g, "Часы") + 2, 5});    // in " Часы "
     const ui::Point group = g.makeGlobal({columnOf(g, "Дни") + 3, 3});  // "Повременно"
     const ui::Point other = g.makeGlobal({columnOf(g, "Дни") + 1, 5});  // "Дни"
     EXPECT_NE(backend->attr(at.x, at.y), backend->attr(other.x, other.y));
@@ -127,9 +124,9 @@ TEST_F(GridTest, TypingOverACellJustReachedReplacesItAndAnEditingKeyFirstEditsIn
         {"Ins Down Up \"200\" Down", 200},
         {"Right Right Right Left \"1\" Down", 1232},  // in place: "  1232,0"
         {"Right Right Del \"3\" Down", 332},
-        {"Backspace End Home \"5\" Down", 232},       // Home walks into another cell
-        {"Del \"7\" Down", 7232},                    // "  232,00" less a blank, then 7 before it
-        {"\"9\" Ctrl+U \"45\" Down", 45},            // restored as found: typing replaces again
+        {"Backspace End Home \"5\" Down", 232},  // Home walks into another cell
+        {"Del \"7\" Down", 7232},                // "  232,00" less a blank, then 7 before it
+        {"\"9\" Ctrl+U \"45\" Down", 45},        // restored as found: typing replaces again
     };
     for (const Case& c : cases) {
         file().at(0)->setStoredReal(stored::rateStart, *core::Real6::from(232));
@@ -169,7 +166,8 @@ TEST_F(GridTest, AWholeNumberOutsideItsCellIsRefusedWithTheRange) {
         driver->run(std::string("\"") + c.typed + "\" Down");
         EXPECT_TRUE(g.cellChanged()) << c.column;
         EXPECT_EQ(g.tableColumn() - g.leafStart(), c.cursor) << c.column;
-        EXPECT_NE(StatusNotice().find(core::cp866::FromUtf8(c.range)), std::string::npos) << core::cp866::ToUtf8(StatusNotice());
+        EXPECT_NE(StatusNotice().find(core::cp866::FromUtf8(c.range)), std::string::npos)
+            << core::cp866::ToUtf8(StatusNotice());
         EXPECT_EQ(g.focused, 0);
         driver->run("Ctrl+U");
         EXPECT_EQ(edit(g), before) << "the row keeps its value";
@@ -262,10 +260,10 @@ TEST_F(GridTest, EditingKeysAndCommands) {
     auto* w = open<TimesheetWindow>();
     GridView& g = *w->grid;
     struct Case {
-        const char* keys;   // typed on the cell, the cursor on its first column
-        uint16_t command;   // or sent
+        const char* keys;  // typed on the cell, the cursor on its first column
+        uint16_t command;  // or sent
         const char* edit;
-        int cursor;         // the cursor's place in the cell afterwards
+        int cursor;  // the cursor's place in the cell afterwards
     } cases[] = {
         {"\"1\"", 0, "1     ", 1},
         {"Ins \"34\"", 0, "34   7", 2},
@@ -503,7 +501,8 @@ TEST_F(GridTest, TheNamesCannotBeEditedInTheTimesheetAndResultsWindows) {
     openDatabase({"Ivanov"});
     auto* sheet = open<TimesheetWindow>();
     auto* results = open<ResultsWindow>();
-    for (EmployeeTableWindow* w : {static_cast<EmployeeTableWindow*>(sheet), static_cast<EmployeeTableWindow*>(results)}) {
+    for (EmployeeTableWindow* w :
+         {static_cast<EmployeeTableWindow*>(sheet), static_cast<EmployeeTableWindow*>(results)}) {
         w->select();
         w->listPane->focus();
         driver->run("\"xy\" Backspace Del Ctrl+U");
@@ -524,7 +523,8 @@ TEST_F(GridTest, AFailedCommitIsReportedAndASaveTakesTheCellBeingTyped) {
     // letters.
     driver->run("Ctrl+U Home Ctrl+Del \"99999999999\" F2");
     EXPECT_EQ(w->grid->tableColumn(), 9);  // on the digit that overflows
-    EXPECT_NE(StatusNotice().find("только число от -2147483648 до 2147483647"_cp), std::string::npos) << core::cp866::ToUtf8(StatusNotice());
+    EXPECT_NE(StatusNotice().find("только число от -2147483648 до 2147483647"_cp), std::string::npos)
+        << core::cp866::ToUtf8(StatusNotice());
     EXPECT_EQ(StatusNotice().find("букв"_cp), std::string::npos);
     EXPECT_EQ(file().at(0)->storedI32(stored::sheetPersonnelNo), 0);
     driver->run("Ctrl+U");

@@ -57,7 +57,8 @@ TEST_F(ImportTest, ThePreviewListsEveryChangeAndEveryLineThatCannotBeUsed) {
                     }));
     // The dialog shows them, with what the file would do in one line.
     driver->then([this] {
-        EXPECT_TRUE(backend->contains("Файл SHEET.CSV: изменений 2, сотрудников 2, нельзя взять строк: 1")) << backend->text();
+        EXPECT_TRUE(backend->contains("Файл SHEET.CSV: изменений 2, сотрудников 2, нельзя взять строк: 1"))
+            << backend->text();
         EXPECT_TRUE(backend->contains("Petrov               Повременно / Часы         0 ->    160")) << backend->text();
         backend->pushScript("Esc");
     });
@@ -71,7 +72,8 @@ TEST_F(ImportTest, ThePreviewShowsANameAsTheTablesDo) {
     const TimesheetImport im(file(), kThreeLines);
     const auto rows = ImportPreviewRows(im, file());
     ASSERT_FALSE(rows.empty());
-    EXPECT_NE(core::cp866::ToUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos) << core::cp866::ToUtf8(rows[0]);
+    EXPECT_NE(core::cp866::ToUtf8(rows[0]).find("Колесникова Ирина"), std::string::npos)
+        << core::cp866::ToUtf8(rows[0]);
     EXPECT_EQ(file().at(0)->fullName().str(), core::cp866::FromUtf8("Koлecникoвa Иpинa")) << "the file keeps its bytes";
     // So in a line that cannot be used.
     const TimesheetImport twice(file(), "Табельный номер;По календарю\r\n1;21\r\n1;22\r\n");

@@ -80,9 +80,9 @@ bool RunImportPreview(const TimesheetImport& im, const EmployeeFile& file, std::
         summary += std::to_string(im.problems().size());
     }
     d->insert(new ui::StaticText(ui::Rect(2, 2, 74, 3), summary));
-    std::string header = RightAligned("Таб. №"_cp, kNumberWidth) + " " + FitText("Фамилия Имя Отчество"_cp, kNameWidth) +
-                         " " + FitText("Графа"_cp, kColumnWidth) + " " + RightAligned("Сейчас"_cp, kValueWidth) +
-                         "    " + std::string("Из файла"_cp);
+    std::string header = RightAligned("Таб. №"_cp, kNumberWidth) + " " +
+                         FitText("Фамилия Имя Отчество"_cp, kNameWidth) + " " + FitText("Графа"_cp, kColumnWidth) +
+                         " " + RightAligned("Сейчас"_cp, kValueWidth) + "    " + std::string("Из файла"_cp);
     d->insert(new ui::StaticText(ui::Rect(3, 4, 73, 5), header));
     auto* bar = new ui::ScrollBar(ui::Rect(72, 5, 73, 16));
     d->insert(bar);

@@ -36,10 +36,8 @@ void ListPane::draw() {
     const int titleRow = (h - 1) / 2;
     for (int y = 0; y < size.y; ++y) {
         line.setColors(c.normal, c.normal);
-        if (y == 0)
-            line.startDrawing();
-        else
-            line.start();
+        if (y == 0) line.startDrawing();
+        else line.start();
         const int item = topItem + y - h;
         if (y == 0) {
             line.put(kDownRight);
@@ -184,10 +182,8 @@ bool NameListView::nameKey(const KeyEvent& key) {
             if (cursorColumn_ > 0) --cursorColumn_;
             break;
         case term::kb::Right:
-            if (cursorColumn_ < kNameMax - 1)
-                ++cursorColumn_;
-            else if (linked)
-                linked->focus();
+            if (cursorColumn_ < kNameMax - 1) ++cursorColumn_;
+            else if (linked) linked->focus();
             break;
         case term::kb::Ins: setState(sfCursorIns, !(state & sfCursorIns)); break;
         default:

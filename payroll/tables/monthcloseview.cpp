@@ -54,14 +54,14 @@ void DatabaseView::closeMonth() {
     auto* year = new desk::WordLine(ui::Rect(30, 2, 38, 3), 4);
     d->insert(year);
     d->insert(new ui::Label(ui::Rect(23, 2, 29, 3), "&Год"_cp, year));
-    d->insert(new ui::StaticText(
-        ui::Rect(2, 4, 62, 13),
-        "Итоги месяца по сотрудникам войдут в сводки (в квартальные тоже, если месяц последний в "
-        "квартале). Остаток на конец у каждого станет остатком на начало следующего месяца; "
-        "набранные за месяц начисления, удержания, неявки и дни табеля очистятся, карточка, "
-        "табельный номер и высокогорные проценты останутся. База будет записана, а прежняя "
-        "сохранится рядом только для чтения как ИМЯ.ГГГГ-ММ.MIB. После декабря начнется "
-        "новый год с пустыми сводками."_cp));
+    d->insert(
+        new ui::StaticText(ui::Rect(2, 4, 62, 13),
+                           "Итоги месяца по сотрудникам войдут в сводки (в квартальные тоже, если месяц последний в "
+                           "квартале). Остаток на конец у каждого станет остатком на начало следующего месяца; "
+                           "набранные за месяц начисления, удержания, неявки и дни табеля очистятся, карточка, "
+                           "табельный номер и высокогорные проценты останутся. База будет записана, а прежняя "
+                           "сохранится рядом только для чтения как ИМЯ.ГГГГ-ММ.MIB. После декабря начнется "
+                           "новый год с пустыми сводками."_cp));
     d->insert(new ui::Button(ui::Rect(17, 14, 29, 16), "&Готово"_cp, ui::cmOK, ui::bfDefault));
     d->insert(new ui::Button(ui::Rect(33, 14, 45, 16), "Сброс"_cp, ui::cmCancel, ui::bfNormal));
     const core::PackedDate today = core::Today();
@@ -131,9 +131,10 @@ bool DatabaseView::closeMonthOf(int month, int year) {
                 if (ui::Application* app = ui::CurrentApplication()) app->outOfMemory();
             } else {
                 const std::string name = shownName();
-                ui::MessageBox("\x03Месяц закрыт, но файл ~%s~\x0D\x03записать не удалось.\x0D\x0D"
-                               "\x03Запишите базу еще раз (F2)."_cp,
-                               {name}, ui::mfError | ui::mfCancelButton);
+                ui::MessageBox(
+                    "\x03Месяц закрыт, но файл ~%s~\x0D\x03записать не удалось.\x0D\x0D"
+                    "\x03Запишите базу еще раз (F2)."_cp,
+                    {name}, ui::mfError | ui::mfCancelButton);
             }
             drawView();
             return false;
@@ -142,12 +143,12 @@ bool DatabaseView::closeMonthOf(int month, int year) {
     std::string report("\x03Месяц ~"_cp);
     report.append(when).append("~ закрыт.\x0D"_cp);
     report.append(r.copyKept ? "\x03Копия первого закрытия: "_cp : "\x03Прежняя база: "_cp).append(copy).append("\x0D");
-    if (r.nextYear != year)
-        report.append("\x03Начат "_cp).append(std::to_string(r.nextYear)).append(" год.\x0D"_cp);
+    if (r.nextYear != year) report.append("\x03Начат "_cp).append(std::to_string(r.nextYear)).append(" год.\x0D"_cp);
     const auto& names = r.figures.uncategorised;
     if (!names.empty()) {
         report.append("\x03Без категории 1-7, только в \"Итого\":\x0D"_cp);
-        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) report.append("\x03").append(core::CyrillicLookWords(names[i].view())).append("\x0D");
+        for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+            report.append("\x03").append(core::CyrillicLookWords(names[i].view())).append("\x0D");
         if (names.size() > kNamesShown)
             report.append("\x03и еще "_cp).append(std::to_string(names.size() - kNamesShown)).append("\x0D");
     }

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "core/clock.h"
 #include "core/cp866.h"
@@ -63,7 +63,8 @@ struct TablesFixture : ::testing::Test {
     // The tables' own day, whatever day the tests run on: mid-June, so that the summaries have
     // their months and quarters. The ticks stay the real ones. A test that needs another day
     // sets its own clock.
-    core::ScopedClock fixedDay{core::ClockSource{[] { return core::LocalDateTime{.year = 2024, .month = 6, .day = 14, .hour = 10, .dayOfWeek = 5}; }, {}}};
+    core::ScopedClock fixedDay{core::ClockSource{
+        [] { return core::LocalDateTime{.year = 2024, .month = 6, .day = 14, .hour = 10, .dayOfWeek = 5}; }, {}}};
 
     void SetUp() override {
         char tmpl[] = "/tmp/payrolltables.XXXXXX";

@@ -8,7 +8,8 @@ namespace payroll {
 
 // ---- PeriodSummaryWindow ----
 
-PeriodSummaryWindow::PeriodSummaryWindow(TableKind kind, DatabaseView* db) : SummaryWindow(TableTitle(kind), kind, db) {}
+PeriodSummaryWindow::PeriodSummaryWindow(TableKind kind, DatabaseView* db)
+    : SummaryWindow(TableTitle(kind), kind, db) {}
 
 std::unique_ptr<HeaderRoot> PeriodSummaryWindow::columnTree() const { return payroll::BuildColumnTree(kind()); }
 

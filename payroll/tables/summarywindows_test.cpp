@@ -13,7 +13,9 @@ using namespace payroll::testing;
 
 namespace {
 
-core::ClockSource DayClock(int year, int month, int day) { return core::FixedClock({.year = year, .month = month, .day = day}); }
+core::ClockSource DayClock(int year, int month, int day) {
+    return core::FixedClock({.year = year, .month = month, .day = day});
+}
 
 void PutReal(uint8_t* at, long double v) { core::Real6::from(v)->toBytes(at); }
 
@@ -48,11 +50,13 @@ TEST_F(SummaryWindowTest, EachKindHasItsTitleLinkRowsAndList) {
         int rows;
     };
     const Case cases[] = {
-        {open<AccrualSummaryWindow>(), &DatabaseView::accrualsWindow, "Сводка начислений", "Виды начислений по месяцам", 9 * 12},
+        {open<AccrualSummaryWindow>(), &DatabaseView::accrualsWindow, "Сводка начислений", "Виды начислений по месяцам",
+         9 * 12},
         {open<DeductionSummaryWindow>(), &DatabaseView::deductionsWindow, "Сводка удержаний", "По месяцам", 9},
         {open<PayrollFundWindow>(), &DatabaseView::fundWindow, "Фонд заработной платы", "По месяцам", 9},
         {open<HeadcountWindow>(), &DatabaseView::headcountWindow, "Средесписочная численность", "По месяцам", 9},
-        {open<SickLeaveWindow>(), &DatabaseView::sickLeaveWindow, "Расшифровка оплаты больничных листов", "По месяцам", 9},
+        {open<SickLeaveWindow>(), &DatabaseView::sickLeaveWindow, "Расшифровка оплаты больничных листов", "По месяцам",
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -96,10 +100,10 @@ TEST_F(SummaryWindowTest, TheColumnTitlesKeepTheirBlanks) {
 TEST_F(SummaryWindowTest, DeductionsAndAccrualsShowTheSameTwelveBytes) {
     openDatabase({});
     uint8_t* march = file().periodTable().block(2);
-    PutReal(march + period::accruals, 5);      // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
+    PutReal(march + period::accruals, 5);  // "Остаток на конец" / "За раб" = "Повременно" / "ИТР"
     PutReal(march + period::accruals + 6, 7);  // "К выдаче" = "Повременно" / "Служащие"
-    PutReal(march + 144, 3);   // " Итого  удержано" only
-    PutReal(march + 162, 11);  // "Повременно" / "Рабочие" only
+    PutReal(march + 144, 3);                   // " Итого  удержано" only
+    PutReal(march + 162, 11);                  // "Повременно" / "Рабочие" only
     auto* deductions = open<DeductionSummaryWindow>();
     showEnd(deductions, 2);
     const std::string d = gridRow(deductions, 2);
@@ -185,7 +189,8 @@ TEST_F(SummaryWindowTest, ComputeRedrawsAllFiveAndChangesNoFigure) {
     EXPECT_FALSE(db().summariesStale);
     EXPECT_EQ(db().activity, DatabaseView::acNone);
     const char* shown[] = {"    1,00│", "    2,00│", "    3,00│", "    4,00│", "    5│"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(gridRow(windows[i], 0).find(shown[i]), 0u) << i << ": " << gridRow(windows[i], 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(gridRow(windows[i], 0).find(shown[i]), 0u) << i << ": " << gridRow(windows[i], 0);
 }
 
 TEST_F(SummaryWindowTest, TypingIntoASummaryCellChangesNothing) {

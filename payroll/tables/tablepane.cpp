@@ -27,10 +27,8 @@ int TablePane::rowAt(Point p) const {
 void TablePane::placeFocus(int item) {
     focused = item;
     const int rows = dataRows();
-    if (item < topItem)
-        topItem = item;
-    else if (item >= topItem + rows)
-        topItem = item - rows + 1;
+    if (item < topItem) topItem = item;
+    else if (item >= topItem + rows) topItem = item - rows + 1;
     topItem = std::clamp(topItem, 0, std::max(range - 1, 0));
     if (vScrollBar && vScrollBar->value != item) vScrollBar->setValue(item);
     drawView();

@@ -30,7 +30,9 @@ namespace {
 // there, however it goes (the job over, given up, the window closed).
 class TablePrintWindow : public desk::PrintProgressWindow {
 public:
-    TablePrintWindow() : desk::PrintProgressWindow(desk::OpenDeskPrinter(), desk::TablePrintLayout()) { helpCtx = hcPrinter; }
+    TablePrintWindow() : desk::PrintProgressWindow(desk::OpenDeskPrinter(), desk::TablePrintLayout()) {
+        helpCtx = hcPrinter;
+    }
     ~TablePrintWindow() override {
         task().cancel();
         if (DatabaseView* db = DatabaseView::current()) db->printEnded(this);
@@ -50,9 +52,10 @@ TableView TableOf(TableWindow& window, EmployeeFile& file) {
 // edits made while it runs do not reach the paper) as a task behind the progress window, in
 // front of `front` when that is a window of the desktop, which keeps the focus.
 // `preview` tells the maker that the job is for "Просмотр", under what the dialog shows.
-using JobMaker = std::function<TablePrintJob(const print::PrintSettings& settings, print::PrintXlatTable* xlat, bool preview)>;
+using JobMaker =
+    std::function<TablePrintJob(const print::PrintSettings& settings, print::PrintXlatTable* xlat, bool preview)>;
 desk::PrintProgressWindow* StartPrint(DatabaseView* db, ui::View* front, std::string_view dialogTitle, uint16_t helpCtx,
-                                const JobMaker& make, desk::PrintOption* option = nullptr) {
+                                      const JobMaker& make, desk::PrintOption* option = nullptr) {
     Application* app = CurrentApplication();
     if (!db || !db->file() || !app || !app->desktop) return nullptr;
     if (db->printWindow()) {
@@ -105,7 +108,8 @@ desk::PrintProgressWindow* PrintTable(TableWindow& window) {
 desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int>& indices) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
-    ui::View* front = CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
+    ui::View* front =
+        CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
     return StartPrint(&db, front, "Печать листков"_cp, hcPaySlips,
                       [file, &indices](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
                           return PaySlipJob(*file, indices, DocumentHeadOf(*file, core::Now()), s, xlat);
@@ -115,7 +119,8 @@ desk::PrintProgressWindow* PrintPaySlips(DatabaseView& db, const std::vector<int
 desk::PrintProgressWindow* PrintStatement(DatabaseView& db) {
     EmployeeFile* file = db.file();
     if (!file) return nullptr;
-    ui::View* front = CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
+    ui::View* front =
+        CurrentApplication() && CurrentApplication()->desktop ? CurrentApplication()->desktop->current() : nullptr;
     return StartPrint(&db, front, PayStatementTitle(), hcPayStatement,
                       [file](const print::PrintSettings& s, print::PrintXlatTable* xlat, bool) {
                           return PayStatementJob(*file, DocumentHeadOf(*file, core::Now()), s, xlat);

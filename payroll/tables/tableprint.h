@@ -23,8 +23,9 @@
 
 #include <vector>
 
-namespace desk { class PrintProgressWindow; }
-
+namespace desk {
+class PrintProgressWindow;
+}
 
 namespace payroll {
 

@@ -8,9 +8,9 @@
 #include "desk/printprogress.h"
 #include "payroll/data/computation.h"
 #include "payroll/data/paydocuments.h"
+#include "payroll/data/payrolldata_test_support.h"
 #include "payroll/data/tablekinds.h"
 #include "payroll/data/tableprintjob.h"
-#include "payroll/data/payrolldata_test_support.h"
 #include "payroll/tables/summarywindows.h"
 #include "payroll/tables/tableprint.h"
 #include "platform/controls/progressbar.h"
@@ -25,8 +25,33 @@ namespace {
 // The payroll desk's job start with the default settings, as the printer gets it: reset, top
 // margin 2, skip perforation 2, page length 56, left margin 6, NLQ off, slashed zero off, right
 // margin 6 + 132, justify.
-const std::string kJobStart = std::string("\x1B" "@") + "\x1B" "c" "\x02" + "\x1B" "N" "\x02" + "\x1B" "C" "\x38" +
-                              "\x1B" "l" "\x06" + "\x1B" "x" "0" + "\x1B" "~" "0" + "\x1B" "Q" "\x8A" + "\x1B" "a" "\x01";
+const std::string kJobStart = std::string(
+                                  "\x1B"
+                                  "@") +
+                              "\x1B"
+                              "c"
+                              "\x02" +
+                              "\x1B"
+                              "N"
+                              "\x02" +
+                              "\x1B"
+                              "C"
+                              "\x38" +
+                              "\x1B"
+                              "l"
+                              "\x06" +
+                              "\x1B"
+                              "x"
+                              "0" +
+                              "\x1B"
+                              "~"
+                              "0" +
+                              "\x1B"
+                              "Q"
+                              "\x8A" +
+                              "\x1B"
+                              "a"
+                              "\x01";
 
 // The lines of a job's text up to each CR LF; what follows the last one is left in `rest`.
 std::vector<std::string> CrlfLines(std::string_view s, std::string* rest = nullptr) {
@@ -46,7 +71,9 @@ public:
         out_ += static_cast<char>(b);
         return true;
     }
-    uint8_t Status() override { return out_.size() >= from_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected; }
+    uint8_t Status() override {
+        return out_.size() >= from_ ? print::kStatusIoError : print::kStatusNotBusy | print::kStatusSelected;
+    }
 
 private:
     std::string& out_;
@@ -67,8 +94,8 @@ struct TablePrintTest : TablesFixture {
     }
 
     desk::PrintProgressWindow* progress() const {
-        return dynamic_cast<desk::PrintProgressWindow*>(
-            app->desktop->firstThat([](ui::View* v) { return dynamic_cast<desk::PrintProgressWindow*>(v) != nullptr; }));
+        return dynamic_cast<desk::PrintProgressWindow*>(app->desktop->firstThat(
+            [](ui::View* v) { return dynamic_cast<desk::PrintProgressWindow*>(v) != nullptr; }));
     }
     // "Печ&ать" of the front window, the print modes started with "&Начать".
     void startPrint() {
@@ -123,7 +150,9 @@ TEST_F(TablePrintTest, TheTimesheetOfThreeEmployeesWhileTheDeskAnswersKeys) {
     // H + 3 + 1 table lines of the table's width.
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_EQ(lines[0], "Табель"_cp);
-    const std::string elite = "\x1B" "M";
+    const std::string elite =
+        "\x1B"
+        "M";
     ASSERT_TRUE(lines[1].starts_with(elite + std::string("┌"_cp)));
     EXPECT_EQ(lines[1].size() - elite.size(), 133u);
     for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 133u) << i;
@@ -297,7 +326,8 @@ TEST_F(TablePrintTest, ClosingTheDatabaseAsksThenEndsThePrint) {
     open<TimesheetWindow>();
     startPrint();
     ASSERT_NE(progress(), nullptr);
-    const std::size_t whole = TablePrintBytes(TableView(TableKind::Timesheet, file(), 0), print::PrintSettings{}).size();
+    const std::size_t whole =
+        TablePrintBytes(TableView(TableKind::Timesheet, file(), 0), print::PrintSettings{}).size();
     // "&Нет": the database stays and so does the print.
     answer("Прервать печать?", "\"н\"");
     EXPECT_FALSE(db().valid(ui::cmClose));

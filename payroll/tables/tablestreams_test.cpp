@@ -128,7 +128,8 @@ TEST_F(TableStreams, ReferencesThatDoNotNameTheKindsPanesAreDamage) {
              sheet->listPane = rows;
          }},
         {"panes that do not name each other", sheet, [&] { grid->linked = nullptr; }},
-        {"a pane besides the two", sheet, [&] { sheet->insert(rows = new RowLabelList(ui::Rect(1, 1, 20, 10), nullptr, "")); }},
+        {"a pane besides the two", sheet,
+         [&] { sheet->insert(rows = new RowLabelList(ui::Rect(1, 1, 20, 10), nullptr, "")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,7 @@ constexpr uint8_t kFollowBottom = gfGrowLoY | gfGrowHiY;
 constexpr uint8_t kFollowBottomRight = gfGrowAll;
 
 Button* AddButton(Group& g, const Rect& r, std::string_view title, uint16_t command, uint8_t grow,
-               uint8_t flags = bfNormal) {
+                  uint8_t flags = bfNormal) {
     auto* b = new Button(r, title, command, flags);
     b->growMode = grow;
     g.insert(b);
@@ -270,7 +270,8 @@ void SummaryWindow::buildPanes() {
     listPane = makeRowList(Rect(1, 1, L, H - 5), grid, vBar);
     insert(listPane);
     linkPanes();
-    AddButton(*this, Rect(W - 40, H - 3, W - 28, H - 1), "&Расчет"_cp, cmComputeSummaries, kFollowBottomRight, bfDefault);
+    AddButton(*this, Rect(W - 40, H - 3, W - 28, H - 1), "&Расчет"_cp, cmComputeSummaries, kFollowBottomRight,
+              bfDefault);
     AddButton(*this, Rect(W - 27, H - 3, W - 15, H - 1), "&Записать"_cp, cmSaveBase, kFollowBottomRight);
     AddButton(*this, Rect(W - 14, H - 3, W - 2, H - 1), "Печ&ать"_cp, cmPrintTable, kFollowBottomRight);
     refreshRowCount();

@@ -29,7 +29,8 @@ struct TableWindowTest : TablesFixture {
 // A summary kind of five periods over the payroll fund's slice, as the summary windows are made.
 class FivePeriodWindow : public SummaryWindow {
 public:
-    explicit FivePeriodWindow(DatabaseView* db) : SummaryWindow("Фонд заработной платы"_cp, TableKind::PayrollFund, db) {
+    explicit FivePeriodWindow(DatabaseView* db)
+        : SummaryWindow("Фонд заработной платы"_cp, TableKind::PayrollFund, db) {
         buildPanes();
     }
     std::unique_ptr<HeaderRoot> columnTree() const override { return payroll::BuildColumnTree(TableKind::PayrollFund); }
@@ -66,8 +67,10 @@ TEST_F(TableWindowTest, LayoutOfTheTwoKinds) {
     EXPECT_EQ(sheet->grid->hScrollBar->getBounds(), ui::Rect(23, 16, 69, 17));
     EXPECT_EQ(sheet->listPane->hScrollBar->getBounds(), ui::Rect(1, 16, 22, 17));
     const std::vector<std::pair<std::string, ui::Rect>> employeeButtons = {
-        {"&Принять", ui::Rect(1, 18, 13, 20)},  {"&Уволить", ui::Rect(14, 18, 26, 20)},
-        {"&Записать", ui::Rect(43, 18, 55, 20)}, {"Печ&ать", ui::Rect(56, 18, 68, 20)},
+        {"&Принять", ui::Rect(1, 18, 13, 20)},
+        {"&Уволить", ui::Rect(14, 18, 26, 20)},
+        {"&Записать", ui::Rect(43, 18, 55, 20)},
+        {"Печ&ать", ui::Rect(56, 18, 68, 20)},
         {"И&мпорт...", ui::Rect(27, 18, 41, 20)}};  // the timesheet's own, between them
     EXPECT_EQ(buttons(*sheet), employeeButtons);
     EXPECT_EQ(sheet->current(), sheet->listPane);
@@ -80,9 +83,9 @@ TEST_F(TableWindowTest, LayoutOfTheTwoKinds) {
     EXPECT_EQ(fund->listPane->getBounds(), ui::Rect(1, 1, 23, 16));
     EXPECT_EQ(fund->grid->hScrollBar->getBounds(), ui::Rect(1, 16, 69, 17));
     EXPECT_EQ(fund->listPane->vScrollBar, fund->grid->vScrollBar);  // one bar for both panes
-    const std::vector<std::pair<std::string, ui::Rect>> summaryButtons = {
-        {"&Расчет", ui::Rect(30, 18, 42, 20)}, {"&Записать", ui::Rect(43, 18, 55, 20)},
-        {"Печ&ать", ui::Rect(56, 18, 68, 20)}};
+    const std::vector<std::pair<std::string, ui::Rect>> summaryButtons = {{"&Расчет", ui::Rect(30, 18, 42, 20)},
+                                                                          {"&Записать", ui::Rect(43, 18, 55, 20)},
+                                                                          {"Печ&ать", ui::Rect(56, 18, 68, 20)}};
     EXPECT_EQ(buttons(*fund), summaryButtons);
     EXPECT_FALSE(fund->grid->editable);
     EXPECT_EQ(fund->current(), fund->listPane);

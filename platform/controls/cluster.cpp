@@ -58,8 +58,7 @@ void Cluster::drawMarkers(std::string_view icon, uint8_t marker) {
             b.moveChar(x, ' ', color, columnWidth(col));
             b.moveStr(x, icon, color);
             if (mark(i)) b.putChar(x + 2, marker);
-            b.moveCStr(x + kMarkerWidth, items_[static_cast<std::size_t>(i)], color,
-                       itemEnabled(i) ? hot : disabled);
+            b.moveCStr(x + kMarkerWidth, items_[static_cast<std::size_t>(i)], color, itemEnabled(i) ? hot : disabled);
         }
         writeLine(0, y, size.x, 1, b);
     }
@@ -127,10 +126,12 @@ bool Cluster::focusedKey(uint16_t code) {
     int to = sel_;
     switch (code) {
         case term::kb::Up:
-            do to = (to + n - 1) % n; while (to != sel_ && !itemEnabled(to));
+            do to = (to + n - 1) % n;
+            while (to != sel_ && !itemEnabled(to));
             break;
         case term::kb::Down:
-            do to = (to + 1) % n; while (to != sel_ && !itemEnabled(to));
+            do to = (to + 1) % n;
+            while (to != sel_ && !itemEnabled(to));
             break;
         case term::kb::Right:
             if (sel_ + rows < n) to = sel_ + rows;

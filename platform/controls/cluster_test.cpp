@@ -20,8 +20,8 @@ struct ControlsCluster : ControlsFixture {
     void SetUp() override {
         Dialog* d = openDialog(Rect(0, 0, 45, 12));
         radio = new RadioButtons(Rect(2, 3, 16, 6), {"&Быстрое"_cp, "&Рабочее"_cp, "&Отчетное"_cp});
-        boxes = new CheckBoxes(Rect(19, 3, 43, 6),
-                               {"Печать &рамок"_cp, "Перечеркивать &ноль"_cp, "Большими &буквами"_cp});
+        boxes =
+            new CheckBoxes(Rect(19, 3, 43, 6), {"Печать &рамок"_cp, "Перечеркивать &ноль"_cp, "Большими &буквами"_cp});
         line = new InputLine(Rect(4, 8, 13, 9), 3);
         d->insert(radio);
         d->insert(boxes);

@@ -37,7 +37,8 @@ ControlSample MakeControlSample() {
     d->insert(s.memo);
     d->insert(new ProgressBar(Rect(2, 9, 18, 10)));
     std::vector<std::string> items;
-    for (std::string_view v : {"один"_cp, "два"_cp, "три"_cp, "четыре"_cp, "пять"_cp, "шесть"_cp}) items.emplace_back(v);
+    for (std::string_view v : {"один"_cp, "два"_cp, "три"_cp, "четыре"_cp, "пять"_cp, "шесть"_cp})
+        items.emplace_back(v);
     s.list->newList(items);
     return s;
 }

@@ -14,7 +14,7 @@ class Memo;
 struct ControlSample {
     Dialog* dialog = nullptr;  // the caller's to insert or delete
     InputLine* line = nullptr;
-    ListBox* list = nullptr;   // six items
+    ListBox* list = nullptr;  // six items
     Memo* memo = nullptr;
 };
 

@@ -79,11 +79,10 @@ std::string FileInfoLine(const files::DirEntry& e, int width) {
     const std::time_t when = e.modified;
     localtime_r(&when, &t);
     const std::string_view month = texts::kShortMonths[static_cast<std::size_t>(std::clamp(t.tm_mon, 0, 11))];
-    std::string line =
-        e.directory ? svc::FormatStr(texts::kDirectoryInfoFormat, e.name, texts::kSubdirectory, t.tm_mday, month,
-                                     t.tm_year + 1900, t.tm_hour, t.tm_min)
-                    : svc::FormatStr(texts::kFileInfoFormat, e.name, e.size, t.tm_mday, month, t.tm_year + 1900,
-                                     t.tm_hour, t.tm_min);
+    std::string line = e.directory ? svc::FormatStr(texts::kDirectoryInfoFormat, e.name, texts::kSubdirectory,
+                                                    t.tm_mday, month, t.tm_year + 1900, t.tm_hour, t.tm_min)
+                                   : svc::FormatStr(texts::kFileInfoFormat, e.name, e.size, t.tm_mday, month,
+                                                    t.tm_year + 1900, t.tm_hour, t.tm_min);
     if (width <= 0 || static_cast<int>(line.size()) <= width) return line;
     // A long name: the size (or the word for a subdirectory) follows it after one blank, and
     // only what still does not fit is taken off the name, so that the date and time stay.
@@ -151,8 +150,8 @@ private:
 
 }  // namespace
 
-FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::string_view inputLabel,
-                       uint16_t opts, uint16_t historyId, std::string_view startDir)
+FileDialog::FileDialog(std::string_view wildCard, std::string_view title, std::string_view inputLabel, uint16_t opts,
+                       uint16_t historyId, std::string_view startDir)
     : Dialog(Rect(0, 0, 50, 20), title), wildCard_(wildCard) {
     options |= ofCentered;
     directory_ = files::ExpandPath(startDir.empty() ? files::CurrentDirectory() : std::string(startDir), "/", false);
@@ -212,8 +211,7 @@ const files::DirEntry* FileDialog::pickedEntry() const {
 }
 
 std::string FileDialog::getFileName() const {
-    if (const files::DirEntry* e = pickedEntry(); e && !e->directory)
-        return files::WithSeparator(directory_) + e->name;
+    if (const files::DirEntry* e = pickedEntry(); e && !e->directory) return files::WithSeparator(directory_) + e->name;
     std::string typed = files::WithWildCardExtension(fileName->text(), wildCard_);
     return files::ResolvePathCase(files::ExpandTyped(typed, directory_));
 }
@@ -250,10 +248,8 @@ bool FileDialog::valid(uint16_t command) {
         if (!e->directory) return true;
         // A directory of the list: shown with the wildcard, whatever its name holds.
         const std::string target = files::ExpandPath(files::WithSeparator(directory_) + e->name, "/", false);
-        if (files::IsDirectory(target))
-            readDirectory(target);
-        else
-            ErrorBox(texts::kInvalidDrive);
+        if (files::IsDirectory(target)) readDirectory(target);
+        else ErrorBox(texts::kInvalidDrive);
         fileName->setText(wildCard_);
         fileName->select();
         return false;
@@ -381,10 +377,8 @@ void ChDirDialog::handleEvent(Event& e) {
             const int i = dirList->focused;
             if (i >= 0 && i < static_cast<int>(dirList->items().size())) {
                 const std::string path = dirList->items()[static_cast<std::size_t>(i)].path;
-                if (files::IsDirectory(path))
-                    setUpDialog(path);
-                else
-                    ErrorBox(texts::kInvalidDirectory);
+                if (files::IsDirectory(path)) setUpDialog(path);
+                else ErrorBox(texts::kInvalidDirectory);
             }
             dirList->select();
             clearEvent(e);

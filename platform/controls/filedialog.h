@@ -88,8 +88,8 @@ public:
     // At most this many entries are listed; more give the "too many files" message.
     static inline std::size_t maxEntries = 16000;
 
-    FileDialog(std::string_view wildCard, std::string_view title, std::string_view inputLabel,
-               uint16_t options, uint16_t historyId, std::string_view startDir = {});
+    FileDialog(std::string_view wildCard, std::string_view title, std::string_view inputLabel, uint16_t options,
+               uint16_t historyId, std::string_view startDir = {});
 
     // The name accepted, made absolute (cp866).
     std::string getFileName() const;

@@ -194,12 +194,16 @@ TEST(ControlsFileNames, ANameWithoutExtensionTakesTheWildCards) {
     const struct {
         const char *name, *mask, *result;
     } cases[] = {
-        {"/d/NEW", "*.MIB", "/d/NEW.MIB"},   {"/d/NEW.DAT", "*.MIB", "/d/NEW.DAT"},
-        {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"}, {"/d/NEW", "*.*", "/d/NEW"},
-        {"/d/NEW", "*", "/d/NEW"},           {"/d/NEW", "*.M?B", "/d/NEW"},
+        {"/d/NEW", "*.MIB", "/d/NEW.MIB"},
+        {"/d/NEW.DAT", "*.MIB", "/d/NEW.DAT"},
+        {"/d.x/NEW", "S*.MIB", "/d.x/NEW.MIB"},
+        {"/d/NEW", "*.*", "/d/NEW"},
+        {"/d/NEW", "*", "/d/NEW"},
+        {"/d/NEW", "*.M?B", "/d/NEW"},
     };
-    for (const auto& c : cases) EXPECT_EQ(files::WithWildCardExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
-    EXPECT_EQ(files::WithWildCardExtension("/d/", "*.MIB"), "/d/");  // a directory
+    for (const auto& c : cases)
+        EXPECT_EQ(files::WithWildCardExtension(c.name, c.mask), c.result) << c.name << " " << c.mask;
+    EXPECT_EQ(files::WithWildCardExtension("/d/", "*.MIB"), "/d/");      // a directory
     EXPECT_EQ(files::WithWildCardExtension("/d/N*", "*.MIB"), "/d/N*");  // a wild card of its own
 }
 
@@ -221,8 +225,8 @@ TEST_F(ControlsFileDialog, RefusesANameInADirectoryThatIsNotThere) {
 // Every name Linux allows, typed and picked from the list: blanks, Cyrillic, the characters DOS
 // refused, and a "\" or "*" that is part of the name itself.
 TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
-    const char* odd[] = {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib",
-                           "star*.mib", " blank first.MIB"};
+    const char* odd[] = {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB",
+                         "back\\slash.mib",   "star*.mib",     " blank first.MIB"};
     for (const char* n : odd) Touch(root / n, 1, March5());
     auto full = [&](const char* n) { return rootCp + "/" + core::cp866::FromUtf8(n); };
 
@@ -230,7 +234,8 @@ TEST_F(ControlsFileDialog, TakesEveryNameLinuxAllowsTypedAndPicked) {
     for (const char* typed : {"Зарплата 2026.MIB", "a;b [1]=+.mib", "x,y<z>|\"q\".MIB", "back\\slash.mib"}) {
         FileDialog* d = makeDialog();
         std::string script = "Ctrl+Y \"";
-        for (const char* c = typed; *c; ++c) script += (*c == '"' || *c == '\\') ? std::string("\\") + *c : std::string(1, *c);
+        for (const char* c = typed; *c; ++c)
+            script += (*c == '"' || *c == '\\') ? std::string("\\") + *c : std::string(1, *c);
         EXPECT_EQ(run(d, script + "\" Enter"), cmFileOpen) << typed;
         EXPECT_EQ(d->getFileName(), full(typed)) << typed;
         EXPECT_FALSE(driver.starved()) << typed;
@@ -311,7 +316,8 @@ TEST_F(ControlsFileDialog, TooManyFiles) {
 TEST_F(ControlsFileDialog, WildcardsAndDirectoriesChangeTheList) {
     FileDialog* d = makeDialog();
     driver.then([&] {
-        EXPECT_EQ(names(d->fileList), (std::vector<std::string>{"notes.txt", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
+        EXPECT_EQ(names(d->fileList),
+                  (std::vector<std::string>{"notes.txt", "ARCHIVE/", std::string("Бухгалтерия/"_cp), "../"}));
         EXPECT_EQ(d->wildCard(), "*.TXT");
         backend.pushScript("Ctrl+Y \"archive/\" Enter");
         driver.then([&] {
@@ -337,8 +343,8 @@ TEST_F(ControlsFileDialog, ButtonsAsAsked) {
     std::vector<std::string_view> captions;
     for (View* v : d->subviews())
         if (auto* b = dynamic_cast<Button*>(v)) captions.push_back(b->title);
-    EXPECT_EQ(captions, (std::vector<std::string_view>{"&Готово"_cp, "&Заменить"_cp, "О&чистить"_cp, "Сброс"_cp,
-                                                       "&Помощь"_cp}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string_view>{"&Готово"_cp, "&Заменить"_cp, "О&чистить"_cp, "Сброс"_cp, "&Помощь"_cp}));
     for (const char* caption : {"Готово", "Заменить", "Очистить", "Сброс", "Помощь"})
         EXPECT_TRUE(backend.contains(caption)) << caption;
     app.desktop->destroy(d);

@@ -37,8 +37,8 @@ bool MatchAt(std::string_view n, std::string_view m) {
     // Iterative matching with one point to come back to for the last "*".
     std::size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
     while (i < n.size()) {
-        if (j < m.size() && (m[j] == '?' || FoldCase(static_cast<uint8_t>(m[j])) ==
-                                                FoldCase(static_cast<uint8_t>(n[i])))) {
+        if (j < m.size() &&
+            (m[j] == '?' || FoldCase(static_cast<uint8_t>(m[j])) == FoldCase(static_cast<uint8_t>(n[i])))) {
             ++i;
             ++j;
         } else if (j < m.size() && m[j] == '*') {
@@ -82,7 +82,9 @@ std::string CollapseSlashes(std::string_view name) {
 }  // namespace
 
 std::string ExpandPath(std::string_view name, std::string_view baseDir, bool backslashSeparates) {
-    auto separated = [&](std::string_view s) { return backslashSeparates ? NormalizeSeparators(s) : CollapseSlashes(s); };
+    auto separated = [&](std::string_view s) {
+        return backslashSeparates ? NormalizeSeparators(s) : CollapseSlashes(s);
+    };
     std::string path = separated(name);
     // The base is a directory the file system gave: its "\" are its own.
     if (path.empty() || path[0] != '/') path = CollapseSlashes(std::string(baseDir) + "/" + path);
@@ -197,8 +199,8 @@ std::string ResolvePathCase(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-bool ReadDirectoryEntries(std::string_view dir, std::string_view mask, std::size_t limit,
-                   std::vector<DirEntry>& out, bool& truncated) {
+bool ReadDirectoryEntries(std::string_view dir, std::string_view mask, std::size_t limit, std::vector<DirEntry>& out,
+                          bool& truncated) {
     out.clear();
     truncated = false;
     const std::string fsDir = ToFs(dir);

@@ -65,7 +65,7 @@ struct DirEntry {
 // ".." last. False when the directory cannot be read. At most `limit` entries; `truncated`
 // tells whether more were there.
 bool ReadDirectoryEntries(std::string_view cp866Dir, std::string_view mask, std::size_t limit,
-                   std::vector<DirEntry>& out, bool& truncated);
+                          std::vector<DirEntry>& out, bool& truncated);
 // Only the subdirectories, sorted, without "..".
 bool ReadSubdirectories(std::string_view cp866Dir, std::vector<std::string>& out);
 

@@ -78,8 +78,10 @@ void HelpViewer::draw() {
         if (li < static_cast<int>(layout_.lines.size())) {
             const std::string& line = layout_.lines[static_cast<std::size_t>(li)];
             if (delta.x < static_cast<int>(line.size()))
-                b.moveStr(0, std::string_view(line).substr(static_cast<std::size_t>(delta.x),
-                                                           static_cast<std::size_t>(size.x)), normal);
+                b.moveStr(
+                    0,
+                    std::string_view(line).substr(static_cast<std::size_t>(delta.x), static_cast<std::size_t>(size.x)),
+                    normal);
             for (std::size_t k = 0; k < layout_.refs.size(); ++k) {
                 const svc::HelpRefPlace& r = layout_.refs[k];
                 if (r.line != li) continue;
@@ -194,13 +196,10 @@ HelpWindow::~HelpWindow() {
 
 void HelpWindow::handleEvent(Event& e) {
     if ((e.what == evKeyDown && e.key.keyCode == term::kb::Esc) ||
-        (e.what == evCommand && (state & sfModal) &&
-         (e.message.command == cmClose || e.message.command == cmCancel))) {
+        (e.what == evCommand && (state & sfModal) && (e.message.command == cmClose || e.message.command == cmCancel))) {
         clearEvent(e);
-        if (state & sfModal)
-            endModal(cmCancel);
-        else
-            close();
+        if (state & sfModal) endModal(cmCancel);
+        else close();
         return;
     }
     Window::handleEvent(e);

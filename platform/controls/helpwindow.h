@@ -28,8 +28,7 @@ class ScrollBar;
 
 class HelpViewer : public View {
 public:
-    HelpViewer(const Rect& bounds, ScrollBar* hScrollBar, ScrollBar* vScrollBar, svc::HelpFile& file,
-               uint16_t context);
+    HelpViewer(const Rect& bounds, ScrollBar* hScrollBar, ScrollBar* vScrollBar, svc::HelpFile& file, uint16_t context);
     ~HelpViewer() override;
 
     // Shows the topic of a context (the no-help text when there is none).

@@ -9,8 +9,8 @@
 
 #include "core/cp866.h"
 #include "platform/controls/helpwindow.h"
-#include "platform/controls/scrollbar.h"
 #include "platform/controls/platformcontrols_test_support.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/services/helpcompiler.h"
 #include "platform/services/stream.h"
 #include "platform/views/desktop.h"

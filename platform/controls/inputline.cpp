@@ -1,6 +1,5 @@
 #include "platform/controls/inputline.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -61,8 +60,9 @@ void InputLine::draw() {
     b.moveChar(0, ' ', color, size.x);
     const int len = static_cast<int>(data_.size());
     if (firstPos_ < len)
-        b.moveStr(1, std::string_view(data_).substr(static_cast<std::size_t>(firstPos_),
-                                                    static_cast<std::size_t>(shown)), color);
+        b.moveStr(1,
+                  std::string_view(data_).substr(static_cast<std::size_t>(firstPos_), static_cast<std::size_t>(shown)),
+                  color);
     if (hasSelection()) {
         const int l = std::max(selStart_ - firstPos_, 0);
         const int r = std::min(selEnd_ - firstPos_, shown);
@@ -249,10 +249,8 @@ bool InputLine::editKey(uint16_t key, bool& changed) {
             changed = true;
             break;
         case term::kb::Del:
-            if (hasSelection())
-                deleteSelection();
-            else if (curPos_ < static_cast<int>(data_.size()))
-                data_.erase(static_cast<std::size_t>(curPos_), 1);
+            if (hasSelection()) deleteSelection();
+            else if (curPos_ < static_cast<int>(data_.size())) data_.erase(static_cast<std::size_t>(curPos_), 1);
             changed = true;
             break;
         case term::kb::Ins: setState(sfCursorIns, !overwrite()); break;

@@ -3,10 +3,10 @@
 // Keys: Left, Right, Home, End, Ctrl+Left and Ctrl+Right by words, Backspace, Del, Ins (insert
 // and overwrite; the cursor is a block in overwrite mode), Ctrl+Y clears the line; Shift with
 // the movement keys selects; Shift+Del cuts, Ctrl+Ins copies and Shift+Ins pastes through the
-// program's clipboard (a pasted text goes through the key filter, as if typed). Typing replaces the selection, and when the line gets the focus all of
-// its text is selected. The mouse places the cursor, a drag selects (scrolling at the edges), a
-// double click selects everything. Text wider than the line scrolls; arrows at the edges show
-// that more lies beyond.
+// program's clipboard (a pasted text goes through the key filter, as if typed). Typing replaces the selection, and when
+// the line gets the focus all of its text is selected. The mouse places the cursor, a drag selects (scrolling at the
+// edges), a double click selects everything. Text wider than the line scrolls; arrows at the edges show that more lies
+// beyond.
 //
 // Its data record is a short string: a length byte and up to `maxLen` characters (maxLen + 1
 // bytes), so a derived line that exchanges other data (a number, a real) overrides dataSize,
@@ -30,9 +30,9 @@ class InputLine : public View {
 public:
     // What a key filter says about a typed character.
     enum class Filter : uint8_t {
-        Accept,  // the (possibly changed) character goes into the line
-        Refuse,  // the key is left alone: neither used nor cleared, the owner may take it
-        Swallow, // the key is used up and nothing is typed
+        Accept,   // the (possibly changed) character goes into the line
+        Refuse,   // the key is left alone: neither used nor cleared, the owner may take it
+        Swallow,  // the key is used up and nothing is typed
     };
 
     static constexpr uint16_t kStreamId = 20;
@@ -66,7 +66,10 @@ public:
 protected:
     // Called for every typed character (code 20h and above) before it reaches the line, and for
     // every character of a pasted text.
-    virtual Filter filterChar(uint8_t& ch) { (void)ch; return Filter::Accept; }
+    virtual Filter filterChar(uint8_t& ch) {
+        (void)ch;
+        return Filter::Accept;
+    }
     // Shift+Ins: the clipboard's text, as typing it would give: each character through
     // filterChar, with control characters (line ends of a memo's text) and the characters it
     // does not accept left out; inserted in place of the selection, cut to what fits. A text

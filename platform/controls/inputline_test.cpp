@@ -84,8 +84,9 @@ TEST_F(ControlsInputLine, MaximumLengthAndScrolling) {
     EXPECT_EQ(backend.charAt(at.x + 1, at.y), 'a');
     // Shortened until it fits, the text is shown from its start again, with no arrow; and so
     // when the cursor is put at the end of a text that fits.
-    driver.run("End Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
-               "Backspace Backspace Backspace Backspace");
+    driver.run(
+        "End Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+        "Backspace Backspace Backspace Backspace");
     EXPECT_EQ(line->text(), "abcdefgh");
     EXPECT_EQ(line->firstPos(), 0);
     EXPECT_EQ(backend.charAt(at.x, at.y), ' ');

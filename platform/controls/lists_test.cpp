@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/controls/listviewer.h"
-#include "platform/controls/scrollbar.h"
 #include "platform/controls/platformcontrols_test_support.h"
+#include "platform/controls/scrollbar.h"
 
 using namespace ui;
 
@@ -71,15 +71,8 @@ TEST_F(ControlsList, KeysMoveTheFocusAndScroll) {
         int focused, top;
     };
     const Case cases[] = {
-        {"Down Down", 2, 0},
-        {"End", 9, 0},
-        {"Down", 10, 1},
-        {"Home", 1, 1},
-        {"PgDn", 11, 2},
-        {"Ctrl+PgDn", 39, 30},
-        {"PgUp", 29, 29},
-        {"Ctrl+PgUp", 0, 0},
-        {"Up", 0, 0},
+        {"Down Down", 2, 0},   {"End", 9, 0},    {"Down", 10, 1},     {"Home", 1, 1}, {"PgDn", 11, 2},
+        {"Ctrl+PgDn", 39, 30}, {"PgUp", 29, 29}, {"Ctrl+PgUp", 0, 0}, {"Up", 0, 0},
     };
     for (const Case& c : cases) {
         driver.run(c.keys);

@@ -45,7 +45,10 @@ public:
     void focusItemNum(int item);
     virtual void focusItem(int item);
     virtual void selectItem(int item);
-    virtual bool isSelected(int item) const { (void)item; return false; }
+    virtual bool isSelected(int item) const {
+        (void)item;
+        return false;
+    }
     virtual std::string getText(int item, int maxLen) const;
 
     void draw() override;

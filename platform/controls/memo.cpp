@@ -1,6 +1,5 @@
 #include "platform/controls/memo.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -83,7 +82,9 @@ std::size_t Memo::prevChar(std::size_t p) const {
     return p - 1;
 }
 
-int Memo::cursorLine() const { return static_cast<int>(std::count(buf_.begin(), buf_.begin() + static_cast<long>(cur_), '\n')); }
+int Memo::cursorLine() const {
+    return static_cast<int>(std::count(buf_.begin(), buf_.begin() + static_cast<long>(cur_), '\n'));
+}
 int Memo::cursorColumn() const { return static_cast<int>(cur_ - lineStart(cur_)); }
 int Memo::lineCount() const { return static_cast<int>(std::count(buf_.begin(), buf_.end(), '\n')) + 1; }
 
@@ -271,10 +272,8 @@ void Memo::followScrollBars(const Event& e) {
 }
 
 void Memo::scrollByWheel(int wheel) {
-    if (vScrollBar)
-        vScrollBar->setValue(vScrollBar->value + 3 * wheel);
-    else
-        delta.y = std::clamp(delta.y + wheel, 0, std::max(lineCount() - size.y, 0));
+    if (vScrollBar) vScrollBar->setValue(vScrollBar->value + 3 * wheel);
+    else delta.y = std::clamp(delta.y + wheel, 0, std::max(lineCount() - size.y, 0));
     drawView();
 }
 
@@ -334,17 +333,13 @@ bool Memo::editKey(uint16_t key) {
     switch (key) {
         case term::kb::Enter: insertText("\r\n"); break;
         case term::kb::Backspace:
-            if (hasSelection())
-                deleteRange(selStart_, selEnd_);
-            else
-                deleteRange(prevChar(cur_), cur_);
+            if (hasSelection()) deleteRange(selStart_, selEnd_);
+            else deleteRange(prevChar(cur_), cur_);
             wantColumn_ = cursorColumn();
             break;
         case term::kb::Del:
-            if (hasSelection())
-                deleteRange(selStart_, selEnd_);
-            else
-                deleteRange(cur_, nextChar(cur_));
+            if (hasSelection()) deleteRange(selStart_, selEnd_);
+            else deleteRange(cur_, nextChar(cur_));
             break;
         case kCtrlY: {
             const std::size_t end = lineEnd(cur_);

@@ -84,7 +84,7 @@ private:
     std::size_t lineEnd(std::size_t p) const;  // at the 0Dh of the line end, or the text's end
     std::size_t nextChar(std::size_t p) const;
     std::size_t prevChar(std::size_t p) const;
-    std::size_t lineAt(int line) const;         // start of a line by number
+    std::size_t lineAt(int line) const;  // start of a line by number
     std::size_t posAt(int line, int column) const;
     std::size_t wordLeft(std::size_t p) const;
     std::size_t wordRight(std::size_t p) const;

@@ -7,9 +7,9 @@
 #include "core/cp866.h"
 #include "platform/controls/inputline.h"
 #include "platform/controls/memo.h"
+#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/controls/progressbar.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/controls/platformcontrols_test_support.h"
 #include "platform/views/button.h"
 #include "platform/views/statusline.h"
 

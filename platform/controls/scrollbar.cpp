@@ -17,10 +17,8 @@ ScrollBar::ScrollBar(const Rect& bounds) : View(bounds) {
 }
 
 void ScrollBar::handleKeyboard(bool on) {
-    if (on)
-        options |= ofPostProcess;
-    else
-        options &= static_cast<uint16_t>(~ofPostProcess);
+    if (on) options |= ofPostProcess;
+    else options &= static_cast<uint16_t>(~ofPostProcess);
 }
 
 void ScrollBar::setParams(int v, int lo, int hi, int pg, int ar) {
@@ -133,10 +131,10 @@ namespace {
 struct BarKeys {
     uint16_t stepBack, step, pageBack, page, first, last;
 };
-constexpr BarKeys kVerticalKeys{term::kb::Up, term::kb::Down, term::kb::PgUp, term::kb::PgDn, term::kb::CtrlPgUp,
-                                term::kb::CtrlPgDn};
-constexpr BarKeys kHorizontalKeys{term::kb::Left, term::kb::Right, term::kb::CtrlLeft, term::kb::CtrlRight,
-                                  term::kb::Home, term::kb::End};
+constexpr BarKeys kVerticalKeys{term::kb::Up,   term::kb::Down,     term::kb::PgUp,
+                                term::kb::PgDn, term::kb::CtrlPgUp, term::kb::CtrlPgDn};
+constexpr BarKeys kHorizontalKeys{term::kb::Left,      term::kb::Right, term::kb::CtrlLeft,
+                                  term::kb::CtrlRight, term::kb::Home,  term::kb::End};
 
 }  // namespace
 

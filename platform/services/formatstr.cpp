@@ -88,7 +88,7 @@ std::string FormatStr(std::string_view format, std::span<const FormatArg> args) 
         if (a) {
             switch (conv) {
                 case 's':
-                    body = a->kind() == FormatArg::Kind::Text ? std::string(a->text())
+                    body = a->kind() == FormatArg::Kind::Text   ? std::string(a->text())
                            : a->kind() == FormatArg::Kind::Char ? std::string(1, static_cast<char>(a->number()))
                                                                 : Decimal(a->number());
                     if (precision >= 0 && body.size() > static_cast<std::size_t>(precision)) body.resize(precision);
@@ -97,10 +97,8 @@ std::string FormatStr(std::string_view format, std::span<const FormatArg> args) 
                     body = a->kind() == FormatArg::Kind::Text ? std::string(a->text()) : Decimal(a->number());
                     break;
                 case 'c':
-                    if (a->kind() == FormatArg::Kind::Text)
-                        body = std::string(a->text().substr(0, 1));
-                    else
-                        body = std::string(1, static_cast<char>(a->number() & 0xFF));
+                    if (a->kind() == FormatArg::Kind::Text) body = std::string(a->text().substr(0, 1));
+                    else body = std::string(1, static_cast<char>(a->number() & 0xFF));
                     break;
             }
         }

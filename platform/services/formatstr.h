@@ -32,8 +32,8 @@ public:
     FormatArg(const core::ShortString& s) : kind_(Kind::Text), text_(s.view()) {}
     FormatArg(char c) : kind_(Kind::Char), number_(static_cast<uint8_t>(c)) {}
     template <std::integral T>
-        requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-    FormatArg(T v) : kind_(Kind::Number), number_(static_cast<long long>(v)) {}
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>) FormatArg(T v)
+        : kind_(Kind::Number), number_(static_cast<long long>(v)) {}
 
     Kind kind() const { return kind_; }
     std::string_view text() const { return text_; }

@@ -28,9 +28,9 @@ TEST(SvcFormatStr, Conversions) {
         {FormatStr("%d", LLONG_MIN), "-9223372036854775808"},
         {FormatStr("%s|%3s|%-4s|%.2s|%5.1s", "x", "ab", "ab", shortText, "zz"), "x| ab|ab  |ab|    z"},
         {FormatStr("Диск %c: %c%c"_cp, 'C', 0x8D, "Ok"), std::string("Диск C: "_cp) + "\x8D" + "O"},
-        {FormatStr("%s=%d", 12, "text"), "12=text"},                 // arguments of the other kind
-        {FormatStr("100%% %q %", 1), "100% %q %"},                   // literal, unknown, trailing
-        {FormatStr("[%d][%3s][%c]"), "[][   ][]"},                   // missing arguments
+        {FormatStr("%s=%d", 12, "text"), "12=text"},  // arguments of the other kind
+        {FormatStr("100%% %q %", 1), "100% %q %"},    // literal, unknown, trailing
+        {FormatStr("[%d][%3s][%c]"), "[][   ][]"},    // missing arguments
         {FormatStr("%s", static_cast<const char*>(nullptr)), ""},
         {FormatStr("%999999999d", 1).size() == 255 ? "bounded" : "unbounded", "bounded"},
     };

@@ -24,7 +24,7 @@ struct PendingRef {
 };
 
 struct LineText {
-    std::string text;  // cp866
+    std::string text;              // cp866
     std::vector<PendingRef> refs;  // offsets in `text`
 };
 

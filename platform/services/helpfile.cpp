@@ -121,7 +121,8 @@ HelpLayout LayoutHelpTopic(const HelpTopic& topic, int width) {
         std::vector<bool> keep(t.size() + 1, false);  // no break before this offset
         for (const HelpCrossRef& r : topic.crossRefs)
             if (r.paragraph == pi && r.length <= w)
-                for (std::size_t k = r.offset + 1; k < std::size_t{r.offset} + r.length && k < keep.size(); ++k) keep[k] = true;
+                for (std::size_t k = r.offset + 1; k < std::size_t{r.offset} + r.length && k < keep.size(); ++k)
+                    keep[k] = true;
         std::size_t seg = 0;
         for (;;) {
             std::size_t cr = t.find('\r', seg);

@@ -52,7 +52,8 @@ TEST(SvcHelpCompiler, ParagraphsReferencesAndContexts) {
 
     const HelpTopic& t = help.topics[0].topic;
     ASSERT_EQ(t.paragraphs.size(), 4u);  // leading and trailing empty lines dropped
-    EXPECT_EQ(t.paragraphs[0], (HelpParagraph{true, std::string("Главное меню: выберите Открыть файл или нажмите F10."_cp)}));
+    EXPECT_EQ(t.paragraphs[0],
+              (HelpParagraph{true, std::string("Главное меню: выберите Открыть файл или нажмите F10."_cp)}));
     EXPECT_EQ(t.paragraphs[1], (HelpParagraph{false, ""}));
     EXPECT_EQ(t.paragraphs[2], (HelpParagraph{false, std::string(" Клавиши:\r        F2  запись"_cp)}));
     EXPECT_EQ(t.paragraphs[3], (HelpParagraph{true, std::string(".точка в начале и {скобка}"_cp)}));

@@ -19,7 +19,7 @@ struct HelpRefPlace {
 struct HelpLayout {
     std::vector<std::string> lines;  // cp866
     std::vector<HelpRefPlace> refs;
-    int width = 0;                   // the longest line
+    int width = 0;  // the longest line
 };
 
 }  // namespace svc

@@ -19,8 +19,7 @@ class HistoryStore {
 public:
     static constexpr std::size_t kDefaultMaxEntries = 20;
 
-    explicit HistoryStore(std::size_t maxEntries = kDefaultMaxEntries)
-        : maxEntries_(maxEntries ? maxEntries : 1) {}
+    explicit HistoryStore(std::size_t maxEntries = kDefaultMaxEntries) : maxEntries_(maxEntries ? maxEntries : 1) {}
 
     // The program's lists, shared by every input line with a history.
     static HistoryStore& global();

@@ -46,10 +46,8 @@ void ObjectStream::memberAdded(const Streamable* obj, Streamable* readObj) {
         return;
     }
     ++g.count;
-    if (readObj)
-        g.members.push_back(readObj);
-    else
-        g.numbers.emplace(obj, g.count);
+    if (readObj) g.members.push_back(readObj);
+    else g.numbers.emplace(obj, g.count);
 }
 
 void ObjectStream::closeGroupsAbove(std::size_t depth) {

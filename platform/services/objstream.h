@@ -74,10 +74,8 @@ public:
 private:
     template <class T>
     static Streamable* makeOne() {
-        if constexpr (std::is_constructible_v<T, StreamableInit>)
-            return new (std::nothrow) T(streamableInit);
-        else
-            return new (std::nothrow) T();
+        if constexpr (std::is_constructible_v<T, StreamableInit>) return new (std::nothrow) T(streamableInit);
+        else return new (std::nothrow) T();
     }
     std::unordered_map<uint16_t, Entry> entries_;
 };

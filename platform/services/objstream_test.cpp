@@ -203,8 +203,10 @@ TEST_F(SvcObjectStream, NullObjectAndReferenceOutsideTheGroup) {
 
 TEST_F(SvcObjectStream, RegistryRefusesTakenAndZeroIdentifiers) {
     EXPECT_TRUE(reg.add<Item>("Item"));  // the same type again
-    EXPECT_FALSE(reg.add(Item::kStreamId, [] { return static_cast<Streamable*>(new Other); }, "x"));
-    EXPECT_FALSE(reg.add(0, [] { return static_cast<Streamable*>(new Other); }, "zero"));
+    EXPECT_FALSE(reg.add(
+        Item::kStreamId, [] { return static_cast<Streamable*>(new Other); }, "x"));
+    EXPECT_FALSE(reg.add(
+        0, [] { return static_cast<Streamable*>(new Other); }, "zero"));
 }
 
 TEST_F(SvcObjectStream, UnregisteredTypeFailsOnBothSides) {

@@ -178,7 +178,6 @@ bool PwriteAll(int fd, const void* buf, std::size_t n, uint64_t at, int& err) {
     return true;
 }
 
-
 }  // namespace
 
 FileStream::FileStream(const std::string& path, FileMode mode, std::size_t bufferSize, FileCreateOptions create)

@@ -172,12 +172,12 @@ private:
     core::SafeSave save_;  // Create: the image being written
     FileMode mode_;
     int fd_ = -1;
-    std::string buf_;         // the file's bytes [bufStart_, bufStart_ + bufLen_)
+    std::string buf_;  // the file's bytes [bufStart_, bufStart_ + bufLen_)
     uint64_t bufStart_ = 0;
     std::size_t bufLen_ = 0;
     bool dirty_ = false;
     uint64_t pos_ = 0;
-    uint64_t fileSize_ = 0;   // what the file itself holds, without the buffer
+    uint64_t fileSize_ = 0;  // what the file itself holds, without the buffer
     bool writeFailed_ = false;
     bool committed_ = false;
 };

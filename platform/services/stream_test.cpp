@@ -56,8 +56,8 @@ TEST(SvcMemoryStream, ValuesAreLittleEndianAndReadBack) {
     m.writeReal6(*core::Real6::from(1.0L));
     m.writeString("Март"_cp);
     ASSERT_TRUE(m.ok());
-    const std::string expected = std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE\xFE\xFF\x81\0\0\0\0\0\x04", 16) +
-                                 std::string("Март"_cp);
+    const std::string expected =
+        std::string("\xAB\x34\x12\xEF\xBE\xAD\xDE\xFE\xFF\x81\0\0\0\0\0\x04", 16) + std::string("Март"_cp);
     EXPECT_EQ(m.bytes(), expected);
 
     m.seek(0);
@@ -214,7 +214,7 @@ TEST_F(SvcFileStream, FailedCreateKeepsTheOldFile) {
         FileStream f(p, FileMode::Create);
         f.write("new", 3);
         f.setError(core::IoStatus::BadData);  // what an object that cannot be written reports
-        f.reset();              // the caller's status test resets it; the image is still bad
+        f.reset();                            // the caller's status test resets it; the image is still bad
         EXPECT_FALSE(f.close());
     }
     EXPECT_EQ(Slurp(p), "old contents");
@@ -254,13 +254,15 @@ TEST_F(SvcFileStream, CreateKeepsTheOwnerAndPermissionsOfTheFileItReplaces) {
 TEST_F(SvcFileStream, CreateFailingAtAnyStepOfTheSaveKeepsTheOldFile) {
     fs::path p = dir / "MIB2.DSK";
     Spit(p, "old contents");
-    for (core::SaveFault step : {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
+    for (core::SaveFault step :
+         {core::SaveFault::MakeTemp, core::SaveFault::Write, core::SaveFault::Sync, core::SaveFault::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
         core::ScopedSaveFault fault(step, 5);
         FileStream f(p, FileMode::Create, 16);
         f.write(std::string(100, 'n').data(), 100);
         EXPECT_FALSE(f.close());
-        EXPECT_EQ(f.status(), step == core::SaveFault::MakeTemp ? core::IoStatus::OpenError : core::IoStatus::WriteError);
+        EXPECT_EQ(f.status(),
+                  step == core::SaveFault::MakeTemp ? core::IoStatus::OpenError : core::IoStatus::WriteError);
         EXPECT_EQ(f.errorInfo(), step == core::SaveFault::Write ? ENOSPC : EIO);
         EXPECT_EQ(Slurp(p), "old contents");
         EXPECT_EQ(entries(), 1u);

@@ -103,10 +103,8 @@ public:
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<>) {
                 ctx->pendingCall_ = [this] {
-                    if constexpr (std::is_void_v<R>)
-                        fn();
-                    else
-                        result.emplace(fn());
+                    if constexpr (std::is_void_v<R>) fn();
+                    else result.emplace(fn());
                 };
             }
             R await_resume() {

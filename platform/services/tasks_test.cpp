@@ -66,8 +66,8 @@ TEST(SvcTasks, ProgressGoesOnBetweenEvents) {
     EXPECT_TRUE(log.empty());  // the start returns at once
 
     Loop loop{s, log};
-    loop.arrivals = {{0, [&] { log.push_back("key"); }}, {2, [&] { log.push_back("key"); }},
-                     {2, [&] { log.push_back("key"); }}};
+    loop.arrivals = {
+        {0, [&] { log.push_back("key"); }}, {2, [&] { log.push_back("key"); }}, {2, [&] { log.push_back("key"); }}};
     loop.run();
     EXPECT_EQ(log, (std::vector<std::string>{"key", "line1", "key", "key", "line2", "line3", "line4"}));
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
@@ -93,7 +93,10 @@ TEST(SvcTasks, ClosingTheWindowStopsTheTaskAtItsNextSuspension) {
         },
         {nullptr, [&](TaskEnd e) { end = e; }}));
     Loop loop{s, log};
-    loop.arrivals = {{3, [&] { log.push_back("close"); window.reset(); }}};
+    loop.arrivals = {{3, [&] {
+                          log.push_back("close");
+                          window.reset();
+                      }}};
     loop.run();
     EXPECT_EQ(log, (std::vector<std::string>{"line1", "line2", "line3", "close"}));
     EXPECT_TRUE(cleaned);
@@ -113,8 +116,10 @@ TEST(SvcTasks, ModalQuestionInsideATaskRunsANestedLoop) {
             // task is not resumed in here.
             log.push_back("ask");
             Loop modal{s, log};
-            modal.arrivals = {{0, [&] { log.push_back("modal-key"); }},
-                              {3, [&] { log.push_back("yes"); modal.quit = true; }}};
+            modal.arrivals = {{0, [&] { log.push_back("modal-key"); }}, {3, [&] {
+                                                                             log.push_back("yes");
+                                                                             modal.quit = true;
+                                                                         }}};
             modal.run();
             return 12;
         });
@@ -129,8 +134,7 @@ TEST(SvcTasks, ModalQuestionInsideATaskRunsANestedLoop) {
     Loop loop{s, log};
     loop.run();
     EXPECT_EQ(answer, 12);
-    EXPECT_EQ(log, (std::vector<std::string>{"print1", "tick", "ask", "modal-key", "tick", "tick", "yes",
-                                             "print2"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"print1", "tick", "ask", "modal-key", "tick", "tick", "yes", "print2"}));
 }
 
 TEST(SvcTasks, DirectModalCallDoesNotReenterTheTask) {
@@ -163,7 +167,7 @@ TEST(SvcTasks, CancelDuringTheQuestionEndsTheTaskWhenTheQuestionReturns) {
         [&](TaskContext& ctx) -> Task {
             Guard g{&cleaned};
             int r = co_await ctx.call([&] {
-                window.reset();  // the window closed while the question was up
+                window.reset();         // the window closed while the question was up
                 EXPECT_FALSE(cleaned);  // the frame stays while the question runs
                 log.push_back("answered");
                 return 1;
@@ -197,10 +201,12 @@ TEST(SvcTasks, FailedTaskIsReportedAndTheOthersGoOn) {
     TaskScheduler s;
     TaskEnd end = TaskEnd::Finished;
     int other = 0;
-    TaskHandle bad = s.start([&](TaskContext&) -> Task {
-        co_await std::suspend_always{};
-        throw std::bad_alloc();
-    }, {nullptr, [&](TaskEnd e) { end = e; }});
+    TaskHandle bad = s.start(
+        [&](TaskContext&) -> Task {
+            co_await std::suspend_always{};
+            throw std::bad_alloc();
+        },
+        {nullptr, [&](TaskEnd e) { end = e; }});
     TaskHandle good = s.start([&](TaskContext&) -> Task {
         for (int i = 0; i < 3; ++i, ++other) co_await std::suspend_always{};
     });

@@ -59,13 +59,13 @@ struct MouseInput {
     uint8_t buttons = 0;  // held after the event: bit 0 left, bit 1 right, bit 2 middle
     uint8_t changed = 0;  // the button this Down/Up is about
     bool doubleClick = false;
-    uint8_t shift = 0;    // ShiftBits at the time
+    uint8_t shift = 0;  // ShiftBits at the time
 };
 
 struct Input {
     enum Kind : uint8_t {
-        Key,     // a key word as the BIOS keyboard service delivers it, characters 80h+ in cp866
-                 // before `KeyXlat` (the event layer applies it)
+        Key,  // a key word as the BIOS keyboard service delivers it, characters 80h+ in cp866
+              // before `KeyXlat` (the event layer applies it)
         Mouse,
         Resize,  // the size changed: read width()/height(), lay out, draw everything
         AltTap,  // Alt pressed and released alone (sets bit 3 of the tap latch)

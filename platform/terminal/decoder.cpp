@@ -22,15 +22,26 @@ struct CsiParams {
 namespace {
 
 constexpr char kEsc = 0x1B;
-constexpr std::size_t kMaxSequence = 128;   // a longer CSI is noise
-constexpr std::size_t kMaxString = 4096;    // DCS, OSC, APC … replies
+constexpr std::size_t kMaxSequence = 128;  // a longer CSI is noise
+constexpr std::size_t kMaxString = 4096;   // DCS, OSC, APC … replies
 
 // Kitty's codes of keys that have no character.
 enum : uint32_t {
-    kKpFirst = 57399, kKpEnter = 57414, kKpLeft = 57417, kKpBegin = 57427,
-    kLeftShift_ = 57441, kLeftCtrl_ = 57442, kLeftAlt_ = 57443, kLeftSuper_ = 57444,
-    kLeftMeta_ = 57446, kRightShift_ = 57447, kRightCtrl_ = 57448,
-    kRightAlt_ = 57449, kRightMeta_ = 57452, kPrivateFirst = 57344, kPrivateLast = 63743,
+    kKpFirst = 57399,
+    kKpEnter = 57414,
+    kKpLeft = 57417,
+    kKpBegin = 57427,
+    kLeftShift_ = 57441,
+    kLeftCtrl_ = 57442,
+    kLeftAlt_ = 57443,
+    kLeftSuper_ = 57444,
+    kLeftMeta_ = 57446,
+    kRightShift_ = 57447,
+    kRightCtrl_ = 57448,
+    kRightAlt_ = 57449,
+    kRightMeta_ = 57452,
+    kPrivateFirst = 57344,
+    kPrivateLast = 63743,
 };
 
 CsiParams ParseParams(std::string_view body) {
@@ -142,15 +153,26 @@ uint8_t ShiftOfModifiers(long mods, bool kitty = false) {
 // function-key number as a negative value; 0 when unknown.
 int TildeKey(long n, uint8_t& shift) {
     switch (n) {
-        case 1: case 7: return kb::Home;
+        case 1:
+        case 7: return kb::Home;
         case 2: return kb::Ins;
         case 3: return kb::Del;
-        case 4: case 8: return kb::End;
+        case 4:
+        case 8: return kb::End;
         case 5: return kb::PgUp;
         case 6: return kb::PgDn;
-        case 11: case 12: case 13: case 14: case 15: return -static_cast<int>(n - 10);
-        case 17: case 18: case 19: case 20: case 21: return -static_cast<int>(n - 11);
-        case 23: case 24: return -static_cast<int>(n - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return -static_cast<int>(n - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return -static_cast<int>(n - 11);
+        case 23:
+        case 24: return -static_cast<int>(n - 12);
         default: break;
     }
     // rxvt and the Linux console: Shift+F3 … Shift+F10 as F13 … F20.
@@ -252,10 +274,16 @@ void InputDecoder::emitMouse(const MouseReport& m) {
 // the physical key, a plain key gives its character.
 void InputDecoder::emitTextKey(char32_t key, uint8_t shift, char32_t text) {
     switch (key) {
-        case 13: emitKey(shift & kAltShift ? kb::AltEnter : shift & kCtrlShift ? kb::CtrlEnter : kb::Enter, shift); return;
+        case 13:
+            emitKey(shift & kAltShift ? kb::AltEnter : shift & kCtrlShift ? kb::CtrlEnter : kb::Enter, shift);
+            return;
         case 9: emitKey(shift & (kLeftShift | kRightShift) ? kb::ShiftTab : kb::Tab, shift); return;
-        case 127: case 8:
-            emitKey(shift & kAltShift ? kb::AltBackspace : shift & kCtrlShift ? kb::CtrlBackspace : kb::Backspace, shift);
+        case 127:
+        case 8:
+            emitKey(shift & kAltShift    ? kb::AltBackspace
+                    : shift & kCtrlShift ? kb::CtrlBackspace
+                                         : kb::Backspace,
+                    shift);
             return;
         case 27: emitKey(shift & kAltShift ? kb::AltEsc : kb::Esc, shift); return;
         default: break;
@@ -267,7 +295,10 @@ void InputDecoder::emitTextKey(char32_t key, uint8_t shift, char32_t text) {
         return;
     }
     if (shift & kCtrlShift) {
-        if (key == ' ') { emitKey(kb::Space, shift); return; }
+        if (key == ' ') {
+            emitKey(kb::Space, shift);
+            return;
+        }
         if (auto k = CtrlKey(LatinOfKey(base))) emitKey(*k, shift);
         return;
     }
@@ -297,8 +328,12 @@ void InputDecoder::kittyKey(uint32_t key, uint32_t shifted, uint8_t shift, int e
     switch (key) {
         case kLeftShift_: modBit = kLeftShift; break;
         case kRightShift_: modBit = kRightShift; break;
-        case kLeftCtrl_: case kRightCtrl_: modBit = kCtrlShift; break;
-        case kLeftAlt_: case kRightAlt_: case kLeftMeta_: case kRightMeta_: modBit = kAltShift; break;
+        case kLeftCtrl_:
+        case kRightCtrl_: modBit = kCtrlShift; break;
+        case kLeftAlt_:
+        case kRightAlt_:
+        case kLeftMeta_:
+        case kRightMeta_: modBit = kAltShift; break;
         default: break;
     }
     if (modBit) {
@@ -313,13 +348,22 @@ void InputDecoder::kittyKey(uint32_t key, uint32_t shifted, uint8_t shift, int e
         shift_ = shift;
         return;
     }
-    if (key >= kKpFirst && key < kKpFirst + 10) { emitChar(U'0' + (key - kKpFirst), shift); return; }
+    if (key >= kKpFirst && key < kKpFirst + 10) {
+        emitChar(U'0' + (key - kKpFirst), shift);
+        return;
+    }
     if (key >= kKpFirst + 10 && key <= kKpBegin) {
         static constexpr char kKpChars[] = "./*-+\r=,";
-        static constexpr uint16_t kKpPad[] = {kb::Left, kb::Right, kb::Up, kb::Down, kb::PgUp, kb::PgDn,
-                                              kb::Home, kb::End, kb::Ins, kb::Del, kb::Center};
-        if (key == kKpEnter) { emitTextKey(13, shift, 0); return; }
-        if (key < kKpLeft) { emitTextKey(static_cast<char32_t>(kKpChars[key - kKpFirst - 10]), shift, text); return; }
+        static constexpr uint16_t kKpPad[] = {kb::Left, kb::Right, kb::Up,  kb::Down, kb::PgUp,  kb::PgDn,
+                                              kb::Home, kb::End,   kb::Ins, kb::Del,  kb::Center};
+        if (key == kKpEnter) {
+            emitTextKey(13, shift, 0);
+            return;
+        }
+        if (key < kKpLeft) {
+            emitTextKey(static_cast<char32_t>(kKpChars[key - kKpFirst - 10]), shift, text);
+            return;
+        }
         emitKey(PadKey(kKpPad[key - kKpLeft], shift), shift);
         return;
     }
@@ -347,7 +391,8 @@ InputDecoder::Result InputDecoder::parseOne(std::string_view s, bool final, std:
             case 0x0D: emitKey(kb::Enter, 0); break;
             case 0x0A: emitKey(kb::CtrlEnter, kCtrlShift); break;
             case 0x09: emitKey(kb::Tab, 0); break;
-            case 0x7F: case 0x08: emitKey(kb::Backspace, 0); break;
+            case 0x7F:
+            case 0x08: emitKey(kb::Backspace, 0); break;
             case 0x00: emitKey(0x0300, kCtrlShift); break;
             case 0x1C: emitKey(0x2B1C, kCtrlShift); break;
             case 0x1D: emitKey(0x1B1D, kCtrlShift); break;
@@ -388,7 +433,11 @@ InputDecoder::Result InputDecoder::parseEscape(std::string_view s, bool final, s
         case 'O':
             if (s.size() == 2 && final) return altWith(s[1], used);
             return parseSs3(s, 2, final, used, 0);
-        case 'P': case ']': case '_': case '^': case 'X':
+        case 'P':
+        case ']':
+        case '_':
+        case '^':
+        case 'X':
             if (s.size() == 2) return final ? altWith(s[1], used) : Result::Incomplete;
             return skipControlString(s, final, used);
         case kEsc:
@@ -409,8 +458,14 @@ InputDecoder::Result InputDecoder::altWith(char c, std::size_t& used) {
 // DCS, OSC, APC, PM or SOS: a control string up to BEL or ST (ESC \), dropped.
 InputDecoder::Result InputDecoder::skipControlString(std::string_view s, bool final, std::size_t& used) {
     for (std::size_t i = 2; i < s.size() && i < kMaxString; ++i) {
-        if (s[i] == 0x07) { used = i + 1; return Result::Done; }
-        if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') { used = i + 2; return Result::Done; }
+        if (s[i] == 0x07) {
+            used = i + 1;
+            return Result::Done;
+        }
+        if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') {
+            used = i + 2;
+            return Result::Done;
+        }
     }
     if (!final && s.size() < kMaxString) return Result::Incomplete;
     used = s.size() < kMaxString ? s.size() : kMaxString;
@@ -421,11 +476,17 @@ InputDecoder::Result InputDecoder::skipControlString(std::string_view s, bool fi
 // before anything else is Alt+Esc.
 InputDecoder::Result InputDecoder::parseEscEsc(std::string_view s, bool final, std::size_t& used) {
     if (s[2] == '[') {
-        if (s.size() == 3 && final) { used = 3; return Result::Done; }
+        if (s.size() == 3 && final) {
+            used = 3;
+            return Result::Done;
+        }
         return parseCsi(s, 3, final, used, kAltShift);
     }
     if (s[2] == 'O') {
-        if (s.size() == 3 && final) { used = 3; return Result::Done; }
+        if (s.size() == 3 && final) {
+            used = 3;
+            return Result::Done;
+        }
         return parseSs3(s, 3, final, used, kAltShift);
     }
     emitKey(kb::AltEsc, kAltShift);
@@ -438,8 +499,10 @@ InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, 
     const uint8_t b = static_cast<uint8_t>(s[1]);
     used = 2;
     switch (b) {
-        case 0x0D: case 0x0A: emitKey(kb::AltEnter, kAltShift); return Result::Done;
-        case 0x7F: case 0x08: emitKey(kb::AltBackspace, kAltShift); return Result::Done;
+        case 0x0D:
+        case 0x0A: emitKey(kb::AltEnter, kAltShift); return Result::Done;
+        case 0x7F:
+        case 0x08: emitKey(kb::AltBackspace, kAltShift); return Result::Done;
         case 0x09: emitKey(kb::Tab, kAltShift); return Result::Done;
         default: break;
     }
@@ -466,8 +529,8 @@ InputDecoder::Result InputDecoder::parseAltChar(std::string_view s, bool final, 
     return Result::Done;
 }
 
-InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t start, bool final,
-                                             std::size_t& used, uint8_t extraShift) {
+InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t start, bool final, std::size_t& used,
+                                            uint8_t extraShift) {
     // SS3 [modifier digits] final; some terminals put the modifier here (ESC O 5 A).
     std::size_t i = start;
     long mods = 0;
@@ -499,8 +562,8 @@ InputDecoder::Result InputDecoder::parseSs3(std::string_view s, std::size_t star
     return Result::Done;
 }
 
-InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t start, bool final,
-                                             std::size_t& used, uint8_t extraShift) {
+InputDecoder::Result InputDecoder::parseCsi(std::string_view s, std::size_t start, bool final, std::size_t& used,
+                                            uint8_t extraShift) {
     if (start >= s.size()) return settleCut(s, final, used);
     if (s[start] == '[') return parseConsoleFunctionKey(s, start, final, used, extraShift);
     if (s[start] == 'M') return parseX10Mouse(s, start, final, used);
@@ -595,7 +658,9 @@ void InputDecoder::keyOrRelease(uint16_t code, uint8_t shift, int eventType) {
 // rxvt: Shift, Ctrl, Ctrl+Shift with the number of a ~ key, as CSI n $, CSI n ^, CSI n @.
 void InputDecoder::rxvtShiftedKey(const CsiParams& prm, char f, uint8_t extraShift) {
     if (prm.p.size() != 1 || !prm.intermediates.empty()) return;
-    uint8_t shift = static_cast<uint8_t>(extraShift | (f == '$' ? kLeftShift : f == '^' ? kCtrlShift : kLeftShift | kCtrlShift));
+    uint8_t shift = static_cast<uint8_t>(extraShift | (f == '$'   ? kLeftShift
+                                                       : f == '^' ? kCtrlShift
+                                                                  : kLeftShift | kCtrlShift));
     if (int key = TildeKey(prm.get(0), shift)) emitKey(Resolve(key, shift), shift);
 }
 
@@ -605,7 +670,8 @@ void InputDecoder::tildeSequence(const CsiParams& prm, uint8_t shift, uint8_t ex
     if (n == 27) {
         const long code = prm.get(2);
         if (code < 0 || prm.p.size() != 3) return;
-        kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(ShiftOfModifiers(prm.get(1, 0, 1)) | extraShift), 1, 0);
+        kittyKey(static_cast<uint32_t>(code), 0, static_cast<uint8_t>(ShiftOfModifiers(prm.get(1, 0, 1)) | extraShift),
+                 1, 0);
         return;
     }
     if (int key = TildeKey(n, shift)) keyOrRelease(Resolve(key, shift), shift, eventType);

@@ -62,10 +62,20 @@ void ExpectKeys(std::initializer_list<KeyCase> cases) {
 
 TEST(Decoder, PlainAndControlCharacters) {
     ExpectKeys({
-        {"a", 0x1E61, 0}, {"Z", 0x2C5A, 0}, {"5", 0x0635, 0}, {" ", 0x3920, 0},
-        {"\r", 0x1C0D, 0}, {"\n", 0x1C0A, C}, {"\t", 0x0F09, 0}, {"\x7f", 0x0E08, 0},
-        {"\x08", 0x0E08, 0}, {"\x01", 0x1E01, C}, {"\x19", 0x1519, C}, {"\x1a", 0x2C1A, C},
-        {"\x1c", 0x2B1C, C}, {"\x1d", 0x1B1D, C},
+        {"a", 0x1E61, 0},
+        {"Z", 0x2C5A, 0},
+        {"5", 0x0635, 0},
+        {" ", 0x3920, 0},
+        {"\r", 0x1C0D, 0},
+        {"\n", 0x1C0A, C},
+        {"\t", 0x0F09, 0},
+        {"\x7f", 0x0E08, 0},
+        {"\x08", 0x0E08, 0},
+        {"\x01", 0x1E01, C},
+        {"\x19", 0x1519, C},
+        {"\x1a", 0x2C1A, C},
+        {"\x1c", 0x2B1C, C},
+        {"\x1d", 0x1B1D, C},
     });
 }
 
@@ -86,11 +96,8 @@ TEST(Decoder, Utf8CyrillicBecomesCp866OnItsPhysicalKey) {
 
 TEST(Decoder, TypographicCharactersAreTypedAsTheirNearestCp866Text) {
     const std::pair<const char*, std::string> cases[] = {
-        {"«кавычки»", "\"кавычки\""_cp.data()},
-        {"„да“ ‚и‘ ’", "\"да\" 'и' '"_cp.data()},
-        {"a—b–c−d‑e", "a-b-c-d-e"},
-        {"и т.д…", "и т.д..."_cp.data()},
-        {"1\u00a0000\u202f5", "1 000 5"},
+        {"«кавычки»", "\"кавычки\""_cp.data()}, {"„да“ ‚и‘ ’", "\"да\" 'и' '"_cp.data()}, {"a—b–c−d‑e", "a-b-c-d-e"},
+        {"и т.д…", "и т.д..."_cp.data()},       {"1\u00a0000\u202f5", "1 000 5"},
     };
     for (const auto& [utf8, want] : cases) {
         std::string typed;
@@ -104,58 +111,109 @@ TEST(Decoder, TypographicCharactersAreTypedAsTheirNearestCp866Text) {
 
 TEST(Decoder, AltAsAnEscPrefix) {
     ExpectKeys({
-        {"\x1bx", 0x2D00, A}, {"\x1bX", 0x2D00, A}, {"\x1b" "1", 0x7800, A}, {"\x1b=", 0x8300, A},
-        {"\x1b ", 0x0200, A}, {"\x1b\x7f", 0x000E, A}, {"\x1b\r", 0x001C, A},
+        {"\x1bx", 0x2D00, A},
+        {"\x1bX", 0x2D00, A},
+        {"\x1b"
+         "1",
+         0x7800, A},
+        {"\x1b=", 0x8300, A},
+        {"\x1b ", 0x0200, A},
+        {"\x1b\x7f", 0x000E, A},
+        {"\x1b\r", 0x001C, A},
         {"\x1b\xd0\xbd", 0x1500, A},  // Alt+н is the key Y
-        {"\x1b\x1b", 0x0100, A}, {"\x1b\x1b[A", 0x4800, A}, {"\x1b\x1b[2~", 0xA200, A},
-        {"\x1b[", 0x1A00, A}, {"\x1bO", 0x1800, A},  // cut short: Alt with the character
+        {"\x1b\x1b", 0x0100, A},
+        {"\x1b\x1b[A", 0x4800, A},
+        {"\x1b\x1b[2~", 0xA200, A},
+        {"\x1b[", 0x1A00, A},
+        {"\x1bO", 0x1800, A},  // cut short: Alt with the character
         {"\x1b", 0x011B, 0},
     });
 }
 
 TEST(Decoder, XtermCursorAndFunctionKeys) {
     ExpectKeys({
-        {"\x1b[A", 0x4800, 0}, {"\x1b[B", 0x5000, 0}, {"\x1b[C", 0x4D00, 0}, {"\x1b[D", 0x4B00, 0},
-        {"\x1b[H", 0x4700, 0}, {"\x1b[F", 0x4F00, 0}, {"\x1bOA", 0x4800, 0}, {"\x1bOH", 0x4700, 0},
-        {"\x1bOP", 0x3B00, 0}, {"\x1bOS", 0x3E00, 0}, {"\x1b[15~", 0x3F00, 0}, {"\x1b[21~", 0x4400, 0},
-        {"\x1b[23~", 0x8500, 0}, {"\x1b[24~", 0x8600, 0}, {"\x1b[2~", 0x5200, 0}, {"\x1b[3~", 0x5300, 0},
-        {"\x1b[5~", 0x4900, 0}, {"\x1b[6~", 0x5100, 0}, {"\x1b[1~", 0x4700, 0}, {"\x1b[4~", 0x4F00, 0},
-        {"\x1b[Z", 0x0F00, S}, {"\x1b[E", 0x4C00, 0},
+        {"\x1b[A", 0x4800, 0},
+        {"\x1b[B", 0x5000, 0},
+        {"\x1b[C", 0x4D00, 0},
+        {"\x1b[D", 0x4B00, 0},
+        {"\x1b[H", 0x4700, 0},
+        {"\x1b[F", 0x4F00, 0},
+        {"\x1bOA", 0x4800, 0},
+        {"\x1bOH", 0x4700, 0},
+        {"\x1bOP", 0x3B00, 0},
+        {"\x1bOS", 0x3E00, 0},
+        {"\x1b[15~", 0x3F00, 0},
+        {"\x1b[21~", 0x4400, 0},
+        {"\x1b[23~", 0x8500, 0},
+        {"\x1b[24~", 0x8600, 0},
+        {"\x1b[2~", 0x5200, 0},
+        {"\x1b[3~", 0x5300, 0},
+        {"\x1b[5~", 0x4900, 0},
+        {"\x1b[6~", 0x5100, 0},
+        {"\x1b[1~", 0x4700, 0},
+        {"\x1b[4~", 0x4F00, 0},
+        {"\x1b[Z", 0x0F00, S},
+        {"\x1b[E", 0x4C00, 0},
         // with modifiers: the keyboard handler's table and the BIOS forms
-        {"\x1b[1;5A", 0x8D00, C}, {"\x1b[1;5B", 0x9100, C}, {"\x1b[1;5D", 0x7300, C},
-        {"\x1b[1;5C", 0x7400, C}, {"\x1b[1;2A", 0x4800, S}, {"\x1b[1;5H", 0x7700, C},
-        {"\x1b[1;5F", 0x7500, C}, {"\x1b[5;5~", 0x8400, C}, {"\x1b[6;5~", 0x7600, C},
-        {"\x1b[2;5~", 0x9200, C}, {"\x1b[2;2~", 0xD200, S}, {"\x1b[2;3~", 0xA200, A},
-        {"\x1b[3;5~", 0x9300, C}, {"\x1b[3;2~", 0xD300, S}, {"\x1b[3;3~", 0xA300, A},
-        {"\x1b[2;6~", 0x9200, C | S}, {"\x1b[1;5E", 0x8F00, C},
-        {"\x1b[1;2P", 0x5400, S}, {"\x1b[1;5P", 0x5E00, C}, {"\x1b[1;3P", 0x6800, A},
-        {"\x1b[1;2R", 0x5600, S}, {"\x1b[15;2~", 0x5800, S}, {"\x1b[21;3~", 0x7100, A},
-        {"\x1b[24;5~", 0x8A00, C}, {"\x1bO5A", 0x8D00, C}, {"\x1bO2P", 0x5400, S},
+        {"\x1b[1;5A", 0x8D00, C},
+        {"\x1b[1;5B", 0x9100, C},
+        {"\x1b[1;5D", 0x7300, C},
+        {"\x1b[1;5C", 0x7400, C},
+        {"\x1b[1;2A", 0x4800, S},
+        {"\x1b[1;5H", 0x7700, C},
+        {"\x1b[1;5F", 0x7500, C},
+        {"\x1b[5;5~", 0x8400, C},
+        {"\x1b[6;5~", 0x7600, C},
+        {"\x1b[2;5~", 0x9200, C},
+        {"\x1b[2;2~", 0xD200, S},
+        {"\x1b[2;3~", 0xA200, A},
+        {"\x1b[3;5~", 0x9300, C},
+        {"\x1b[3;2~", 0xD300, S},
+        {"\x1b[3;3~", 0xA300, A},
+        {"\x1b[2;6~", 0x9200, C | S},
+        {"\x1b[1;5E", 0x8F00, C},
+        {"\x1b[1;2P", 0x5400, S},
+        {"\x1b[1;5P", 0x5E00, C},
+        {"\x1b[1;3P", 0x6800, A},
+        {"\x1b[1;2R", 0x5600, S},
+        {"\x1b[15;2~", 0x5800, S},
+        {"\x1b[21;3~", 0x7100, A},
+        {"\x1b[24;5~", 0x8A00, C},
+        {"\x1bO5A", 0x8D00, C},
+        {"\x1bO2P", 0x5400, S},
         {"\x1b[1;9C", 0x4D00, A},  // Meta counts as Alt
     });
 }
 
 TEST(Decoder, RxvtAndLinuxConsoleForms) {
     ExpectKeys({
-        {"\x1b[[A", 0x3B00, 0}, {"\x1b[[E", 0x3F00, 0}, {"\x1b[G", 0x4C00, 0},
-        {"\x1b[25~", 0x5600, S}, {"\x1b[34~", 0x5D00, S}, {"\x1b[7~", 0x4700, 0}, {"\x1b[8~", 0x4F00, 0},
-        {"\x1b[2$", 0xD200, S}, {"\x1b[3^", 0x9300, C}, {"\x1b[2@", 0x9200, C | S},
-        {"\x1b[a", 0x4800, S}, {"\x1bOa", 0x8D00, C}, {"\x1bOd", 0x7300, C},
+        {"\x1b[[A", 0x3B00, 0},
+        {"\x1b[[E", 0x3F00, 0},
+        {"\x1b[G", 0x4C00, 0},
+        {"\x1b[25~", 0x5600, S},
+        {"\x1b[34~", 0x5D00, S},
+        {"\x1b[7~", 0x4700, 0},
+        {"\x1b[8~", 0x4F00, 0},
+        {"\x1b[2$", 0xD200, S},
+        {"\x1b[3^", 0x9300, C},
+        {"\x1b[2@", 0x9200, C | S},
+        {"\x1b[a", 0x4800, S},
+        {"\x1bOa", 0x8D00, C},
+        {"\x1bOd", 0x7300, C},
     });
 }
 
 TEST(Decoder, ModifyOtherKeysAndCsiU) {
     ExpectKeys({
-        {"\x1b[27;5;13~", 0x1C0A, C}, {"\x1b[27;3;13~", 0x001C, A}, {"\x1b[27;5;121~", 0x1519, C},
-        {"\x1b[27;3;120~", 0x2D00, A}, {"\x1b[27;2;9~", 0x0F00, S}, {"\x1b[27;3;32~", 0x0200, A},
-        {"\x1b[27;3;127~", 0x000E, A},
-        {"\x1b[13;5u", 0x1C0A, C}, {"\x1b[120;3u", 0x2D00, A}, {"\x1b[1085;3u", 0x1500, A},
-        {"\x1b[1085;5u", 0x1519, C}, {"\x1b[97u", 0x1E61, 0}, {"\x1b[97;2u", 0x1E41, S},
-        {"\x1b[49:33;2u", 0x0221, S},  // the shifted key of the alternate-keys report
-        {"\x1b[1085;1;1085u", 0x15AD, 0}, {"\x1b[1085;2;1053u", 0x158D, S},
-        {"\x1b[27u", 0x011B, 0}, {"\x1b[27;3u", 0x0100, A}, {"\x1b[127;1u", 0x0E08, 0}, {"\x1b[9;2u", 0x0F00, S},
-        {"\x1b[57419u", 0x4800, 0}, {"\x1b[57419;5u", 0x8D00, C}, {"\x1b[57425;2u", 0xD200, S},
-        {"\x1b[57427;5u", 0x8F00, C}, {"\x1b[57414u", 0x1C0D, 0}, {"\x1b[57400u", 0x0231, 0},
+        {"\x1b[27;5;13~", 0x1C0A, C},     {"\x1b[27;3;13~", 0x001C, A},     {"\x1b[27;5;121~", 0x1519, C},
+        {"\x1b[27;3;120~", 0x2D00, A},    {"\x1b[27;2;9~", 0x0F00, S},      {"\x1b[27;3;32~", 0x0200, A},
+        {"\x1b[27;3;127~", 0x000E, A},    {"\x1b[13;5u", 0x1C0A, C},        {"\x1b[120;3u", 0x2D00, A},
+        {"\x1b[1085;3u", 0x1500, A},      {"\x1b[1085;5u", 0x1519, C},      {"\x1b[97u", 0x1E61, 0},
+        {"\x1b[97;2u", 0x1E41, S},        {"\x1b[49:33;2u", 0x0221, S},  // the shifted key of the alternate-keys report
+        {"\x1b[1085;1;1085u", 0x15AD, 0}, {"\x1b[1085;2;1053u", 0x158D, S}, {"\x1b[27u", 0x011B, 0},
+        {"\x1b[27;3u", 0x0100, A},        {"\x1b[127;1u", 0x0E08, 0},       {"\x1b[9;2u", 0x0F00, S},
+        {"\x1b[57419u", 0x4800, 0},       {"\x1b[57419;5u", 0x8D00, C},     {"\x1b[57425;2u", 0xD200, S},
+        {"\x1b[57427;5u", 0x8F00, C},     {"\x1b[57414u", 0x1C0D, 0},       {"\x1b[57400u", 0x0231, 0},
     });
 }
 
@@ -228,9 +286,20 @@ TEST(Decoder, RepliesToQueries) {
 
 TEST(Decoder, UnknownAndMalformedSequencesAreDroppedWhole) {
     const char* noise[] = {
-        "\x1b[99~", "\x1b[1;5X", "\x1b[?1049h", "\x1b[12;40R", "\x1b]11;rgb:0000/0000/0000\x07",
-        "\x1bP1+r544e\x1b\\", "\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[>0;1;2q", "\x1b[1;2;3;4;5;6;7;8;9z",
-        "\x1b[57358u", "\x1b[<1;2M" /* too few */, "\x1b[=5c",
+        "\x1b[99~",
+        "\x1b[1;5X",
+        "\x1b[?1049h",
+        "\x1b[12;40R",
+        "\x1b]11;rgb:0000/0000/0000\x07",
+        "\x1bP1+r544e\x1b\\",
+        "\x1b[I",
+        "\x1b[O",
+        "\x1b[200~",
+        "\x1b[>0;1;2q",
+        "\x1b[1;2;3;4;5;6;7;8;9z",
+        "\x1b[57358u",
+        "\x1b[<1;2M" /* too few */,
+        "\x1b[=5c",
     };
     for (const char* n : noise) {
         auto d = Decode(n);
@@ -284,7 +353,8 @@ TEST(Decoder, WaitsForTheRestOnlyUntilTheTimeout) {
 // passed, never more pending than the limits, no event from nothing.
 TEST(DecoderFuzz, ArbitraryBytesNeverHangOrLeak) {
     std::mt19937 rng(866);
-    const std::string alphabet = std::string("\x1b[O;:0123456789~u<>?$^@ABCDEFHPQRSZMmabcd\x07\\\x7f\r", 45) + "\xd0\xbd\xc3";
+    const std::string alphabet =
+        std::string("\x1b[O;:0123456789~u<>?$^@ABCDEFHPQRSZMmabcd\x07\\\x7f\r", 45) + "\xd0\xbd\xc3";
     for (int round = 0; round < 3000; ++round) {
         InputDecoder d;
         int64_t now = 0;

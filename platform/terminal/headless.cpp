@@ -10,8 +10,7 @@
 
 namespace term {
 
-HeadlessBackend::HeadlessBackend(int width, int height)
-    : width_(width), height_(height), screen_(width, height) {}
+HeadlessBackend::HeadlessBackend(int width, int height) : width_(width), height_(height), screen_(width, height) {}
 
 void HeadlessBackend::present(const CellGrid& screen, int cursorX, int cursorY, CursorShape cursor) {
     screen_ = screen;
@@ -123,15 +122,24 @@ bool HeadlessBackend::pushScript(std::string_view script) {
     std::size_t i = 0;
     while (i < script.size()) {
         char c = script[i];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') { ++i; continue; }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
         if (c == '"') {
             std::string text;
             ++i;
             bool closed = false;
             while (i < script.size()) {
                 char d = script[i++];
-                if (d == '\\' && i < script.size()) { text += script[i++]; continue; }
-                if (d == '"') { closed = true; break; }
+                if (d == '\\' && i < script.size()) {
+                    text += script[i++];
+                    continue;
+                }
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
                 text += d;
             }
             if (!closed) return false;
@@ -139,13 +147,19 @@ bool HeadlessBackend::pushScript(std::string_view script) {
             continue;
         }
         std::size_t end = i;
-        while (end < script.size() && script[end] != ' ' && script[end] != '\t' &&
-               script[end] != '\n' && script[end] != '\r')
+        while (end < script.size() && script[end] != ' ' && script[end] != '\t' && script[end] != '\n' &&
+               script[end] != '\r')
             ++end;
         std::string_view word = script.substr(i, end - i);
         i = end;
-        if (word == "AltTap") { scratch.pushAltTap(); continue; }
-        if (word == "Redraw") { scratch.pushRedraw(); continue; }
+        if (word == "AltTap") {
+            scratch.pushAltTap();
+            continue;
+        }
+        if (word == "Redraw") {
+            scratch.pushRedraw();
+            continue;
+        }
         if (word.starts_with("Resize:")) {
             std::string_view size = word.substr(7);
             auto xpos = size.find('x');
@@ -153,8 +167,7 @@ bool HeadlessBackend::pushScript(std::string_view script) {
             if (xpos == std::string_view::npos) return false;
             auto r1 = std::from_chars(size.data(), size.data() + xpos, w);
             auto r2 = std::from_chars(size.data() + xpos + 1, size.data() + size.size(), h);
-            if (r1.ec != std::errc{} || r2.ec != std::errc{} || r2.ptr != size.data() + size.size() ||
-                w <= 0 || h <= 0)
+            if (r1.ec != std::errc{} || r2.ec != std::errc{} || r2.ptr != size.data() + size.size() || w <= 0 || h <= 0)
                 return false;
             scratch.pushResize(w, h);
             continue;
@@ -206,13 +219,9 @@ std::string HeadlessBackend::text() const {
     return out;
 }
 
-uint8_t HeadlessBackend::attr(int x, int y) const {
-    return screen_.contains(x, y) ? screen_.at(x, y).attr : 0;
-}
+uint8_t HeadlessBackend::attr(int x, int y) const { return screen_.contains(x, y) ? screen_.at(x, y).attr : 0; }
 
-uint8_t HeadlessBackend::charAt(int x, int y) const {
-    return screen_.contains(x, y) ? screen_.at(x, y).ch : 0;
-}
+uint8_t HeadlessBackend::charAt(int x, int y) const { return screen_.contains(x, y) ? screen_.at(x, y).ch : 0; }
 
 bool HeadlessBackend::find(std::string_view utf8, int& x, int& y) const {
     std::string needle = core::cp866::FromUtf8(utf8);

@@ -49,10 +49,10 @@ public:
     bool hasPendingInput() const { return !inputs_.empty(); }
 
     // ---- the screen read back ----
-    const CellGrid& screen() const { return screen_; }      // cp866, before ScreenXlat
-    std::string rowText(int y) const;                       // UTF-8 glyphs of the cp866 cells
-    std::string text() const;                               // all rows, '\n' between them
-    std::string displayedRow(int y) const;                  // as shown: after ScreenXlat
+    const CellGrid& screen() const { return screen_; }  // cp866, before ScreenXlat
+    std::string rowText(int y) const;                   // UTF-8 glyphs of the cp866 cells
+    std::string text() const;                           // all rows, '\n' between them
+    std::string displayedRow(int y) const;              // as shown: after ScreenXlat
     uint8_t attr(int x, int y) const;
     uint8_t charAt(int x, int y) const;
     int cursorX() const { return cursorX_; }

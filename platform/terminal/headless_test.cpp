@@ -16,7 +16,10 @@ TEST(Headless, ScriptTurnsIntoKeyWordsInOrder) {
     int resizes = 0, taps = 0;
     uint8_t shiftOfLast = 0xFF;
     while (b.poll(in, 100)) {
-        if (in.kind == Input::Key) { keys.push_back(in.keyCode); shiftOfLast = b.shiftState(); }
+        if (in.kind == Input::Key) {
+            keys.push_back(in.keyCode);
+            shiftOfLast = b.shiftState();
+        }
         if (in.kind == Input::Resize) ++resizes;
         if (in.kind == Input::AltTap) ++taps;
     }
@@ -76,7 +79,8 @@ TEST(Headless, ScreenReadsBackBeforeAndAfterScreenXlat) {
     HeadlessBackend b(10, 2);
     CellGrid g(10, 2);
     std::string_view word = "Окно░"_cp;
-    for (std::size_t i = 0; i < word.size(); ++i) g.at(static_cast<int>(i) + 1, 1) = {static_cast<uint8_t>(word[i]), 0x1F};
+    for (std::size_t i = 0; i < word.size(); ++i)
+        g.at(static_cast<int>(i) + 1, 1) = {static_cast<uint8_t>(word[i]), 0x1F};
     g.at(0, 0).ch = 0x10;  // ►
     b.present(g, 3, 1, CursorShape::Underline);
     EXPECT_EQ(b.rowText(1), " Окно░    ");

@@ -34,9 +34,18 @@ struct PadName {
     uint16_t code;
 };
 constexpr std::array<PadName, 13> kPadNames = {{
-    {"Up", kb::Up}, {"Down", kb::Down}, {"Left", kb::Left}, {"Right", kb::Right},
-    {"Home", kb::Home}, {"End", kb::End}, {"PgUp", kb::PgUp}, {"PgDn", kb::PgDn},
-    {"Ins", kb::Ins}, {"Del", kb::Del}, {"Insert", kb::Ins}, {"Delete", kb::Del},
+    {"Up", kb::Up},
+    {"Down", kb::Down},
+    {"Left", kb::Left},
+    {"Right", kb::Right},
+    {"Home", kb::Home},
+    {"End", kb::End},
+    {"PgUp", kb::PgUp},
+    {"PgDn", kb::PgDn},
+    {"Ins", kb::Ins},
+    {"Del", kb::Del},
+    {"Insert", kb::Ins},
+    {"Delete", kb::Del},
     {"Center", kb::Center},
 }};
 
@@ -57,10 +66,12 @@ uint8_t ScanCodeOfChar(uint8_t c) {
     switch (c) {
         case 0x08: return 0x0E;
         case 0x09: return 0x0F;
-        case 0x0D: case 0x0A: return 0x1C;
+        case 0x0D:
+        case 0x0A: return 0x1C;
         case 0x1B: return 0x01;
         case 0x7F: return 0x0E;
-        case 0xF0: case 0xF1: return 0x29;  // Ё, ё
+        case 0xF0:
+        case 0xF1: return 0x29;  // Ё, ё
         default: break;
     }
     if (c >= 0x01 && c <= 0x1A) return kAsciiScan['a' + c - 1 - 0x20];
@@ -72,12 +83,16 @@ uint16_t FunctionKey(int n, uint8_t shift) {
     if (n < 1 || n > 12) return 0;
     int scan;
     if (n <= 10) {
-        int base = (shift & kAltShift) ? 0x68 : (shift & kCtrlShift) ? 0x5E
-                 : (shift & (kLeftShift | kRightShift)) ? 0x54 : 0x3B;
+        int base = (shift & kAltShift)                    ? 0x68
+                   : (shift & kCtrlShift)                 ? 0x5E
+                   : (shift & (kLeftShift | kRightShift)) ? 0x54
+                                                          : 0x3B;
         scan = base + n - 1;
     } else {
-        int base = (shift & kAltShift) ? 0x8B : (shift & kCtrlShift) ? 0x89
-                 : (shift & (kLeftShift | kRightShift)) ? 0x87 : 0x85;
+        int base = (shift & kAltShift)                    ? 0x8B
+                   : (shift & kCtrlShift)                 ? 0x89
+                   : (shift & (kLeftShift | kRightShift)) ? 0x87
+                                                          : 0x85;
         scan = base + n - 11;
     }
     return static_cast<uint16_t>(scan << 8);
@@ -99,9 +114,12 @@ std::optional<uint16_t> CtrlKey(uint8_t c) {
         case '[': return 0x1A1B;
         case '\\': return 0x2B1C;
         case ']': return 0x1B1D;
-        case '2': case '@': return 0x0300;
-        case '6': case '^': return 0x071E;
-        case '-': case '_': return 0x0C1F;
+        case '2':
+        case '@': return 0x0300;
+        case '6':
+        case '^': return 0x071E;
+        case '-':
+        case '_': return 0x0C1F;
         default: return std::nullopt;
     }
 }
@@ -164,15 +182,17 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
         int n = 0;
         bool digits = true;
         for (char ch : name.substr(1)) {
-            if (ch < '0' || ch > '9') { digits = false; break; }
+            if (ch < '0' || ch > '9') {
+                digits = false;
+                break;
+            }
             n = n * 10 + (ch - '0');
         }
         if (digits && n >= 1 && n <= 12) return KeyStroke{FunctionKey(n, shift), shift};
     }
     for (const auto& p : kPadNames)
         if (EqualsNoCase(name, p.name)) return KeyStroke{PadKey(p.code, shift), shift};
-    if (EqualsNoCase(name, "Enter"))
-        return KeyStroke{alt ? kb::AltEnter : ctrl ? kb::CtrlEnter : kb::Enter, shift};
+    if (EqualsNoCase(name, "Enter")) return KeyStroke{alt ? kb::AltEnter : ctrl ? kb::CtrlEnter : kb::Enter, shift};
     if (EqualsNoCase(name, "Esc")) return KeyStroke{alt ? kb::AltEsc : kb::Esc, shift};
     if (EqualsNoCase(name, "Tab")) return KeyStroke{sh && !ctrl && !alt ? kb::ShiftTab : kb::Tab, shift};
     if (EqualsNoCase(name, "Backspace"))

@@ -8,29 +8,26 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace term {
 
 // Key words named as the keys are, read qualified (kb::Enter), not as constants.
 // NOLINTBEGIN(readability-identifier-naming)
 namespace kb {
-inline constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, CtrlEnter = 0x1C0A, Tab = 0x0F09,
-                          ShiftTab = 0x0F00, Backspace = 0x0E08, CtrlBackspace = 0x0E7F,
-                          Space = 0x3920;
-inline constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00,
-                          Home = 0x4700, End = 0x4F00, PgUp = 0x4900, PgDn = 0x5100,
-                          Ins = 0x5200, Del = 0x5300, Center = 0x4C00;
-inline constexpr uint16_t CtrlLeft = 0x7300, CtrlRight = 0x7400, CtrlEnd = 0x7500,
-                          CtrlPgDn = 0x7600, CtrlHome = 0x7700, CtrlPgUp = 0x8400;
+inline constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, CtrlEnter = 0x1C0A, Tab = 0x0F09, ShiftTab = 0x0F00,
+                          Backspace = 0x0E08, CtrlBackspace = 0x0E7F, Space = 0x3920;
+inline constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00, Home = 0x4700, End = 0x4F00,
+                          PgUp = 0x4900, PgDn = 0x5100, Ins = 0x5200, Del = 0x5300, Center = 0x4C00;
+inline constexpr uint16_t CtrlLeft = 0x7300, CtrlRight = 0x7400, CtrlEnd = 0x7500, CtrlPgDn = 0x7600, CtrlHome = 0x7700,
+                          CtrlPgUp = 0x8400;
 // The keyboard handler's conversion table. Alt+Ins has the word the enhanced keyboard BIOS
 // reports for it, A200h: the old table gave it 0100h, the word of Alt+Esc, which the status line
 // turns into the commander before any window sees it.
-inline constexpr uint16_t AltSpace = 0x0200, CtrlIns = 0x9200, ShiftIns = 0xD200,
-                          AltIns = 0xA200, CtrlDel = 0x9300, ShiftDel = 0xD300,
-                          AltDel = 0xA300, CtrlUp = 0x8D00, CtrlDown = 0x9100,
-                          CtrlCenter = 0x8F00, AltBackspace = 0x000E, AltEnter = 0x001C;
+inline constexpr uint16_t AltSpace = 0x0200, CtrlIns = 0x9200, ShiftIns = 0xD200, AltIns = 0xA200, CtrlDel = 0x9300,
+                          ShiftDel = 0xD300, AltDel = 0xA300, CtrlUp = 0x8D00, CtrlDown = 0x9100, CtrlCenter = 0x8F00,
+                          AltBackspace = 0x000E, AltEnter = 0x001C;
 // Alt+Esc: the word of the extended BIOS keyboard.
 inline constexpr uint16_t AltEsc = 0x0100;
 // A character typed or pasted that cp866 has no counterpart for (€, ü): no BIOS key gives this
@@ -52,9 +49,7 @@ struct KeyStroke {
 uint8_t ScanCodeOfChar(uint8_t cp866Char);
 
 // The key word of a typed cp866 character, with the scan code of its physical key.
-inline uint16_t CharKey(uint8_t cp866Char) {
-    return static_cast<uint16_t>(ScanCodeOfChar(cp866Char) << 8 | cp866Char);
-}
+inline uint16_t CharKey(uint8_t cp866Char) { return static_cast<uint16_t>(ScanCodeOfChar(cp866Char) << 8 | cp866Char); }
 
 // The key words a typed Unicode character gives: its cp866 character's key, the nearest text's
 // characters for a typographic one ("…" as three points), or kb::NoCp866Char.

@@ -51,8 +51,8 @@ bool MouseTracker::press(const MouseReport& r, int64_t nowMs, MouseInput& m) {
     m.changed = bit;
     buttons_ |= bit;
     m.buttons = buttons_;
-    m.doubleClick = bit == lastPressButton_ && r.x == lastPressX_ && r.y == lastPressY_ &&
-                    nowMs - lastPressMs_ <= kDoubleClickMs;
+    m.doubleClick =
+        bit == lastPressButton_ && r.x == lastPressX_ && r.y == lastPressY_ && nowMs - lastPressMs_ <= kDoubleClickMs;
     // A third click starts over: it is a single click again.
     lastPressMs_ = m.doubleClick ? -1000000 : nowMs;
     lastPressButton_ = bit;

@@ -11,9 +11,9 @@ TEST(MouseTracker, PressDragReleaseAndButtonsHeld) {
     MouseTracker t;
     std::vector<MouseInput> out;
     t.report(Rep(MouseReport::Press, 5, 3), 0, out);
-    t.report(Rep(MouseReport::Press, 5, 3, 2), 10, out);     // right as well
+    t.report(Rep(MouseReport::Press, 5, 3, 2), 10, out);  // right as well
     t.report(Rep(MouseReport::Motion, 6, 3), 20, out);
-    t.report(Rep(MouseReport::Motion, 6, 3), 25, out);       // same cell: nothing
+    t.report(Rep(MouseReport::Motion, 6, 3), 25, out);  // same cell: nothing
     t.report(Rep(MouseReport::Release, 6, 3), 30, out);
     t.report(Rep(MouseReport::Release, 6, 3, 2), 40, out);
     ASSERT_EQ(out.size(), 5u);
@@ -36,8 +36,8 @@ TEST(MouseTracker, DoubleClicksWithinTheTimeAtTheSameCell) {
         int button;
         bool doubleClick;
     };
-    for (const Case c : {Case{200, 5, 0, true}, Case{440, 5, 0, true}, Case{441, 5, 0, false},
-                         Case{200, 6, 0, false}, Case{200, 5, 2, false}}) {
+    for (const Case c : {Case{200, 5, 0, true}, Case{440, 5, 0, true}, Case{441, 5, 0, false}, Case{200, 6, 0, false},
+                         Case{200, 5, 2, false}}) {
         MouseTracker t;
         std::vector<MouseInput> out;
         t.report(Rep(MouseReport::Press, 5, 1), 0, out);

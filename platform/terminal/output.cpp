@@ -29,10 +29,8 @@ void ScreenWriter::setCharset(core::charset::Kind kind) {
     for (int b = 0; b < 256; ++b) {
         std::string& g = glyphs_[static_cast<std::size_t>(b)];
         g.clear();
-        if (set)
-            g.push_back(static_cast<char>(set->glyph[static_cast<std::size_t>(b)]));
-        else
-            core::cp866::AppendUtf8(g, core::cp866::Glyph(static_cast<uint8_t>(b)));
+        if (set) g.push_back(static_cast<char>(set->glyph[static_cast<std::size_t>(b)]));
+        else core::cp866::AppendUtf8(g, core::cp866::Glyph(static_cast<uint8_t>(b)));
     }
     invalidate();
 }
@@ -156,7 +154,8 @@ std::string ScreenWriter::cheapestMove(const State& st, int x, int y) const {
         if (x > 0) cand += Csi(x, 'C');
         if (from >= 0) {
             int d = x - from;
-            std::string rel = d > 0 ? Csi(d, 'C') : (d >= -3 ? std::string(static_cast<std::size_t>(-d), '\b') : Csi(-d, 'D'));
+            std::string rel =
+                d > 0 ? Csi(d, 'C') : (d >= -3 ? std::string(static_cast<std::size_t>(-d), '\b') : Csi(-d, 'D'));
             if (rel.size() < cand.size()) cand = rel;
         }
         if (caps_.columnAddress) {
@@ -246,9 +245,7 @@ bool ScreenWriter::emitRow(Variant v, int y, const Shown* want, Shown* shown, St
         }
     if (first < 0) return v == Variant::Plain;
     switch (v) {
-        case Variant::Plain:
-            emitRange(y, 0, width_, want, shown, st, out);
-            return true;
+        case Variant::Plain: emitRange(y, 0, width_, want, shown, st, out); return true;
         case Variant::EraseTail: {
             // The blank end of the wanted row, in one attribute that an erase reproduces.
             int t = width_;
@@ -356,8 +353,8 @@ void ScreenWriter::updateRow(int y, const Shown* wantRow, std::string& body) {
 
 // The cursor: shown where the views put it, in their shape, or hidden.
 void ScreenWriter::placeCursor(int cursorX, int cursorY, CursorShape cursor, std::string& body) {
-    const bool visible = cursor != CursorShape::Hidden && cursorX >= 0 && cursorY >= 0 &&
-                         cursorX < width_ && cursorY < height_;
+    const bool visible =
+        cursor != CursorShape::Hidden && cursorX >= 0 && cursorY >= 0 && cursorX < width_ && cursorY < height_;
     if (visible) {
         moveTo(state_, cursorX, cursorY, body);
         if (caps_.cursorShape && (!shapeKnown_ || shape_ != cursor)) {

@@ -25,7 +25,7 @@
 namespace term {
 
 struct TerminalCaps {
-    int colors = 16;            // 16 or more, 8, or fewer (monochrome)
+    int colors = 16;               // 16 or more, 8, or fewer (monochrome)
     bool blinkIsBrightBg = false;  // the Linux console shows SGR 5 as a bright background
     bool backColorErase = true;    // EL/ED/ICH/DCH fill with the current background
     bool repeat = false;           // REP (CSI n b) of ASCII characters
@@ -106,7 +106,7 @@ private:
     int height_ = 0;
     std::vector<Shown> shown_;  // row by row
     State state_;
-    int cursorVisible_ = -1;   // -1 not known
+    int cursorVisible_ = -1;  // -1 not known
     CursorShape shape_ = CursorShape::Hidden;
     bool shapeKnown_ = false;
 };

@@ -80,8 +80,10 @@ private:
         {
             std::string cur;
             for (char ch : (priv ? p.substr(1) : p)) {
-                if (ch == ';') { n.push_back(cur.empty() ? -1 : std::stoi(cur)); cur.clear(); }
-                else if (ch >= '0' && ch <= '9') cur += ch;
+                if (ch == ';') {
+                    n.push_back(cur.empty() ? -1 : std::stoi(cur));
+                    cur.clear();
+                } else if (ch >= '0' && ch <= '9') cur += ch;
             }
             n.push_back(cur.empty() ? -1 : std::stoi(cur));
         }
@@ -106,7 +108,9 @@ private:
             case 'D': x_ -= arg(0, 1); break;
             case 'G': x_ = arg(0, 1) - 1; break;
             case 'd': y_ = arg(0, 1) - 1; break;
-            case 'K': for (int x = x_; x < w_; ++x) cell(x, y_) = blank(); break;
+            case 'K':
+                for (int x = x_; x < w_; ++x) cell(x, y_) = blank();
+                break;
             case 'J':
                 ASSERT_EQ(arg(0, 0), 2);
                 for (auto& c : cells_) c = blank();
@@ -123,7 +127,9 @@ private:
                 for (int x = std::max(x_, w_ - k); x < w_; ++x) cell(x, y_) = blank();
                 break;
             }
-            case 'b': for (int k = arg(0, 1); k > 0; --k) put(last_); break;
+            case 'b':
+                for (int k = arg(0, 1); k > 0; --k) put(last_);
+                break;
             case 'm': sgr(n); break;
             default: FAIL() << "CSI " << p << f;
         }
@@ -181,7 +187,9 @@ CellGrid Filled(int w, int h, uint8_t ch, uint8_t attr) {
 void DrawBox(CellGrid& g, int x0, int y0, int w, int h, uint8_t attr) {
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
-            uint8_t ch = (y == y0 || y == y0 + h - 1) ? 0xCD : (x == x0 || x == x0 + w - 1) ? 0xBA : static_cast<uint8_t>('a' + ((x - x0) * 7 + y) % 26);
+            uint8_t ch = (y == y0 || y == y0 + h - 1)   ? 0xCD
+                         : (x == x0 || x == x0 + w - 1) ? 0xBA
+                                                        : static_cast<uint8_t>('a' + ((x - x0) * 7 + y) % 26);
             if (g.contains(x, y)) g.at(x, y) = {ch, attr};
         }
 }
@@ -202,10 +210,12 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
             int kind = static_cast<int>(rng() % 5);
             if (kind == 0) {  // scattered cells
                 for (int k = static_cast<int>(rng() % 6); k >= 0; --k)
-                    g.at(static_cast<int>(rng() % 40), static_cast<int>(rng() % 12)) = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256)};
+                    g.at(static_cast<int>(rng() % 40), static_cast<int>(rng() % 12)) = {
+                        static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256)};
             } else if (kind == 1) {  // a window somewhere
                 g = Filled(40, 12, 0xB0, 0x17);
-                DrawBox(g, static_cast<int>(rng() % 36), static_cast<int>(rng() % 9), 3 + static_cast<int>(rng() % 20), 3 + static_cast<int>(rng() % 6), 0x1F);
+                DrawBox(g, static_cast<int>(rng() % 36), static_cast<int>(rng() % 9), 3 + static_cast<int>(rng() % 20),
+                        3 + static_cast<int>(rng() % 6), 0x1F);
             } else if (kind == 2) {  // a row shifted by one
                 int y = static_cast<int>(rng() % 12);
                 std::vector<Cell> row(g.row(y), g.row(y) + 40);
@@ -218,7 +228,8 @@ TEST(ScreenWriter, RandomFramesAlwaysShowTheGrid) {
                 for (int x = x0; x < x0 + 10; ++x) g.at(x, y) = {0xC4, 0x4E};
             }
             std::string out;
-            w.update(g, static_cast<int>(rng() % 40), static_cast<int>(rng() % 12), rng() % 3 ? CursorShape::Hidden : CursorShape::Underline, out);
+            w.update(g, static_cast<int>(rng() % 40), static_cast<int>(rng() % 12),
+                     rng() % 3 ? CursorShape::Hidden : CursorShape::Underline, out);
             vt.run(out);
             ASSERT_FALSE(testing::Test::HasFatalFailure()) << "frame " << frame;
             ExpectShows(vt, g, "random frame");
@@ -286,11 +297,11 @@ TEST(ScreenWriter, AttributesInSixteenEightAndNoColours) {
         const char* sgr;
     };
     const Case cases[] = {
-        {16, false, 0x07, "37;40"}, {16, false, 0x1F, "97;44"}, {16, false, 0x4E, "93;41"},
-        {16, false, 0x30, "30;46"}, {16, false, 0xF0, "30;107"}, {16, false, 0x8C, "91;100"},
-        {8, false, 0x1F, "37;44;1"}, {8, false, 0xF0, "30;47"}, {8, true, 0xF0, "30;47;5"},
-        {2, false, 0x07, ""}, {2, false, 0x70, "7"}, {2, false, 0x0F, "1"}, {2, false, 0x01, "4"},
-        {2, false, 0x09, "1;4"}, {2, false, 0x78, "1;7"},
+        {16, false, 0x07, "37;40"},  {16, false, 0x1F, "97;44"},  {16, false, 0x4E, "93;41"},
+        {16, false, 0x30, "30;46"},  {16, false, 0xF0, "30;107"}, {16, false, 0x8C, "91;100"},
+        {8, false, 0x1F, "37;44;1"}, {8, false, 0xF0, "30;47"},   {8, true, 0xF0, "30;47;5"},
+        {2, false, 0x07, ""},        {2, false, 0x70, "7"},       {2, false, 0x0F, "1"},
+        {2, false, 0x01, "4"},       {2, false, 0x09, "1;4"},     {2, false, 0x78, "1;7"},
     };
     for (const auto& c : cases) {
         TerminalCaps caps;

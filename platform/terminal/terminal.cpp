@@ -41,8 +41,8 @@ struct SignalShared {
     std::size_t enterLen = 0;
     char leave[512] = {};
     std::size_t leaveLen = 0;
-    volatile sig_atomic_t active = 0;  // raw mode and our screen in force
-    volatile sig_atomic_t open = 0;    // a Terminal exists
+    volatile sig_atomic_t active = 0;      // raw mode and our screen in force
+    volatile sig_atomic_t open = 0;        // a Terminal exists
     volatile sig_atomic_t handedOver = 0;  // another program has the terminal (suspend())
 };
 SignalShared g;
@@ -89,8 +89,8 @@ void Wake(char c) {
 
 // Every signal whose default action ends the process, but SIGPROF (a profiler's, with a handler
 // of its own) and SIGKILL (which nothing can catch): each hands the terminal back first.
-constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGSEGV,   SIGBUS,
-                               SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,    SIGXCPU,   SIGALRM,
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGPIPE, SIGSEGV, SIGBUS,
+                               SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP,   SIGSYS,  SIGXCPU, SIGALRM,
                                SIGUSR1, SIGUSR2, SIGVTALRM, SIGSTKFLT, SIGPWR,  SIGIO};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 // Ignored while the terminal is ours: a write over the file-size limit (ulimit -f) then fails
@@ -183,9 +183,9 @@ private:
     int width_ = 80, height_ = 25;
     bool linuxConsole_ = false;
     bool queried_ = false;
-    bool repliesSeen_ = false;   // DA1 answered: no reply to our queries is still on its way
+    bool repliesSeen_ = false;  // DA1 answered: no reply to our queries is still on its way
     bool kittyPushed_ = false;
-    int repeatProbes_ = 0;       // cursor reports still expected from the REP probe
+    int repeatProbes_ = 0;          // cursor reports still expected from the REP probe
     bool singleByteProbe_ = false;  // the probe had "x" alone
     bool asciiRepeats_ = false;
     bool suspended_ = false;
@@ -546,7 +546,9 @@ bool SetInEnvironment(const char* name) {
     return v && *v;
 }
 
-bool ShowsRussian(core::charset::Kind kind) { return kind == core::charset::Kind::Utf8 || core::charset::SingleByte(kind); }
+bool ShowsRussian(core::charset::Kind kind) {
+    return kind == core::charset::Kind::Utf8 || core::charset::SingleByte(kind);
+}
 
 // A message in Russian where the locale's set has the letters, in its bytes; in English otherwise.
 std::string InLocale(core::charset::Kind kind, std::string_view russian, const std::string& english) {
@@ -575,14 +577,16 @@ DisplayEnvironment ReadDisplayEnvironment() {
     if (!terminfo::Load(termName, STDERR_FILENO)) {
         refuse("неизвестный тип терминала \"" + name + "\" (в terminfo его нет): укажите в TERM тип терминала, " +
                    kExampleRu,
-               "unknown terminal type \"" + name + "\" (terminfo has no entry for it): set TERM to the terminal's type, " +
-                   kExample);
+               "unknown terminal type \"" + name +
+                   "\" (terminfo has no entry for it): set TERM to the terminal's type, " + kExample);
         return d;
     }
     if (!terminfo::String("cup") || terminfo::Flag("hc")) {
-        refuse("терминал типа \"" + name + "\" не умеет ставить курсор: запустите программу в полноэкранном "
+        refuse("терминал типа \"" + name +
+                   "\" не умеет ставить курсор: запустите программу в полноэкранном "
                    "терминале (TERM=xterm-256color, linux, screen, tmux-256color)",
-               "the terminal type \"" + name + "\" cannot place the cursor: run the desk in a full-screen terminal "
+               "the terminal type \"" + name +
+                   "\" cannot place the cursor: run the desk in a full-screen terminal "
                    "(TERM=xterm-256color, linux, screen, tmux-256color)");
         return d;
     }
@@ -618,21 +622,22 @@ TerminalCaps CapabilitiesOf(const char* termName, int fd) {
     const bool linuxConsole = name == "linux" || name.starts_with("linux-");
     if (linuxConsole) caps.blinkIsBrightBg = true;
     // xterm and its relatives show the bright colours even where their entry says 8.
-    if (caps.colors == 8 && !linuxConsole && (name.starts_with("xterm") || std::getenv("COLORTERM")))
-        caps.colors = 16;
+    if (caps.colors == 8 && !linuxConsole && (name.starts_with("xterm") || std::getenv("COLORTERM"))) caps.colors = 16;
     // REP of a character beyond ASCII only where the terminal is known to repeat it: many
     // (tmux among them) repeat ASCII only. Inside tmux or screen TERM may name the outer terminal.
-    const bool multiplexed = std::getenv("TMUX") || std::getenv("STY") || name.starts_with("tmux") ||
-                             name.starts_with("screen");
-    auto env = [](const char* var) { const char* v = std::getenv(var); return std::string_view(v ? v : ""); };
+    const bool multiplexed =
+        std::getenv("TMUX") || std::getenv("STY") || name.starts_with("tmux") || name.starts_with("screen");
+    auto env = [](const char* var) {
+        const char* v = std::getenv(var);
+        return std::string_view(v ? v : "");
+    };
     const bool repeatsAnyCharacter =
         !env("XTERM_VERSION").empty() || !env("VTE_VERSION").empty() || !env("KITTY_WINDOW_ID").empty() ||
         !env("ALACRITTY_WINDOW_ID").empty() || name == "xterm-kitty" || name.starts_with("foot") ||
         name.starts_with("alacritty") || env("TERM_PROGRAM") == "WezTerm" || env("TERM_PROGRAM") == "ghostty";
     caps.repeatWide = caps.repeat && repeatsAnyCharacter && !multiplexed;
     // tmux erases with the current background although its entry does not say so.
-    if (name.starts_with("tmux") || (name.starts_with("screen") && std::getenv("TMUX")))
-        caps.backColorErase = true;
+    if (name.starts_with("tmux") || (name.starts_with("screen") && std::getenv("TMUX"))) caps.backColorErase = true;
     return caps;
 }
 

@@ -45,7 +45,8 @@ namespace {
     paint();
     b->present(g, 0, 0, CursorShape::Hidden);
     say(std::string("mono ") + (b->monochrome() ? "1" : "0") + "\n");
-    say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + " pid " + std::to_string(getpid()) + "\n");
+    say("ready " + std::to_string(b->width()) + " " + std::to_string(b->height()) + " pid " + std::to_string(getpid()) +
+        "\n");
     Input in;
     bool done = false;
     while (!done && b->poll(in, 5000)) {
@@ -80,7 +81,8 @@ namespace {
             case Input::Redraw: say("redraw\n"); break;
             case Input::AltTap: say("alttap\n"); break;
             case Input::Mouse:
-                snprintf(buf, sizeof buf, "mouse %d %d %d %d\n", in.mouse.kind, in.mouse.x, in.mouse.y, in.mouse.buttons);
+                snprintf(buf, sizeof buf, "mouse %d %d %d %d\n", in.mouse.kind, in.mouse.x, in.mouse.y,
+                         in.mouse.buttons);
                 say(buf);
                 break;
         }
@@ -88,9 +90,8 @@ namespace {
     b.reset();
     struct termios after {};
     tcgetattr(0, &after);
-    bool same = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
-                before.c_lflag == after.c_lflag && before.c_cflag == after.c_cflag &&
-                std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+    bool same = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag && before.c_lflag == after.c_lflag &&
+                before.c_cflag == after.c_cflag && std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
     say(same ? "restored\n" : "not restored\n");
     _exit(0);
 }
@@ -140,7 +141,8 @@ public:
                 lines_.erase(0, nl + 1);
                 if (line.starts_with(prefix)) return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
             if (left <= 0) return "(timeout waiting for " + prefix + ")";
             pump(static_cast<int>(left));
         }
@@ -150,7 +152,8 @@ public:
     bool waitForOutput(std::string_view text, int ms = 3000, std::size_t from = 0) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (output_.find(text, from) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
             if (left <= 0) return false;
             pump(static_cast<int>(std::min<long long>(left, 50)));
         }
@@ -202,8 +205,9 @@ constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
 
 TEST(TerminalCaps, FromTerminfoAndWhatIsKnownOfTerminals) {
     // The variables that tell terminals apart, cleared for the test and put back afterwards.
-    const char* vars[] = {"TMUX", "STY", "XTERM_VERSION", "VTE_VERSION", "KITTY_WINDOW_ID",
-                          "ALACRITTY_WINDOW_ID", "TERM_PROGRAM", "COLORTERM"};
+    const char* vars[] = {
+        "TMUX",         "STY",      "XTERM_VERSION", "VTE_VERSION", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID",
+        "TERM_PROGRAM", "COLORTERM"};
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* v : vars)
         if (const char* value = std::getenv(v)) saved.emplace_back(v, value);
@@ -248,7 +252,7 @@ TEST(Terminal, ASingleByteLocaleGetsItsOwnBytesBothWaysAndNoColorIsMonochrome) {
                 c.output().find("\x90\x1b[79b") != std::string::npos)
         << c.output();
     EXPECT_EQ(c.output().find(";44m"), std::string::npos);  // HELLO's blue background
-    c.send("\xe9");  // И in KOI8-R, on the key B
+    c.send("\xe9");                                         // И in KOI8-R, on the key B
     EXPECT_EQ(c.waitFor("key"), "key 3088 0");
     c.send("\x1b");
     EXPECT_EQ(c.waitFor("key"), "key 011B 0");

@@ -7,6 +7,6 @@ namespace terminfo {
 bool Load(const char* termName, int fd);  // setupterm; false for an unknown type
 int Number(const char* cap);              // -1 when absent
 bool Flag(const char* cap);
-const char* String(const char* cap);      // nullptr when absent
+const char* String(const char* cap);  // nullptr when absent
 
 }  // namespace terminfo

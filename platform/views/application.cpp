@@ -28,8 +28,7 @@ Application* CurrentApplication() { return theApplication; }
 
 void DeleteLater(View* p) {
     if (!p) return;
-    if (theApplication)
-        theApplication->deleteLater(p);
+    if (theApplication) theApplication->deleteLater(p);
     else {
         if (p->owner) p->owner->remove(p);
         delete p;
@@ -47,10 +46,8 @@ Application::Application(term::Backend& backend)
 
 Application::~Application() {
     deleteDeferred();
-    if (Application* before = previous_)
-        core::ScreenRedrawHook = [before] { before->redraw(); };
-    else
-        core::ScreenRedrawHook = nullptr;
+    if (Application* before = previous_) core::ScreenRedrawHook = [before] { before->redraw(); };
+    else core::ScreenRedrawHook = nullptr;
     // The views go before the pointer to the application does: their destructors may ask for it.
     while (!subviews().empty()) destroy(last());
     theApplication = previous_;
@@ -117,8 +114,7 @@ bool Application::pollInput(Event& e, int timeoutMs) {
             case term::Input::Key: {
                 e = Event::keyDown(in.keyCode, in.shift);
                 const uint8_t ch = static_cast<uint8_t>(in.keyCode & 0xFF);
-                if (ch >= 0x80)
-                    e.key.keyCode = static_cast<uint16_t>((in.keyCode & 0xFF00) | core::KeyXlat[ch - 0x80]);
+                if (ch >= 0x80) e.key.keyCode = static_cast<uint16_t>((in.keyCode & 0xFF00) | core::KeyXlat[ch - 0x80]);
                 return true;
             }
             case term::Input::Mouse: {
@@ -128,8 +124,14 @@ bool Application::pollInput(Event& e, int timeoutMs) {
                     case term::MouseInput::Up: e.what = evMouseUp; break;
                     case term::MouseInput::Move: e.what = evMouseMove; break;
                     case term::MouseInput::AutoRepeat: e.what = evMouseAuto; break;
-                    case term::MouseInput::WheelUp: e.what = evMouseWheel; e.mouse.wheel = -1; break;
-                    case term::MouseInput::WheelDown: e.what = evMouseWheel; e.mouse.wheel = 1; break;
+                    case term::MouseInput::WheelUp:
+                        e.what = evMouseWheel;
+                        e.mouse.wheel = -1;
+                        break;
+                    case term::MouseInput::WheelDown:
+                        e.what = evMouseWheel;
+                        e.mouse.wheel = 1;
+                        break;
                 }
                 e.mouse.where = {in.mouse.x, in.mouse.y};
                 e.mouse.buttons = in.mouse.buttons;
@@ -148,10 +150,8 @@ bool Application::pollInput(Event& e, int timeoutMs) {
 bool Application::takeAltTap(Event& e) {
     if (!(ModifierTapLatch & term::kAltShift)) return false;
     ModifierTapLatch &= static_cast<uint8_t>(~term::kAltShift);
-    if (menuBar && current() == menuBar)
-        e = Event::keyDown(term::kb::Esc);
-    else
-        e = Event::command(cmMenu, this);
+    if (menuBar && current() == menuBar) e = Event::keyDown(term::kb::Esc);
+    else e = Event::command(cmMenu, this);
     return true;
 }
 
@@ -247,10 +247,8 @@ void Application::handleNext() {
 void Application::idle() {
     if (statusLine) statusLine->update();
     if (desktop) {
-        if (desktop->hasTileable())
-            enableCommands({cmTile, cmCascade});
-        else
-            disableCommands({cmTile, cmCascade});
+        if (desktop->hasTileable()) enableCommands({cmTile, cmCascade});
+        else disableCommands({cmTile, cmCascade});
     }
     // One step of one cooperative task (a print between its lines): the loop has nothing else
     // to do now, so tasks never run while an event waits.
@@ -433,10 +431,8 @@ void Application::deleteDeferred() {
                 if (v == p) return true;
             return false;
         });
-        if (busy)
-            doomed_.push_back(p);
-        else
-            delete p;
+        if (busy) doomed_.push_back(p);
+        else delete p;
     }
 }
 

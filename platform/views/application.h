@@ -4,10 +4,10 @@
 // The loop (`getEvent`, then the handler of the modal view) takes a pending event first, then
 // what the display backend brings (mouse actions and key words, characters 80h+ through
 // `KeyXlat`), then the Alt tap, and when nothing came it runs the idle step (where the
-// cooperative tasks take their steps) and repaints the screen. The application's `filterEvent` sees each event first; then the status line sees
-// every key, in every modal loop, and turns its keys into commands. Events go to the modal view (the application itself, or the dialog or menu running
-// modally); focused events travel from it down the chain of current views; commands that nobody
-// used end at the application, which drops them.
+// cooperative tasks take their steps) and repaints the screen. The application's `filterEvent` sees each event first;
+// then the status line sees every key, in every modal loop, and turns its keys into commands. Events go to the modal
+// view (the application itself, or the dialog or menu running modally); focused events travel from it down the chain of
+// current views; commands that nobody used end at the application, which drops them.
 //
 // The layout is built by overridable steps, each given the whole screen area: the desktop, the
 // status line and the menu bar. A desk that needs other rows (a title row, indicators) places its

@@ -18,14 +18,10 @@ void Button::draw() { drawState(down_); }
 void Button::drawState(bool down) {
     const bool disabled = (state & sfDisabled) != 0;
     uint8_t face;
-    if (disabled)
-        face = getColor(Role::ButtonDisabled);
-    else if (state & sfSelected)
-        face = getColor(Role::ButtonSelected);
-    else if (amDefault_)
-        face = getColor(Role::ButtonDefault);
-    else
-        face = getColor(Role::ButtonNormal);
+    if (disabled) face = getColor(Role::ButtonDisabled);
+    else if (state & sfSelected) face = getColor(Role::ButtonSelected);
+    else if (amDefault_) face = getColor(Role::ButtonDefault);
+    else face = getColor(Role::ButtonNormal);
     const uint8_t hot = disabled ? face : getColor(Role::ButtonHot);
     const uint8_t shadow = getColor(Role::ButtonShadow);
     const int W = size.x;
@@ -68,10 +64,8 @@ void Button::setState(uint16_t f, bool enable) {
 
 void Button::press() {
     if (owner) SendMessage(owner, evBroadcast, cmRecordHistory, nullptr);
-    if (flags & bfBroadcast)
-        SendMessage(owner, evBroadcast, command, this);
-    else
-        putEvent(Event::command(command, this));
+    if (flags & bfBroadcast) SendMessage(owner, evBroadcast, command, this);
+    else putEvent(Event::command(command, this));
 }
 
 void Button::handleEvent(Event& e) {

@@ -52,8 +52,12 @@ public:
     bool has(uint16_t cmd) const { return bits_.test(cmd); }
     void enable(uint16_t cmd) { bits_.set(cmd); }
     void disable(uint16_t cmd) { bits_.reset(cmd); }
-    void enable(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) enable(c); }
-    void disable(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) disable(c); }
+    void enable(std::initializer_list<uint16_t> cmds) {
+        for (auto c : cmds) enable(c);
+    }
+    void disable(std::initializer_list<uint16_t> cmds) {
+        for (auto c : cmds) disable(c);
+    }
     friend bool operator==(const CommandSet&, const CommandSet&) = default;
 
 private:

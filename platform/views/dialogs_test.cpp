@@ -67,12 +67,12 @@ TEST_F(ViewsDialogs, ModalRunReturnsTheEndingCommandAndTheDataRecord) {
         Record after;
     };
     const Case cases[] = {
-        {"+ + Tab + Enter", cmOK, {7, 21}},      // Enter presses the default button
-        {"+ Esc", cmCancel, {5, 20}},             // Esc cancels; the record stays as it was
+        {"+ + Tab + Enter", cmOK, {7, 21}},          // Enter presses the default button
+        {"+ Esc", cmCancel, {5, 20}},                // Esc cancels; the record stays as it was
         {"+ Tab Tab Tab Enter", cmCancel, {5, 20}},  // a focused button is the default for the while
         {"+ Tab Tab Space", cmOK, {6, 20}},
-        {"+ Alt+U", cmOK, {6, 20}},              // Г of "&Готово" lies on U
-        {"+ Alt+F3", cmCancel, {5, 20}},          // closing a modal dialog cancels it
+        {"+ Alt+U", cmOK, {6, 20}},       // Г of "&Готово" lies on U
+        {"+ Alt+F3", cmCancel, {5, 20}},  // closing a modal dialog cancels it
     };
     for (const Case& c : cases) {
         Record rec{5, 20};
@@ -226,15 +226,17 @@ Dialog* ButtonDialog(std::initializer_list<Place> places, std::vector<Button*>& 
 
 TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
     std::vector<Button*> b;
-    Dialog* d = ButtonDialog({
-        {"A", Rect(2, 2, 12, 4)},    // centre (7, 3)
-        {"B", Rect(14, 2, 24, 4)},   // (19, 3)
-        {"C", Rect(30, 2, 40, 4)},   // (35, 3): 16 right of B on its line
-        {"D", Rect(24, 6, 34, 8)},   // (29, 7): 10 right, 4 down: 26
-        {"E", Rect(23, 4, 33, 6)},   // (28, 5): 9 right, 2 down: 17
-        {"F", Rect(2, 10, 12, 12)},  // (7, 11)
-        {"G", Rect(50, 10, 60, 12)}, // (55, 11)
-    }, b);
+    Dialog* d = ButtonDialog(
+        {
+            {"A", Rect(2, 2, 12, 4)},     // centre (7, 3)
+            {"B", Rect(14, 2, 24, 4)},    // (19, 3)
+            {"C", Rect(30, 2, 40, 4)},    // (35, 3): 16 right of B on its line
+            {"D", Rect(24, 6, 34, 8)},    // (29, 7): 10 right, 4 down: 26
+            {"E", Rect(23, 4, 33, 6)},    // (28, 5): 9 right, 2 down: 17
+            {"F", Rect(2, 10, 12, 12)},   // (7, 11)
+            {"G", Rect(50, 10, 60, 12)},  // (55, 11)
+        },
+        b);
     app.desktop->insert(d);
     struct Case {
         int from;
@@ -242,9 +244,9 @@ TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
         int to;  // -1: nothing moves
     };
     const Case cases[] = {
-        {0, "Right", 1},  {1, "Right", 2}, {2, "Left", 4},  {0, "Down", 5},  {5, "Up", 0},
-        {6, "Up", 2},     {0, "Left", -1}, {0, "Up", -1},   {3, "Home", 0},  {1, "End", 6},
-        {1, "Ctrl+Left", 0}, {6, "PgUp", 2}, {1, "PgDn", 5}, {2, "Ctrl+Down", 3}, {4, "Tab", 5},
+        {0, "Right", 1},     {1, "Right", 2}, {2, "Left", 4}, {0, "Down", 5},      {5, "Up", 0},
+        {6, "Up", 2},        {0, "Left", -1}, {0, "Up", -1},  {3, "Home", 0},      {1, "End", 6},
+        {1, "Ctrl+Left", 0}, {6, "PgUp", 2},  {1, "PgDn", 5}, {2, "Ctrl+Down", 3}, {4, "Tab", 5},
     };
     for (const Case& c : cases) {
         b[static_cast<std::size_t>(c.from)]->select();
@@ -258,11 +260,13 @@ TEST_F(ViewsDialogs, ArrowKeysPickTheNearestControlInTheirDirection) {
 
 TEST_F(ViewsDialogs, EqualDistancesGoToTheLastControlFirstThenTheFirstOnwards) {
     std::vector<Button*> b;
-    Dialog* d = ButtonDialog({
-        {"M", Rect(2, 6, 12, 8)},    // centre (7, 7)
-        {"P", Rect(12, 4, 22, 6)},   // (17, 5): 10 + 8
-        {"Q", Rect(12, 8, 22, 10)},  // (17, 9): 10 + 8, and the last control
-    }, b);
+    Dialog* d = ButtonDialog(
+        {
+            {"M", Rect(2, 6, 12, 8)},    // centre (7, 7)
+            {"P", Rect(12, 4, 22, 6)},   // (17, 5): 10 + 8
+            {"Q", Rect(12, 8, 22, 10)},  // (17, 9): 10 + 8, and the last control
+        },
+        b);
     app.desktop->insert(d);
     auto* nav = dynamic_cast<ArrowNavigator*>(d->firstThat([](View* v) { return dynamic_cast<ArrowNavigator*>(v); }));
     ASSERT_NE(nav, nullptr);

@@ -24,8 +24,12 @@ public:
     // A marked text: "~" switches between normal and hot, "&" is hidden and the character after
     // the first "&" shows hot. Returns the cells written.
     int moveCStr(int indent, std::string_view s, uint8_t normal, uint8_t hot);
-    void putChar(int i, uint8_t ch) { if (inside(i)) cells_[static_cast<std::size_t>(i)].ch = ch; }
-    void putAttribute(int i, uint8_t a) { if (inside(i)) cells_[static_cast<std::size_t>(i)].attr = a; }
+    void putChar(int i, uint8_t ch) {
+        if (inside(i)) cells_[static_cast<std::size_t>(i)].ch = ch;
+    }
+    void putAttribute(int i, uint8_t a) {
+        if (inside(i)) cells_[static_cast<std::size_t>(i)].attr = a;
+    }
 
 private:
     bool inside(int i) const { return i >= 0 && i < width(); }

@@ -32,16 +32,16 @@ enum EventMask : uint16_t {
 enum MouseButton : uint8_t { mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04 };
 
 struct MouseEvent {
-    Point where;              // screen coordinates
-    uint8_t buttons = 0;      // held after the event
+    Point where;          // screen coordinates
+    uint8_t buttons = 0;  // held after the event
     bool doubleClick = false;
-    uint8_t shift = 0;        // shift bits (term::ShiftBits)
-    int wheel = 0;            // -1 up, +1 down for evMouseWheel
+    uint8_t shift = 0;  // shift bits (term::ShiftBits)
+    int wheel = 0;      // -1 up, +1 down for evMouseWheel
 };
 
 struct KeyEvent {
-    uint16_t keyCode = 0;     // BIOS key word; characters 80h+ already through KeyXlat
-    uint8_t shift = 0;        // shift bits held with the key
+    uint16_t keyCode = 0;  // BIOS key word; characters 80h+ already through KeyXlat
+    uint8_t shift = 0;     // shift bits held with the key
     uint8_t charCode() const { return static_cast<uint8_t>(keyCode & 0xFF); }
     uint8_t scanCode() const { return static_cast<uint8_t>(keyCode >> 8); }
     bool shiftHeld() const { return (shift & 0x03) != 0; }

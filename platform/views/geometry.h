@@ -13,8 +13,16 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
     Point operator+(const Point& o) const { return {x + o.x, y + o.y}; }
     Point operator-(const Point& o) const { return {x - o.x, y - o.y}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
 };
 
 struct Rect {
@@ -30,8 +38,18 @@ struct Rect {
     bool empty() const { return a.x >= b.x || a.y >= b.y; }
     bool contains(Point p) const { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
 
-    void move(int dx, int dy) { a.x += dx; a.y += dy; b.x += dx; b.y += dy; }
-    void grow(int dx, int dy) { a.x -= dx; a.y -= dy; b.x += dx; b.y += dy; }
+    void move(int dx, int dy) {
+        a.x += dx;
+        a.y += dy;
+        b.x += dx;
+        b.y += dy;
+    }
+    void grow(int dx, int dy) {
+        a.x -= dx;
+        a.y -= dy;
+        b.x += dx;
+        b.y += dy;
+    }
     // The common part; an empty rectangle when they do not meet.
     void intersect(const Rect& r) {
         a.x = std::max(a.x, r.a.x);

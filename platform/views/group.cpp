@@ -6,9 +6,7 @@
 
 namespace ui {
 
-Group::Group(const Rect& bounds) : View(bounds) {
-    eventMask = 0xFFFF;
-}
+Group::Group(const Rect& bounds) : View(bounds) { eventMask = 0xFFFF; }
 
 Group::Group(svc::StreamableInit) : View(svc::streamableInit) { eventMask = 0xFFFF; }
 
@@ -103,10 +101,8 @@ void Group::makeBack(View* p, View* behindOf) {
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     auto at = behindOf ? std::find(subviews_.begin(), subviews_.end(), behindOf) : subviews_.end();
-    if (at == subviews_.end())
-        subviews_.insert(subviews_.begin(), p);
-    else
-        subviews_.insert(at + 1, p);
+    if (at == subviews_.end()) subviews_.insert(subviews_.begin(), p);
+    else subviews_.insert(at + 1, p);
     drawView();
 }
 
@@ -229,10 +225,8 @@ void Group::redraw() {
     bufferValid_ = false;
     dirty_ = true;
     for (View* p : subviews_) {
-        if (auto* g = dynamic_cast<Group*>(p))
-            g->redraw();
-        else
-            p->dirty_ = true;  // NOLINT(clang-analyzer-core.NullDereference): a subview is never null
+        if (auto* g = dynamic_cast<Group*>(p)) g->redraw();
+        else p->dirty_ = true;  // NOLINT(clang-analyzer-core.NullDereference): a subview is never null
     }
     drawView();
 }
@@ -326,10 +320,8 @@ uint16_t Group::execView(View* p) {
 }
 
 void Group::endModal(uint16_t command) {
-    if (state & sfModal)
-        endState_ = command;
-    else
-        View::endModal(command);
+    if (state & sfModal) endState_ = command;
+    else View::endModal(command);
 }
 
 void Group::eventError(Event& e) {

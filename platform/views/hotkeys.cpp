@@ -10,7 +10,8 @@
 using namespace std::literals;
 
 const std::string_view AltKeyLetters =
-    "QWERTYUIOP[]\x11\xEA" "ASDFGHJKL;'`~\\ZXCVBNM,./{\xEA\xEA }"sv;
+    "QWERTYUIOP[]\x11\xEA"
+    "ASDFGHJKL;'`~\\ZXCVBNM,./{\xEA\xEA }"sv;
 const std::string_view AltDigitKeys = "1234567890-="sv;
 
 uint8_t ModifierTapLatch = 0;
@@ -58,8 +59,7 @@ bool ShiftPressed() {
 void WaitTicks(uint16_t n) {
     // The difference of the low words stays right when the counter wraps during the wait.
     const uint16_t start = static_cast<uint16_t>(core::Ticks());
-    while (static_cast<uint16_t>(static_cast<uint16_t>(core::Ticks()) - start) < n)
-        std::this_thread::sleep_for(2ms);
+    while (static_cast<uint16_t>(static_cast<uint16_t>(core::Ticks()) - start) < n) std::this_thread::sleep_for(2ms);
 }
 
 namespace ui {

@@ -12,7 +12,7 @@
 // keys that carry no letter.
 extern const std::string_view AltKeyLetters;  // 43 bytes
 // The digit row under Alt: key codes 7800h-8300h.
-extern const std::string_view AltDigitKeys;   // "1234567890-="
+extern const std::string_view AltDigitKeys;  // "1234567890-="
 
 // Shift bits of modifiers pressed and released alone; only bit 3 (Alt) is consumed, by the event
 // loop, which opens or closes the menu bar for it.

@@ -14,9 +14,8 @@ TEST(ViewsHotKeys, CharactersFollowTheKeyTheyLieOn) {
         uint8_t hot;
     };
     const Case cases[] = {
-        {0xAD, 'Y'}, {0x8D, 'Y'},  // н and Н: the key Y
-        {'y', 'Y'},  {'1', '1'},
-        {0xA0, 'F'},               // а
+        {0xAD, 'Y'},  {0x8D, 'Y'},                // н and Н: the key Y
+        {'y', 'Y'},   {'1', '1'},   {0xA0, 'F'},  // а
         {0xC8, 0x11}, {0xC9, 0x11}, {0xF0, 0xF0}, {0xF1, 0xF1},
     };
     for (const Case& c : cases) EXPECT_EQ(HotKeyChar(c.ch), c.hot) << int(c.ch);
@@ -68,9 +67,9 @@ TEST(ViewsHotKeys, WaitTicksAcrossTheWrapOfTheLowWord) {
     uint32_t now = 0x0000FFFE;
     int reads = 0;
     core::ScopedClock clock({nullptr, [&] {
-                           ++reads;
-                           return now++;
-                       }});
+                                 ++reads;
+                                 return now++;
+                             }});
     WaitTicks(1);
     EXPECT_EQ(now, 0x00010000u);  // read at FFFEh, then FFFFh: one tick
     now = 0x0001FFFF;

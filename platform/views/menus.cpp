@@ -15,7 +15,7 @@ bool MenuItem::enabled() const {
 }
 
 MenuItem MakeMenuItem(std::string_view name, uint16_t command, uint16_t keyCode, uint16_t helpCtx,
-                  std::string_view keyText) {
+                      std::string_view keyText) {
     MenuItem m;
     m.name = name;
     m.command = command;
@@ -143,10 +143,8 @@ void MenuBox::draw() {
             row.moveChar(0, 0xB3, normal, 1);
             row.moveChar(W - 1, 0xB3, normal, 1);
             row.moveCStr(2, it.name, text, hot);
-            if (it.submenu)
-                row.putChar(W - 3, 0x10);
-            else if (!it.keyText.empty())
-                row.moveStr(W - 2 - static_cast<int>(it.keyText.size()), it.keyText, text);
+            if (it.submenu) row.putChar(W - 3, 0x10);
+            else if (!it.keyText.empty()) row.moveStr(W - 2 - static_cast<int>(it.keyText.size()), it.keyText, text);
         }
         writeLine(0, static_cast<int>(i) + 1, W, 1, row);
     }
@@ -304,14 +302,10 @@ uint16_t MenuBar::execute() {
         Event e;
         getEvent(e);
         if ((app && app->inputEnded()) || !inApplication()) break;
-        if (e.what == evKeyDown)
-            sessionKey(e.key);
-        else if (e.what & (evMouseDown | evMouseMove))
-            sessionMouse(e);
-        else if (e.what == evMouseUp)
-            sessionRelease(e);
-        else if (e.what == evCommand)
-            sessionCommand(e);
+        if (e.what == evKeyDown) sessionKey(e.key);
+        else if (e.what & (evMouseDown | evMouseMove)) sessionMouse(e);
+        else if (e.what == evMouseUp) sessionRelease(e);
+        else if (e.what == evCommand) sessionCommand(e);
     }
     closeBoxesAbove(0);
     inSession_ = false;
@@ -333,10 +327,8 @@ void MenuBar::highlight(MenuView* v, int item) {
 void MenuBar::choose(MenuView* v) {
     const MenuItem* it = v->currentItem();
     if (!it) return;
-    if (it->submenu)
-        openBoxFor(v);
-    else if (it->enabled())
-        finish(it->command);
+    if (it->submenu) openBoxFor(v);
+    else if (it->enabled()) finish(it->command);
 }
 
 void MenuBar::moveOnBar(int direction) {
@@ -352,33 +344,25 @@ void MenuBar::sessionKey(const KeyEvent& key) {
     switch (code) {
         case term::kb::Esc:
             // Esc in a box pulled down from the bar closes the whole menu.
-            if (boxes_.size() <= 1)
-                finish(0);
-            else
-                closeBoxesAbove(boxes_.size() - 1);
+            if (boxes_.size() <= 1) finish(0);
+            else closeBoxesAbove(boxes_.size() - 1);
             return;
         case term::kb::Up:
         case term::kb::Down:
-            if (t != this)
-                highlight(t, t->step(t->current, code == term::kb::Up ? -1 : 1));
-            else if (code == term::kb::Down)
-                choose(this);
+            if (t != this) highlight(t, t->step(t->current, code == term::kb::Up ? -1 : 1));
+            else if (code == term::kb::Down) choose(this);
             return;
         case term::kb::Home:
         case term::kb::End:
             if (t != this) highlight(t, code == term::kb::Home ? t->step(-1, 1) : t->step(0, -1));
             return;
         case term::kb::Left:
-            if (boxes_.size() > 1)
-                closeBoxesAbove(boxes_.size() - 1);
-            else
-                moveOnBar(-1);
+            if (boxes_.size() > 1) closeBoxesAbove(boxes_.size() - 1);
+            else moveOnBar(-1);
             return;
         case term::kb::Right:
-            if (t != this && t->currentItem() && t->currentItem()->submenu)
-                openBoxFor(t);
-            else
-                moveOnBar(1);
+            if (t != this && t->currentItem() && t->currentItem()->submenu) openBoxFor(t);
+            else moveOnBar(1);
             return;
         case term::kb::Enter: choose(t); return;
         default: break;

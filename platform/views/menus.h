@@ -37,8 +37,8 @@ struct Menu {
     int defaultIndex = 0;
 };
 
-MenuItem MakeMenuItem(std::string_view name, uint16_t command, uint16_t keyCode = 0,
-                  uint16_t helpCtx = hcNoContext, std::string_view keyText = {});
+MenuItem MakeMenuItem(std::string_view name, uint16_t command, uint16_t keyCode = 0, uint16_t helpCtx = hcNoContext,
+                      std::string_view keyText = {});
 MenuItem SubMenu(std::string_view name, uint16_t helpCtx, std::vector<MenuItem> items);
 MenuItem SeparatorLine();
 std::shared_ptr<Menu> MakeMenu(std::vector<MenuItem> items);
@@ -78,7 +78,7 @@ public:
     uint16_t execute() override;
     uint16_t getHelpCtx() const override;
 
-    int itemX(int i) const;       // local column where item i starts
+    int itemX(int i) const;  // local column where item i starts
     int itemAtColumn(int x) const;
     bool active() const { return inSession_; }
 

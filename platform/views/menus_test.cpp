@@ -28,33 +28,38 @@ public:
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
         return new MenuBar(r, MakeMenu({
-            SubMenu("&Ё"_cp, 7, {
-                MakeMenuItem("&О системе"_cp, 1002, term::kb::AltSpace, 8),
-                SeparatorLine(),
-                MakeMenuItem("Ка&лендарь"_cp, 1004, 0, 10),
-            }),
-            SubMenu("&Файлы"_cp, 13, {
-                MakeMenuItem("&Открыть..."_cp, 800, Key("F3"), 14, "F3"),
-                MakeMenuItem("&Записать..."_cp, 18, Key("F2"), 15, "F2"),
-                SeparatorLine(),
-                MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), 17, "Alt-X"),
-            }),
-            SubMenu("&База"_cp, 0, {
-                MakeMenuItem("&Открыть..."_cp, 180, Key("F4"), 0, "F4"),
-                SubMenu("&Сводки"_cp, 0, {
-                    MakeMenuItem("Сводка &начислений..."_cp, 190),
-                    MakeMenuItem("Сводка &удержаний..."_cp, 191),
-                }),
-                SeparatorLine(),
-                MakeMenuItem("&Табель"_cp, 184),
-            }),
-        }));
+                                  SubMenu("&Ё"_cp, 7,
+                                          {
+                                              MakeMenuItem("&О системе"_cp, 1002, term::kb::AltSpace, 8),
+                                              SeparatorLine(),
+                                              MakeMenuItem("Ка&лендарь"_cp, 1004, 0, 10),
+                                          }),
+                                  SubMenu("&Файлы"_cp, 13,
+                                          {
+                                              MakeMenuItem("&Открыть..."_cp, 800, Key("F3"), 14, "F3"),
+                                              MakeMenuItem("&Записать..."_cp, 18, Key("F2"), 15, "F2"),
+                                              SeparatorLine(),
+                                              MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), 17, "Alt-X"),
+                                          }),
+                                  SubMenu("&База"_cp, 0,
+                                          {
+                                              MakeMenuItem("&Открыть..."_cp, 180, Key("F4"), 0, "F4"),
+                                              SubMenu("&Сводки"_cp, 0,
+                                                      {
+                                                          MakeMenuItem("Сводка &начислений..."_cp, 190),
+                                                          MakeMenuItem("Сводка &удержаний..."_cp, 191),
+                                                      }),
+                                              SeparatorLine(),
+                                              MakeMenuItem("&Табель"_cp, 184),
+                                          }),
+                              }));
     }
     StatusLine* initStatusLine(Rect r) override {
         r.a.y = r.b.y - 1;
-        StatusDef common{0, 99, {MakeStatusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
-                                 MakeStatusItem("~F2~ Записать"_cp, Key("F2"), 18),
-                                 MakeStatusItem({}, Key("F9"), 1005)}};
+        StatusDef common{0,
+                         99,
+                         {MakeStatusItem("~F10~ Меню"_cp, Key("F10"), cmMenu),
+                          MakeStatusItem("~F2~ Записать"_cp, Key("F2"), 18), MakeStatusItem({}, Key("F9"), 1005)}};
         StatusDef other{100, 200, {MakeStatusItem("~F7~ Другое"_cp, Key("F7"), 700)}};
         return new StatusLine(r, {common, other});
     }
@@ -67,9 +72,7 @@ public:
 };
 
 struct ViewsMenus : ::testing::Test {
-    void SetUp() override {
-        View::enableCommands({18, 800, 180, 190, 191, 184, 1002, 1004, 1005, 700});
-    }
+    void SetUp() override { View::enableCommands({18, 800, 180, 190, 191, 184, 1002, 1004, 1005, 700}); }
     term::HeadlessBackend backend{80, 25};
     MenuApp app{backend};
     HeadlessDriver driver{app, backend};
@@ -85,8 +88,8 @@ TEST_F(ViewsMenus, ItemChosenByRussianAndByLatinHotLetters) {
     };
     // Ф lies on the key A, О on J, С on C, у on E; both spellings of a key choose the same item.
     const Case cases[] = {
-        {"F10 \"фо\"", 800}, {"F10 a j", 800}, {"F10 \"Ф\" J", 800}, {"F10 A \"о\"", 800},
-        {"F10 \"бсу\"", 191}, {"F10 , c e", 191},
+        {"F10 \"фо\"", 800},  {"F10 a j", 800},     {"F10 \"Ф\" J", 800},
+        {"F10 A \"о\"", 800}, {"F10 \"бсу\"", 191}, {"F10 , c e", 191},
     };
     for (const Case& c : cases) {
         app.commands.clear();
@@ -98,16 +101,18 @@ TEST_F(ViewsMenus, ItemChosenByRussianAndByLatinHotLetters) {
 }
 
 TEST_F(ViewsMenus, AltLetterOpensTheMenuAndEnterChooses) {
-    driver.then([&] {
-        EXPECT_TRUE(backend.contains("Открыть..."));
-        EXPECT_TRUE(backend.contains("F3"));
-        EXPECT_TRUE(barHighlighted(4));
-        EXPECT_EQ(app.getHelpCtx(), 14);  // the help context of the highlighted item
-        backend.pushScript("Down");
-    }).then([&] {
-        EXPECT_EQ(app.getHelpCtx(), 15);
-        backend.pushScript("Enter");
-    });
+    driver
+        .then([&] {
+            EXPECT_TRUE(backend.contains("Открыть..."));
+            EXPECT_TRUE(backend.contains("F3"));
+            EXPECT_TRUE(barHighlighted(4));
+            EXPECT_EQ(app.getHelpCtx(), 14);  // the help context of the highlighted item
+            backend.pushScript("Down");
+        })
+        .then([&] {
+            EXPECT_EQ(app.getHelpCtx(), 15);
+            backend.pushScript("Enter");
+        });
     driver.run("Alt+A");
     EXPECT_TRUE(app.sent(18));
     EXPECT_FALSE(driver.starved());
@@ -166,16 +171,18 @@ TEST_F(ViewsMenus, SubmenusLeftRightAndEsc) {
 
 TEST_F(ViewsMenus, DisabledItemIsGreyAndCannotBeChosen) {
     View::disableCommand(18);
-    driver.then([&] {
-        int x, y;
-        ASSERT_TRUE(backend.find("Записать", x, y));
-        EXPECT_EQ(backend.attr(x, y), 0x78);
-        // Its hot letter is not answered either; Enter on it does nothing.
-        backend.pushScript("\"з\" Down Enter");
-    }).then([&] {
-        EXPECT_TRUE(backend.contains("Записать"));
-        backend.pushScript("Esc");
-    });
+    driver
+        .then([&] {
+            int x, y;
+            ASSERT_TRUE(backend.find("Записать", x, y));
+            EXPECT_EQ(backend.attr(x, y), 0x78);
+            // Its hot letter is not answered either; Enter on it does nothing.
+            backend.pushScript("\"з\" Down Enter");
+        })
+        .then([&] {
+            EXPECT_TRUE(backend.contains("Записать"));
+            backend.pushScript("Esc");
+        });
     driver.run("Alt+A");
     EXPECT_FALSE(app.sent(18));
     EXPECT_FALSE(driver.starved());
@@ -304,14 +311,16 @@ TEST(ViewsEventFilter, RightClicksAreDroppedWhereTheApplicationSaysSo) {
     // The left button works as usual, and in a modal loop the filter still applies: a right
     // click does not choose from the open menu.
     int ix = 0, iy = 0;
-    driver.then([&] {
-        ASSERT_TRUE(backend.find("Вы", ix, iy));  // "Вы&ход" of the open menu
-        backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Down));
-        backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Up));
-    }).then([&] {
-        EXPECT_TRUE(backend.contains("Открыть..."));
-        backend.pushScript("Esc Esc");
-    });
+    driver
+        .then([&] {
+            ASSERT_TRUE(backend.find("Вы", ix, iy));  // "Вы&ход" of the open menu
+            backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Down));
+            backend.pushMouse(MousePress(ix, iy, mbRightButton, term::MouseInput::Up));
+        })
+        .then([&] {
+            EXPECT_TRUE(backend.contains("Открыть..."));
+            backend.pushScript("Esc Esc");
+        });
     backend.pushClick(6, 0);
     driver.runUntilIdle();
     EXPECT_FALSE(driver.starved());

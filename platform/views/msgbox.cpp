@@ -51,8 +51,8 @@ Dialog* MakeMessageBox(std::string_view text, uint16_t options, Point area) {
     Button* firstButton = nullptr;
     for (const auto& b : kButtons) {
         if (!(options & b.bit)) continue;
-        auto* button = new Button(Rect(bx, H - 3, bx + 10, H - 1),
-                                  texts::kButtonCaptions[b.caption], b.command, bfNormal);
+        auto* button =
+            new Button(Rect(bx, H - 3, bx + 10, H - 1), texts::kButtonCaptions[b.caption], b.command, bfNormal);
         d->insert(button);
         if (!firstButton) firstButton = button;
         bx += 12;

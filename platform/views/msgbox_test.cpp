@@ -47,8 +47,8 @@ TEST(ViewsMessageBox, SizesAndPlacesItself) {
     };
     const std::string longLine(40, 'x');
     const Case cases[] = {
-        {"\x03Мало", mfError | mfOKButton, 14, 7},         // at least 2 + 12 for one button
-        {longLine, mfWarning | mfCancelButton, 44, 7},     // as wide as the text plus 4
+        {"\x03Мало", mfError | mfOKButton, 14, 7},                          // at least 2 + 12 for one button
+        {longLine, mfWarning | mfCancelButton, 44, 7},                      // as wide as the text plus 4
         {"\x03Раз\x0D\x0D\x03Два", mfConfirmation | mfYesNoCancel, 38, 9},  // three buttons: 38
         {"a", mfInformation | mfYesButton | mfNoButton | mfOKButton | mfCancelButton | mfAllButton, 62, 7},
     };
@@ -103,8 +103,8 @@ TEST_F(ViewsMessageBoxRun, AnswersByKeysAndEscCancels) {
     };
     // Д of "&Да" lies on L, Н of "&Нет" on Y.
     const Case cases[] = {
-        {"Enter", cmYes}, {"Right Enter", cmNo}, {"Tab Tab Enter", cmCancel}, {"Esc", cmCancel},
-        {"l", cmYes},     {"\"н\"", cmNo},       {"Alt+Y", cmNo},          {"Right Right Space", cmCancel},
+        {"Enter", cmYes}, {"Right Enter", cmNo}, {"Tab Tab Enter", cmCancel},     {"Esc", cmCancel}, {"l", cmYes},
+        {"\"н\"", cmNo},  {"Alt+Y", cmNo},       {"Right Right Space", cmCancel},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(backend.pushScript(c.script));
@@ -128,9 +128,9 @@ TEST_F(ViewsMessageBoxRun, ShowsCentredOnTheDesktopWithTitleAndText) {
         ASSERT_TRUE(backend.find("Принтер не готов", x, y));
         EXPECT_EQ(y, top + 2);
         EXPECT_EQ(x, left + 3 + (W - 5 - 16) / 2);  // centred in the text area
-        EXPECT_EQ(backend.attr(x, y), 0x7E);          // and highlighted
+        EXPECT_EQ(backend.attr(x, y), 0x7E);        // and highlighted
         ASSERT_TRUE(backend.find("Повторить ?", x, y));
-        EXPECT_EQ(y, top + 4);                        // the third line
+        EXPECT_EQ(y, top + 4);  // the third line
         EXPECT_EQ(x, left + 3 + (W - 5 - 11) / 2);
         EXPECT_EQ(backend.attr(x, y), 0x70);
         backend.pushScript("Enter");

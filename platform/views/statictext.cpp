@@ -2,8 +2,8 @@
 
 #include "core/cp866.h"
 #include "platform/views/group.h"
-#include "platform/views/statusline.h"
 #include "platform/views/hotkeys.h"
+#include "platform/views/statusline.h"
 
 namespace ui {
 namespace {
@@ -20,8 +20,7 @@ int MarkedWidth(std::string_view s) {
 
 }  // namespace
 
-StaticText::StaticText(const Rect& bounds, std::string_view text) : View(bounds), text_(text) {
-}
+StaticText::StaticText(const Rect& bounds, std::string_view text) : View(bounds), text_(text) {}
 
 void StaticText::setText(std::string_view text) {
     text_ = text;

@@ -138,10 +138,8 @@ void StatusLine::handleEvent(Event& e) {
                 const Point p = makeLocal(e.mouse.where);
                 hit = p.y == 0 ? itemAt(p.x) : nullptr;
             }
-            if (e.what == evMouseUp && hit && commandEnabled(hit->command))
-                e = Event::command(hit->command);
-            else
-                clearEvent(e);
+            if (e.what == evMouseUp && hit && commandEnabled(hit->command)) e = Event::command(hit->command);
+            else clearEvent(e);
             break;
         }
         case evBroadcast:

@@ -4,8 +4,7 @@
 
 namespace ui {
 
-HeadlessDriver::HeadlessDriver(Application& app, term::HeadlessBackend& backend)
-    : app_(app), backend_(backend) {
+HeadlessDriver::HeadlessDriver(Application& app, term::HeadlessBackend& backend) : app_(app), backend_(backend) {
     app_.init();
     app_.starvedHook = [this] { return onStarved(); };
     app_.idle();
@@ -30,14 +29,11 @@ bool HeadlessDriver::onStarved() {
 void HeadlessDriver::runUntilIdle() {
     app_.resetInputEnded();
     starved_ = false;
-    while (!quit_ && (backend_.hasPendingInput() || app_.hasPendingEvent() ||
-                      (ModifierTapLatch & 0x08))) {
+    while (!quit_ && (backend_.hasPendingInput() || app_.hasPendingEvent() || (ModifierTapLatch & 0x08))) {
         app_.handleNext();
         if (app_.endState() != 0) {
-            if (app_.valid(app_.endState()))
-                quit_ = true;
-            else
-                app_.endModal(0);
+            if (app_.valid(app_.endState())) quit_ = true;
+            else app_.endModal(0);
         }
     }
     // As the loop would before its next fetch: what was closed is gone before the idle step

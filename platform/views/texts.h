@@ -11,14 +11,13 @@
 namespace ui::texts {
 
 // Titles by message-box kind: warning, error, information, confirmation.
-inline constexpr std::array<std::string_view, 4> kMessageTitles = {
-    "Внимание"_cp, "Ошибка"_cp, "Информация"_cp, "Вопрос"_cp};
+inline constexpr std::array<std::string_view, 4> kMessageTitles = {"Внимание"_cp, "Ошибка"_cp, "Информация"_cp,
+                                                                   "Вопрос"_cp};
 
 // Standard button captions, shared by the platform and the desks.
 enum ButtonCaption : uint8_t { bcOK, bcCancel, bcYes, bcNo, bcAll, bcHelp, bcNew, bcDelete, bcEditor };
 inline constexpr std::array<std::string_view, 9> kButtonCaptions = {
-    "&Готово"_cp, "Сброс"_cp, "&Да"_cp, "&Нет"_cp, "&Все"_cp,
-    "&Помощь"_cp, "&Новое"_cp, "&Удалить"_cp, "&Редактор"_cp};
+    "&Готово"_cp, "Сброс"_cp, "&Да"_cp, "&Нет"_cp, "&Все"_cp, "&Помощь"_cp, "&Новое"_cp, "&Удалить"_cp, "&Редактор"_cp};
 
 // Critical-error messages by error code 0-15; "%c" takes the drive letter.
 inline constexpr std::array<std::string_view, 16> kCriticalErrors = {
@@ -52,9 +51,9 @@ inline constexpr std::string_view kInvalidFileName = "\x03Недопустимо
 inline constexpr std::string_view kDirectoryInfoFormat = " %-12s %-12s %2d %-4s %4d %2d:%02d ";
 inline constexpr std::string_view kFileInfoFormat = " %-12s %-12d %2d %-4s %4d %2d:%02d ";
 inline constexpr std::string_view kSubdirectory = "Подкаталог"_cp;
-inline constexpr std::array<std::string_view, 12> kShortMonths = {
-    "Янв"_cp, "Фев"_cp, "Март"_cp, "Апр"_cp, "Май"_cp, "Июнь"_cp,
-    "Июль"_cp, "Авг"_cp, "Сен"_cp, "Окт"_cp, "Ноя"_cp, "Дек"_cp};
+inline constexpr std::array<std::string_view, 12> kShortMonths = {"Янв"_cp, "Фев"_cp,  "Март"_cp, "Апр"_cp,
+                                                                  "Май"_cp, "Июнь"_cp, "Июль"_cp, "Авг"_cp,
+                                                                  "Сен"_cp, "Окт"_cp,  "Ноя"_cp,  "Дек"_cp};
 
 // Change-directory dialog.
 inline constexpr std::string_view kChDirTitle = "Сменить подкаталог"_cp;

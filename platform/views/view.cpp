@@ -50,10 +50,8 @@ void View::changeBounds(const Rect& bounds) {
 
 void View::sizeLimits(Point& min, Point& max) const {
     min = {0, 0};
-    if (owner)
-        max = owner->size;
-    else
-        max = {INT_MAX / 2, INT_MAX / 2};
+    if (owner) max = owner->size;
+    else max = {INT_MAX / 2, INT_MAX / 2};
 }
 
 void View::locate(Rect bounds) {
@@ -89,14 +87,11 @@ bool View::mouseInView(Point screenPoint) const { return getExtent().contains(ma
 
 void View::setState(uint16_t flags, bool enable) {
     const uint16_t before = state;
-    if (enable)
-        state |= flags;
-    else
-        state &= static_cast<uint16_t>(~flags);
+    if (enable) state |= flags;
+    else state &= static_cast<uint16_t>(~flags);
     if (state == before) return;
     if ((flags & sfVisible) && owner) owner->drawView();
-    if ((flags & sfFocused) && owner)
-        SendMessage(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
+    if ((flags & sfFocused) && owner) SendMessage(owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
     drawView();
 }
 
@@ -325,16 +320,40 @@ void View::dragView(Event& e, uint8_t mode, Rect limits, Point minSize, Point ma
             const bool moving = (mode & dmDragMove) && !resizing;
             bool done = false;
             switch (k.key.keyCode) {
-                case term::kb::Left: if (resizing) --s.x; else if (moving) --p.x; break;
-                case term::kb::Right: if (resizing) ++s.x; else if (moving) ++p.x; break;
-                case term::kb::Up: if (resizing) --s.y; else if (moving) --p.y; break;
-                case term::kb::Down: if (resizing) ++s.y; else if (moving) ++p.y; break;
-                case term::kb::CtrlLeft: if (mode & dmDragMove) p.x -= 8; break;
-                case term::kb::CtrlRight: if (mode & dmDragMove) p.x += 8; break;
-                case term::kb::Home: if (mode & dmDragMove) p.x = lim.a.x; break;
-                case term::kb::End: if (mode & dmDragMove) p.x = lim.b.x - s.x; break;
-                case term::kb::PgUp: if (mode & dmDragMove) p.y = lim.a.y; break;
-                case term::kb::PgDn: if (mode & dmDragMove) p.y = lim.b.y - s.y; break;
+                case term::kb::Left:
+                    if (resizing) --s.x;
+                    else if (moving) --p.x;
+                    break;
+                case term::kb::Right:
+                    if (resizing) ++s.x;
+                    else if (moving) ++p.x;
+                    break;
+                case term::kb::Up:
+                    if (resizing) --s.y;
+                    else if (moving) --p.y;
+                    break;
+                case term::kb::Down:
+                    if (resizing) ++s.y;
+                    else if (moving) ++p.y;
+                    break;
+                case term::kb::CtrlLeft:
+                    if (mode & dmDragMove) p.x -= 8;
+                    break;
+                case term::kb::CtrlRight:
+                    if (mode & dmDragMove) p.x += 8;
+                    break;
+                case term::kb::Home:
+                    if (mode & dmDragMove) p.x = lim.a.x;
+                    break;
+                case term::kb::End:
+                    if (mode & dmDragMove) p.x = lim.b.x - s.x;
+                    break;
+                case term::kb::PgUp:
+                    if (mode & dmDragMove) p.y = lim.a.y;
+                    break;
+                case term::kb::PgDn:
+                    if (mode & dmDragMove) p.y = lim.b.y - s.y;
+                    break;
                 case term::kb::Enter: done = true; break;
                 case term::kb::Esc:
                     putBack();
@@ -372,8 +391,12 @@ void View::disableCommand(uint16_t cmd) {
     }
 }
 
-void View::enableCommands(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) enableCommand(c); }
-void View::disableCommands(std::initializer_list<uint16_t> cmds) { for (auto c : cmds) disableCommand(c); }
+void View::enableCommands(std::initializer_list<uint16_t> cmds) {
+    for (auto c : cmds) enableCommand(c);
+}
+void View::disableCommands(std::initializer_list<uint16_t> cmds) {
+    for (auto c : cmds) disableCommand(c);
+}
 
 const CommandSet& View::getCommands() { return commands(); }
 

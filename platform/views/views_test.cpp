@@ -49,11 +49,11 @@ public:
 TEST(ViewsTree, StartScreenShowsBarDesktopAndStatusLine) {
     Fixture f;
     const auto& s = f.backend.screen();
-    EXPECT_EQ(s.at(0, 0).attr, 0x70);               // the menu bar
-    EXPECT_EQ(s.at(10, 5).ch, 0xB0);                // the desktop's ░
+    EXPECT_EQ(s.at(0, 0).attr, 0x70);  // the menu bar
+    EXPECT_EQ(s.at(10, 5).ch, 0xB0);   // the desktop's ░
     EXPECT_EQ(s.at(10, 5).attr, 0x17);
     EXPECT_NE(f.backend.rowText(24).find("Alt-X"), std::string::npos);
-    EXPECT_EQ(s.at(1, 24).attr, 0x74);              // "Alt-X" highlighted in red
+    EXPECT_EQ(s.at(1, 24).attr, 0x74);  // "Alt-X" highlighted in red
     EXPECT_EQ(s.at(12, 24).attr, 0x70);
 }
 

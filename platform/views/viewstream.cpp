@@ -23,8 +23,8 @@
 //   ArrowNavigator  View.
 //
 // A reader that meets damage (a count beyond what the data can hold, an index outside the
-// subviews, a size below 0 or beyond 1024 cells, a subview of a type nobody registered) gets the stream's error status and no view
-// from readObject: the object stream destroys what was half built.
+// subviews, a size below 0 or beyond 1024 cells, a subview of a type nobody registered) gets the stream's error status
+// and no view from readObject: the object stream destroys what was half built.
 #include "platform/views/viewstream.h"
 
 #include <algorithm>

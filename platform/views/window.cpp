@@ -151,10 +151,8 @@ void Window::setState(uint16_t f, bool enable) {
         setState(sfActive, enable);
         auto apply = [&](uint16_t cmd, bool has) {
             if (!has) return;
-            if (enable)
-                enableCommand(cmd);
-            else
-                disableCommand(cmd);
+            if (enable) enableCommand(cmd);
+            else disableCommand(cmd);
         };
         apply(cmNext, true);
         apply(cmPrev, true);
@@ -181,10 +179,8 @@ void Window::handleEvent(Event& e) {
             case cmClose:
                 if ((flags & wfClose) && mine) {
                     clearEvent(e);
-                    if (state & sfModal)
-                        putEvent(Event::command(cmCancel));
-                    else
-                        close();
+                    if (state & sfModal) putEvent(Event::command(cmCancel));
+                    else close();
                 }
                 break;
             case cmZoom:

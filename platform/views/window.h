@@ -73,9 +73,9 @@ protected:
 
 private:
     // What a resize of the owner needs to put the window back: the bounds it was given, the
-    // owner's size and the window's grow mode then, and the bounds the last resize left (a change since is the user's or
-    // the program's). While the window is smaller than it was: every view's bounds inside it
-    // from before (views shrunk to nothing cannot grow back by the deltas alone).
+    // owner's size and the window's grow mode then, and the bounds the last resize left (a change since is the user's
+    // or the program's). While the window is smaller than it was: every view's bounds inside it from before (views
+    // shrunk to nothing cannot grow back by the deltas alone).
     void keepLayout();
     bool restoreLayout();
     Rect homeBounds_;

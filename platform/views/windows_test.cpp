@@ -22,11 +22,12 @@ public:
     explicit WindowApp(term::Backend& b) : Application(b) { init(); }
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
-        return new MenuBar(r, MakeMenu({SubMenu("&Окна"_cp, 18, {
-            MakeMenuItem("&Черепицей"_cp, cmTile, 0, 21),
-            MakeMenuItem("&Каскадом"_cp, cmCascade, 0, 22),
-            MakeMenuItem("&Закрыть"_cp, cmClose, 0, 25, "Alt+F3"),
-        })}));
+        return new MenuBar(r, MakeMenu({SubMenu("&Окна"_cp, 18,
+                                                {
+                                                    MakeMenuItem("&Черепицей"_cp, cmTile, 0, 21),
+                                                    MakeMenuItem("&Каскадом"_cp, cmCascade, 0, 22),
+                                                    MakeMenuItem("&Закрыть"_cp, cmClose, 0, 25, "Alt+F3"),
+                                                })}));
     }
 };
 

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
             for (int y = 0; y < g.height(); ++y) Put(g, y, "", 0x17);
             Put(g, 0, "Проба терминала ╔═╗ ░▒▓ ►◄"_cp, 0x70);
             if (g.height() > 5) {
-                Put(g, 1, core::cp866::FromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())), 0x1F);
+                Put(g, 1,
+                    core::cp866::FromUtf8("size " + std::to_string(b->width()) + "x" + std::to_string(b->height())),
+                    0x1F);
                 Put(g, 2, core::cp866::FromUtf8("key " + lastKey), 0x1F);
                 Put(g, 3, "text "_cp.data() + typed, 0x1E);
                 Put(g, 4, core::cp866::FromUtf8("mouse " + lastMouse + " taps " + std::to_string(taps)), 0x1F);
@@ -58,10 +60,12 @@ int main(int argc, char** argv) {
                 if (in.keyCode == 0x011B) return 0;
                 std::snprintf(buf, sizeof buf, "%04X", in.keyCode);
                 lastKey = buf;
-                if ((in.keyCode & 0xFF) >= 0x20 && (in.keyCode & 0xFF) != 0x7F) typed += static_cast<char>(in.keyCode & 0xFF);
+                if ((in.keyCode & 0xFF) >= 0x20 && (in.keyCode & 0xFF) != 0x7F)
+                    typed += static_cast<char>(in.keyCode & 0xFF);
                 break;
             case term::Input::Mouse:
-                std::snprintf(buf, sizeof buf, "%d@%d,%d%s", in.mouse.kind, in.mouse.x, in.mouse.y, in.mouse.doubleClick ? "x2" : "");
+                std::snprintf(buf, sizeof buf, "%d@%d,%d%s", in.mouse.kind, in.mouse.x, in.mouse.y,
+                              in.mouse.doubleClick ? "x2" : "");
                 lastMouse = buf;
                 break;
             case term::Input::AltTap: ++taps; break;

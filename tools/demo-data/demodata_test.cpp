@@ -119,8 +119,8 @@ TEST_F(DemoFiles, DepartmentOpensWithComputedEmployeesOfBothTariffKinds) {
         EXPECT_LT(salary, 100000);
         EXPECT_EQ(e.resultI32(results::resPersonnelNo), e.personnelNo());
         EXPECT_GE(e.resultReal(results::totalAccrued), salary);
-        rateChange |= e.storedByte(stored::rateChangeDay) > 0 &&
-                      e.storedReal(stored::rateNew) != e.storedReal(stored::rateStart);
+        rateChange |=
+            e.storedByte(stored::rateChangeDay) > 0 && e.storedReal(stored::rateNew) != e.storedReal(stored::rateStart);
         for (std::size_t off : {stored::allowClass, stored::allowIrregularDay, stored::allowRadioactive,
                                 stored::allowHardConditions, stored::allowForeman, stored::personalAllowance})
             allowance |= e.storedReal(off) > 0;
@@ -202,7 +202,8 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
             for (int i = 0; i < count; ++i) {
                 long double sum = 0;
                 for (int m = 0; m < 3; ++m) sum += Fig(t.block(4 * q + m) + off, static_cast<std::size_t>(i));
-                EXPECT_TRUE(near(sum, Fig(qb + off, static_cast<std::size_t>(i)))) << "offset " << off << " figure " << i;
+                EXPECT_TRUE(near(sum, Fig(qb + off, static_cast<std::size_t>(i))))
+                    << "offset " << off << " figure " << i;
             }
         }
         const uint8_t* qd = t.deductionsRow(4 * q + 3);
@@ -212,7 +213,8 @@ TEST_F(DemoFiles, TheYearIsClosedUpToOctoberAndItsFiguresAgree) {
         for (int m = 0; m < 3; ++m) heads += Fig(t.block(4 * q + m) + period::headcount, 7);
         EXPECT_TRUE(near(heads / 3, Fig(qb + period::headcount, 7)));
     }
-    for (int p = 13; p < kPeriodCount; ++p) EXPECT_EQ(Fig(t.block(p) + period::fund, 7), 0) << "no figures past October";
+    for (int p = 13; p < kPeriodCount; ++p)
+        EXPECT_EQ(Fig(t.block(p) + period::fund, 7), 0) << "no figures past October";
 }
 
 TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
@@ -220,7 +222,9 @@ TEST_F(DemoFiles, OrderListOpensWithMultiLineNamesAndPurposes) {
     orders::OrderFileUi ui;
     std::string shown;
     ui.confirm = [](const orders::OrderFileNotice&) { return orders::Answer::No; };
-    ui.error = [&](const orders::OrderFileNotice& notice) { shown = core::cp866::ToUtf8(desk::OrderFileNoticeText(notice)); };
+    ui.error = [&](const orders::OrderFileNotice& notice) {
+        shown = core::cp866::ToUtf8(desk::OrderFileNoticeText(notice));
+    };
     ASSERT_TRUE(file.open(pla().string(), ui)) << shown;
     const orders::OrderList& list = *file.list();
     EXPECT_GE(list.size(), 8u);
@@ -394,8 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"LetterInBankCode", "orders.txt", "МФО = 127001", "МФО = 12O001", "целое"},
         BadLine{"SecondNumberWithoutValue", "orders.txt", "второй счет = 127900415", "второй счет", "плательщик"},
         BadLine{"BankNameTooLong", "orders.txt", "    банк = ОАО \"Ала-Арча Банк\"",
-                "    банк = Банк, название которого гораздо длиннее шестидесяти четырех знаков поля",
-                "64"}),
+                "    банк = Банк, название которого гораздо длиннее шестидесяти четырех знаков поля", "64"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 // A month must be payable: an advance larger than what is left refuses the run on that line.

@@ -165,8 +165,7 @@ const std::vector<KeyRule<EmployeeRecord>>& EmployeeRules() {
         {"за классность"_cp, [](R& r, std::string_view v) { return SetRealField(r, st::allowClass, v); }},
         {"за н/н раб день"_cp, [](R& r, std::string_view v) { return SetRealField(r, st::allowIrregularDay, v); }},
         {"за работу с РВ"_cp, [](R& r, std::string_view v) { return SetRealField(r, st::allowRadioactive, v); }},
-        {"за тяжелые условия"_cp,
-         [](R& r, std::string_view v) { return SetRealField(r, st::allowHardConditions, v); }},
+        {"за тяжелые условия"_cp, [](R& r, std::string_view v) { return SetRealField(r, st::allowHardConditions, v); }},
         {"за бригадирство"_cp, [](R& r, std::string_view v) { return SetRealField(r, st::allowForeman, v); }},
         {"поле"_cp, [](R& r, std::string_view v) { return SetYesNoField(r, st::fieldWork, v); }},
         {"пенсия"_cp, [](R& r, std::string_view v) { return SetYesNoField(r, st::pensioner, v); }},
@@ -174,8 +173,7 @@ const std::vector<KeyRule<EmployeeRecord>>& EmployeeRules() {
         {"по календарю"_cp, [](R& r, std::string_view v) { return SetByteField(r, st::calendarDays, v); }},
         {"отработано повременно"_cp, SetTimeWorked},
         {"отработано сдельно"_cp, [](R& r, std::string_view v) { return SetByteField(r, st::pieceDays, v); }},
-        {"полевое довольствие"_cp,
-         [](R& r, std::string_view v) { return SetByteField(r, st::fieldAllowanceDays, v); }},
+        {"полевое довольствие"_cp, [](R& r, std::string_view v) { return SetByteField(r, st::fieldAllowanceDays, v); }},
         {"неявки"_cp, SetAbsences},
         {"праздничные часы"_cp, [](R& r, std::string_view v) { return SetByteField(r, st::holidayHours, v); }},
         {"проезд вахт"_cp, [](R& r, std::string_view v) { return SetByteField(r, st::shiftTravelDays, v); }},
@@ -272,7 +270,6 @@ std::string ApplyRule(const std::vector<KeyRule<Target>>& rules, Target& target,
     return "неизвестный ключ \"" + Shown(line.key) + "\"";
 }
 
-
 }  // namespace
 
 namespace {
@@ -336,8 +333,7 @@ private:
         if (block_ != Block::Employee) return true;
         EmployeeSource& e = out_.employees.back();
         for (std::string_view must : {"категория"_cp, "тариф"_cp, "по календарю"_cp})
-            if (!seen_.count(std::string(must)))
-                return fail(e.line, "у сотрудника нет строки \"" + Shown(must) + "\"");
+            if (!seen_.count(std::string(must))) return fail(e.line, "у сотрудника нет строки \"" + Shown(must) + "\"");
         // Without a change of rate the whole month is at the one rate.
         if (!seen_.count(std::string("новая ставка"_cp))) {
             e.record.setStoredReal(st::rateNew, core::Real6::fromBytes(e.record.storedBytes() + st::rateStart));
@@ -357,7 +353,8 @@ private:
     bool startMonth(const SourceLine& line) {
         const std::size_t m = out_.months.size();
         if (m == 12) return fail(line.number, "месяцев больше двенадцати");
-        if (line.value != core::MonthNames[m]) return fail(line.number, "ожидается месяц \"" + Shown(core::MonthNames[m]) + "\"");
+        if (line.value != core::MonthNames[m])
+            return fail(line.number, "ожидается месяц \"" + Shown(core::MonthNames[m]) + "\"");
         out_.months.push_back({});
         out_.months.back().line = line.number;
         block_ = Block::Month;
@@ -420,8 +417,7 @@ bool TypeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
             if (col == rs::workedDays || col == rs::absSickDays || col == rs::absLeaveDays || col == rs::sickDays ||
                 col == rs::vacationDays)
                 r.setStoredByte(payroll::TypedStoredOffset(col), static_cast<uint8_t>(v));
-            else
-                r.setTypedReal(col, core::Real6::saturate(v));
+            else r.setTypedReal(col, core::Real6::saturate(v));
         }
     }
     long double writs = 0;
@@ -447,7 +443,8 @@ bool TypeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
         }
         // Paid out to the tyiyn, what is left stays owed: never a hair below zero, which the
         // 6-byte rounding of the figures could otherwise leave.
-        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a few steps of a tyiyn; the demo's bytes rest on them
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a few steps of a tyiyn; the demo's bytes rest on
+        // them
         for (long double pay = rest; pay >= 0; pay -= 0.01L) {
             r.setTypedReal(rs::dedSecondHalf, core::Real6::saturate(pay));
             payroll::ComputeEmployee(r);

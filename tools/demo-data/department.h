@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "payroll/data/employeerecord.h"
 #include "payroll/data/employeefile.h"
+#include "payroll/data/employeerecord.h"
 #include "tools/demo-data/source.h"
 
 namespace demo {
@@ -23,11 +23,11 @@ namespace demo {
 inline constexpr int kDemoYear = 2002;
 
 struct EmployeeSource {
-    int line = 0;                     // where its block begins
-    std::string name;                 // cp866, as typed into the hire dialog
-    std::string surname;              // its first word, how the months name it
-    payroll::EmployeeRecord record;   // card and usual timesheet; name and numbers set on hiring
-    long double transfer = 0;         // "перевод на карту": typed as "Остальн" every month
+    int line = 0;                    // where its block begins
+    std::string name;                // cp866, as typed into the hire dialog
+    std::string surname;             // its first word, how the months name it
+    payroll::EmployeeRecord record;  // card and usual timesheet; name and numbers set on hiring
+    long double transfer = 0;        // "перевод на карту": typed as "Остальн" every month
 };
 
 // What one employee had typed in one month.
@@ -59,7 +59,7 @@ bool ParseDepartment(const std::string& path, DepartmentSource& out, SourceError
 bool BuildDepartment(const DepartmentSource& source, payroll::EmployeeFile& file, SourceError& error);
 
 // Writes DIR/DEMO.MIB: a new database, buildDepartment, one save. False with a message on any failure.
-bool WriteDepartment(const DepartmentSource& source, const std::string& sourcePath,
-                     const std::string& target, std::string& message);
+bool WriteDepartment(const DepartmentSource& source, const std::string& sourcePath, const std::string& target,
+                     std::string& message);
 
 }  // namespace demo

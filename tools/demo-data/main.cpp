@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "Использование: demo-data [--source ПАПКА] ПАПКА\n"
     "  пишет ПАПКА/DEMO.MIB и ПАПКА/DEMO.PLA из department.txt и orders.txt\n"
-    "  (по умолчанию из " DEMO_SOURCE_DIR ")\n"
+    "  (по умолчанию из " DEMO_SOURCE_DIR
+    ")\n"
     "  --help     эта справка\n"
     "  --version  версия программы\n"
     "Код завершения: 0 — готово, 1 — ошибка в тексте демонстрации или файл не записан,\n"
@@ -42,7 +43,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = core::program::ReadInfoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
+    if (const auto request = core::program::ReadInfoRequest({argv + 1, argv + argc});
+        request != core::program::InfoRequest::None)
         return core::program::AnswerInfoRequest(request, "demo-data", kUsage, std::cout);
     // The demo's files are written new, month by month through the close: the versions in
     // between are no one's work to keep as NAME.EXT.bak.

@@ -117,8 +117,8 @@ std::string OrderKey(const SourceLine& line, orders::PaymentOrder& o) {
 }
 
 bool IsOrderKey(std::string_view k) {
-    return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp ||
-           k == "код платежа"_cp || k == "очередность"_cp || k == "вид платежа"_cp;
+    return k == "дата"_cp || k == "сумма"_cp || k == "отметка"_cp || k == "назначение"_cp || k == "код платежа"_cp ||
+           k == "очередность"_cp || k == "вид платежа"_cp;
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ private:
             if (!seen_.insert(line.key).second && !repeatable) return fail(line.number, "ключ повторен");
             why = OrderKey(line, o);
         } else {
-            if (party_ == Party::None) return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
+            if (party_ == Party::None)
+                return fail(line.number, "реквизиты идут после \"плательщик\" или \"получатель\"");
             const bool recipient = party_ == Party::Recipient;
             if (!seen_.insert((recipient ? "R:" : "P:") + line.key).second && !repeatable)
                 return fail(line.number, "ключ повторен");
@@ -190,8 +191,7 @@ private:
         if (out_.empty()) return true;
         const OrderSource& o = out_.back();
         for (std::string_view must : {"дата"_cp, "сумма"_cp, "назначение"_cp})
-            if (!seen_.count(std::string(must)))
-                return fail(o.line, "у поручения нет строки \"" + Shown(must) + "\"");
+            if (!seen_.count(std::string(must))) return fail(o.line, "у поручения нет строки \"" + Shown(must) + "\"");
         if (o.order.payer.name.empty() || o.order.recipient.name.empty())
             return fail(o.line, "у поручения нет наименования плательщика или получателя");
         return true;

@@ -24,7 +24,7 @@ bool ParseOrders(const std::string& path, std::vector<OrderSource>& out, SourceE
 
 // Writes DIR/DEMO.PLA: a new list file, every order accepted as the desk accepts a new one (so
 // the numbers must run 1, 2, 3 … as the list hands them out), one save.
-bool WriteOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath,
-                 const std::string& target, std::string& message);
+bool WriteOrders(const std::vector<OrderSource>& orders, const std::string& sourcePath, const std::string& target,
+                 std::string& message);
 
 }  // namespace demo

@@ -21,9 +21,9 @@
 namespace demo {
 
 struct SourceLine {
-    int number = 0;      // 1-based line number in its file
-    std::string key;     // cp866; for a section line the word itself
-    std::string value;   // cp866; empty for a section line
+    int number = 0;     // 1-based line number in its file
+    std::string key;    // cp866; for a section line the word itself
+    std::string value;  // cp866; empty for a section line
     bool section = false;
 };
 
@@ -56,9 +56,9 @@ private:
 // ---- values ----
 // Each gives nothing when the text is not a value of its kind.
 std::optional<long double> ParseNumber(std::string_view text);     // 1234.56, -3, 0.10
-std::optional<core::Real6> ParseReal(std::string_view text);             // a number that fits a Real6
+std::optional<core::Real6> ParseReal(std::string_view text);       // a number that fits a Real6
 std::optional<long long> ParseWhole(std::string_view text);        // digits, an optional minus
-std::optional<core::PackedDate> ParseDate(std::string_view text);        // DD.MM.YYYY, a real day
+std::optional<core::PackedDate> ParseDate(std::string_view text);  // DD.MM.YYYY, a real day
 std::optional<bool> ParseYesNo(std::string_view text);             // "да" / "нет"
 // The blank-separated words of a value.
 std::vector<std::string_view> SplitWords(std::string_view text);

@@ -24,9 +24,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static void Spit(const fs::path& p, std::string_view s) {
-        std::ofstream(p, std::ios::binary) << s;
-    }
+    static void Spit(const fs::path& p, std::string_view s) { std::ofstream(p, std::ios::binary) << s; }
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;

@@ -46,7 +46,8 @@ bool WriteFailed(svc::FileStream& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = core::program::ReadInfoRequest({argv + 1, argv + argc}); request != core::program::InfoRequest::None)
+    if (const auto request = core::program::ReadInfoRequest({argv + 1, argv + argc});
+        request != core::program::InfoRequest::None)
         return core::program::AnswerInfoRequest(request, "helpc", kUsage, std::cout);
     std::string header, source, output;
     for (int i = 1; i < argc; ++i) {

@@ -30,9 +30,9 @@ namespace {
 constexpr std::size_t kOrders = 100000;
 
 std::string RandomName(std::mt19937& rng) {
-    static const std::string_view kWords[] = {"ОАО "_cp,      "ТОО "_cp,      "Альфа "_cp,  "Бета "_cp,
-                                              "Кыргыз"_cp,    "телеком "_cp,  "Ала-Тоо "_cp, "Сервис "_cp,
-                                              "Торговый "_cp, "дом "_cp,      "банк "_cp,    "филиал "_cp};
+    static const std::string_view kWords[] = {"ОАО "_cp,      "ТОО "_cp,     "Альфа "_cp,   "Бета "_cp,
+                                              "Кыргыз"_cp,    "телеком "_cp, "Ала-Тоо "_cp, "Сервис "_cp,
+                                              "Торговый "_cp, "дом "_cp,     "банк "_cp,    "филиал "_cp};
     std::string s;
     for (int i = 0, n = 2 + static_cast<int>(rng() % 4); i < n; ++i) s += kWords[rng() % std::size(kWords)];
     s += std::to_string(rng() % 500);
@@ -50,7 +50,7 @@ orders::OrderList MakeList(std::size_t n) {
         o->number = static_cast<int32_t>(rng() % 1000000);
         o->amount = core::Real6::saturate(static_cast<long double>(rng() % 10000000) / 100);
         o->date = core::MakeDate(1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12),
-                           1990 + static_cast<int>(rng() % 10));
+                                 1990 + static_cast<int>(rng() % 10));
         o->payer.name = names[rng() % names.size()];
         o->recipient.name = names[rng() % names.size()];
         o->payer.bank = "АКБ Кыргызстан"_cp;
@@ -102,14 +102,22 @@ void KeysOnly(benchmark::State& state, uint8_t key, Extract extract) {
 void KeysOnly(benchmark::State& state) {
     auto key = static_cast<uint8_t>(state.range(0));
     switch (key) {
-        case orders::kSortByNumber: KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return o.number; }); break;
-        case orders::kSortByDate: KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return core::DayNumber(o.date); }); break;
-        case orders::kSortByAmount: KeysOnly<long double>(state, key, [](const orders::PaymentOrder& o) { return o.amount.value(); }); break;
+        case orders::kSortByNumber:
+            KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return o.number; });
+            break;
+        case orders::kSortByDate:
+            KeysOnly<int32_t>(state, key, [](const orders::PaymentOrder& o) { return core::DayNumber(o.date); });
+            break;
+        case orders::kSortByAmount:
+            KeysOnly<long double>(state, key, [](const orders::PaymentOrder& o) { return o.amount.value(); });
+            break;
         case orders::kSortByPayer:
-            KeysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.payer.name); });
+            KeysOnly<std::string_view>(state, key,
+                                       [](const orders::PaymentOrder& o) { return std::string_view(o.payer.name); });
             break;
         default:
-            KeysOnly<std::string_view>(state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.recipient.name); });
+            KeysOnly<std::string_view>(
+                state, key, [](const orders::PaymentOrder& o) { return std::string_view(o.recipient.name); });
             break;
     }
 }
@@ -160,20 +168,19 @@ void SearchBesidePlainScan(bench::Goals& goals) {
     std::printf("  %-20s %10s %12s %10s %12s\n", "", "search min", "search med", "scan min", "scan med");
     for (const Case& c : cases) {
         const orders::OrderQuery query(c.query);
-        auto stats = bench::Interleaved(
-            {
-                [&] {
-                    auto start = bench::Clock::now();
-                    if (orders::FindOrder(list, query, 0)) std::abort();
-                    return bench::MsSince(start);
-                },
-                [&] {
-                    auto start = bench::Clock::now();
-                    if (PlainScan(list, c.query, 0)) std::abort();
-                    return bench::MsSince(start);
-                },
-            },
-            kRounds);
+        auto stats = bench::Interleaved({
+                                            [&] {
+                                                auto start = bench::Clock::now();
+                                                if (orders::FindOrder(list, query, 0)) std::abort();
+                                                return bench::MsSince(start);
+                                            },
+                                            [&] {
+                                                auto start = bench::Clock::now();
+                                                if (PlainScan(list, c.query, 0)) std::abort();
+                                                return bench::MsSince(start);
+                                            },
+                                        },
+                                        kRounds);
         std::printf("  %-20s %10.3f %12.3f %10.3f %12.3f\n", c.name, stats[0].min, stats[0].median, stats[1].min,
                     stats[1].median);
         goals.check(std::string("search for ") + c.name + ", × the plain scan", stats[0], stats[1], 1.5);

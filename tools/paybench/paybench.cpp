@@ -244,8 +244,7 @@ void OpenBesideRead(int rounds, bench::Goals& goals) {
     if (all > 4) threads.push_back(all);
     std::vector<std::string> names = {"read, 4 KB pages", "warm read"};
     std::vector<std::function<double()>> variants = {
-        [&] { return PlainRead(path, size, FreshMemory::Pages::Small, 1); },
-        [&] { return WarmRead(path, size); }};
+        [&] { return PlainRead(path, size, FreshMemory::Pages::Small, 1); }, [&] { return WarmRead(path, size); }};
     for (unsigned t : threads) {
         const std::string n = std::to_string(t) + (t == 1 ? " thread" : " threads");
         names.push_back("read, " + n);
@@ -255,9 +254,10 @@ void OpenBesideRead(int rounds, bench::Goals& goals) {
     }
     auto stats = Interleaved(variants, rounds);
 
-    std::printf("Open and compute %d employees beside a plain read of the file (%.1f MB) into the kind of\n"
-                "memory the open uses (fresh, huge pages), by as many threads; %d rounds, interleaved.\n",
-                kEmployees, static_cast<double>(size) / 1e6, rounds);
+    std::printf(
+        "Open and compute %d employees beside a plain read of the file (%.1f MB) into the kind of\n"
+        "memory the open uses (fresh, huge pages), by as many threads; %d rounds, interleaved.\n",
+        kEmployees, static_cast<double>(size) / 1e6, rounds);
     std::printf("  %-18s %9s %11s %14s %16s %13s\n", "", "min ms", "median ms", "ns/employee", "× read (median)",
                 "× read (min)");
     for (std::size_t i = 0; i < stats.size(); ++i) {
@@ -269,10 +269,11 @@ void OpenBesideRead(int rounds, bench::Goals& goals) {
         if (open) std::printf(" %16.2f %13.2f", stats[i].median / base.median, stats[i].min / base.min);
         std::printf("\n");
     }
-    std::printf("  (for comparison only: the read into fresh 4 KB pages pays a fault per page that the open does\n"
-                "  not; the warm read is the kernel's copy alone)\n"
-                "  memory the open keeps: %zu bytes per employee (resident, the record %zu of it)\n",
-                g_bytesPerEmployee, sizeof(EmployeeRecord));
+    std::printf(
+        "  (for comparison only: the read into fresh 4 KB pages pays a fault per page that the open does\n"
+        "  not; the warm read is the kernel's copy alone)\n"
+        "  memory the open keeps: %zu bytes per employee (resident, the record %zu of it)\n",
+        g_bytesPerEmployee, sizeof(EmployeeRecord));
     goals.check("open, 1 thread, × the read", stats[3], stats[2], 2.5);
     goals.check("open, 2 threads, × the read", stats[5], stats[4], 2.0);
     std::printf("\n");
@@ -287,9 +288,10 @@ void ComputeAlone(int rounds) {
         ms.push_back(MsSince(start));
     }
     Stats s = Summarise(ms);
-    std::printf("The computation alone, one thread, over the %d records of the open file: min %.0f ns,\n"
-                "median %.0f ns per employee.\n\n",
-                f->count(), s.min * 1e6 / f->count(), s.median * 1e6 / f->count());
+    std::printf(
+        "The computation alone, one thread, over the %d records of the open file: min %.0f ns,\n"
+        "median %.0f ns per employee.\n\n",
+        f->count(), s.min * 1e6 / f->count(), s.median * 1e6 / f->count());
 }
 
 // The month's close of the large file beside a save of the same file, both on a fresh copy just
@@ -306,39 +308,39 @@ void CloseBesideSave(int rounds) {
         if (f->status() != core::IoStatus::Ok || f->readOnly()) std::abort();
         return f;
     };
-    auto stats = Interleaved(
-        {
-            [&] {
-                auto f = fresh();
-                auto start = Clock::now();
-                f->save();
-                double ms = MsSince(start);
-                if (!f->streamOk()) std::abort();
-                return ms;
-            },
-            [&] {
-                auto f = fresh();
-                auto start = Clock::now();
-                CloseResult r = CloseMonthOf(*f, 4, 2026, false);
-                double ms = MsSince(start);
-                if (r.outcome != CloseResult::Closed) std::abort();
-                return ms;
-            },
-            // Changes not saved yet: the copy must hold them, so the file is saved first.
-            [&] {
-                auto f = fresh();
-                f->modified = true;
-                auto start = Clock::now();
-                CloseResult r = CloseMonthOf(*f, 4, 2026, false);
-                double ms = MsSince(start);
-                if (r.outcome != CloseResult::Closed) std::abort();
-                return ms;
-            },
-        },
-        rounds);
-    std::printf("The month's close of %d employees beside a save of the same file, each on a fresh copy\n"
-                "just opened; %d rounds, interleaved.\n",
-                kEmployees, rounds);
+    auto stats = Interleaved({
+                                 [&] {
+                                     auto f = fresh();
+                                     auto start = Clock::now();
+                                     f->save();
+                                     double ms = MsSince(start);
+                                     if (!f->streamOk()) std::abort();
+                                     return ms;
+                                 },
+                                 [&] {
+                                     auto f = fresh();
+                                     auto start = Clock::now();
+                                     CloseResult r = CloseMonthOf(*f, 4, 2026, false);
+                                     double ms = MsSince(start);
+                                     if (r.outcome != CloseResult::Closed) std::abort();
+                                     return ms;
+                                 },
+                                 // Changes not saved yet: the copy must hold them, so the file is saved first.
+                                 [&] {
+                                     auto f = fresh();
+                                     f->modified = true;
+                                     auto start = Clock::now();
+                                     CloseResult r = CloseMonthOf(*f, 4, 2026, false);
+                                     double ms = MsSince(start);
+                                     if (r.outcome != CloseResult::Closed) std::abort();
+                                     return ms;
+                                 },
+                             },
+                             rounds);
+    std::printf(
+        "The month's close of %d employees beside a save of the same file, each on a fresh copy\n"
+        "just opened; %d rounds, interleaved.\n",
+        kEmployees, rounds);
     std::printf("  %-10s %9s %11s\n", "", "min ms", "median ms");
     std::printf("  %-10s %9.2f %11.2f\n", "save", stats[0].min, stats[0].median);
     std::printf("  %-10s %9.2f %11.2f\n", "close", stats[1].min, stats[1].median);
@@ -397,39 +399,53 @@ void WholeProgram(const std::string& paytool, const std::string& cat, int rounds
     const std::string& small = SmallFile();
     std::vector<Stats> stats;
     OnTwoProcessors([&] {
-        stats = Interleaved(
-            {
-                [&] { return RunProgram({paytool, "table", big, "headcount"}); },
-                [&] { return RunProgram({paytool, "table", small, "headcount"}); },
-                [&] { return RunProgram({cat, big}); },
-                [&] { return RunProgram({cat, small}); },
-            },
-            rounds);
+        stats = Interleaved({
+                                [&] {
+                                    return RunProgram({paytool, "table", big, "headcount"});
+                                },
+                                [&] {
+                                    return RunProgram({paytool, "table", small, "headcount"});
+                                },
+                                [&] {
+                                    return RunProgram({cat, big});
+                                },
+                                [&] {
+                                    return RunProgram({cat, small});
+                                },
+                            },
+                            rounds);
     });
     const char* names[] = {"paytool, 32767", "paytool, 1", "cat, 32767", "cat, 1"};
-    std::printf("The whole program on two processors: `paytool table FILE headcount` and `cat FILE`, each a\n"
-                "fresh process, %d rounds, interleaved.\n",
-                rounds);
+    std::printf(
+        "The whole program on two processors: `paytool table FILE headcount` and `cat FILE`, each a\n"
+        "fresh process, %d rounds, interleaved.\n",
+        rounds);
     std::printf("  %-16s %9s %11s\n", "", "min ms", "median ms");
     for (std::size_t i = 0; i < stats.size(); ++i)
         std::printf("  %-16s %9.2f %11.2f\n", names[i], stats[i].min, stats[i].median);
     const double toolMedian = stats[0].median - stats[1].median, catMedian = stats[2].median - stats[3].median;
     const double toolMin = stats[0].min - stats[1].min, catMin = stats[2].min - stats[3].min;
-    std::printf("  the large file less the small one: paytool %.2f ms, cat %.2f ms (medians): %.2f×;\n"
-                "  by the minima %.2f ms beside %.2f ms: %.2f×\n",
-                toolMedian, catMedian, toolMedian / catMedian, toolMin, catMin, toolMin / catMin);
+    std::printf(
+        "  the large file less the small one: paytool %.2f ms, cat %.2f ms (medians): %.2f×;\n"
+        "  by the minima %.2f ms beside %.2f ms: %.2f×\n",
+        toolMedian, catMedian, toolMedian / catMedian, toolMin, catMin, toolMin / catMin);
     goals.check("paytool table, the large file less the small one, × cat", Stats{toolMin, toolMedian},
                 Stats{catMin, catMedian}, 2.5);
 
     const std::string empty = BenchDir() + "/paybench-empty";
     std::fclose(std::fopen(empty.c_str(), "w"));
-    auto start = Interleaved({[&] { return RunProgram({paytool, "--version"}); },
-                              [&] { return RunProgram({cat, empty}); }},
+    auto start = Interleaved({[&] {
+                                  return RunProgram({paytool, "--version"});
+                              },
+                              [&] {
+                                  return RunProgram({cat, empty});
+                              }},
                              rounds);
     std::filesystem::remove(empty);
-    std::printf("The start alone: `paytool --version` min %.2f ms, median %.2f ms; `cat` of an empty file\n"
-                "min %.2f ms, median %.2f ms.\n",
-                start[0].min, start[0].median, start[1].min, start[1].median);
+    std::printf(
+        "The start alone: `paytool --version` min %.2f ms, median %.2f ms; `cat` of an empty file\n"
+        "min %.2f ms, median %.2f ms.\n",
+        start[0].min, start[0].median, start[1].min, start[1].median);
     goals.check("paytool --version, × cat of an empty file", start[0], start[1], 2.0);
     std::printf("\n");
 }
@@ -446,7 +462,8 @@ std::string ChangedTimesheet(EmployeeFile& f) {
         EmployeeRecord sheet = *f.at(i);
         // The card's number: the database's timesheet numbers are blank.
         sheet.setStoredI32(stored::sheetPersonnelNo, sheet.personnelNo());
-        sheet.setStoredByte(stored::calendarDays, static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
+        sheet.setStoredByte(stored::calendarDays,
+                            static_cast<uint8_t>(sheet.storedByte(stored::calendarDays) % 31 + 1));
         sheet.setStoredI16(stored::timeHours, static_cast<int16_t>(8 * (i % 23)));
         csv += core::cp866::ToUtf8(sheet.fullName().view());
         for (const auto* leaf : leaves) csv += "," + core::cp866::ToUtf8(leaf->exportText(sheet.timesheetSlice()));
@@ -480,12 +497,13 @@ bool ImportBesideOpen(int rounds) {
     const std::string csv = ChangedTimesheet(*EmployeeFile::open(path, EmployeeFile::Access::ReadOnly));
     auto stats = Interleaved({[&] { return TimedOpen(path, 0); }, [&] { return TimedImport(path, csv); }}, rounds);
     const double ratio = stats[1].median / stats[0].median;
-    std::printf("The timesheet import of %d employees (%.1f MB of CSV, two cells of each changed, every\n"
-                "employee recomputed) beside opening and computing the same database; %d rounds, interleaved.\n"
-                "  open, all threads %9.2f ms min %9.2f ms median\n"
-                "  import            %9.2f ms min %9.2f ms median: %.2f× the open (goal: at most 2×)%s\n",
-                kEmployees, static_cast<double>(csv.size()) / 1e6, rounds, stats[0].min, stats[0].median,
-                stats[1].min, stats[1].median, ratio, ratio <= 2.0 ? "" : " MISSED");
+    std::printf(
+        "The timesheet import of %d employees (%.1f MB of CSV, two cells of each changed, every\n"
+        "employee recomputed) beside opening and computing the same database; %d rounds, interleaved.\n"
+        "  open, all threads %9.2f ms min %9.2f ms median\n"
+        "  import            %9.2f ms min %9.2f ms median: %.2f× the open (goal: at most 2×)%s\n",
+        kEmployees, static_cast<double>(csv.size()) / 1e6, rounds, stats[0].min, stats[0].median, stats[1].min,
+        stats[1].median, ratio, ratio <= 2.0 ? "" : " MISSED");
     std::printf("  (the last import: %.2f ms the plan, of it %.2f ms reading the CSV, %.2f ms the apply)\n\n",
                 g_importPlan, g_importRead, g_importApply);
     return ratio <= 2.0;
@@ -500,7 +518,8 @@ void BM_Save(benchmark::State& state) {
         f->save();
         if (!f->streamOk()) state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(path)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
     f.reset();
     std::filesystem::remove(path);
 }
@@ -646,16 +665,11 @@ int main(int argc, char** argv) {
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--paytool" && i + 1 < argc)
-            paytool = argv[++i];
-        else if (a == "--cat" && i + 1 < argc)
-            cat = argv[++i];
-        else if (a == "--import-only")
-            importOnly = true;
-        else
-            rest.push_back(argv[i]);
+        if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--paytool" && i + 1 < argc) paytool = argv[++i];
+        else if (a == "--cat" && i + 1 < argc) cat = argv[++i];
+        else if (a == "--import-only") importOnly = true;
+        else rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

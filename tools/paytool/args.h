@@ -25,8 +25,8 @@ struct PrintArgs {
     std::string output;  // empty: not given; "-": the standard output
     long copies = 1;
     bool marked = false;
-    std::string number;  // empty: not given
-    bool pdf = false;    // --pdf: the job rendered as a PDF instead of its bytes
+    std::string number;      // empty: not given
+    bool pdf = false;        // --pdf: the job rendered as a PDF instead of its bytes
     bool titleOnce = false;  // --title-once (a table's print)
     std::string form;        // --form 1993|today (an order's print); empty: not given
 };
@@ -37,10 +37,11 @@ inline constexpr const char* kStandardOutput = "-";
 inline std::string ReadPrintArgs(const std::vector<std::string>& args, PrintArgs& out, bool orderChoice = false,
                                  bool titleOnce = false) {
     static constexpr OptionSpec kTable[] = {{"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"title-once"}};
-    static constexpr OptionSpec kOrder[] = {
-        {"copies", 0, true}, {"pdf"}, {"output", 'o', true}, {"marked"}, {"number", 0, true}, {"form", 0, true}};
-    const std::span<const OptionSpec> table =
-        orderChoice ? std::span<const OptionSpec>(kOrder) : std::span<const OptionSpec>(kTable).first(titleOnce ? 4 : 3);
+    static constexpr OptionSpec kOrder[] = {{"copies", 0, true}, {"pdf"},          {"output", 'o', true}, {"marked"},
+                                            {"number", 0, true}, {"form", 0, true}};
+    const std::span<const OptionSpec> table = orderChoice
+                                                  ? std::span<const OptionSpec>(kOrder)
+                                                  : std::span<const OptionSpec>(kTable).first(titleOnce ? 4 : 3);
     ParsedLine line;
     if (std::string wrong = ReadCommandLine(args, table, line); !wrong.empty()) return wrong;
     for (const auto& g : line.given) {

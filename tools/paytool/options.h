@@ -70,8 +70,8 @@ inline std::string ReadCommandLine(const std::vector<std::string>& args, std::sp
             letters += o.letter;
             if (o.takesValue) letters += ':';
         }
-        longs.push_back({o.name, o.takesValue ? required_argument : no_argument, nullptr,
-                         kLongBase + static_cast<int>(i)});
+        longs.push_back(
+            {o.name, o.takesValue ? required_argument : no_argument, nullptr, kLongBase + static_cast<int>(i)});
     }
     longs.push_back({nullptr, 0, nullptr, 0});
     auto optionOf = [&](int c) -> const OptionSpec* {
@@ -104,8 +104,7 @@ inline std::string ReadCommandLine(const std::vector<std::string>& args, std::sp
         }
         if (c == ':') {
             const OptionSpec* o = optionOf(optopt);
-            return "после " + (o ? spelled(*o, optopt < kLongBase) : ShownArgument(faultyWord())) +
-                   " нужно значение";
+            return "после " + (o ? spelled(*o, optopt < kLongBase) : ShownArgument(faultyWord())) + " нужно значение";
         }
         const OptionSpec* o = optionOf(c);
         if (!o) return "неизвестный ключ " + ShownArgument(faultyWord());

@@ -14,23 +14,23 @@
 #include <memory>
 #include <optional>
 
+#include "core/amountwords.h"
 #include "core/clock.h"
 #include "core/cp866.h"
 #include "core/real6.h"
-#include "print/printcommands.h"
-#include "core/amountwords.h"
 #include "desk/exchangetexts.h"
 #include "desk/filetexts.h"
 #include "desk/ordertexts.h"
 #include "payorders/data/bankexchange.h"
-#include "payorders/data/ordercheck.h"
 #include "payorders/data/datetext.h"
+#include "payorders/data/ordercheck.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
+#include "payorders/data/requisites.h"
+#include "print/printcommands.h"
 #include "render/painter.h"
 #include "tools/paytool/args.h"
-#include "payorders/data/requisites.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/output.h"
 
@@ -57,7 +57,8 @@ std::string PlainMessage(std::string_view cp866Text) {
 }
 
 int UsageError(std::ostream& err, std::string_view message) {
-    err << "paytool: " << ShownArgument(message) << "\n" << "Справка: paytool --help\n";
+    err << "paytool: " << ShownArgument(message) << "\n"
+        << "Справка: paytool --help\n";
     return kExitUsage;
 }
 
@@ -151,7 +152,9 @@ std::string RequisitesLine(const orders::PartyRequisites& p) {
     return line.empty() ? line : line + "\n";
 }
 
-std::string PriorityText(const orders::PaymentOrder& o) { return o.priority ? std::to_string(o.priority) : std::string(); }
+std::string PriorityText(const orders::PaymentOrder& o) {
+    return o.priority ? std::to_string(o.priority) : std::string();
+}
 
 // The amount as the form shows it, or, for a CSV without --shown, with every digit it holds as
 // stored.
@@ -173,7 +176,8 @@ OrderTexts TextsOf(const orders::PaymentOrder& o, const OutputOptions& options) 
 }
 
 // The orders as `orders` prints them: one block of lines each, a blank line between.
-void PrintOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& out, const OutputOptions& options = {}) {
+void PrintOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& out,
+                 const OutputOptions& options = {}) {
     for (std::size_t i = 0; i < orders.size(); ++i) {
         OrderTexts t = TextsOf(orders[i], options);
         if (i > 0) out << "\n";
@@ -181,8 +185,7 @@ void PrintOrders(const std::vector<orders::PaymentOrder>& orders, std::ostream& 
             << "Дата: " << t.date << "\n"
             << "Сумма: " << t.amount << "\n"
             << "Плательщик: " << t.payer << "\n"
-            << RequisitesLine(orders[i].payer)
-            << "Получатель: " << t.recipient << "\n"
+            << RequisitesLine(orders[i].payer) << "Получатель: " << t.recipient << "\n"
             << RequisitesLine(orders[i].recipient);
         const orders::PaymentOrder& o = orders[i];
         if (!o.paymentCode.empty()) out << "Код платежа: " << o.paymentCode << "\n";
@@ -208,7 +211,7 @@ std::vector<std::string> PartyTitles(std::string_view title, std::string_view wh
     return t;
 }
 std::vector<std::string> PartyFields(const orders::PartyRequisites& p, const OutputOptions& options) {
-    return {ShownText(OneLine(p.name), options), std::to_string(p.code),  std::to_string(p.accountNo),
+    return {ShownText(OneLine(p.name), options), std::to_string(p.code),     std::to_string(p.accountNo),
             std::to_string(p.secondNo),          std::to_string(p.bankCode), ShownText(OneLine(p.bank), options),
             ShownText(OneLine(p.city), options)};
 }
@@ -312,7 +315,8 @@ int PrintOrder(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Nothing to print is no wrong command line, as with the exchange file.
     if (orders.empty()) {
         err << "paytool: "
-            << (number ? "в списке нет поручения № " + std::to_string(*number) : std::string("в списке нет отмеченных поручений"))
+            << (number ? "в списке нет поручения № " + std::to_string(*number)
+                       : std::string("в списке нет отмеченных поручений"))
             << "\n";
         return kExitFile;
     }
@@ -415,7 +419,8 @@ int CheckExchange(const std::vector<std::string>& args, std::ostream& out, std::
     orders::ExchangeFile f;
     orders::ExchangeFault fault;
     if (orders::ReadExchangeFile(line.operands[0], f, fault) != core::IoStatus::Ok) {
-        err << "paytool: " << PlainMessage(desk::ExchangeReadText(core::cp866::FromUtf8(line.operands[0]), fault)) << "\n";
+        err << "paytool: " << PlainMessage(desk::ExchangeReadText(core::cp866::FromUtf8(line.operands[0]), fault))
+            << "\n";
         return kExitFile;
     }
     EncodedStream text(out, LocaleTextSet());
@@ -467,44 +472,44 @@ int RunOrdersCommand(const std::vector<std::string>& args, std::ostream& out, st
     return UsageError(err, "неизвестная команда " + args[0]);
 }
 
-int RunOrdersCommand(const std::vector<std::string>& args) {
-    return RunOrdersCommand(args, std::cout, std::cerr);
-}
+int RunOrdersCommand(const std::vector<std::string>& args) { return RunOrdersCommand(args, std::cout, std::cerr); }
 
 const std::string& OrdersUsage() {
-    static const std::string usage = std::string(
-           "  paytool orders ФАЙЛ.PLA [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
-           "                 [--bom]\n"
-           "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
-           "      плательщик, получатель, назначение платежа и сумма прописью, в кодировке локали;\n"
-           "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка: номер, дата (ДД.ММ.ГГГГ\n"
-           "      и прописью), сумма полностью, все реквизиты плательщика и получателя (код,\n"
-           "      счёт, второй номер, МФО, банк, город), назначение и сумма прописью.\n") +
-           kOutputOptionsUsage + std::string(
-           "  paytool print-order ФАЙЛ.PLA N [--copies=K] [--form=1993|today] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --number=№ [--copies=K] [--pdf] -o ВЫВОД\n"
-           "  paytool print-order ФАЙЛ.PLA --marked [--copies=K] [--pdf] -o ВЫВОД\n"
-           "      печать в файл ВЫВОД (-o - — в стандартный вывод) — байты, как их получает\n"
-           "      принтер (cp866), с настройками\n"
-           "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
-           "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
-           "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
-           "      в порядке списка, одно за другим, как печатает «Печать отмеченных»;\n"
-           "      с --pdf — PDF, как напечатал бы принтер, по странице на копию. Бланк:\n"
-           "      today — нынешний (A4, все цифры счетов, ИНН и БИК), 1993 — бланк 1993 года\n"
-           "      с короткими полями; без --form — как у стола: нынешний для списка\n"
-           "      с сегодняшними реквизитами, иначе 1993 (или PAYORDERS_FORM).\n"
-           "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
-           "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
-           "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"
-           "      (windows, по умолчанию) или cp866 (dos); те же байты, что у \"Экспорт в банк\";\n"
-           "      -o - — в стандартный вывод.\n"
-           "  paytool check-exchange ФАЙЛ\n"
-           "      проверка файла обмена перед отправкой: его поручения, как их выводит orders,\n"
-           "      или что в нем не так и в какой строке.\n"
-           "  paytool words СУММА\n"
-           "      сумма прописью, как её показывает редактор поручения (десятичная запятая\n"
-           "      или точка).\n");
+    static const std::string usage =
+        std::string(
+            "  paytool orders ФАЙЛ.PLA [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+            "                 [--bom]\n"
+            "      платежные поручения списка в порядке списка: номер, дата прописью, сумма,\n"
+            "      плательщик, получатель, назначение платежа и сумма прописью, в кодировке локали;\n"
+            "      с --csv — CSV (RFC 4180, UTF-8) со строкой заголовка: номер, дата (ДД.ММ.ГГГГ\n"
+            "      и прописью), сумма полностью, все реквизиты плательщика и получателя (код,\n"
+            "      счёт, второй номер, МФО, банк, город), назначение и сумма прописью.\n") +
+        kOutputOptionsUsage +
+        std::string(
+            "  paytool print-order ФАЙЛ.PLA N [--copies=K] [--form=1993|today] [--pdf] -o ВЫВОД\n"
+            "  paytool print-order ФАЙЛ.PLA --number=№ [--copies=K] [--pdf] -o ВЫВОД\n"
+            "  paytool print-order ФАЙЛ.PLA --marked [--copies=K] [--pdf] -o ВЫВОД\n"
+            "      печать в файл ВЫВОД (-o - — в стандартный вывод) — байты, как их получает\n"
+            "      принтер (cp866), с настройками\n"
+            "      печати по умолчанию; K копий (0-255, 1). N — место поручения в списке (с 1,\n"
+            "      в порядке списка); --number — поручение с этим номером (№ на бланке; все\n"
+            "      с этим номером, если их несколько); --marked — все отмеченные поручения\n"
+            "      в порядке списка, одно за другим, как печатает «Печать отмеченных»;\n"
+            "      с --pdf — PDF, как напечатал бы принтер, по странице на копию. Бланк:\n"
+            "      today — нынешний (A4, все цифры счетов, ИНН и БИК), 1993 — бланк 1993 года\n"
+            "      с короткими полями; без --form — как у стола: нынешний для списка\n"
+            "      с сегодняшними реквизитами, иначе 1993 (или PAYORDERS_FORM).\n"
+            "  paytool exchange ФАЙЛ.PLA [--marked] [--encoding windows|dos] -o ФАЙЛ\n"
+            "      файл обмена с банком (1CClientBankExchange) для программы \"Клиент-банк\":\n"
+            "      все поручения списка, с --marked — только отмеченные; кодировка Windows-1251\n"
+            "      (windows, по умолчанию) или cp866 (dos); те же байты, что у \"Экспорт в банк\";\n"
+            "      -o - — в стандартный вывод.\n"
+            "  paytool check-exchange ФАЙЛ\n"
+            "      проверка файла обмена перед отправкой: его поручения, как их выводит orders,\n"
+            "      или что в нем не так и в какой строке.\n"
+            "  paytool words СУММА\n"
+            "      сумма прописью, как её показывает редактор поручения (десятичная запятая\n"
+            "      или точка).\n");
     return usage;
 }
 

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "core/clock.h"
 #include "core/cp866.h"
 #include "core/cyrillic.h"
-#include "core/clock.h"
 #include "core/dates.h"
 #include "desk/filetexts.h"
 #include "payroll/data/employeefile.h"
@@ -37,10 +37,9 @@ struct KindName {
     TableKind kind;
 };
 constexpr KindName kKinds[] = {
-    {"info", TableKind::StaffInfo},         {"timesheet", TableKind::Timesheet},
-    {"results", TableKind::Results},        {"fund", TableKind::PayrollFund},
-    {"deductions", TableKind::Deductions},  {"accruals", TableKind::AccrualSummary},
-    {"headcount", TableKind::Headcount},    {"sickleave", TableKind::SickLeave},
+    {"info", TableKind::StaffInfo},      {"timesheet", TableKind::Timesheet},   {"results", TableKind::Results},
+    {"fund", TableKind::PayrollFund},    {"deductions", TableKind::Deductions}, {"accruals", TableKind::AccrualSummary},
+    {"headcount", TableKind::Headcount}, {"sickleave", TableKind::SickLeave},
 };
 
 std::optional<TableKind> KindByName(std::string_view name) {
@@ -75,14 +74,14 @@ void WriteCsv(const payroll::TableView& table, const OutputOptions& o, std::ostr
         if (summary) csv.field(ShownText(payroll::SummaryRowKind(table.kind(), r)));
         csv.field(ShownText(table.rowLabel(r).view(), o));
         const uint8_t* row = table.rowAddress(r);
-        for (const auto* leaf : leaves)
-            csv.field(ShownText(o.shown ? leaf->shownText(row) : leaf->exportText(row), o));
+        for (const auto* leaf : leaves) csv.field(ShownText(o.shown ? leaf->shownText(row) : leaf->exportText(row), o));
         csv.endRecord();
     }
 }
 
 int UsageError(std::ostream& err, std::string_view what) {
-    err << "paytool: " << ShownArgument(what) << "\n" << "Справка: paytool --help\n";
+    err << "paytool: " << ShownArgument(what) << "\n"
+        << "Справка: paytool --help\n";
     return 2;
 }
 
@@ -163,8 +162,8 @@ int SplitSlips(const payroll::EmployeeFile& file, const std::vector<int>& chosen
         for (int k = 2; !used.insert(name).second; ++k) name = base + "_" + std::to_string(k);
         payroll::TablePrintJob job = payroll::PaySlipJob(file, {i}, head, settings);
         std::string error;
-        if (!render::escp::WritePdf(payroll::JobBytes(job), (std::filesystem::path(dir) / (name + ".pdf")).string(), error,
-                            job.title())) {
+        if (!render::escp::WritePdf(payroll::JobBytes(job), (std::filesystem::path(dir) / (name + ".pdf")).string(),
+                                    error, job.title())) {
             err << "paytool: " << ShownText(error) << "\n";
             return 1;
         }
@@ -188,10 +187,8 @@ int TableCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     payroll::TableView table(*kind, *file, payroll::PeriodRowCount(file->periodTable()));
     EncodedStream text(out, OutputSet(options));
     BeginOutput(text, options);
-    if (options.csv)
-        WriteCsv(table, options, text);
-    else
-        WriteText(table, options, text);
+    if (options.csv) WriteCsv(table, options, text);
+    else WriteText(table, options, text);
     text.flush();
     if (!text) {
         err << "paytool: ошибка вывода\n";
@@ -275,13 +272,14 @@ int DocumentCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
     if (!split.empty()) return SplitSlips(*file, chosen, head, settings, split, err);
-    payroll::TablePrintJob job = slips ? payroll::PaySlipJob(*file, chosen, head, settings)
-                                       : payroll::PayStatementJob(*file, head, settings);
+    payroll::TablePrintJob job =
+        slips ? payroll::PaySlipJob(*file, chosen, head, settings) : payroll::PayStatementJob(*file, head, settings);
     return SendJob(job, pdf.empty() ? output : pdf, !pdf.empty(), out, err);
 }
 
 std::optional<int> WholeArgument(const std::string& text) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     return std::stoi(text);
 }
 
@@ -353,9 +351,7 @@ int CloseMonthCommand(const std::vector<std::string>& args, std::ostream& out, s
         case payroll::CloseCheck::OtherYear:
             err << "paytool: в базе ведется " << file->periodTable().markedYear() << " год\n";
             return 1;
-        default:
-            err << "paytool: " << when << " закрыть нельзя\n";
-            return 1;
+        default: err << "paytool: " << when << " закрыть нельзя\n"; return 1;
     }
     payroll::CloseResult r = payroll::CloseMonthOf(*file, month - 1, year, again);
     switch (r.outcome) {
@@ -459,24 +455,26 @@ int RunPayrollCommand(const std::vector<std::string>& args, std::ostream& out, s
 int RunPayrollCommand(const std::vector<std::string>& args) { return RunPayrollCommand(args, std::cout, std::cerr); }
 
 const std::string& PayrollUsage() {
-    static const std::string usage = std::string(
-        "  paytool table ФАЙЛ.MIB ВИД [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
-        "                [--bom]\n"
-        "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
-        "      список и сетка с рамками, в кодировке локали, во всю ширину; с --csv — CSV\n"
-        "      (RFC 4180, UTF-8),\n"
-        "      одна строка заголовка и по строке на каждую строку таблицы, каждое число с\n"
-        "      двенадцатью значащими цифрами, из которых рабочее место округляет свои\n"
-        "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
-        "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
-        "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
-        "      Сводки показывают периоды года базы по последний закрытый месяц, а в базе,\n"
-        "      где месяцы не закрывали, по сегодняшнюю дату; в CSV их первый столбец,\n"
-        "      \"Строка\", говорит, месяц это или квартал (итог месяцев перед ним).\n"
-        "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
-        "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
-        "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
-        "           sickleave (оплата больничных листов)\n") + kOutputOptionsUsage +
+    static const std::string usage =
+        std::string(
+            "  paytool table ФАЙЛ.MIB ВИД [--csv [--separator C] [--shown]] [--cyrillic | --as-stored]\n"
+            "                [--bom]\n"
+            "      таблица базы данных сотрудников, как её печатает рабочее место: заголовок окна,\n"
+            "      список и сетка с рамками, в кодировке локали, во всю ширину; с --csv — CSV\n"
+            "      (RFC 4180, UTF-8),\n"
+            "      одна строка заголовка и по строке на каждую строку таблицы, каждое число с\n"
+            "      двенадцатью значащими цифрами, из которых рабочее место округляет свои\n"
+            "      (8254,33499999, где ячейка показывает 8254,33): округлённое до знаков столбца,\n"
+            "      оно то же, что на экране и на бумаге. Сумма, которая не помещается в ячейку,\n"
+            "      показывается округлённой до целых сомов, а если не помещается и так, знаками #.\n"
+            "      Сводки показывают периоды года базы по последний закрытый месяц, а в базе,\n"
+            "      где месяцы не закрывали, по сегодняшнюю дату; в CSV их первый столбец,\n"
+            "      \"Строка\", говорит, месяц это или квартал (итог месяцев перед ним).\n"
+            "      ВИД: info (информация сотрудников), timesheet (табель), results (результаты),\n"
+            "           fund (фонд заработной платы), deductions (сводка удержаний),\n"
+            "           accruals (сводка начислений), headcount (среднесписочная численность),\n"
+            "           sickleave (оплата больничных листов)\n") +
+        kOutputOptionsUsage +
         "  paytool print-table ФАЙЛ.MIB ВИД [--copies=K] [--title-once] [--pdf] [-o ВЫВОД]\n"
         "      печать таблицы, как её печатает рабочее место из окна таблицы: байты, как их\n"
         "      получает принтер (cp866), с настройками печати по умолчанию; K копий (0-255,\n"

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,13 +12,13 @@
 #include "core/charset.h"
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/fileguard.h"
 #include "core/lebytes.h"
 #include "payroll/data/computation.h"
-#include "core/fileguard.h"
 #include "payroll/data/employeefile.h"
 #include "payroll/data/monthclose.h"
-#include "payroll/data/tableprintjob.h"
 #include "payroll/data/payrolldata_test_support.h"
+#include "payroll/data/tableprintjob.h"
 #include "tools/paytool/csv.h"
 #include "tools/paytool/options.h"
 #include "tools/paytool/payrollcommands.h"
@@ -101,9 +101,10 @@ struct Department {
         b.setStoredReal(stored::rateStart, *core::Real6::from(1234.5L));
         b.setStoredByte(stored::rateChangeDay, 10);
         b.setStoredI16(stored::timeHours, -3);
-        core::Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);      // January, total
-        core::Real6::from(4500.75L)->toBytes(f->periodTable().block(3) + period::fund + 7 * 6);      // first quarter
-        core::Real6::from(77.0L)->toBytes(f->periodTable().block(0) + period::accruals + 48 * 11);  // January total, ИТР
+        core::Real6::from(1500.25L)->toBytes(f->periodTable().block(0) + period::fund + 7 * 6);  // January, total
+        core::Real6::from(4500.75L)->toBytes(f->periodTable().block(3) + period::fund + 7 * 6);  // first quarter
+        core::Real6::from(77.0L)->toBytes(f->periodTable().block(0) + period::accruals +
+                                          48 * 11);  // January total, ИТР
         f->save();
         EXPECT_TRUE(f->streamOk());
     }
@@ -140,8 +141,11 @@ TEST(PaytoolTable, ResultsAsTheDeskPrintsThem) {
     ASSERT_EQ(lines.size(), 1u + 6 + 3 + 1);
     EXPECT_EQ(lines[0], "Результаты");
     EXPECT_TRUE(lines[1].starts_with("┌────────────────────╥───────────┬───┬────────┬"));
-    EXPECT_TRUE(lines[2].starts_with("│                    ║ Табельный │Кат│  Оклад │Числ│Раб│Неявки│Остаток│")) << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("│Фамилия Имя Отчество║   номер   │   │        │    │   ├───┬──┤       ├────────┬")) << lines[3];
+    EXPECT_TRUE(lines[2].starts_with("│                    ║ Табельный │Кат│  Оклад │Числ│Раб│Неявки│Остаток│"))
+        << lines[2];
+    EXPECT_TRUE(
+        lines[3].starts_with("│Фамилия Имя Отчество║   номер   │   │        │    │   ├───┬──┤       ├────────┬"))
+        << lines[3];
     // 100 × 4 + 120 × 6, share 22 / 11, the salary kind in "По врем.".
     EXPECT_TRUE(lines[7].starts_with("│Бум Гуль Джек       ║          1│  2│ 1120,00│ 2,0│  0│")) << lines[7];
     EXPECT_TRUE(lines[8].starts_with("│Ли, \"Старший\"       ║          2│  0│12345,00│ 0,0│")) << lines[8];
@@ -213,7 +217,7 @@ TEST(PaytoolTable, CsvHasOneColumnPerLeafAndEveryDigit) {
     EXPECT_EQ(rows[0][30], "Остаток на конец");
     for (const auto& row : rows) EXPECT_EQ(row.size(), 31u);
     EXPECT_EQ(rows[2][0], "Ли, \"Старший\"");  // quoted and read back whole
-    EXPECT_EQ(rows[2][3], "12345,00");          // not cut to the cell's 8 columns
+    EXPECT_EQ(rows[2][3], "12345,00");         // not cut to the cell's 8 columns
     EXPECT_EQ(rows[1][3], "1120,00");
     EXPECT_EQ(rows[1][4], "2,0");
 
@@ -281,7 +285,7 @@ TEST(PaytoolTable, CsvNumbersWithTheDigitsTheCellsRoundFrom) {
     ASSERT_EQ(rows.size(), 4u);
     const auto& row = rows[3];
     EXPECT_NE(std::find(row.begin(), row.end(), "1234,5678"), row.end()) << csv.out;
-    EXPECT_NE(std::find(row.begin(), row.end(), "0,10"), row.end());     // not 0,1000000000000227
+    EXPECT_NE(std::find(row.begin(), row.end(), "0,10"), row.end());  // not 0,1000000000000227
     EXPECT_NE(std::find(rows[1].begin(), rows[1].end(), "100,00"), rows[1].end());
     EXPECT_NE(std::find(rows[2].begin(), rows[2].end(), "8254,33499999"), rows[2].end()) << csv.out;
     EXPECT_EQ(csv.out.find("8254,335"), std::string::npos);
@@ -329,7 +333,7 @@ TEST(PaytoolTable, CsvShownWithTheSemicolonAndTheRowKinds) {
     std::vector<std::string> kinds;
     for (const auto& r : rows) kinds.push_back(r[0] + " " + r[1]);
     EXPECT_EQ(kinds, (std::vector<std::string>{"Строка По месяцам", "месяц Январь", "месяц Февраль", "месяц Март",
-                                                "квартал <<<<<<1 КВАРТАЛ>>>>>>", "месяц Апрель"}));
+                                               "квартал <<<<<<1 КВАРТАЛ>>>>>>", "месяц Апрель"}));
 
     EXPECT_EQ(Table({"table", d.path, "fund", "--csv", "--separator", ":"}, 15, 5).status, 2);
 }
@@ -581,7 +585,8 @@ TEST(PaytoolImportTimesheet, PreviewThenWritesUnderTheLock) {
     ASSERT_EQ(f->status(), core::IoStatus::Ok);
     EXPECT_EQ(f->at(0)->storedByte(stored::calendarDays), 23);
     EXPECT_EQ(core::LoadI16(f->at(1)->storedBytes() + stored::timeHours), 8);
-    EXPECT_EQ(f->at(2)->storedImage(), EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly)->at(2)->storedImage());
+    EXPECT_EQ(f->at(2)->storedImage(),
+              EmployeeFile::open(d.path, EmployeeFile::Access::ReadOnly)->at(2)->storedImage());
 
     Outcome wrong = Table({"import-timesheet", d.path}, 15, 5);
     EXPECT_EQ(wrong.status, 2);
@@ -605,7 +610,8 @@ std::string FindSsconvert() {
 // went out; one cell changed in between changes that cell and that employee's results alone.
 TEST(PaytoolImportTimesheet, RoundTripThroughASpreadsheet) {
     const std::string ssconvert = FindSsconvert();
-    if (ssconvert.empty()) GTEST_SKIP() << "ssconvert not found: install the Debian package gnumeric (tools/install-deps.sh test)";
+    if (ssconvert.empty())
+        GTEST_SKIP() << "ssconvert not found: install the Debian package gnumeric (tools/install-deps.sh test)";
     Department d;
     const auto before = test::ReadAll(d.path);
     const std::string sheet = d.dir.path("sheet.csv").string(), book = d.dir.path("sheet.xlsx").string(),
@@ -844,7 +850,8 @@ TEST(PaytoolCloseMonth, TheDesksCloseByteForByte) {
         ASSERT_EQ(CloseMonthOf(*f, 1, 2026, false).outcome, CloseResult::Closed);
     }
     EXPECT_EQ(payroll::test::ReadAll(a.path), payroll::test::ReadAll(b));
-    EXPECT_EQ(payroll::test::ReadAll(a.dir.path("DEPT.2026-02.MIB")), payroll::test::ReadAll(other.path("DEPT.2026-02.MIB")));
+    EXPECT_EQ(payroll::test::ReadAll(a.dir.path("DEPT.2026-02.MIB")),
+              payroll::test::ReadAll(other.path("DEPT.2026-02.MIB")));
 
     // The month of today by default; a closed one only with --again.
     EXPECT_EQ(Table({"close-month", a.path}, 10, 5).status, 0);
@@ -883,9 +890,12 @@ TEST(PaytoolCloseMonth, NeitherUnderAnotherDesksLockNorOverARescueCopy) {
     EXPECT_EQ(payroll::test::ReadAll(d.path), before);
     EXPECT_FALSE(std::filesystem::exists(d.dir.path("DEPT.2026-05.MIB")));
 
-    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
-             {"close-month"}, {"close-month", d.path, "--month", "13"}, {"close-month", d.path, "--month"},
-             {"close-month", d.path, "--year", "x"}, {"close-month", d.path, "--what"}})
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"close-month"},
+                                               {"close-month", d.path, "--month", "13"},
+                                               {"close-month", d.path, "--month"},
+                                               {"close-month", d.path, "--year", "x"},
+                                               {"close-month", d.path, "--what"}})
         EXPECT_EQ(Table(wrong, 10, 5).status, 2) << wrong.back();
 }
 

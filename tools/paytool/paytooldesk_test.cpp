@@ -44,8 +44,9 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
     desk::DeskPrintSettings() = print::PrintSettings{};
     desk::DeskPrintSettings().copies = 2;
     const std::pair<TableKind, const char*> kinds[] = {
-        {TableKind::StaffInfo, "info"},        {TableKind::Timesheet, "timesheet"},  {TableKind::Results, "results"},
-        {TableKind::PayrollFund, "fund"},      {TableKind::Deductions, "deductions"}, {TableKind::AccrualSummary, "accruals"},
+        {TableKind::StaffInfo, "info"},        {TableKind::Timesheet, "timesheet"},
+        {TableKind::Results, "results"},       {TableKind::PayrollFund, "fund"},
+        {TableKind::Deductions, "deductions"}, {TableKind::AccrualSummary, "accruals"},
         {TableKind::Headcount, "headcount"},   {TableKind::SickLeave, "sickleave"},
     };
     for (auto [kind, name] : kinds) {
@@ -62,10 +63,12 @@ TEST_F(DeskAndPaytool, EveryTablePrintsTheSameBytes) {
         const std::string desk(bytes.begin(), bytes.end());
 
         std::ostringstream printed, err;
-        ASSERT_EQ(paytool::RunPayrollCommand({"print-table", path("OTDEL.MIB"), name, "--copies", "2"}, printed, err), 0)
+        ASSERT_EQ(paytool::RunPayrollCommand({"print-table", path("OTDEL.MIB"), name, "--copies", "2"}, printed, err),
+                  0)
             << err.str();
         EXPECT_GT(desk.size(), 200u);
-        EXPECT_TRUE(desk == printed.str()) << desk.size() << " bytes from the desk, " << printed.str().size() << " from paytool";
+        EXPECT_TRUE(desk == printed.str())
+            << desk.size() << " bytes from the desk, " << printed.str().size() << " from paytool";
     }
     desk::SetPrinterFactory({});
 }

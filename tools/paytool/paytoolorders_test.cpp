@@ -140,8 +140,11 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
     a.number = 7;
     a.amount = core::Real6::saturate(1234.5678L);
     a.date = core::MakeDate(31, 12, 2026);
-    a.payer = {1234567, 11, 300, 4567, Cp866Text("ОАО Альфа"), Cp866Text("АКБ \"Кыргызстан\""), Cp866Text("Бишкек"), {}, {}, {}, {}, {}};
-    a.recipient = {7654321, 89, 310, 7777, Cp866Text("ТОО Бета; Гамма"), Cp866Text("Промстройбанк"), Cp866Text("Ош"), {}, {}, {}, {}, {}};
+    a.payer = {1234567, 11, 300, 4567, Cp866Text("ОАО Альфа"), Cp866Text("АКБ \"Кыргызстан\""), Cp866Text("Бишкек"), {},
+               {},      {}, {},  {}};
+    a.recipient = {
+        7654321, 89, 310, 7777, Cp866Text("ТОО Бета; Гамма"), Cp866Text("Промстройбанк"), Cp866Text("Ош"), {},
+        {},      {}, {},  {}};
     a.purpose = Cp866Text("за товар");
     list.insert(a);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << orders::OrderFileImage(list);
@@ -183,9 +186,9 @@ TEST_F(OrdersPaytool, CsvHasEveryRequisiteAndTakesTheSeparatorAndTheShownAmount)
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end());
 
-    for (const auto& wrong : std::vector<std::vector<std::string>>{
-             {"orders", file_, "--csv", "--separator", "."}, {"orders", file_, "--csv", "--separator"},
-             {"orders", file_, "--csv", "--separator=;;"}}) {
+    for (const auto& wrong : std::vector<std::vector<std::string>>{{"orders", file_, "--csv", "--separator", "."},
+                                                                   {"orders", file_, "--csv", "--separator"},
+                                                                   {"orders", file_, "--csv", "--separator=;;"}}) {
         EXPECT_EQ(run(wrong), 2) << wrong.back();
         EXPECT_NE(err_.str().find("--separator"), std::string::npos) << wrong.back() << err_.str();
     }
@@ -286,11 +289,13 @@ TEST_F(OrdersPaytool, ExchangeWritesTheBytesOfTheDesksExport) {
     orders::ExchangeFault fault;
     ASSERT_EQ(run({"exchange", file_, "-o", out}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "Выгружено поручений: 2\n");
-    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at}, image, fault));
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at},
+                                          image, fault));
     EXPECT_EQ(get(out), image);
 
     ASSERT_EQ(run({"exchange", "--marked", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
-    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, true), {orders::ExchangeEncoding::Dos, at}, image, fault));
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, true), {orders::ExchangeEncoding::Dos, at},
+                                          image, fault));
     EXPECT_EQ(get(out), image);
     ASSERT_EQ(orders::OrdersToExport(*list, true).size(), 1u);
 
@@ -312,15 +317,18 @@ TEST_F(OrdersPaytool, TheStandardOutputAndTheArgumentsTooMany) {
     ASSERT_EQ(run({"print-order", file_, "--number=12", "--copies=2", "-o", out}), 0) << err_.str();
     ASSERT_EQ(run({"print-order", "-o", "-", file_, "--number", "12", "--copies", "2"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), get(out));
-    EXPECT_EQ(out_.str(), orders::OrderPrintBytes((*list)[1], [] {
-                  print::PrintSettings s;
-                  s.copies = 2;
-                  return s;
-              }(), orders::DefaultOrderForm(*list)));
+    EXPECT_EQ(out_.str(), orders::OrderPrintBytes((*list)[1],
+                                                  [] {
+                                                      print::PrintSettings s;
+                                                      s.copies = 2;
+                                                      return s;
+                                                  }(),
+                                                  orders::DefaultOrderForm(*list)));
 
     std::string image;
     orders::ExchangeFault fault;
-    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at}, image, fault));
+    ASSERT_TRUE(orders::ExchangeFileImage(orders::OrdersToExport(*list, false), {orders::ExchangeEncoding::Windows, at},
+                                          image, fault));
     ASSERT_EQ(run({"exchange", file_, "-o", "-"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), image) << "the bytes alone, no count after them";
 
@@ -367,7 +375,9 @@ TEST_F(OrdersPaytool, ExchangeRefusesAndLeavesNoFile) {
     list->update(1, o);
     std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"exchange", file_, "-o", out}), 1);
-    EXPECT_EQ(err_.str(), "paytool: Поручение N° 12: в поле Банк получателя знак \"╔\" нельзя записать в кодировке Windows-1251.\n");
+    EXPECT_EQ(
+        err_.str(),
+        "paytool: Поручение N° 12: в поле Банк получателя знак \"╔\" нельзя записать в кодировке Windows-1251.\n");
     EXPECT_EQ(run({"exchange", (dir_ / "NONE.PLA").string(), "-o", out}), 1);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(run({"exchange", file_, "--encoding", "dos", "-o", out}), 0) << err_.str();
@@ -386,7 +396,8 @@ TEST_F(OrdersPaytool, PrintOrderRefusesWhatTheDeskWouldNotPrint) {
     list->update(1, o);
     std::ofstream(file_, std::ios::binary) << orders::OrderFileImage(*list);
     EXPECT_EQ(run({"print-order", file_, "--number", "12", "-o", out}), 1);
-    EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u) << err_.str();
+    EXPECT_EQ(err_.str().rfind("paytool: Поручение N° 12: В поле Сумма - не больше 9999999,99 сом:", 0), 0u)
+        << err_.str();
     EXPECT_FALSE(fs::exists(out));
 
     // Today's account beside an old field left 0 would print as an empty box on the 1993 form;
@@ -427,7 +438,8 @@ TEST_F(OrdersPaytool, PrintsAnOrderByItsNumberOrTheMarkedOnes) {
     ASSERT_EQ(run({"print-order", file_, "--marked", "--copies", "2", "-o", out}), 0) << err_.str();
     print::PrintSettings two;
     two.copies = 2;
-    EXPECT_EQ(get(out), orders::OrderPrintBytes((*list)[0], two, orders::OrderForm::Today) + orders::OrderPrintBytes((*list)[1], two, orders::OrderForm::Today));
+    EXPECT_EQ(get(out), orders::OrderPrintBytes((*list)[0], two, orders::OrderForm::Today) +
+                            orders::OrderPrintBytes((*list)[1], two, orders::OrderForm::Today));
     // One way of choosing at a time.
     EXPECT_EQ(run({"print-order", file_, "1", "--marked", "-o", out}), 2);
     EXPECT_EQ(run({"print-order", file_, "--number", "3", "--marked", "-o", out}), 2);
@@ -455,8 +467,10 @@ TEST_F(OrdersPaytool, WordsAsTheEditorShowsThem) {
 TEST_F(OrdersPaytool, ExitStatusAndMessages) {
     std::string missing = (dir_ / "NONE.PLA").string();
     EXPECT_EQ(run({"orders", missing}), 1);
-    EXPECT_EQ(err_.str(), "paytool: Заданный Вами файл " + missing + " не найден,\n"
-                          "paytool: Ошибка загрузки файла " + missing + ".\n");
+    EXPECT_EQ(err_.str(), "paytool: Заданный Вами файл " + missing +
+                              " не найден,\n"
+                              "paytool: Ошибка загрузки файла " +
+                              missing + ".\n");
     EXPECT_FALSE(fs::exists(missing));
 
     std::string junk = (dir_ / "JUNK.PLA").string();

@@ -15,16 +15,16 @@
 #include <functional>
 #include <sstream>
 
+#include "core/amountwords.h"
 #include "core/clock.h"
 #include "core/cp866.h"
-#include "core/amountwords.h"
+#include "core/cyrillic.h"
+#include "core/real6.h"
 #include "payorders/data/datetext.h"
 #include "payorders/data/orderfile.h"
 #include "payorders/data/printform.h"
 #include "payorders/data/printjob.h"
 #include "payorders/data/todayform.h"
-#include "core/cyrillic.h"
-#include "core/real6.h"
 #include "payroll/data/employeefile.h"
 #include "payroll/data/paydocuments.h"
 #include "payroll/data/tablekinds.h"
@@ -93,7 +93,9 @@ struct RenderedJobs : ::testing::Test {
         while (!lines.empty() && Squeezed(lines.back()).empty()) lines.pop_back();
         return lines;
     }
-    static bool HavePoppler() { return std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0; }
+    static bool HavePoppler() {
+        return std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0;
+    }
 
     // The demo list, written as the desk keeps it.
     std::vector<demo::OrderSource> DemoOrders() {
@@ -291,15 +293,17 @@ void ExpectPageMatchesReference(const fs::path& dir, const std::string& job, con
 TEST_F(RenderedJobs, APageOfTheFormMatchesItsReferenceImage) {
     const auto orders = DemoOrders();
     ASSERT_FALSE(orders.empty());
-    ExpectPageMatchesReference(dir, orders::OrderPrintBytes(orders[0].order, print::PrintSettings{}), "order1-50dpi.png");
+    ExpectPageMatchesReference(dir, orders::OrderPrintBytes(orders[0].order, print::PrintSettings{}),
+                               "order1-50dpi.png");
 }
 
 // Today's form of the demo's tax order: its ИНН, 16-digit accounts, payment code and priority.
 TEST_F(RenderedJobs, APageOfTodaysFormMatchesItsReferenceImage) {
     const auto orders = DemoOrders();
     ASSERT_GE(orders.size(), 2u);
-    ExpectPageMatchesReference(dir, orders::OrderPrintBytes(orders[1].order, print::PrintSettings{}, orders::OrderForm::Today),
-                               "today-order2-50dpi.png");
+    ExpectPageMatchesReference(
+        dir, orders::OrderPrintBytes(orders[1].order, print::PrintSettings{}, orders::OrderForm::Today),
+        "today-order2-50dpi.png");
 }
 
 // Today's form as a PDF, read back: an A4 page upright, its boxes in their order with every
@@ -325,7 +329,8 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
     const int widths[] = {58, 58};
     // What each box shows, top to bottom, each found on a line below the one before.
     const std::string expected[] = {
-        "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 2 от " + Utf8(core::NumericDate(order.date)) + " Вид платежа " + Utf8(order.paymentKind),
+        "ПЛАТЕЖНОЕ ПОРУЧЕНИЕ N° 2 от " + Utf8(core::NumericDate(order.date)) + " Вид платежа " +
+            Utf8(order.paymentKind),
         "Плательщик ИНН " + order.payer.inn + " КПП",
         "Счет N° " + order.payer.account,
         "Банк плательщика БИК " + order.payer.bankId,
@@ -333,7 +338,8 @@ TEST_F(RenderedJobs, TodaysFormOfADemoOrderReadsBackAsAnA4Page) {
         "Счет N° " + order.recipient.account,
         "Банк получателя БИК " + order.recipient.bankId,
         "Сумма прописью Сумма",
-        Squeezed(Utf8(orders::WrapLine(words, 1, 57, widths))) + " " + Squeezed(Utf8(orders::MoneyText(order.amount, 10))),
+        Squeezed(Utf8(orders::WrapLine(words, 1, 57, widths))) + " " +
+            Squeezed(Utf8(orders::MoneyText(order.amount, 10))),
         "Назначение платежа",
         Squeezed(Utf8(orders::PurposeLine(order.purpose, 1, 54))),
         "Код платежа Очередность Поступило в банк",
@@ -414,7 +420,10 @@ TEST_F(RenderedJobs, TheTextsOfAHostileListAndDatabaseReachNoPrinterAsCommands) 
     auto list = orders::ParseOrderFile(bytes);
     ASSERT_TRUE(list && list->size() == 1);
     const orders::PaymentOrder& hostile = (*list)[0];
-    ASSERT_NE(hostile.purpose.find("\x1B" "J"), std::string::npos) << "the fixture holds its commands";
+    ASSERT_NE(hostile.purpose.find("\x1B"
+                                   "J"),
+              std::string::npos)
+        << "the fixture holds its commands";
     const auto demo = DemoOrders();
     const print::PrintSettings settings;
     const std::string job = orders::OrderPrintBytes(hostile, settings);
@@ -533,7 +542,8 @@ TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
     if (!HavePoppler()) GTEST_FAIL() << "pdftotext and pdfinfo are missing (Debian package poppler-utils)";
     const fs::path split = dir / "slips";
     std::ostringstream out, err;
-    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--split", split.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--split", split.string()}, out, err), 0)
+        << err.str();
     ASSERT_EQ(static_cast<int>(std::distance(fs::directory_iterator(split), {})), file->count());
     for (int i = 0; i < file->count(); ++i) {
         std::string name = Name(i);
@@ -548,8 +558,9 @@ TEST_F(RenderedDocuments, SplitGivesOneFileForEachEmployee) {
     // One employee by his personnel number; a number nobody has is an error.
     const fs::path single = dir / "one.prn";
     const int32_t number = file->at(2)->personnelNo();
-    ASSERT_EQ(paytool::RunPayrollCommand({"payslips", mib.string(), "--personnel", std::to_string(number), "-o",
-                                          single.string()}, out, err), 0);
+    ASSERT_EQ(paytool::RunPayrollCommand(
+                  {"payslips", mib.string(), "--personnel", std::to_string(number), "-o", single.string()}, out, err),
+              0);
     std::ifstream in(single, std::ios::binary);
     const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(job.find(core::CyrillicLookWords(file->at(2)->fullName().view())), std::string::npos);

@@ -62,8 +62,7 @@ bool ReadJobFile(const std::string& path, std::string& bytes, std::string& why) 
 bool IsRenderCommand(std::string_view name) { return name == "render"; }
 
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static constexpr OptionSpec kOptions[] = {
-        {"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}, {"fanfold"}};
+    static constexpr OptionSpec kOptions[] = {{"output", 'o', true}, {"png", 0, true}, {"dpi", 0, true}, {"fanfold"}};
     ParsedLine line;
     if (std::string wrong = ReadCommandLine(args, kOptions, line); !wrong.empty()) return UsageError(err, wrong);
     if (std::string extra = ExtraOperand(line.operands, 1); !extra.empty()) return UsageError(err, extra);

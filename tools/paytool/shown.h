@@ -52,17 +52,13 @@ inline std::string ShownArgument(std::string_view utf8) {
             utf8.remove_prefix(n == 0 ? utf8.size() : n);
             continue;
         }
-        if (c < 0x20 || c == 0x7F)
-            core::cp866::AppendUtf8(out, core::cp866::Glyph(static_cast<uint8_t>(c)));
-        else if (c >= 0x80 && c < 0xA0)
-            out.push_back('?');
+        if (c < 0x20 || c == 0x7F) core::cp866::AppendUtf8(out, core::cp866::Glyph(static_cast<uint8_t>(c)));
+        else if (c >= 0x80 && c < 0xA0) out.push_back('?');
         else if (IsBidiControl(c)) {
             char code[16];
             std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));
             out += code;
-        }
-        else
-            out.append(utf8.substr(0, n));
+        } else out.append(utf8.substr(0, n));
         utf8.remove_prefix(n);
     }
     return out;

@@ -26,7 +26,9 @@ inline core::charset::Kind LocaleTextSet() {
 // failure of `out` fails this stream at its next flush.
 class EncodedStream : public std::ostream {
 public:
-    EncodedStream(std::ostream& out, core::charset::Kind kind) : std::ostream(nullptr), buf_(out, kind) { rdbuf(&buf_); }
+    EncodedStream(std::ostream& out, core::charset::Kind kind) : std::ostream(nullptr), buf_(out, kind) {
+        rdbuf(&buf_);
+    }
     ~EncodedStream() override { flush(); }
     EncodedStream(const EncodedStream&) = delete;
     EncodedStream& operator=(const EncodedStream&) = delete;
@@ -72,8 +74,7 @@ private:
             const std::string_view whole(pending_.data(), end);
             if (kind_ == core::charset::Kind::Utf8)
                 out_.write(whole.data(), static_cast<std::streamsize>(whole.size()));
-            else
-                out_ << core::charset::FromUtf8(whole, kind_);
+            else out_ << core::charset::FromUtf8(whole, kind_);
             pending_.erase(0, end);
         }
 

@@ -39,7 +39,8 @@ public:
         const uint8_t attr = getColor(Role::ScrollerNormal);
         const int room = size.x;
         std::string_view shown = text_;
-        if (static_cast<int>(shown.size()) > room - 1) shown.remove_prefix(shown.size() - static_cast<std::size_t>(room - 1));
+        if (static_cast<int>(shown.size()) > room - 1)
+            shown.remove_prefix(shown.size() - static_cast<std::size_t>(room - 1));
         DrawBuffer b(size.x);
         b.moveChar(0, ' ', attr, size.x);
         b.moveStr(0, shown, attr);
@@ -81,11 +82,11 @@ public:
         auto* help = new Window(Rect(30, 8, 76, 20), "Сведения"_cp, 2);
         help->options |= ofTileable;
         help->insert(new StaticText(Rect(2, 1, 44, 10),
-            "\x03~Демонстрация платформы~\x0D\x0D"
-            "F10 или Alt - меню, F3 - диалог,\x0D"
-            "F6 - следующее окно, Alt+1, Alt+2 - окно по номеру,\x0D"
-            "Ctrl+F5 - двигать, F5 - распахнуть,\x0D"
-            "Alt+X - выход."_cp));
+                                    "\x03~Демонстрация платформы~\x0D\x0D"
+                                    "F10 или Alt - меню, F3 - диалог,\x0D"
+                                    "F6 - следующее окно, Alt+1, Alt+2 - окно по номеру,\x0D"
+                                    "Ctrl+F5 - двигать, F5 - распахнуть,\x0D"
+                                    "Alt+X - выход."_cp));
         insertWindow(help);
         insertWindow(input);
     }
@@ -93,22 +94,24 @@ public:
     MenuBar* initMenuBar(Rect r) override {
         r.b.y = r.a.y + 1;
         return new MenuBar(r, MakeMenu({
-            SubMenu("&Ё"_cp, hcMenus, {MakeMenuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
-            SubMenu("&Файлы"_cp, hcMenus, {
-                MakeMenuItem("&Диалог..."_cp, cmDialog, Key("F3"), hcMenus, "F3"),
-                SeparatorLine(),
-                MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), hcMenus, "Alt+X"),
-            }),
-            SubMenu("&Окна"_cp, hcMenus, {
-                MakeMenuItem("&Двигать"_cp, cmResize, Key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
-                MakeMenuItem("&Распахнуть"_cp, cmZoom, Key("F5"), hcMenus, "F5"),
-                MakeMenuItem("&Следующее"_cp, cmNext, Key("F6"), hcMenus, "F6"),
-                MakeMenuItem("&Закрыть"_cp, cmClose, Key("Alt+F3"), hcMenus, "Alt+F3"),
-                SeparatorLine(),
-                MakeMenuItem("&Черепицей"_cp, cmTile, 0, hcMenus),
-                MakeMenuItem("&Каскадом"_cp, cmCascade, 0, hcMenus),
-            }),
-        }));
+                                  SubMenu("&Ё"_cp, hcMenus, {MakeMenuItem("&О программе"_cp, cmAbout, 0, hcMenus)}),
+                                  SubMenu("&Файлы"_cp, hcMenus,
+                                          {
+                                              MakeMenuItem("&Диалог..."_cp, cmDialog, Key("F3"), hcMenus, "F3"),
+                                              SeparatorLine(),
+                                              MakeMenuItem("Вы&ход"_cp, cmQuit, Key("Alt+X"), hcMenus, "Alt+X"),
+                                          }),
+                                  SubMenu("&Окна"_cp, hcMenus,
+                                          {
+                                              MakeMenuItem("&Двигать"_cp, cmResize, Key("Ctrl+F5"), hcMenus, "Ctrl+F5"),
+                                              MakeMenuItem("&Распахнуть"_cp, cmZoom, Key("F5"), hcMenus, "F5"),
+                                              MakeMenuItem("&Следующее"_cp, cmNext, Key("F6"), hcMenus, "F6"),
+                                              MakeMenuItem("&Закрыть"_cp, cmClose, Key("Alt+F3"), hcMenus, "Alt+F3"),
+                                              SeparatorLine(),
+                                              MakeMenuItem("&Черепицей"_cp, cmTile, 0, hcMenus),
+                                              MakeMenuItem("&Каскадом"_cp, cmCascade, 0, hcMenus),
+                                          }),
+                              }));
     }
 
     StatusLine* initStatusLine(Rect r) override {
@@ -123,11 +126,13 @@ public:
             MakeStatusItem({}, Key("F6"), cmNext),
             MakeStatusItem({}, Key("Alt+F3"), cmClose),
         };
-        StatusDef inMenus{hcMenus, hcMenus, {
-            MakeStatusItem("~Enter~ Выбрать"_cp, 0, 0),
-            MakeStatusItem("~Esc~ Закрыть меню"_cp, 0, 0),
-            MakeStatusItem("~\x1B\x1A~ Соседнее меню"_cp, 0, 0),
-        }};
+        StatusDef inMenus{hcMenus,
+                          hcMenus,
+                          {
+                              MakeStatusItem("~Enter~ Выбрать"_cp, 0, 0),
+                              MakeStatusItem("~Esc~ Закрыть меню"_cp, 0, 0),
+                              MakeStatusItem("~\x1B\x1A~ Соседнее меню"_cp, 0, 0),
+                          }};
         return new StatusLine(r, {inMenus, def});
     }
 

@@ -29,8 +29,8 @@
 #include "payroll/data/computation.h"
 #include "payroll/data/employeefile.h"
 #include "payroll/data/paydocuments.h"
-#include "payroll/data/tableprintjob.h"
 #include "payroll/data/tablekinds.h"
+#include "payroll/data/tableprintjob.h"
 #include "print/printcommands.h"
 #include "render/escp.h"
 #include "render/painter.h"
@@ -114,7 +114,9 @@ void Pdf(benchmark::State& state, const std::string& job) {
 
 void Layout(benchmark::State& state, const std::string& job) {
     int pages = 0;
-    for (auto _ : state) pages = render::escp::RenderEscp(job, [](render::escp::Page&& p) { benchmark::DoNotOptimize(p.glyphs.data()); });
+    for (auto _ : state)
+        pages =
+            render::escp::RenderEscp(job, [](render::escp::Page&& p) { benchmark::DoNotOptimize(p.glyphs.data()); });
     Report(state, pages);
 }
 
@@ -207,9 +209,10 @@ bool PaySlipGoals() {
     const double ratio = tableSpeed / slipSpeed;
     std::printf("pay slips of %d employees: %d pages rendered to PDF in %.2f s, %.0f pages a second (goal 1000)\n",
                 payroll::kMaxEmployees, pages, render, rate);
-    std::printf("their ESC/P job: %.1f MB in %.3f s, %.0f MB/s; the timesheet's print job: %.1f MB in %.3f s, %.0f MB/s;"
-                " the table's %.2f times as fast (goal 1.5 at most)\n",
-                SlipsJob().size() / 1e6, slips, slipSpeed / 1e6, TimesheetJob().size() / 1e6, table, tableSpeed / 1e6, ratio);
+    std::printf(
+        "their ESC/P job: %.1f MB in %.3f s, %.0f MB/s; the timesheet's print job: %.1f MB in %.3f s, %.0f MB/s;"
+        " the table's %.2f times as fast (goal 1.5 at most)\n",
+        SlipsJob().size() / 1e6, slips, slipSpeed / 1e6, TimesheetJob().size() / 1e6, table, tableSpeed / 1e6, ratio);
     const bool met = rate >= 1000 && ratio <= 1.5;
     if (!met) std::printf("renderbench: a goal of the pay slips is missed\n");
     return met;

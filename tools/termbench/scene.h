@@ -50,8 +50,8 @@ inline term::CellGrid Draw(const Scene& s) {
     g.at(wx, wy + wh - 1).ch = 0xC8;
     g.at(wx + ww - 1, wy + wh - 1).ch = 0xBC;
     PaintText(g, wx + 16, wy, " Сотрудники "_cp, 0x1F);
-    const char* names[] = {"Иванов Иван Иванович", "Петров Пётр Петрович", "Сидорова Анна Павловна",
-                           "Кузнецов Олег Ильич", "Смирнова Ольга Юрьевна", "Волков Сергей Андреевич"};
+    const char* names[] = {"Иванов Иван Иванович", "Петров Пётр Петрович",   "Сидорова Анна Павловна",
+                           "Кузнецов Олег Ильич",  "Смирнова Ольга Юрьевна", "Волков Сергей Андреевич"};
     for (int i = 0; i < 6; ++i) {
         PaintText(g, wx + 2, wy + 2 + i, core::cp866::FromUtf8(names[i]), 0x1E);
         PaintText(g, wx + 30, wy + 2 + i, core::cp866::FromUtf8(std::to_string(12000 + i * 1375) + ",00"), 0x1F);
@@ -81,7 +81,7 @@ inline term::CellGrid Draw(const Scene& s) {
 
 inline const Scene kSteps[] = {{10, 0, false}, {11, 0, false}, {11, 1, false}, {11, 1, true}, {11, 1, true}};
 inline const char* kStepNames[] = {"full paint 80x25", "window moved by one column", "menu selection moved",
-                            "one cell changed", "nothing changed"};
+                                   "one cell changed", "nothing changed"};
 constexpr int kStepCount = 5;
 
 inline void Handshake(int report, int go, int step) {

@@ -163,7 +163,8 @@ double FirstFrameMs(const std::vector<std::string>& argv, const char* termName) 
     ::kill(pid, SIGTERM);
     for (int k = 0; k < 200; ++k) {
         struct pollfd p = {master, POLLIN, 0};
-        if (::poll(&p, 1, 10) > 0 && ::read(master, buf, sizeof buf) <= 0) {}
+        if (::poll(&p, 1, 10) > 0 && ::read(master, buf, sizeof buf) <= 0) {
+        }
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
             pid = -1;
             break;
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> desks;
     int rounds = 20;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc) desks.push_back(std::filesystem::absolute(argv[++i]).string());
+        if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc)
+            desks.push_back(std::filesystem::absolute(argv[++i]).string());
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else termName = argv[i];
     }
@@ -247,8 +249,8 @@ int main(int argc, char** argv) {
     }
     bench::Goals goals;
     const long floor = FullPaintFloor(Draw(kSteps[0]));
-    std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %10s  %s\n", termName, kWidth, kHeight, "step", "ours",
-                "as xterm", "ncursesw", "ratios");
+    std::printf("TERM=%s, %dx%d\n%-30s %10s %10s %10s  %s\n", termName, kWidth, kHeight, "step", "ours", "as xterm",
+                "ncursesw", "ratios");
     for (int i = 0; i < kStepCount; ++i) {
         double ratio = ref.bytes[i] ? static_cast<double>(ours.bytes[i]) / ref.bytes[i] : 0;
         double ratioX = ref.bytes[i] ? static_cast<double>(oursXterm.bytes[i]) / ref.bytes[i] : 0;
@@ -274,7 +276,9 @@ int main(int argc, char** argv) {
     // its desktop file in the current one).
     char scratch[] = "/tmp/termbench.XXXXXX";
     if (!desks.empty() && mkdtemp(scratch) && chdir(scratch) == 0) {
-        std::vector<std::function<double()>> variants = {[&] { return FirstFrameMs({reference, "--start"}, termName); }};
+        std::vector<std::function<double()>> variants = {[&] {
+            return FirstFrameMs({reference, "--start"}, termName);
+        }};
         for (const auto& d : desks) variants.push_back([&d, termName] { return FirstFrameMs({d}, termName); });
         auto stats = bench::Interleaved(variants, rounds);
         std::printf("\nStart to the first frame on the pseudo-terminal, %d rounds, interleaved:\n", rounds);
