@@ -12,7 +12,7 @@
 #   make install  the three programs, the help file and the man pages under PREFIX (and DESTDIR)
 #   make deb      a Debian package in build/deb/
 #   make lint     clang-tidy over every source and test (its own clang build in build/lint, the
-#                 checks of .clang-tidy, a finding fails it), then the layout check when LINT_FORMAT=yes
+#                 checks of .clang-tidy, a finding fails it), then the layout check
 #   make format   lays out the tracked C++ files by .clang-format, in place
 #   make format-check  the same as a dry run: fails on a file that would change
 
@@ -99,12 +99,13 @@ tsan: deps-test
 
 # clang-tidy with the compile commands of a clang build of its own, tests included. Only the
 # tree's own headers are checked (not the system's, not GoogleTest's). LINT_JOBS processes at once.
-# LINT_FORMAT=yes adds the layout check (once the tree is laid out by .clang-format);
-# LINT_NAMING=yes adds the naming rules that .clang-tidy prepares (readability-identifier-naming).
+# The layout check (make format-check) follows; LINT_FORMAT=no leaves it out. LINT_NAMING=yes
+# adds the naming rules that .clang-tidy writes down (readability-identifier-naming), which the
+# tree does not keep everywhere yet.
 CLANG_TIDY   ?= run-clang-tidy-14
 CLANG_FORMAT ?= clang-format-14
 LINT_JOBS    ?= 4
-LINT_FORMAT  ?= no
+LINT_FORMAT  ?= yes
 LINT_NAMING  ?= no
 LINT_CHECKS  := $(if $(filter yes,$(LINT_NAMING)),-checks=readability-identifier-naming)
 CXX_SOURCES   = git ls-files -z -- '*.cpp' '*.h'

@@ -442,9 +442,9 @@ bool TypeMonth(const EmployeeSource& src, const MonthSource& month, const Employ
             return false;
         }
         // Paid out to the tyiyn, what is left stays owed: never a hair below zero, which the
-        // 6-byte rounding of the figures could otherwise leave.
-        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): a few steps of a tyiyn; the demo's bytes rest on
-        // them
+        // 6-byte rounding of the figures could otherwise leave. A few steps of a tyiyn, kept as
+        // they are because the demo's bytes rest on them.
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (long double pay = rest; pay >= 0; pay -= 0.01L) {
             r.setTypedReal(rs::dedSecondHalf, core::Real6::saturate(pay));
             payroll::ComputeEmployee(r);
