@@ -213,13 +213,14 @@ void DelWhite(ShortString& s) {
     FilterInPlace(s, [](uint8_t c) { return c > 0x20; });
 }
 
+std::string_view TrimmedView(std::string_view s, std::string_view blanks) {
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return s.substr(s.size());
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
 void TrimBlanks(ShortString& s) {
-    std::size_t n = s.size();
-    std::size_t first = 0;
-    while (first < n && s[first] == ' ') ++first;
-    std::size_t last = n;
-    while (last > first && s[last - 1] == ' ') --last;
-    std::string_view v = s.view().substr(first, last - first);
+    const std::string_view v = TrimmedView(s.view());
     char tmp[ShortString::kLimit];
     std::memcpy(tmp, v.data(), v.size());
     s.assign(std::string_view(tmp, v.size()));

@@ -37,6 +37,8 @@ void PackBlanks(ShortString& s);
 void DelBlanks(ShortString& s);
 void DelWhite(ShortString& s);
 void TrimBlanks(ShortString& s);
+// `s` without the characters of `blanks` at either end.
+std::string_view TrimmedView(std::string_view s, std::string_view blanks = " ");
 void Blanks(ShortString& s, uint16_t n);
 void FillChars(ShortString& s, uint16_t n, uint8_t ch);
 

@@ -110,6 +110,16 @@ TEST(Cyrillic, BlankHandling) {
     }
 }
 
+TEST(Cyrillic, TrimmedViewTakesTheBlanksItIsGiven) {
+    const struct {
+        std::string_view in, blanks, out;
+    } cases[] = {
+        {"  a b  ", " ", "a b"}, {" a\t", " ", "a\t"}, {" \ta\t\r", " \t\r", "a"},
+        {"    ", " ", ""},       {"", " ", ""},        {"\r\n", " \t\r", "\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrimmedView(c.in, c.blanks), c.out) << c.in;
+}
+
 TEST(Cyrillic, BlanksAndFillChars) {
     ShortString s("xyz");
     Blanks(s, 0);

@@ -12,6 +12,7 @@
 
 #include "core/charset.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/fileguard.h"
 #include "core/safesave.h"
 #include "desk/printprogress.h"
@@ -27,12 +28,8 @@ constexpr std::string_view kFileName = "desks.conf";
 // Larger than any settings file a person writes; what is larger is not a settings file.
 constexpr std::streamoff kLargestFile = 1 << 20;
 
-std::string_view StripSpaces(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
+// A line's blanks: spaces, tabs and the carriage return of a file written on Windows.
+constexpr std::string_view kLineBlanks = " \t\r";
 
 std::optional<bool> YesNo(std::string_view v) {
     if (v == "yes" || v == "on" || v == "true" || v == "1") return true;
@@ -126,14 +123,14 @@ struct Setting {
 // The key and value of a line; nullopt for a comment or a blank line, and `fault` set when
 // the line is neither a setting nor a comment.
 std::optional<Setting> SettingOf(std::string_view line, std::optional<Fault>& fault) {
-    const std::string_view t = StripSpaces(line);
+    const std::string_view t = core::TrimmedView(line, kLineBlanks);
     if (t.empty() || t.front() == '#') return std::nullopt;
     const auto eq = t.find('=');
     if (eq == std::string_view::npos) {
         fault = Fault::NoEquals;
         return std::nullopt;
     }
-    const Setting s{StripSpaces(t.substr(0, eq)), StripSpaces(t.substr(eq + 1))};
+    const Setting s{core::TrimmedView(t.substr(0, eq), kLineBlanks), core::TrimmedView(t.substr(eq + 1), kLineBlanks)};
     if (s.key.empty()) {
         fault = Fault::NoKey;
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 
 namespace svc {
 namespace {
@@ -28,12 +29,8 @@ struct LineText {
     std::vector<PendingRef> refs;  // offsets in `text`
 };
 
-std::string StripSpaces(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return std::string(s.substr(b, e - b));
-}
+// `s` without the spaces and tabs at either end.
+std::string StripSpaces(std::string_view s) { return std::string(core::TrimmedView(s, " \t")); }
 
 bool IsIdentifier(std::string_view s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;

@@ -17,6 +17,7 @@
 #include "core/amountwords.h"
 #include "core/clock.h"
 #include "core/cp866.h"
+#include "core/cyrillic.h"
 #include "core/real6.h"
 #include "desk/exchangetexts.h"
 #include "desk/filetexts.h"
@@ -94,13 +95,6 @@ std::unique_ptr<orders::OrderList> LoadList(const std::string& path, std::ostrea
     return list;
 }
 
-std::string StripSpaces(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
-}
-
 // A name typed on two memo lines reads as one line, as the form prints it.
 std::string OneLine(std::string_view s) {
     std::string out;
@@ -111,7 +105,7 @@ std::string OneLine(std::string_view s) {
         }
         out.push_back(s[i]);
     }
-    return StripSpaces(out);
+    return std::string(core::TrimmedView(out));
 }
 
 // The purpose's lines, ended by 0Dh 0Ah in the file, as lines ended by LF.
@@ -166,12 +160,12 @@ OrderTexts TextsOf(const orders::PaymentOrder& o, const OutputOptions& options) 
     }
     return {
         std::to_string(o.number),
-        ShownText(StripSpaces(orders::DateText(o.date)), options),
+        ShownText(core::TrimmedView(orders::DateText(o.date)), options),
         amount,
         ShownText(OneLine(o.payer.name), options),
         ShownText(OneLine(o.recipient.name), options),
         ShownLines(PurposeLines(o.purpose), options),
-        ShownText(StripSpaces(core::AmountInWords(o.amount)), options),
+        ShownText(core::TrimmedView(core::AmountInWords(o.amount)), options),
     };
 }
 
@@ -451,7 +445,7 @@ int AmountWords(const std::vector<std::string>& args, std::ostream& out, std::os
     auto amount = r.code == 0 ? core::Real6::from(r.value) : std::nullopt;
     if (!amount) return UsageError(err, "это не сумма: " + line.operands[0]);
     EncodedStream text(out, LocaleTextSet());
-    text << core::cp866::ToUtf8(StripSpaces(core::AmountInWords(*amount))) << "\n";
+    text << core::cp866::ToUtf8(core::TrimmedView(core::AmountInWords(*amount))) << "\n";
     return OutputDone(text, err);
 }
 
