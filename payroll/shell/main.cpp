@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filepath.h"
 #include "core/program.h"
 #include "desk/settings.h"
 #include "desk/startup.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
 
     theBackend = desk::OpenDeskTerminal("pelvaro", start, std::cerr);
     if (!theBackend) return core::program::kExitFailure;
-    theApp = new payroll::PayrollDeskApp(*theBackend, {payroll::DirectoryOf(exe)});
+    theApp = new payroll::PayrollDeskApp(*theBackend, {core::DirectoryOf(exe)});
     std::atexit(ExitHandler);
     uint16_t ended = 0;
     {

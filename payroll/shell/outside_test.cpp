@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/cp866.h"
+#include "core/filepath.h"
 #include "payroll/shell/outside.h"
 #include "payroll/shell/payrollshell_test_support.h"
 #include "payroll/shell/start.h"
@@ -254,8 +255,8 @@ TEST(PayrollStart, ChecksAndTheirMessages) {
     std::string out;
     EXPECT_EQ(StartChecks({"/", nullptr}, out), kExitStartFailed);
     EXPECT_EQ(out, banner + "Overlay file I/O error, program aborted.\r\n");
-    EXPECT_EQ(DirectoryOf("/usr/bin/pelvaro"), "/usr/bin");
-    EXPECT_EQ(DirectoryOf("/pelvaro"), "/");
+    EXPECT_EQ(core::DirectoryOf("/usr/bin/pelvaro"), "/usr/bin");
+    EXPECT_EQ(core::DirectoryOf("/pelvaro"), "/");
 }
 
 TEST(PayrollStart, CommandLineParameterForms) {

@@ -44,12 +44,6 @@ int OpenProgramFile(const std::string& file) {
 
 }  // namespace
 
-std::string DirectoryOf(const std::string& file) {
-    const std::size_t slash = file.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
 int StartChecks(const StartEnvironment& env, std::string& out) {
     out += kBanner;
     // The processor check passes: every x86-64 processor is of the highest class the desk knows.

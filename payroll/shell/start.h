@@ -23,7 +23,4 @@ struct StartEnvironment {
 // 0 when the start goes on, otherwise the exit code.
 int StartChecks(const StartEnvironment& env, std::string& out);
 
-// The directory of a program file.
-std::string DirectoryOf(const std::string& file);
-
 }  // namespace payroll
